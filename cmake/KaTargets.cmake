@@ -1,0 +1,53 @@
+set(KA_WARNINGS -Wall -Wextra)
+
+# ka_library(<name> [DEPS <targets>...])
+# One static library made of every source in the calling folder.
+function(ka_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${KA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE ${hdrs})
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# ka_tests(<library>...)
+# Every *Test.cpp in the calling folder becomes one test program; each of
+# its test cases becomes one ctest test. By name:
+#   *GlTest.cpp     needs OpenGL: SDL's offscreen driver (EGL on Mesa),
+#                   leak checks off (Mesa keeps a few blocks for itself).
+#   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
+function(ka_tests)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.cpp)
+  file(RELATIVE_PATH rel ${KA_TESTS_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(exe ${prefix}_${base})
+    add_executable(${exe} ${src} ${helpers})
+    target_compile_options(${exe} PRIVATE ${KA_WARNINGS})
+    target_include_directories(${exe} PRIVATE ${KA_TESTS_ROOT}/support)
+    target_link_libraries(${exe} PRIVATE ${ARGN} ka_testsupport GTest::gtest GTest::gtest_main)
+    set(env "KA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+            "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+    if(base MATCHES "GlTest$")
+      list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    if(base MATCHES "SoundTest$")
+      list(APPEND env "ALSOFT_DRIVERS=null")
+    endif()
+    gtest_discover_tests(${exe}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "${env}"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
