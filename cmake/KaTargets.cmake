@@ -45,9 +45,12 @@ function(ka_tests)
     if(base MATCHES "SoundTest$")
       list(APPEND env "ALSOFT_DRIVERS=null")
     endif()
+    # Tests start through env(1): the discovery script would split a list
+    # given as the ENVIRONMENT property into separate arguments.
+    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "${env}"
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST)
   endforeach()
 endfunction()

@@ -1,0 +1,85 @@
+#pragma once
+// The engine core: the first object the program makes and the last it
+// deletes. It keeps the program path, the application name and save-folder
+// template, the named tags (language, platform, edition part, display
+// definition) and the registered localisation table. Also the log function
+// through which every message of the program is written.
+#include <map>
+
+#include "KaPath.h"
+#include "KaString.h"
+
+class LocFile;
+
+// printf-style message onto the standard output (the log file once the
+// program entry has reopened it), flushed at once. Adds nothing: messages
+// carry their own line ends. Returns what vprintf returned.
+int KaLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Language code of the user's locale, such as "en" or "fr"; "en" when the
+// locale names no language.
+KaString KaGetSystemLanguage();
+
+class KaCore
+{
+public:
+    // Get-or-create accessor of the one core.
+    static KaCore* instance();
+    // Deletes the core and nulls the global pointer; the next instance()
+    // builds a fresh one. Called by the program entry at shutdown.
+    static void deleteInstance();
+
+    KaCore();
+    virtual ~KaCore();
+
+    // Stores argv[0] as the program path and makes the program's folder the
+    // working directory (unchanged when the path has no folder part).
+    void setProgramPath(int argc, char* argv[]);
+    void setProgramPath(const KaPath& path);
+    KaPath programPath() const { return m_programPath; }
+
+    KaString appName() const { return m_appName; }
+    void setAppName(const KaString& name) { m_appName = name; }
+    KaString backupPathTemplate() const { return m_backupPathTemplate; }
+    void setBackupPathTemplate(const KaString& pathTemplate) { m_backupPathTemplate = pathTemplate; }
+
+    // The tag's value; an unset tag reads as the empty string (and is
+    // entered with that value).
+    KaString getTag(const KaString& name);
+    // Sets a tag, logging "Switched tag" when its value changes.
+    void setTag(const KaString& name, const KaString& value);
+    void setLanguage(const KaString& language) { setTag("language", language); }
+    KaString language() { return getTag("language"); }
+    // True when some tag currently holds this value (never for "").
+    bool hasTagValue(const KaString& value) const;
+
+    // Registers the localisation table (not owned).
+    void addLoc(LocFile* loc);
+    LocFile* loc() const { return m_loc; }
+
+    // Login name of the user; "unknown" when the system cannot tell.
+    KaString userName() const;
+
+    // Turned by the application when false.
+    bool landscapeOrientation;
+    // When true, missing files are searched in tag-named variant folders.
+    bool variantsEnabled;
+
+private:
+    KaCore(const KaCore&) = delete;
+    KaCore& operator=(const KaCore&) = delete;
+
+    void init();
+
+    // Key order of strcmp on the texts.
+    struct TextLess {
+        bool operator()(const KaString& a, const KaString& b) const;
+    };
+    typedef std::map<KaString, KaString, TextLess> TagMap;
+
+    KaPath m_programPath;
+    KaString m_appName;
+    KaString m_backupPathTemplate;
+    TagMap m_tags;
+    LocFile* m_loc;
+};

@@ -1,0 +1,149 @@
+#include "KaPlatformSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* nonEmptyEnv(const char* name)
+{
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : nullptr;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates every missing folder along path.
+bool makeFolders(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (isDirectory(path))
+        return true;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const std::string part = path.substr(0, i);
+        if (part.empty() || part.back() == '/')
+            continue;
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return isDirectory(path);
+}
+
+bool homeFolder(std::string& out)
+{
+    if (const char* home = nonEmptyEnv("HOME")) {
+        out = home;
+        return true;
+    }
+    const passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_dir && *pw->pw_dir) {
+        out = pw->pw_dir;
+        return true;
+    }
+    return false;
+}
+
+// XDG base-directory variables count only when absolute.
+const char* xdgEnv(const char* name)
+{
+    const char* v = nonEmptyEnv(name);
+    return (v && v[0] == '/') ? v : nullptr;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+bool kaPlatformLocaleLanguage(std::string& out)
+{
+    const char* locale = nonEmptyEnv("LC_ALL");
+    if (!locale)
+        locale = nonEmptyEnv("LC_MESSAGES");
+    if (!locale)
+        locale = nonEmptyEnv("LANG");
+    if (!locale)
+        return false;
+    // language[_territory][.codeset][@modifier]; ISO 639 codes have 2 or 3 letters.
+    size_t n = 0;
+    while (isLetter(locale[n]) && n < 4)
+        ++n;
+    const char end = locale[n];
+    if (n < 2 || n > 3 || (end != '\0' && end != '_' && end != '.' && end != '@'))
+        return false;
+    std::string code(locale, n);
+    for (char& c : code)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    out = code;
+    return true;
+}
+
+bool kaPlatformUserName(std::string& out)
+{
+    std::string name;
+    const passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_name && *pw->pw_name)
+        name = pw->pw_name;
+    else if (const char* user = nonEmptyEnv("USER"))
+        name = user;
+    else
+        return false;
+    if (name.size() > 256)
+        name.resize(256);
+    out = name;
+    return true;
+}
+
+bool kaPlatformDocumentsFolder(std::string& out)
+{
+    std::string folder;
+    if (const char* docs = xdgEnv("XDG_DOCUMENTS_DIR")) {
+        folder = docs;
+    } else {
+        std::string home;
+        if (!homeFolder(home))
+            return false;
+        folder = home + "/Documents";
+        if (!isDirectory(folder))
+            folder = home;
+    }
+    if (!makeFolders(folder))
+        return false;
+    out = folder;
+    return true;
+}
+
+bool kaPlatformAppDataFolder(std::string& out)
+{
+    std::string folder;
+    if (const char* data = xdgEnv("XDG_DATA_HOME")) {
+        folder = data;
+    } else {
+        std::string home;
+        if (!homeFolder(home))
+            return false;
+        folder = home + "/.local/share";
+    }
+    if (!makeFolders(folder))
+        return false;
+    out = folder;
+    return true;
+}
+
+bool kaPlatformChangeDirectory(const char* path)
+{
+    return path && *path && chdir(path) == 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Facts about the user and the session: language, user name, the user's
+// folders, and the working directory.
+#include <string>
+
+// Language code of the user's locale, lower case ("en", "fr"), taken from
+// the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty.
+// False when that value names no language ("C", "POSIX", garbage) or none
+// of them is set.
+bool kaPlatformLocaleLanguage(std::string& out);
+
+// Login name of the user running the program: the password database entry
+// of the real user id, else the USER variable. At most 256 bytes.
+bool kaPlatformUserName(std::string& out);
+
+// The user's documents folder: XDG_DOCUMENTS_DIR when it is set to an
+// absolute path, else $HOME/Documents when that folder exists, else $HOME.
+// The folder is created when missing (callers expect it to exist). False
+// when no home is known or the folder cannot be created.
+bool kaPlatformDocumentsFolder(std::string& out);
+
+// The user's application-data folder: XDG_DATA_HOME when it is set to an
+// absolute path, else $HOME/.local/share; created when missing.
+bool kaPlatformAppDataFolder(std::string& out);
+
+// Changes the working directory. False (and no change) on failure.
+bool kaPlatformChangeDirectory(const char* path);

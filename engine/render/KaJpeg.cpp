@@ -1,0 +1,664 @@
+#include "KaJpeg.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <zlib.h>
+
+#include "KaCore.h"
+
+namespace {
+
+const uint32_t g_inputBufferSize = 2048;
+// A progressive file can announce any number of scans, each a pass over the
+// whole picture; no picture of ours needs more than a handful.
+const int g_maxScans = 500;
+// Deflate never makes more than 1032 bytes out of one.
+const uint64_t g_maxInflateRatio = 1032;
+
+} // namespace
+
+// Everything libjpeg works on. The library reports errors by calling back
+// and never returning: the error exit jumps to the recovery point set by the
+// function that is running. Between a setjmp and the library calls below
+// only plain data lives on the stack, so the jump skips no destructor.
+struct KaJpegDecoder
+{
+    struct ErrorManager
+    {
+        jpeg_error_mgr pub; // first: the library hands back a pointer to it
+        jmp_buf jump;
+    };
+
+    // Reads either a stream or a memory block through the fixed input buffer.
+    struct Source
+    {
+        jpeg_source_mgr pub; // first: the library hands back a pointer to it
+        KaStream* stream;
+        const uint8_t* data;
+        uint32_t length;
+        uint32_t position;
+        // The buffer holds the end marker made up at the end of the data.
+        bool endSupplied;
+        JOCTET buffer[g_inputBufferSize];
+    };
+
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    Source source;
+    jpeg_progress_mgr progress;
+    bool created;
+};
+
+namespace {
+
+// Where update writes the rows.
+struct Target
+{
+    uint8_t* pixels;
+    uint32_t pitch;
+    uint32_t width;
+    uint32_t height;
+    uint32_t bytesPerPixel;
+    uint32_t bufferWidth;
+    uint32_t bufferHeight;
+    // Repeat the right column and the top row over the buffer's margins.
+    bool extendEdges;
+};
+
+KaJpegDecoder::Source* sourceOf(j_decompress_ptr cinfo)
+{
+    return reinterpret_cast<KaJpegDecoder::Source*>(cinfo->src);
+}
+
+void outputMessage(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    KaLog("%s\n", text);
+}
+
+void errorExit(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<KaJpegDecoder::ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void progressMonitor(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > g_maxScans) {
+        KaLog("KaJpeg: more than %d scans, decoding given up\n", g_maxScans);
+        std::longjmp(reinterpret_cast<KaJpegDecoder::ErrorManager*>(cinfo->err)->jump, 1);
+    }
+}
+
+// Once the data is exhausted the library is handed an end-of-image marker,
+// as many times as it asks, and warned once; it never sees a byte that was
+// not supplied.
+void supplyEnd(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    if (!source->endSupplied)
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = 2;
+    source->endSupplied = true;
+}
+
+void initSource(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = 0;
+    source->endSupplied = false;
+}
+
+boolean fillFromStream(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    uint32_t count = source->stream ? source->stream->read(source->buffer, g_inputBufferSize) : 0;
+    if (count > g_inputBufferSize)
+        count = g_inputBufferSize;
+    if (count == 0) {
+        supplyEnd(cinfo);
+        return TRUE;
+    }
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = count;
+    source->endSupplied = false;
+    return TRUE;
+}
+
+void skipInStream(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    while (count > long(source->pub.bytes_in_buffer)) {
+        // Past the end of the data: stay on the end marker.
+        if (source->endSupplied)
+            return;
+        count -= long(source->pub.bytes_in_buffer);
+        fillFromStream(cinfo);
+    }
+    source->pub.next_input_byte += count;
+    source->pub.bytes_in_buffer -= size_t(count);
+}
+
+// Leaves the stream right after the bytes the library used.
+void termStream(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    if (!source->stream || source->endSupplied || source->pub.bytes_in_buffer == 0)
+        return;
+    const uint32_t position = source->stream->tell();
+    const uint32_t unused = uint32_t(source->pub.bytes_in_buffer);
+    if (unused <= position)
+        source->stream->seek(position - unused);
+}
+
+boolean fillFromMemory(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    uint32_t count = source->length - source->position;
+    if (count > g_inputBufferSize)
+        count = g_inputBufferSize;
+    if (count == 0) {
+        supplyEnd(cinfo);
+        return TRUE;
+    }
+    std::memcpy(source->buffer, source->data + source->position, count);
+    source->position += count;
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = count;
+    source->endSupplied = false;
+    return TRUE;
+}
+
+void skipInMemory(j_decompress_ptr cinfo, long count)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    if (count <= 0 || source->endSupplied)
+        return;
+    if (size_t(count) <= source->pub.bytes_in_buffer) {
+        source->pub.next_input_byte += count;
+        source->pub.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    // The buffered bytes end at 'position'; a skip never goes past the data.
+    const uint64_t target =
+        uint64_t(source->position) - source->pub.bytes_in_buffer + uint64_t(count);
+    source->position = target > source->length ? source->length : uint32_t(target);
+    source->pub.next_input_byte = source->buffer;
+    source->pub.bytes_in_buffer = 0;
+}
+
+void termNothing(j_decompress_ptr) {}
+
+KaJpegDecoder* newDecoder(KaStream* stream, const uint8_t* data, uint32_t length)
+{
+    KaJpegDecoder* decoder = new (std::nothrow) KaJpegDecoder();
+    if (!decoder)
+        return nullptr;
+    KaJpegDecoder::Source& source = decoder->source;
+    source.stream = stream;
+    source.data = data;
+    source.length = data ? length : 0;
+    source.position = 0;
+    source.pub.init_source = &initSource;
+    source.pub.resync_to_restart = &jpeg_resync_to_restart;
+    if (data) {
+        source.pub.fill_input_buffer = &fillFromMemory;
+        source.pub.skip_input_data = &skipInMemory;
+        source.pub.term_source = &termNothing;
+    } else {
+        source.pub.fill_input_buffer = &fillFromStream;
+        source.pub.skip_input_data = &skipInStream;
+        source.pub.term_source = &termStream;
+    }
+    decoder->progress.progress_monitor = &progressMonitor;
+    return decoder;
+}
+
+void deleteDecoder(KaJpegDecoder* decoder)
+{
+    if (!decoder)
+        return;
+    if (decoder->created)
+        jpeg_destroy_decompress(&decoder->cinfo);
+    delete decoder;
+}
+
+// Creates the decompressor and reads the header. False after a library
+// error (the decompressor may then exist: deleteDecoder destroys it).
+bool readHeaderGuarded(KaJpegDecoder* decoder)
+{
+    decoder->cinfo.err = jpeg_std_error(&decoder->error.pub);
+    decoder->error.pub.error_exit = &errorExit;
+    decoder->error.pub.output_message = &outputMessage;
+    if (setjmp(decoder->error.jump))
+        return false;
+
+    jpeg_create_decompress(&decoder->cinfo);
+    decoder->created = true;
+    decoder->cinfo.client_data = decoder;
+    decoder->cinfo.src = &decoder->source.pub;
+    decoder->cinfo.progress = &decoder->progress;
+    return jpeg_read_header(&decoder->cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
+// The image format of the header's component count (None when refused), with
+// the matching output colour space requested.
+int chooseFormat(KaJpegDecoder* decoder)
+{
+    switch (decoder->cinfo.num_components) {
+    case 1:
+        decoder->cinfo.out_color_space = JCS_GRAYSCALE;
+        return KaImage::Grey;
+    case 3:
+        decoder->cinfo.out_color_space = JCS_RGB;
+        return KaImage::RGB;
+    default:
+        return KaImage::None;
+    }
+}
+
+// Decodes every row into the target, bottom row first. False after a
+// library error or when the output does not have the announced shape.
+bool decodeGuarded(KaJpegDecoder* decoder, const Target& target)
+{
+    if (setjmp(decoder->error.jump))
+        return false;
+
+    jpeg_decompress_struct& cinfo = decoder->cinfo;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width != target.width || cinfo.output_height != target.height
+        || uint32_t(cinfo.output_components) != target.bytesPerPixel) {
+        KaLog("KaJpeg: unexpected output %ux%u with %d components\n", cinfo.output_width,
+              cinfo.output_height, cinfo.output_components);
+        return false;
+    }
+
+    const size_t pixelBytes = target.bytesPerPixel;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        // File row k lands in stored row height - 1 - k.
+        JSAMPROW row = target.pixels + size_t(target.height - 1 - cinfo.output_scanline) * target.pitch;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            KaLog("KaJpeg: no scanline delivered\n");
+            return false;
+        }
+        if (target.extendEdges) {
+            const uint8_t* last = row + size_t(target.width - 1) * pixelBytes;
+            for (uint32_t x = target.width; x < target.bufferWidth; ++x)
+                std::memcpy(row + size_t(x) * pixelBytes, last, pixelBytes);
+        }
+    }
+    if (target.extendEdges) {
+        const uint8_t* top = target.pixels + size_t(target.height - 1) * target.pitch;
+        for (uint32_t y = target.height; y < target.bufferHeight; ++y)
+            std::memcpy(target.pixels + size_t(y) * target.pitch, top,
+                        size_t(target.bufferWidth) * pixelBytes);
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+// Whether the image can take the decoded picture; logs why not.
+bool fits(const char* who, KaImage& image, int format, uint32_t width, uint32_t height)
+{
+    if (format != KaImage::None && image.format() == format && image.pixels()
+        && image.bufferWidth() >= width && image.bufferHeight() >= height && width != 0
+        && height != 0)
+        return true;
+    KaLog("[%s] The image does not fit the picture (%ux%u, format %d)\n", who, width, height,
+          format);
+    return false;
+}
+
+Target targetFor(KaImage& image, uint32_t width, uint32_t height, bool extendEdges)
+{
+    Target target;
+    target.pixels = image.pixels();
+    target.pitch = image.rowPitch();
+    target.width = width;
+    target.height = height;
+    target.bytesPerPixel = KaImage::bitsPerPixel(image.format()) / 8;
+    target.bufferWidth = image.bufferWidth();
+    target.bufferHeight = image.bufferHeight();
+    target.extendEdges = extendEdges;
+    return target;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- KaJpegImplementation
+
+KaJpegImplementation::KaJpegImplementation()
+    : m_stream(nullptr),
+      m_input(nullptr),
+      m_start(0),
+      m_decoder(nullptr),
+      m_width(0),
+      m_height(0),
+      m_format(KaImage::None),
+      m_headerRead(false),
+      m_leftBorder(0),
+      m_rightBorder(0),
+      m_bottomBorder(0),
+      m_topBorder(0)
+{
+}
+
+KaJpegImplementation::~KaJpegImplementation()
+{
+    close();
+}
+
+void KaJpegImplementation::close()
+{
+    deleteDecoder(m_decoder);
+    m_decoder = nullptr;
+    m_file.close();
+    m_input = nullptr;
+    m_headerRead = false;
+}
+
+bool KaJpegImplementation::load(KaStream* stream)
+{
+    // A new input always gets a fresh header step, so nothing of an earlier
+    // stream is used.
+    close();
+    m_stream = stream;
+    m_start = stream ? stream->tell() : 0;
+    return LoadFromFile();
+}
+
+bool KaJpegImplementation::loadFile(const KaPath& path)
+{
+    close();
+    m_path = path;
+    return LoadFromFile();
+}
+
+bool KaJpegImplementation::LoadFromFile()
+{
+    if (m_headerRead)
+        return true;
+    close();
+    m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0;
+    m_width = m_height = 0;
+    m_format = KaImage::None;
+
+    if (!m_path.isEmpty()) {
+        if (!m_file.open(m_path, KaBaseFile::Read)) {
+            KaLog("[KaJpegImplementation::LoadFromFile] Le fichier : %s n'existe pas.\n",
+                  m_path.c_str());
+            return false;
+        }
+        m_input = &m_file;
+    } else if (m_stream) {
+        m_stream->seek(m_start);
+        m_input = m_stream;
+    } else {
+        KaLog("[KaJpegImplementation::LoadFromFile] No file or stream to read.\n");
+        return false;
+    }
+
+    m_decoder = newDecoder(m_input, nullptr, 0);
+    if (!m_decoder) {
+        KaLog("[KaJpegImplementation::LoadFromFile] Out of memory\n");
+        close();
+        return false;
+    }
+    if (!readHeaderGuarded(m_decoder)) {
+        close();
+        return false;
+    }
+    const int format = chooseFormat(m_decoder);
+    if (format == KaImage::None) {
+        KaLog("KaJpegImplementation::LoadFromStream: wrong format\n");
+        close();
+        return false;
+    }
+    m_format = format;
+    m_width = m_decoder->cinfo.image_width;
+    m_height = m_decoder->cinfo.image_height;
+    m_headerRead = true;
+    return true;
+}
+
+bool KaJpegImplementation::update(uint32_t, KaImage& image)
+{
+    if (!LoadFromFile())
+        return false;
+    if (!fits("KaJpegImplementation::update", image, m_format, m_width, m_height)) {
+        close();
+        return false;
+    }
+
+    const bool decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height, true));
+    image.setChanged(true);
+    if (decoded) {
+        if (!m_path.isEmpty())
+            image.setPath(m_path);
+        image.leftBorder = m_leftBorder;
+        image.rightBorder = m_rightBorder;
+        image.bottomBorder = m_bottomBorder;
+        image.topBorder = m_topBorder;
+    }
+    close();
+    return decoded;
+}
+
+// ---------------------------------------------------------------- KaJpeg
+
+KaJpeg::KaJpeg() : m_implementation(new KaCountedJpeg()) {}
+
+KaJpeg::KaJpeg(const KaJpeg& other) : KaIVideoCodec(), m_implementation(other.m_implementation) {}
+
+KaJpeg& KaJpeg::operator=(const KaJpeg& other)
+{
+    m_implementation = other.m_implementation;
+    return *this;
+}
+
+KaJpeg::~KaJpeg() {}
+
+bool KaJpeg::matchExtension(const KaPath& path)
+{
+    const KaString extension = KaIVideoCodec::lowerExtension(path);
+    return extension == "jpg" || extension == "jpeg";
+}
+
+bool KaJpeg::load(KaStream* stream) { return m_implementation->load(stream); }
+bool KaJpeg::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
+uint32_t KaJpeg::width() { return m_implementation->width(); }
+uint32_t KaJpeg::height() { return m_implementation->height(); }
+int KaJpeg::frameCount() { return m_implementation->frameCount(); }
+int KaJpeg::format() { return m_implementation->format(); }
+void KaJpeg::setLeftBorder(int border) { m_implementation->setLeftBorder(border); }
+int KaJpeg::leftBorder() { return m_implementation->leftBorder(); }
+void KaJpeg::setRightBorder(int border) { m_implementation->setRightBorder(border); }
+int KaJpeg::rightBorder() { return m_implementation->rightBorder(); }
+void KaJpeg::setBottomBorder(int border) { m_implementation->setBottomBorder(border); }
+int KaJpeg::bottomBorder() { return m_implementation->bottomBorder(); }
+void KaJpeg::setTopBorder(int border) { m_implementation->setTopBorder(border); }
+int KaJpeg::topBorder() { return m_implementation->topBorder(); }
+float KaJpeg::frameRate() { return m_implementation->frameRate(); }
+bool KaJpeg::update(uint32_t frame, KaImage& image) { return m_implementation->update(frame, image); }
+bool KaJpeg::isAtEnd() { return m_implementation->isAtEnd(); }
+KaSignal0Param& KaJpeg::onFinished() { return m_implementation->onFinished(); }
+void KaJpeg::setColorKeyEnabled(bool enabled) { m_implementation->setColorKeyEnabled(enabled); }
+void KaJpeg::setColorKey(const KaColor& color) { m_implementation->setColorKey(color); }
+void KaJpeg::setColorKeyTolerance(float tolerance) { m_implementation->setColorKeyTolerance(tolerance); }
+
+// ---------------------------------------------------------------- KaJpegZLibImplementation
+
+KaJpegZLibImplementation::KaJpegZLibImplementation()
+    : m_stream(nullptr),
+      m_dataLength(0),
+      m_data(nullptr),
+      m_width(0),
+      m_height(0),
+      m_format(KaImage::None),
+      m_decoder(nullptr)
+{
+}
+
+KaJpegZLibImplementation::~KaJpegZLibImplementation()
+{
+    release();
+}
+
+void KaJpegZLibImplementation::release()
+{
+    deleteDecoder(m_decoder);
+    m_decoder = nullptr;
+    delete[] m_data;
+    m_data = nullptr;
+    m_dataLength = 0;
+}
+
+bool KaJpegZLibImplementation::LoadFromStream(KaStream* stream)
+{
+    release();
+    m_width = m_height = 0;
+    m_format = KaImage::None;
+    m_stream = stream;
+    if (!stream) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: no stream\n");
+        return false;
+    }
+
+    uint32_t compressedSize = 0;
+    uint32_t declaredSize = 0;
+    if (stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4
+        || !stream->canRead(compressedSize)) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
+        return false;
+    }
+    uint8_t* compressed = new (std::nothrow) uint8_t[compressedSize ? compressedSize : 1];
+    if (!compressed) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
+        return false;
+    }
+    if (stream->read(compressed, compressedSize) != compressedSize) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
+        delete[] compressed;
+        return false;
+    }
+
+    // The declared size only bounds the output: inflation cannot produce more
+    // than the ratio allows, so no larger block is ever allocated, and the
+    // data length is what inflation really produced.
+    uint64_t capacity = declaredSize;
+    if (capacity > uint64_t(compressedSize) * g_maxInflateRatio + 64)
+        capacity = uint64_t(compressedSize) * g_maxInflateRatio + 64;
+    m_data = new (std::nothrow) uint8_t[capacity ? capacity : 1];
+    if (!m_data) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
+        delete[] compressed;
+        return false;
+    }
+    uLongf produced = uLongf(capacity);
+    const int result = uncompress(m_data, &produced, compressed, compressedSize);
+    delete[] compressed;
+    if (result != Z_OK) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: uncompress error\n");
+        release();
+        return false;
+    }
+    m_dataLength = uint32_t(produced);
+
+    m_decoder = newDecoder(nullptr, m_data, m_dataLength);
+    if (!m_decoder) {
+        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
+        release();
+        return false;
+    }
+    if (!readHeaderGuarded(m_decoder)) {
+        release();
+        return false;
+    }
+    const int format = chooseFormat(m_decoder);
+    if (format == KaImage::None) {
+        KaLog("KaJpeg::LoadFromStream: wrong format");
+        release();
+        return false;
+    }
+    m_format = format;
+    m_width = m_decoder->cinfo.image_width;
+    m_height = m_decoder->cinfo.image_height;
+    return true;
+}
+
+bool KaJpegZLibImplementation::LoadFromFile(const KaPath& path)
+{
+    KaFile file;
+    if (!file.open(path, KaBaseFile::Read)) {
+        release();
+        KaLog("[KaJpeg::LoadFromFile] Le fichier : %s n'existe pas.\n", path.c_str());
+        return false;
+    }
+    const bool loaded = LoadFromStream(&file);
+    file.close();
+    // Everything is in memory now; the file stream is gone.
+    m_stream = nullptr;
+    return loaded;
+}
+
+bool KaJpegZLibImplementation::update(uint32_t, KaImage& image)
+{
+    if (!m_decoder) {
+        KaLog("KaJpegZLibImplementation::update: nothing loaded\n");
+        return false;
+    }
+    bool decoded = false;
+    if (fits("KaJpegZLibImplementation::update", image, m_format, m_width, m_height)) {
+        decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height, false));
+        image.setChanged(true);
+    }
+    release();
+    return decoded;
+}
+
+// ---------------------------------------------------------------- KaJpegZLib
+
+KaJpegZLib::KaJpegZLib() : m_implementation(new KaCountedJpegZLib()) {}
+
+KaJpegZLib::KaJpegZLib(const KaJpegZLib& other)
+    : KaIVideoCodec(), m_implementation(other.m_implementation)
+{
+}
+
+KaJpegZLib& KaJpegZLib::operator=(const KaJpegZLib& other)
+{
+    m_implementation = other.m_implementation;
+    return *this;
+}
+
+KaJpegZLib::~KaJpegZLib() {}
+
+bool KaJpegZLib::load(KaStream* stream) { return m_implementation->load(stream); }
+bool KaJpegZLib::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
+uint32_t KaJpegZLib::width() { return m_implementation->width(); }
+uint32_t KaJpegZLib::height() { return m_implementation->height(); }
+int KaJpegZLib::format() { return m_implementation->format(); }
+int KaJpegZLib::leftBorder() { return m_implementation->leftBorder(); }
+int KaJpegZLib::rightBorder() { return m_implementation->rightBorder(); }
+int KaJpegZLib::bottomBorder() { return m_implementation->bottomBorder(); }
+int KaJpegZLib::topBorder() { return m_implementation->topBorder(); }
+bool KaJpegZLib::update(uint32_t frame, KaImage& image)
+{
+    return m_implementation->update(frame, image);
+}
+KaSignal0Param& KaJpegZLib::onFinished() { return m_implementation->onFinished(); }

@@ -1,0 +1,275 @@
+#include "KaPng.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+
+#include <png.h>
+
+#include "KaCore.h"
+
+// libpng reports errors by calling back and never returning: the error
+// callback jumps to the recovery point set by the function that is running.
+// Between a setjmp and the library calls below, only plain data lives on the
+// stack, so the jump skips no destructor.
+struct KaPngImplementation::Callbacks
+{
+    static void read(png_structp png, png_bytep data, size_t length)
+    {
+        KaStream* stream = static_cast<KaStream*>(png_get_io_ptr(png));
+        // A short read would leave stale bytes in libpng's buffer: it is an error.
+        if (!stream || length > UINT32_MAX
+            || stream->read(data, static_cast<uint32_t>(length)) != length)
+            png_error(png, "Read Error: unexpected end of data");
+    }
+
+    static void error(png_structp png, png_const_charp message)
+    {
+        const KaPngImplementation* self =
+            static_cast<const KaPngImplementation*>(png_get_error_ptr(png));
+        KaLog("png error: %s (%s)\n", message, self ? self->m_path.c_str() : "");
+        png_longjmp(png, 1);
+    }
+
+    static void warning(png_structp png, png_const_charp message)
+    {
+        const KaPngImplementation* self =
+            static_cast<const KaPngImplementation*>(png_get_error_ptr(png));
+        KaLog("png warning: %s (%s)\n", message, self ? self->m_path.c_str() : "");
+    }
+};
+
+KaPngImplementation::KaPngImplementation()
+    : m_stream(nullptr),
+      m_input(nullptr),
+      m_start(0),
+      m_png(nullptr),
+      m_info(nullptr),
+      m_width(0),
+      m_height(0),
+      m_bitDepth(0),
+      m_colorType(-1),
+      m_interlace(0),
+      m_compression(0),
+      m_filter(0),
+      m_headerRead(false)
+{
+}
+
+KaPngImplementation::~KaPngImplementation()
+{
+    close();
+}
+
+void KaPngImplementation::close()
+{
+    if (m_png) {
+        png_structp png = m_png;
+        png_infop info = m_info;
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    m_png = nullptr;
+    m_info = nullptr;
+    m_file.close();
+    m_input = nullptr;
+    m_width = 0;
+    m_height = 0;
+    m_bitDepth = 0;
+    m_colorType = -1;
+    m_interlace = 0;
+    m_compression = 0;
+    m_filter = 0;
+    m_headerRead = false;
+}
+
+bool KaPngImplementation::load(KaStream* stream)
+{
+    // A new input always gets a fresh header step, so nothing of an earlier
+    // stream is used.
+    close();
+    m_stream = stream;
+    m_start = stream ? stream->tell() : 0;
+    return openAndReadHeader();
+}
+
+bool KaPngImplementation::loadFile(const KaPath& path)
+{
+    close();
+    m_path = path;
+    return openAndReadHeader();
+}
+
+int KaPngImplementation::format()
+{
+    if (m_interlace != PNG_INTERLACE_NONE)
+        return KaImage::None;
+    if (m_bitDepth == 8 && m_colorType == PNG_COLOR_TYPE_RGB)
+        return KaImage::RGB;
+    if (m_bitDepth == 8 && m_colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+        return KaImage::RGBA;
+    return KaImage::None;
+}
+
+bool KaPngImplementation::openAndReadHeader()
+{
+    if (m_headerRead)
+        return true;
+    close();
+
+    if (!m_path.isEmpty()) {
+        if (!m_file.open(m_path, KaBaseFile::Read)) {
+            KaLog("[KaPngImplementation::openAndReadHeader] Le fichier : %s n'existe pas.\n",
+                  m_path.c_str());
+            return false;
+        }
+        m_input = &m_file;
+    } else if (m_stream) {
+        m_stream->seek(m_start);
+        m_input = m_stream;
+    } else {
+        KaLog("[KaPngImplementation::openAndReadHeader] No file or stream to read.\n");
+        return false;
+    }
+
+    if (!readHeaderGuarded()) {
+        close();
+        return false;
+    }
+    m_headerRead = true;
+    return true;
+}
+
+bool KaPngImplementation::readHeaderGuarded()
+{
+    m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &Callbacks::error,
+                                   &Callbacks::warning);
+    if (!m_png) {
+        KaLog("[KaPngImplementation::openAndReadHeader] png_create_read_struct failed (%s)\n",
+              m_path.c_str());
+        return false;
+    }
+    if (setjmp(png_jmpbuf(m_png)))
+        return false;
+
+    // Damaged ancillary chunks fail the file like damaged critical ones.
+    png_set_crc_action(m_png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
+    m_info = png_create_info_struct(m_png);
+    if (!m_info)
+        return false;
+    png_set_read_fn(m_png, m_input, &Callbacks::read);
+    png_read_info(m_png, m_info);
+
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    int depth = 0;
+    int colorType = 0;
+    int interlace = 0;
+    int compression = 0;
+    int filter = 0;
+    png_get_IHDR(m_png, m_info, &w, &h, &depth, &colorType, &interlace, &compression, &filter);
+    m_width = w;
+    m_height = h;
+    m_bitDepth = depth;
+    m_colorType = colorType;
+    m_interlace = interlace;
+    m_compression = compression;
+    m_filter = filter;
+    return true;
+}
+
+bool KaPngImplementation::update(uint32_t, KaImage& image)
+{
+    if (!openAndReadHeader())
+        return false;
+
+    const int kind = format();
+    if (kind == KaImage::None) {
+        // libpng would deliver up to 8 bytes per pixel into a block sized for
+        // one: this kind is not decoded at all.
+        KaLog("[KaPngImplementation::update] Unsupported PNG (colour type %d, bit depth %d, "
+              "interlace %d): %s\n",
+              m_colorType, m_bitDepth, m_interlace, m_path.c_str());
+        close();
+        return false;
+    }
+    if (image.format() != kind || !image.pixels() || image.bufferWidth() < m_width
+        || image.bufferHeight() < m_height || m_width == 0 || m_height == 0) {
+        KaLog("[KaPngImplementation::update] The image does not fit the picture (%ux%u, "
+              "format %d): %s\n",
+              m_width, m_height, kind, m_path.c_str());
+        close();
+        return false;
+    }
+
+    const bool decoded = decodeGuarded(image.pixels(), image.rowPitch(), image.bufferWidth(),
+                                       image.bufferHeight());
+    image.setChanged(true);
+    if (decoded && !m_path.isEmpty())
+        image.setPath(m_path);
+    close();
+    return decoded;
+}
+
+bool KaPngImplementation::decodeGuarded(uint8_t* pixels, uint32_t pitch, uint32_t bufferWidth,
+                                        uint32_t bufferHeight)
+{
+    if (setjmp(png_jmpbuf(m_png)))
+        return false;
+
+    const size_t bytesPerPixel = KaImage::bitsPerPixel(format()) / 8;
+    png_start_read_image(m_png);
+    // PNG rows run top to bottom; the image stores the bottom row first.
+    for (uint32_t i = 0; i < m_height; ++i) {
+        uint8_t* row = pixels + size_t(m_height - 1 - i) * pitch;
+        png_read_row(m_png, row, nullptr);
+        const uint8_t* last = row + size_t(m_width - 1) * bytesPerPixel;
+        for (uint32_t x = m_width; x < bufferWidth; ++x)
+            std::memcpy(row + size_t(x) * bytesPerPixel, last, bytesPerPixel);
+    }
+    const uint8_t* top = pixels + size_t(m_height - 1) * pitch;
+    for (uint32_t y = m_height; y < bufferHeight; ++y)
+        std::memcpy(pixels + size_t(y) * pitch, top, size_t(bufferWidth) * bytesPerPixel);
+    png_read_end(m_png, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------- KaPng
+
+KaPng::KaPng() : m_implementation(new KaCountedPng()) {}
+
+KaPng::KaPng(const KaPng& other) : KaIVideoCodec(), m_implementation(other.m_implementation) {}
+
+KaPng& KaPng::operator=(const KaPng& other)
+{
+    m_implementation = other.m_implementation;
+    return *this;
+}
+
+KaPng::~KaPng() {}
+
+bool KaPng::matchExtension(const KaPath& path)
+{
+    return KaIVideoCodec::lowerExtension(path) == "png";
+}
+
+bool KaPng::load(KaStream* stream) { return m_implementation->load(stream); }
+bool KaPng::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
+uint32_t KaPng::width() { return m_implementation->width(); }
+uint32_t KaPng::height() { return m_implementation->height(); }
+int KaPng::frameCount() { return m_implementation->frameCount(); }
+int KaPng::format() { return m_implementation->format(); }
+void KaPng::setLeftBorder(int border) { m_implementation->setLeftBorder(border); }
+int KaPng::leftBorder() { return m_implementation->leftBorder(); }
+void KaPng::setRightBorder(int border) { m_implementation->setRightBorder(border); }
+int KaPng::rightBorder() { return m_implementation->rightBorder(); }
+void KaPng::setBottomBorder(int border) { m_implementation->setBottomBorder(border); }
+int KaPng::bottomBorder() { return m_implementation->bottomBorder(); }
+void KaPng::setTopBorder(int border) { m_implementation->setTopBorder(border); }
+int KaPng::topBorder() { return m_implementation->topBorder(); }
+float KaPng::frameRate() { return m_implementation->frameRate(); }
+bool KaPng::update(uint32_t frame, KaImage& image) { return m_implementation->update(frame, image); }
+bool KaPng::isAtEnd() { return m_implementation->isAtEnd(); }
+KaSignal0Param& KaPng::onFinished() { return m_implementation->onFinished(); }
+void KaPng::setColorKeyEnabled(bool enabled) { m_implementation->setColorKeyEnabled(enabled); }
+void KaPng::setColorKey(const KaColor& color) { m_implementation->setColorKey(color); }
+void KaPng::setColorKeyTolerance(float tolerance) { m_implementation->setColorKeyTolerance(tolerance); }

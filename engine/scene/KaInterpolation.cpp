@@ -1,0 +1,107 @@
+#include "KaInterpolation.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <tinyxml.h>
+
+#include "KaCore.h"
+#include "KaStream.h"
+
+namespace {
+
+// Beyond this a short stream is not padded with zeros.
+const uint32_t kMaxPaddedSamples = 1u << 20;
+
+} // namespace
+
+double KaInterpolation::interpole(double time, double duration) const
+{
+    const KaArray<double>& s = samples;
+    const unsigned n = s.size();
+    if (n == 0)
+        return 0.0;
+    if (time >= duration)
+        return s[n - 1];
+
+    const double pos = time * static_cast<double>(n - 1) / duration;
+    if (pos != pos)
+        return s[0];
+    // Truncated towards zero; clamped so that odd durations cannot overflow
+    // the index (beyond either end both neighbours are end samples anyway).
+    const double whole = pos < -4294967296.0 ? -4294967296.0 : (pos > 4294967296.0 ? 4294967296.0 : pos);
+    const long long i = static_cast<long long>(whole);
+
+    double a;
+    if (pos < 0.0)
+        a = s[0];
+    else if (i < static_cast<long long>(n))
+        a = s[static_cast<unsigned>(i)];
+    else
+        a = s[n - 1];
+
+    double b;
+    if (pos + 1.0 < 0.0)
+        b = s[0];
+    else if (i + 1 < static_cast<long long>(n))
+        b = s[static_cast<unsigned>(i + 1)];
+    else
+        b = s[n - 1];
+
+    const double fi = static_cast<double>(i);
+    return a * (fi + 1.0 - pos) + b * (pos - fi);
+}
+
+void KaInterpolation::load(KaStream& stream)
+{
+    samples.clear();
+    // Curves are always binary, whatever mode the stream was left in.
+    const bool wasText = stream.textMode;
+    stream.setTextMode(false);
+
+    uint32_t count = 0;
+    stream.readUInt32(count);
+    if (count <= kMaxPaddedSamples) {
+        // Samples the stream does not deliver stay at 0.0.
+        samples.resize(count);
+        for (uint32_t k = 0; k < count && !stream.isEnd(); ++k) {
+            double value = 0.0;
+            stream.readDouble(value);
+            samples[k] = value;
+        }
+    } else {
+        // A count this large is only believed as far as the data goes.
+        while (samples.size() < count && !stream.isEnd()) {
+            double value = 0.0;
+            stream.readDouble(value);
+            samples.pushBack(value);
+        }
+        if (samples.size() < count)
+            KaLog("KaInterpolation::load: %u samples announced, %u read\n", count, samples.size());
+    }
+
+    stream.setTextMode(wasText);
+}
+
+void KaInterpolation::loadFromXmlText(const TiXmlElement* element)
+{
+    std::string text;
+    if (element) {
+        const TiXmlNode* first = element->FirstChild();
+        if (first && first->ToText())
+            text = first->Value();
+    }
+
+    const char* p = text.c_str();
+    const size_t length = text.size();
+    size_t at = 0;
+    while (at < length) {
+        while (at < length && (p[at] == ',' || p[at] == ' '))
+            ++at;
+        samples.pushBack(std::atof(p + at));
+        while (at < length && p[at] != ',')
+            ++at;
+        ++at;
+    }
+}

@@ -1,0 +1,272 @@
+#include "KaCore.h"
+#include "KaDirectory.h"
+#include "KaFile.h"
+#include "KaSaveFile.h"
+#include "KaTestSupport.h"
+#include "KaXml.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A document with one element carrying the given value.
+void makeDocument(TiXmlDocument& doc, const std::string& value)
+{
+    doc.Clear();
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement* e = new TiXmlElement("game");
+    e->SetAttribute("value", value.c_str());
+    doc.LinkEndChild(e);
+}
+
+std::string valueOf(TiXmlDocument& doc)
+{
+    TiXmlElement* e = doc.FirstChildElement("game");
+    return e && e->Attribute("value") ? e->Attribute("value") : "<none>";
+}
+
+// Number of entries in a folder (to see temporary files left behind).
+int entryCount(const std::string& folder)
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+class KaSaveFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = katest::freshDir(katest::testName());
+        home = root + "/home";
+        docs = root + "/docs";
+        data = root + "/data";
+        work = root + "/work";
+        save = docs + "/KaTest";
+        fs::create_directories(home);
+        fs::create_directories(work);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ASSERT_EQ(chdir(work.c_str()), 0);
+        CaptureStdout();
+        core = KaCore::instance();
+        core->setAppName("KaTest");
+        GetCapturedStdout();
+    }
+    void TearDown() override { KaCore::deleteInstance(); }
+
+    std::string root, home, docs, data, work, save;
+    KaCore* core = nullptr;
+};
+
+TEST_F(KaSaveFileTest, BackupPathFollowsTheTemplate)
+{
+    EXPECT_EQ(std::string(KaGetBackupPath("options.xml").c_str()), save + "/options.xml");
+    EXPECT_TRUE(fs::is_directory(save));
+
+    struct Case {
+        std::string pathTemplate, name, expected;
+    } cases[] = {
+        {"$(CSIDL_APPDATA)/Studio/$(APPNAME)", "x.xml", data + "/Studio/KaTest/x.xml"},
+        {"$(CSIDL_PERSONAL)\\My Games\\$(APPNAME)", "a\\b.xml", docs + "/My Games/KaTest/a/b.xml"},
+        {"fixed/$(APPNAME)/$(APPNAME)", "y", "fixed/KaTest/KaTest/y"},
+        {"plain", "z", "plain/z"},
+    };
+    for (const Case& c : cases) {
+        core->setBackupPathTemplate(c.pathTemplate.c_str());
+        EXPECT_EQ(std::string(KaGetBackupPath(c.name.c_str()).c_str()), c.expected) << c.pathTemplate;
+    }
+    // The save folder is created, folders inside the name are not.
+    EXPECT_TRUE(fs::is_directory(data + "/Studio/KaTest"));
+    EXPECT_TRUE(fs::is_directory(work + "/fixed/KaTest/KaTest"));
+    EXPECT_TRUE(fs::is_directory(docs + "/My Games/KaTest"));
+    EXPECT_FALSE(fs::exists(docs + "/My Games/KaTest/a"));
+
+    // Without an application name every lookup fails with its message.
+    core->setBackupPathTemplate("");
+    core->setAppName("");
+    for (int i = 0; i < 2; ++i) {
+        CaptureStdout();
+        EXPECT_EQ(std::string(KaGetBackupPath("options.xml").c_str()), "");
+        EXPECT_EQ(GetCapturedStdout(), "KaGetBackupPath: no appName set\n");
+    }
+    CaptureStdout();
+    EXPECT_FALSE(KaBackup::instance()->exists("Backup/options.xml"));
+    GetCapturedStdout();
+}
+
+TEST_F(KaSaveFileTest, DocumentsFolderFallsBackOnHome)
+{
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(std::string(KaGetBackupPath("o.xml").c_str()), home + "/KaTest/o.xml");
+    fs::create_directories(home + "/Documents");
+    EXPECT_EQ(std::string(KaGetBackupPath("o.xml").c_str()), home + "/Documents/KaTest/o.xml");
+}
+
+TEST_F(KaSaveFileTest, SavesAndLoadsLandUnderTheUserFolder)
+{
+    KaBackup* backup = KaBackup::instance();
+    EXPECT_EQ(backup, KaBackup::instance());
+
+    KaDirectory::makeDirectories("Backup/Profile1/");
+    TiXmlDocument doc;
+    makeDocument(doc, "first");
+    ASSERT_TRUE(backup->save(doc, "Backup/Profile1/save.xml"));
+    const std::string file = save + "/Profile1/save.xml";
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_NE(readFile(file).find("<game value=\"first\" />"), std::string::npos);
+    EXPECT_EQ(entryCount(save + "/Profile1"), 1);
+
+    // Saving again replaces the file whole.
+    makeDocument(doc, "second");
+    ASSERT_TRUE(backup->save(doc, "Profile1/save.xml"));
+    EXPECT_EQ(entryCount(save + "/Profile1"), 1);
+
+    TiXmlDocument loaded;
+    CaptureStdout();
+    ASSERT_TRUE(backup->load(loaded, "Backup/Profile1/save.xml"));
+    EXPECT_EQ(GetCapturedStdout(), "Loading " + file + "\n");
+    EXPECT_EQ(valueOf(loaded), "second");
+
+    EXPECT_TRUE(backup->exists("Backup/Profile1/save.xml"));
+    EXPECT_TRUE(KaBaseFile::fileExists("Backup/Profile1/save.xml"));
+    EXPECT_TRUE(backup->remove("Backup/Profile1/save.xml"));
+    EXPECT_FALSE(backup->exists("Backup/Profile1/save.xml"));
+    CaptureStdout();
+    EXPECT_FALSE(backup->remove("Backup/Profile1/save.xml"));
+    EXPECT_EQ(GetCapturedStdout(), "KaBaseFile::deleteFile: Deletion of file : " + file + " failed.\n");
+
+    // Both "Backup/" occurrences go.
+    ASSERT_TRUE(backup->save(doc, "Backup/Backup/twice.xml"));
+    EXPECT_TRUE(fs::is_regular_file(save + "/twice.xml"));
+
+    // Files written by the file layer are read back by the service.
+    KaFile f;
+    ASSERT_TRUE(f.open("Backup/trophies.xml", KaBaseFile::Write));
+    const char text[] = "<game value=\"t\"/>";
+    f.write(text, sizeof(text) - 1);
+    f.close();
+    TiXmlDocument trophies;
+    CaptureStdout();
+    ASSERT_TRUE(backup->load(trophies, "trophies.xml"));
+    GetCapturedStdout();
+    EXPECT_EQ(valueOf(trophies), "t");
+}
+
+TEST_F(KaSaveFileTest, FailedLoadsAreLogged)
+{
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaBackup::instance()->load(doc, "Backup/none.xml"));
+    const std::string path = save + "/none.xml";
+    const std::string log = GetCapturedStdout();
+    EXPECT_EQ(log.rfind("Loading " + path + "\n", 0), 0u) << log;
+    const std::string last = "[KaBackup::load] file :" + path + " error : could not open file\n";
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+
+    std::ofstream(save + "/broken.xml") << "<game>";
+    CaptureStdout();
+    EXPECT_FALSE(KaBackup::instance()->load(doc, "broken.xml"));
+    EXPECT_NE(GetCapturedStdout().find("[KaBackup::load] file :" + save + "/broken.xml error : "),
+              std::string::npos);
+}
+
+TEST_F(KaSaveFileTest, FailedSaveReturnsFalseAndLogs)
+{
+    KaBackup* backup = KaBackup::instance();
+    TiXmlDocument doc;
+    makeDocument(doc, "v");
+
+    // The profile folder does not exist.
+    CaptureStdout();
+    EXPECT_FALSE(backup->save(doc, "Backup/Profile9/save.xml"));
+    std::string log = GetCapturedStdout();
+    EXPECT_EQ(log.rfind("[KaBackup::save] error can't write " + save + "/Profile9/save.xml: ", 0), 0u)
+        << log;
+    EXPECT_FALSE(fs::exists(save + "/Profile9"));
+
+    // A folder stands where the file should go: it is left alone.
+    fs::create_directories(save + "/taken.xml/inside");
+    CaptureStdout();
+    EXPECT_FALSE(backup->save(doc, "Backup/taken.xml"));
+    log = GetCapturedStdout();
+    EXPECT_NE(log.find("[KaBackup::save] error "), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(save + "/taken.xml/inside"));
+    EXPECT_EQ(entryCount(save), 1); // no temporary file left behind
+
+    // A document in an error state is not written over a save.
+    TiXmlDocument bad;
+    bad.Parse("<game>");
+    CaptureStdout();
+    EXPECT_FALSE(backup->save(bad, "Backup/bad.xml"));
+    EXPECT_EQ(GetCapturedStdout(), std::string("[KaBackup::save] error ") + bad.ErrorDesc() + "\n");
+    EXPECT_FALSE(fs::exists(save + "/bad.xml"));
+
+    // No application name: no folder to write to.
+    core->setAppName("");
+    CaptureStdout();
+    EXPECT_FALSE(backup->save(doc, "Backup/x.xml"));
+    GetCapturedStdout();
+}
+
+TEST_F(KaSaveFileTest, InterruptedWriteKeepsThePreviousSave)
+{
+    KaBackup* backup = KaBackup::instance();
+    TiXmlDocument doc;
+    makeDocument(doc, "old");
+    ASSERT_TRUE(backup->save(doc, "Backup/save.xml"));
+    const std::string before = readFile(save + "/save.xml");
+
+    // The new document is much larger than the files the process may now
+    // write: the write fails halfway, as on a full disk.
+    makeDocument(doc, std::string(100000, 'n'));
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CaptureStdout();
+    const bool saved_ok = backup->save(doc, "Backup/save.xml");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    const std::string log = GetCapturedStdout();
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(log, "[KaBackup::save] error can't write " + save + "/save.xml: File too large\n");
+    EXPECT_EQ(readFile(save + "/save.xml"), before);
+    EXPECT_EQ(entryCount(save), 1);
+
+    TiXmlDocument loaded;
+    CaptureStdout();
+    ASSERT_TRUE(backup->load(loaded, "Backup/save.xml"));
+    GetCapturedStdout();
+    EXPECT_EQ(valueOf(loaded), "old");
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "KaCore.h"
+#include "KaFile.h"
+#include "KaTestSupport.h"
+#include "KaXml.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty())
+        fs::create_directories(folder);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class KaXmlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = katest::freshDir(katest::testName());
+        docs = root + "/docs";
+        work = root + "/work";
+        fs::create_directories(root + "/home");
+        fs::create_directories(work);
+        setenv("HOME", (root + "/home").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ASSERT_EQ(chdir(work.c_str()), 0);
+        CaptureStdout();
+        KaCore::instance()->setAppName("KaTest");
+        GetCapturedStdout();
+    }
+    void TearDown() override
+    {
+        KaXmlReleaseBuffer();
+        KaCore::deleteInstance();
+    }
+
+    std::string root, docs, work;
+};
+
+TEST_F(KaXmlTest, MissingFileLogsCouldNotOpen)
+{
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaXmlLoadFile(doc, "missing.xml", "[Tag::load]"));
+    const std::string log = GetCapturedStdout();
+    const std::string line = "[Tag::load] file :missing.xml error : could not open file\n";
+    ASSERT_GE(log.size(), line.size());
+    EXPECT_EQ(log.substr(log.size() - line.size()), line) << log;
+    EXPECT_EQ(KaXmlBuffer(), nullptr);
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+    EXPECT_FALSE(doc.Error());
+}
+
+TEST_F(KaXmlTest, MalformedFilesLogTheParserErrorCountedFromOne)
+{
+    struct Case {
+        const char* text;
+        const char* log;
+    } cases[] = {
+        // The attribute quote of line 3 never closes; the parser stops at the attribute.
+        {"<root>\n  <a>\n  <b x=\"1>\n</root>\n",
+         "[T] file :bad.xml error : Error parsing Element. ligne : 3 colonne : 6\n"},
+        // The element of line 3 is never closed; the parser notices at line 4.
+        {"<?xml version=\"1.0\"?>\n<texts>\n<dialog name='a'/>\n  <c>\n</texts>\n",
+         "[T] file :bad.xml error : Error reading end tag. ligne : 5 colonne : 1\n"},
+        // An empty file has no position.
+        {"", "[T] file :bad.xml error : Error document empty. ligne : 0 colonne : 0\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile("bad.xml", c.text);
+        // A buffer from an earlier good load is freed by the failed one.
+        writeFile("good.xml", "<a/>");
+        TiXmlDocument good;
+        ASSERT_TRUE(KaXmlLoadFile(good, "good.xml", "[T]"));
+        ASSERT_NE(KaXmlBuffer(), nullptr);
+
+        TiXmlDocument doc;
+        CaptureStdout();
+        EXPECT_FALSE(KaXmlLoadFile(doc, "bad.xml", "[T]"));
+        EXPECT_EQ(GetCapturedStdout(), c.log);
+        EXPECT_TRUE(doc.Error());
+        EXPECT_EQ(KaXmlBuffer(), nullptr);
+    }
+}
+
+TEST_F(KaXmlTest, LoadedDocumentOutlivesTheBuffer)
+{
+    const std::string first = "<?xml version=\"1.0\"?>\n<list><item name=\"one\"/><item name=\"two\"/></list>\n";
+    writeFile("one.xml", first);
+    writeFile("two.xml", "<other value=\"2\"/>");
+
+    TiXmlDocument doc;
+    CaptureStdout();
+    ASSERT_TRUE(KaXmlLoadFile(doc, "./one.xml", "[T]"));
+    EXPECT_EQ(GetCapturedStdout(), "");
+    ASSERT_NE(KaXmlBuffer(), nullptr);
+    EXPECT_EQ(std::string(KaXmlBuffer()), first);
+
+    // A second load replaces the buffer; the first document is unaffected.
+    TiXmlDocument doc2;
+    ASSERT_TRUE(KaXmlLoadFile(doc2, "two.xml", "[T]"));
+    EXPECT_EQ(std::string(KaXmlBuffer()), "<other value=\"2\"/>");
+    KaXmlReleaseBuffer();
+    EXPECT_EQ(KaXmlBuffer(), nullptr);
+    KaXmlReleaseBuffer(); // harmless when nothing is held
+
+    TiXmlElement* list = doc.FirstChildElement("list");
+    ASSERT_NE(list, nullptr);
+    TiXmlElement* item = list->FirstChildElement("item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->Attribute("name"), "one");
+    EXPECT_STREQ(item->NextSiblingElement("item")->Attribute("name"), "two");
+    EXPECT_STREQ(doc2.FirstChildElement("other")->Attribute("value"), "2");
+}
+
+TEST_F(KaXmlTest, BackupNamesAreReadFromTheSaveFolder)
+{
+    writeFile(docs + "/KaTest/opt.xml", "<options volume=\"7\"/>");
+    TiXmlDocument doc;
+    ASSERT_TRUE(KaXmlLoadFile(doc, "Backup/opt.xml", "[T]"));
+    EXPECT_STREQ(doc.FirstChildElement("options")->Attribute("volume"), "7");
+}
+
+TEST_F(KaXmlTest, FolderIsNotReadAsAFile)
+{
+    fs::create_directories("dir.xml");
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaXmlLoadFile(doc, "dir.xml", "[T]"));
+    const std::string log = GetCapturedStdout();
+    EXPECT_NE(log.find("[T] file :dir.xml error : could not open file\n"), std::string::npos) << log;
+    EXPECT_EQ(KaXmlBuffer(), nullptr);
+}
+
+TEST_F(KaXmlTest, ShortReadFailsTheLoad)
+{
+    // Kernel attribute files announce a page but hold a few bytes: the read
+    // comes back short without any read error.
+    const char* candidates[] = {"/sys/devices/system/cpu/online", "/sys/devices/system/cpu/possible",
+                                "/sys/kernel/mm/transparent_hugepage/enabled"};
+    const char* path = nullptr;
+    for (const char* c : candidates) {
+        KaFile f;
+        CaptureStdout();
+        const bool opened = f.open(c, KaBaseFile::Read);
+        GetCapturedStdout();
+        if (!opened)
+            continue;
+        char probe[64];
+        const uint32_t announced = f.size();
+        if (announced > f.read(probe, sizeof(probe))) {
+            path = c;
+            break;
+        }
+    }
+    if (!path)
+        GTEST_SKIP() << "no file here reports more bytes than it holds";
+
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaXmlLoadFile(doc, path, "[T]"));
+    const std::string log = GetCapturedStdout();
+    const std::string start = std::string("[T] file :") + path + " error : could not read file (";
+    EXPECT_EQ(log.compare(0, start.size(), start), 0) << log;
+    EXPECT_EQ(KaXmlBuffer(), nullptr);
+    // The parser never ran.
+    EXPECT_FALSE(doc.Error());
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+before = true
+coroutine.yield()
+after = true

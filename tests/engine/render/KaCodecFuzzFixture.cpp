@@ -1,0 +1,186 @@
+#include "KaCodecFuzzFixture.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "KaIVideoCodec.h"
+#include "KaImage.h"
+#include "KaStream.h"
+
+namespace katest {
+
+namespace {
+
+// Small deterministic generator: the same broken files on every run.
+class Lcg
+{
+public:
+    explicit Lcg(uint32_t seed) : m_state(seed) {}
+    uint32_t next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+
+private:
+    uint32_t m_state;
+};
+
+bool runOne(const Bytes& bytes, const std::function<KaIVideoCodec*()>& make)
+{
+    std::unique_ptr<KaIVideoCodec> codec(make());
+    if (!codec) {
+        ADD_FAILURE() << "the codec factory gave nothing";
+        return false;
+    }
+    KaImage image;
+    return decodeBytes(bytes, *codec, image);
+}
+
+} // namespace
+
+bool decodeBytes(const Bytes& bytes, KaIVideoCodec& codec, KaImage& image)
+{
+    KaStream stream;
+    if (!bytes.empty())
+        stream.write(bytes.data(), uint32_t(bytes.size()));
+    stream.seek(0);
+    if (!codec.load(&stream))
+        return false;
+    const int format = codec.format();
+    const uint32_t width = codec.width();
+    const uint32_t height = codec.height();
+    if (!image.create(format, width, height))
+        return false;
+    if (!codec.update(0, image))
+        return false;
+    EXPECT_EQ(image.format(), format);
+    EXPECT_NE(format, int(KaImage::None)) << "a picture without pixel layout was reported";
+    EXPECT_EQ(image.width(), width);
+    EXPECT_EQ(image.height(), height);
+    EXPECT_GT(uint64_t(width) * height, 0u);
+    EXPECT_NE(image.pixels(), nullptr);
+    return true;
+}
+
+FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& make,
+                     const FuzzOptions& options)
+{
+    FuzzReport report;
+    testing::internal::CaptureStdout();
+
+    {
+        KaImage image;
+        std::unique_ptr<KaIVideoCodec> codec(make());
+        const bool ok = codec && decodeBytes(valid, *codec, image);
+        EXPECT_TRUE(ok) << "the valid file itself does not decode";
+    }
+
+    for (size_t n = 0; n < valid.size(); ++n) {
+        const Bytes prefix(valid.begin(), valid.begin() + long(n));
+        const bool decoded = runOne(prefix, make);
+        ++report.runs;
+        report.decoded += decoded ? 1 : 0;
+        if (options.truncationMustFail) {
+            EXPECT_FALSE(decoded) << "a copy cut to " << n << " of " << valid.size()
+                                  << " bytes decoded";
+        }
+    }
+
+    const size_t headerBytes = std::min<size_t>(options.headerBytes, valid.size());
+    for (size_t bit = 0; bit < headerBytes * 8; ++bit) {
+        Bytes broken = valid;
+        broken[bit / 8] ^= uint8_t(1u << (bit % 8));
+        report.decoded += runOne(broken, make) ? 1 : 0;
+        ++report.runs;
+    }
+
+    Lcg random(options.seed);
+    for (unsigned i = 0; i < options.randomFlips && !valid.empty(); ++i) {
+        Bytes broken = valid;
+        const unsigned flips = 1 + random.next() % 2;
+        for (unsigned f = 0; f < flips; ++f) {
+            const size_t at = random.next() % broken.size();
+            broken[at] ^= uint8_t(1u << (random.next() % 8));
+        }
+        // Now and then also cut the broken copy short.
+        if (random.next() % 4 == 0)
+            broken.resize(random.next() % broken.size());
+        report.decoded += runOne(broken, make) ? 1 : 0;
+        ++report.runs;
+    }
+
+    testing::internal::GetCapturedStdout();
+    return report;
+}
+
+namespace {
+
+void put16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+void put32(Bytes& b, size_t at, uint32_t v)
+{
+    put16(b, at, v);
+    put16(b, at + 2, v >> 16);
+}
+
+} // namespace
+
+Bytes TgaFile::bytes() const
+{
+    Bytes b(18, 0);
+    b[0] = uint8_t(id.size());
+    b[1] = colorMapType;
+    b[2] = imageType;
+    put16(b, 5, colorMapLength);
+    b[7] = colorMapEntrySize;
+    put16(b, 12, width);
+    put16(b, 14, height);
+    b[16] = depth;
+    b[17] = descriptor;
+    b.insert(b.end(), id.begin(), id.end());
+    b.insert(b.end(), colorMap.begin(), colorMap.end());
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+Bytes BmpFile::bytes() const
+{
+    Bytes b(54, 0);
+    b[0] = uint8_t(signature[0]);
+    b[1] = uint8_t(signature[1]);
+    const uint32_t offset = dataOffset ? dataOffset : uint32_t(54 + table.size());
+    put32(b, 2, uint32_t(offset + data.size()));
+    put32(b, 10, offset);
+    put32(b, 14, headerSize);
+    put32(b, 18, width);
+    put32(b, 22, height);
+    put16(b, 26, 1);
+    put16(b, 28, bitsPerPixel);
+    put32(b, 30, compression);
+    put32(b, 34, uint32_t(data.size()));
+    b.insert(b.end(), table.begin(), table.end());
+    if (b.size() < offset)
+        b.resize(offset, 0);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes BmpFile::padRows(const std::vector<Bytes>& rows)
+{
+    Bytes out;
+    for (const Bytes& row : rows) {
+        out.insert(out.end(), row.begin(), row.end());
+        out.resize((out.size() + 3) / 4 * 4, 0);
+    }
+    return out;
+}
+
+} // namespace katest

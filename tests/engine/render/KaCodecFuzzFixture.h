@@ -1,0 +1,81 @@
+#pragma once
+// Robustness checks shared by the codec tests: broken copies of a valid file
+// must give a clean false result or a valid picture, never a crash or an
+// overrun (the tests run under the address and undefined-behaviour
+// sanitizers).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class KaImage;
+class KaIVideoCodec;
+
+namespace katest {
+
+typedef std::vector<uint8_t> Bytes;
+
+// Loads the bytes through load(stream) of the codec, makes the image the
+// codec asks for and decodes into it. True when a picture came out; checks
+// (with gtest expectations) that it has the codec's format, size and pixels.
+bool decodeBytes(const Bytes& bytes, KaIVideoCodec& codec, KaImage& image);
+
+struct FuzzReport
+{
+    unsigned runs = 0;
+    unsigned decoded = 0;
+};
+
+struct FuzzOptions
+{
+    // Random single- and double-bit flips anywhere in the file, on top of
+    // every bit of the first headerBytes bytes flipped one at a time.
+    unsigned randomFlips = 1500;
+    unsigned headerBytes = 64;
+    uint32_t seed = 12345;
+    // Every strict prefix of the file must be refused (files without
+    // trailing bytes the decoder may ignore).
+    bool truncationMustFail = true;
+};
+
+// Runs every truncation and the bit flips; the log output of the codecs is
+// swallowed. The codec is made fresh for each run.
+FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& make,
+                     const FuzzOptions& options = FuzzOptions());
+
+// A TGA file built byte by byte.
+struct TgaFile
+{
+    uint8_t imageType = 2;
+    uint8_t colorMapType = 0;
+    uint16_t colorMapLength = 0;
+    uint8_t colorMapEntrySize = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t depth = 24;
+    uint8_t descriptor = 0;
+    Bytes id;
+    Bytes colorMap;
+    Bytes pixels;
+    Bytes bytes() const;
+};
+
+// A Windows bitmap built byte by byte. The data offset defaults to right
+// after the colour table.
+struct BmpFile
+{
+    char signature[2] = {'B', 'M'};
+    uint32_t headerSize = 40;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t bitsPerPixel = 24;
+    uint32_t compression = 0;
+    Bytes table;
+    Bytes data;
+    uint32_t dataOffset = 0;
+    Bytes bytes() const;
+    // The rows (bottom row first) each padded to a multiple of 4 bytes.
+    static Bytes padRows(const std::vector<Bytes>& rows);
+};
+
+} // namespace katest
