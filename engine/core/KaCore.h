@@ -52,6 +52,9 @@ public:
     KaString language() { return getTag("language"); }
     // True when some tag currently holds this value (never for "").
     bool hasTagValue(const KaString& value) const;
+    // True when the tag has been entered, whatever its value (the game tests
+    // "HD" and "SD" this way). Unlike getTag it enters nothing.
+    bool hasTag(const KaString& name) const { return m_tags.find(name) != m_tags.end(); }
 
     // Registers the localisation table (not owned).
     void addLoc(LocFile* loc);

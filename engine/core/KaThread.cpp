@@ -117,7 +117,7 @@ KaSystemTimeSource g_timeSource = nullptr;
 }
 
 KaRealTimer::KaRealTimer()
-    : start(0)
+    : startMark(0)
     , pauseMark(0)
     , paused(false)
     , lapStart(0)
@@ -184,8 +184,8 @@ void KaRealTimer::resume()
     if (!paused)
         return;
     const uint64_t now = monotonicTime();
-    start += now - pauseMark;
-    lapStart = start;
+    startMark += now - pauseMark;
+    lapStart = startMark;
     // The monotonic floor stays at now: lowering it to start would let a
     // clock that steps back make this timer's readings decrease.
     paused = false;
@@ -201,5 +201,5 @@ double KaRealTimer::globalTime()
 {
     KaRealTimer& clock = engineClock();
     const uint64_t now = clock.paused ? clock.pauseMark : clock.monotonicTime();
-    return now > clock.start ? static_cast<double>(now - clock.start) : 0.0;
+    return now > clock.startMark ? static_cast<double>(now - clock.startMark) : 0.0;
 }

@@ -91,6 +91,9 @@ public:
 
     void pause();
     void resume();
+    // resume() under the name the playback and interface code use for the
+    // engine clock: counts on from where the pause froze it.
+    void start() { resume(); }
     bool isPaused() const { return paused; }
 
     // The engine clock: one global timer, created paused at zero; the first
@@ -100,7 +103,8 @@ public:
     static double globalTime();
 
 private:
-    uint64_t start;
+    // System time at which counting began, shifted forward by every pause.
+    uint64_t startMark;
     uint64_t pauseMark;
     bool paused;
     uint64_t lapStart;

@@ -98,6 +98,9 @@ void KaString::setData(const KaBytesArray& array)
 
 void KaString::setData(const char* data, unsigned count)
 {
+    // No bytes to copy from null: the empty text.
+    if (data == nullptr)
+        count = 0;
     // Data taken from this buffer must survive its reallocation.
     std::vector<char> copy;
     if (count != 0 && pointsInto(data, rawBytes(*this), byteCount())) {
@@ -272,11 +275,23 @@ bool KaString::endsWith(const KaString& other) const
 
 char& KaString::operator[](unsigned index)
 {
+    detach();
+    // A string without buffer (default or cleared) has no byte to give; an
+    // index past the buffer would reach freed or foreign memory. Both get a
+    // scratch NUL instead, so "s[0] == 0" stays a safe test and a stray write
+    // lands nowhere.
+    if (index >= byteCount()) {
+        static thread_local char scratch;
+        scratch = 0;
+        return scratch;
+    }
     return reinterpret_cast<char&>(KaBytesArray::operator[](index));
 }
 
 const char& KaString::operator[](unsigned index) const
 {
+    if (index >= byteCount())
+        return emptyText[0];
     return reinterpret_cast<const char&>(KaBytesArray::operator[](index));
 }
 

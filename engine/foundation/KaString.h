@@ -39,8 +39,8 @@ public:
     // Replaces the contents by all the bytes of the array. Given a string,
     // its terminator is one of those bytes: the new length counts it.
     virtual void setData(const KaBytesArray& bytes);
-    // Replaces the contents by 'count' bytes (data may be null when count is
-    // 0). The data may lie in this string's own buffer.
+    // Replaces the contents by 'count' bytes; null data gives the empty text.
+    // The data may lie in this string's own buffer.
     virtual void setData(const char* data, unsigned count);
 
     virtual KaString& toLowerCase();
@@ -76,8 +76,9 @@ public:
     virtual bool beginsWith(const KaString& other) const;
     virtual bool endsWith(const KaString& other) const;
 
-    // Byte access. The changing form makes the buffer private first. The
-    // index is not checked.
+    // Byte access. The changing form makes the buffer private first. An
+    // index at or past the buffer's byte count (any index of a string without
+    // buffer) gives a NUL that belongs to no string.
     char& operator[](unsigned index);
     const char& operator[](unsigned index) const;
 

@@ -28,26 +28,18 @@ double KaInterpolation::interpole(double time, double duration) const
     const double pos = time * static_cast<double>(n - 1) / duration;
     if (pos != pos)
         return s[0];
-    // Truncated towards zero; clamped so that odd durations cannot overflow
-    // the index (beyond either end both neighbours are end samples anyway).
-    const double whole = pos < -4294967296.0 ? -4294967296.0 : (pos > 4294967296.0 ? 4294967296.0 : pos);
-    const long long i = static_cast<long long>(whole);
-
-    double a;
-    if (pos < 0.0)
-        a = s[0];
-    else if (i < static_cast<long long>(n))
-        a = s[static_cast<unsigned>(i)];
-    else
-        a = s[n - 1];
-
-    double b;
+    // Beyond either end both neighbours are the end sample, so the blend is
+    // that sample; answering it directly keeps infinite or huge positions
+    // (a zero or tiny duration) from turning into inf - inf.
     if (pos + 1.0 < 0.0)
-        b = s[0];
-    else if (i + 1 < static_cast<long long>(n))
-        b = s[static_cast<unsigned>(i + 1)];
-    else
-        b = s[n - 1];
+        return s[0];
+    if (pos >= static_cast<double>(n - 1))
+        return s[n - 1];
+    // Now -1 <= pos < n - 1: the index is in range once truncated.
+    const long long i = static_cast<long long>(pos);
+
+    const double a = pos < 0.0 ? s[0] : s[static_cast<unsigned>(i)];
+    const double b = s[static_cast<unsigned>(i + 1)];
 
     const double fi = static_cast<double>(i);
     return a * (fi + 1.0 - pos) + b * (pos - fi);
@@ -67,14 +59,16 @@ void KaInterpolation::load(KaStream& stream)
         samples.resize(count);
         for (uint32_t k = 0; k < count && !stream.isEnd(); ++k) {
             double value = 0.0;
-            stream.readDouble(value);
-            samples[k] = value;
+            // A double cut by the stream's end is no sample: it stays 0.0.
+            if (stream.readDouble(value) == 8)
+                samples[k] = value;
         }
     } else {
         // A count this large is only believed as far as the data goes.
         while (samples.size() < count && !stream.isEnd()) {
             double value = 0.0;
-            stream.readDouble(value);
+            if (stream.readDouble(value) != 8)
+                break;
             samples.pushBack(value);
         }
         if (samples.size() < count)

@@ -1,5 +1,7 @@
 #include "KaTimer.h"
 
+#include <cstdint>
+
 #include "KaThread.h"
 
 int64_t KaTimer::frameTime = 0;
@@ -104,7 +106,11 @@ double KaTimer::peekTimeFromLastTimeElapsed() const
 
 void KaTimer::setAlarm(uint64_t delay)
 {
-    alarmTime = static_cast<int64_t>(timeElapsed()) + static_cast<int64_t>(delay);
+    // A delay too long for the elapsed-time scale means "never", not a
+    // wrapped, already past alarm time.
+    const int64_t now = static_cast<int64_t>(timeElapsed());
+    const uint64_t room = static_cast<uint64_t>(INT64_MAX - (now > 0 ? now : 0));
+    alarmTime = delay > room ? INT64_MAX : now + static_cast<int64_t>(delay);
     alarmArmed = true;
 }
 

@@ -151,6 +151,15 @@ TEST(KaCore, TagsLogEveryChangeAndOnlyChanges)
     EXPECT_STREQ(core.language().c_str(), "fr");
     EXPECT_STREQ(core.getTag("definition").c_str(), "HD");
     EXPECT_STREQ(core.getTag("nothing").c_str(), "");
+
+    // Presence, whatever the value; only getTag enters a name.
+    EXPECT_TRUE(core.hasTag("platform"));
+    EXPECT_TRUE(core.hasTag("nothing"));
+    EXPECT_FALSE(core.hasTag("HD"));
+    EXPECT_FALSE(core.hasTag("HD"));
+    core.setTag("HD", "");
+    EXPECT_TRUE(core.hasTag("HD"));
+    EXPECT_FALSE(core.hasTag("hd"));
 }
 
 TEST(KaCore, TagValuesAreThoseSomeTagHoldsNow)

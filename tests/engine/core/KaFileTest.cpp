@@ -3,6 +3,7 @@
 #include "KaTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -235,6 +236,42 @@ TEST_F(KaFileTest, ClosedAndFailedFilesReportNothing)
     EXPECT_FALSE(f.open("missing.txt", KaBaseFile::Read));
     GetCapturedStdout();
     EXPECT_EQ(f.read(b, 2), 0u);
+}
+
+TEST_F(KaFileTest, ReadAndWriteErrorsAreLoggedOnEveryCall)
+{
+    // Reading a file opened for writing (and the reverse) sets the C
+    // stream's error indicator, which stays set.
+    writeFile("r.bin", "abc");
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        bool reading;
+        const char* start;
+    } cases[] = {
+        {"w.bin", KaBaseFile::Write, true, "KaBaseFile::readData: Read error "},
+        {"r.bin", KaBaseFile::Read, false, "KaBaseFile::writeData: Write error "},
+    };
+    for (const Case& c : cases) {
+        KaFile f;
+        ASSERT_TRUE(f.open(c.name, c.mode)) << c.name;
+        const std::string end = std::string(" on file ") + c.name + ".\n";
+        for (int call = 0; call < 2; ++call) {
+            char buf[3] = {};
+            CaptureStdout();
+            const uint32_t n = c.reading ? f.read(buf, 3) : f.write("xyz", 3);
+            const std::string log = GetCapturedStdout();
+            EXPECT_EQ(n, 0u) << c.name;
+            ASSERT_GT(log.size(), std::strlen(c.start) + end.size()) << log;
+            EXPECT_EQ(log.compare(0, std::strlen(c.start), c.start), 0) << log;
+            EXPECT_EQ(log.substr(log.size() - end.size()), end) << log;
+            // The indicator's value, a non-zero number.
+            const std::string value =
+                log.substr(std::strlen(c.start), log.size() - end.size() - std::strlen(c.start));
+            EXPECT_GT(std::atoi(value.c_str()), 0) << log;
+        }
+    }
+    EXPECT_EQ(readFile("r.bin"), "abc");
 }
 
 TEST_F(KaFileTest, ExistenceSizeAndDeletion)

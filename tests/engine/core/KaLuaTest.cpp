@@ -381,8 +381,12 @@ TEST_F(KaLuaTest, MissingScriptFileIsLoggedAndCountsAsLoaded)
     script.attachToContext(&context);
     capture();
     script.execute();
+    // The file layer logs its own line first; nothing is resumed after ours.
     const std::string log = captured();
-    EXPECT_NE(log.find("KaLuaThread::executeFile: File lua/none.lua can't be opened"), std::string::npos) << log;
+    const std::string line = "KaLuaThread::executeFile: File lua/none.lua can't be opened";
+    ASSERT_GE(log.size(), line.size());
+    EXPECT_EQ(log.substr(log.size() - line.size()), line) << log;
+    EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << log;
     EXPECT_TRUE(script.isLoaded());
     EXPECT_EQ(KaLuaThread::liveThreads().size(), m_threadsBefore);
 }

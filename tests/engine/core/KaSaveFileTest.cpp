@@ -120,6 +120,40 @@ TEST_F(KaSaveFileTest, BackupPathFollowsTheTemplate)
     GetCapturedStdout();
 }
 
+TEST_F(KaSaveFileTest, UnavailableShellFolderStaysAsTextInThePath)
+{
+    // A file stands where the folders would have to be created.
+    const std::string blocker = root + "/blocker";
+    std::ofstream(blocker) << "x";
+    struct Case {
+        const char* variable;
+        const char* pathTemplate;
+        const char* log;
+        const char* expected;
+    } cases[] = {
+        {"XDG_DOCUMENTS_DIR", "", "KaGetBackupPath: can't get CSIDL_PERSONAL path\n",
+         "$(CSIDL_PERSONAL)/KaTest/o.xml"},
+        {"XDG_DATA_HOME", "$(CSIDL_APPDATA)/Studio/$(APPNAME)",
+         "KaGetBackupPath: can't get CSIDL_APPDATA path\n", "$(CSIDL_APPDATA)/Studio/KaTest/o.xml"},
+    };
+    for (const Case& c : cases) {
+        const char* old = std::getenv(c.variable);
+        const std::string saved = old ? old : "";
+        setenv(c.variable, (blocker + "/folder").c_str(), 1);
+        core->setBackupPathTemplate(c.pathTemplate);
+        for (int call = 0; call < 2; ++call) {
+            CaptureStdout();
+            const std::string path = KaGetBackupPath("o.xml").c_str();
+            EXPECT_EQ(GetCapturedStdout(), c.log); // once per lookup
+            EXPECT_EQ(path, c.expected);
+        }
+        setenv(c.variable, saved.c_str(), 1);
+        // The literal folder is made under the working directory.
+        EXPECT_TRUE(fs::is_directory(work + "/" + fs::path(c.expected).parent_path().string()))
+            << c.expected;
+    }
+}
+
 TEST_F(KaSaveFileTest, DocumentsFolderFallsBackOnHome)
 {
     unsetenv("XDG_DOCUMENTS_DIR");

@@ -198,6 +198,24 @@ TEST_F(FakeClock, PauseFreezesAndIsNotCounted)
     EXPECT_EQ(t.timeElapsed(), 700.0);
 }
 
+TEST_F(FakeClock, StartCountsOnFromThePause)
+{
+    // start() is what the game-time timers call on the engine clock.
+    KaRealTimer t;
+    t.start();
+    EXPECT_FALSE(t.isPaused());
+    g_fakeNow += 100;
+    t.pause();
+    g_fakeNow += 1000;
+    t.start();
+    EXPECT_FALSE(t.isPaused());
+    g_fakeNow += 50;
+    EXPECT_EQ(t.timeElapsed(), 150.0);
+    t.start(); // running: nothing changes
+    g_fakeNow += 10;
+    EXPECT_EQ(t.timeElapsed(), 160.0);
+}
+
 TEST_F(FakeClock, LapRestartsAfterEachReading)
 {
     KaRealTimer t;

@@ -76,7 +76,7 @@ TEST_F(KaXmlTest, MalformedFilesLogTheParserErrorCountedFromOne)
         // The attribute quote of line 3 never closes; the parser stops at the attribute.
         {"<root>\n  <a>\n  <b x=\"1>\n</root>\n",
          "[T] file :bad.xml error : Error parsing Element. ligne : 3 colonne : 6\n"},
-        // The element of line 3 is never closed; the parser notices at line 4.
+        // The element of line 4 is never closed; the parser notices at line 5.
         {"<?xml version=\"1.0\"?>\n<texts>\n<dialog name='a'/>\n  <c>\n</texts>\n",
          "[T] file :bad.xml error : Error reading end tag. ligne : 5 colonne : 1\n"},
         // An empty file has no position.

@@ -63,6 +63,7 @@ TEST_F(LocFileTest, ReadsEntriesFromTheFirstDialogOn)
         {"", "No name", ""},
         {"noText", "", "ghost"},
         {"accent", "Caf\xE9 cr\xE8me", ""},
+        {"raw", "D\xE9j\xE0 vu", ""},
     };
     ASSERT_EQ(loc.entries.size(), sizeof(rows) / sizeof(rows[0]));
     for (unsigned i = 0; i < loc.entries.size(); ++i) {

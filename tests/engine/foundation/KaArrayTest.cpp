@@ -113,7 +113,8 @@ TEST_F(KaArrayTest, StorageCarriesOneDefaultElementNeverCopied)
         EXPECT_EQ(copiesBefore + 1, Tracked::copies);
         EXPECT_EQ(-1, *b.storage().defaultElement.value);
     }
-    EXPECT_EQ(0, Tracked::defaults + Tracked::copies + 1 - Tracked::destructions);
+    // Every construction (the +1 is Tracked(7)) met its destruction.
+    EXPECT_EQ(Tracked::defaults + Tracked::copies + 1, Tracked::destructions);
 }
 
 TEST_F(KaArrayTest, OneElementConstructor)

@@ -408,6 +408,43 @@ TEST(KaSignal, RemoveMatchesPairOnly)
     }
 }
 
+// The one-argument signal removes the same way: by pair whatever the
+// priorities, the first of two registrations, and not for another pair.
+TEST(KaSignal, OneParamRemove)
+{
+    Log log;
+    Handler a(&log, 1), b(&log, 2), c(&log, 3);
+    KaSignal1Param<unsigned> s;
+    s.add(&a, &Handler::onValue, 1.0f);
+    s.add(&b, &Handler::onValue, 2.0f);
+    s.add(&a, &Handler::onValue, 0.0f);
+    const std::vector<Handler*> all = {&a, &b, &c};
+
+    s.remove(&c, &Handler::onValue, 1.0f);  // not registered
+    EXPECT_EQ(storedIds(s, all), std::vector<int>({2, 1, 1}));
+    s.remove(&a, &Handler::onValue, 9.0f);
+    ASSERT_EQ(storedIds(s, all), std::vector<int>({2, 1}));
+    EXPECT_EQ(s[1]->priority(), 0.0f);  // the earlier registration went first
+
+    Callback1 probe(new KaCallback1Param<unsigned, Handler>(&b, &Handler::onValue, 0.0f));
+    s.remove(probe);
+    EXPECT_EQ(storedIds(s, all), std::vector<int>({1}));
+
+    // Removed by another handler during an emission: not called any more.
+    s.add(&b, &Handler::onValue, 5.0f);
+    s.add(&c, &Handler::onValue, 3.0f);
+    b.action = [&] { s.remove(&c, &Handler::onValue); };
+    EXPECT_FALSE(s.call(7u));
+    EXPECT_EQ(log, Log({2, 1}));
+    EXPECT_EQ(c.lastValue, 0u);
+    EXPECT_EQ(a.lastValue, 7u);
+
+    s.remove(&b, &Handler::onValue);
+    s.remove(&a, &Handler::onValue);
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_EQ(s.capacity(), 0u);
+}
+
 TEST(KaSignal, RemoveTakesTheFirstOfTwoAndShrinks)
 {
     Log log;

@@ -74,6 +74,20 @@ TEST(KaString, ConstructionFromText)
     }
 }
 
+// Null data cannot be copied from: whatever the count, the empty text.
+TEST(KaString, NullDataGivesTheEmptyText)
+{
+    const KaString made(static_cast<const char*>(nullptr), 5);
+    EXPECT_STREQ(made.c_str(), "");
+    EXPECT_EQ(made.length(), 0u);
+    EXPECT_EQ(bufferBytes(made), 1u);
+
+    KaString set("old");
+    set.setData(nullptr, 3);
+    EXPECT_STREQ(set.c_str(), "");
+    EXPECT_EQ(set.length(), 0u);
+}
+
 TEST(KaString, ConstructionFromInt)
 {
     const struct {
@@ -157,6 +171,44 @@ TEST(KaString, ReadingDoesNotCopy)
     EXPECT_EQ(holders(a), 2u);
 }
 
+// ---------------------------------------------------------------- byte access
+
+TEST(KaString, ByteAccess)
+{
+    KaString s("abc");
+    const KaString& cs = s;
+    const struct {
+        unsigned index;
+        char byte;
+    } cases[] = {{0, 'a'}, {2, 'c'}, {3, '\0'}, {4, '\0'}, {1000, '\0'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(cs[c.index], c.byte);
+        EXPECT_EQ(s[c.index], c.byte);
+    }
+    s[1] = 'B';
+    EXPECT_STREQ(s.c_str(), "aBc");
+}
+
+// A string without buffer has no byte: reading gives NUL instead of touching
+// memory it does not own, and a write goes nowhere.
+TEST(KaString, ByteAccessWithoutBuffer)
+{
+    KaString none;
+    const KaString& constNone = none;
+    EXPECT_EQ(constNone[0], '\0');
+    EXPECT_EQ(none[0], '\0');
+    none[0] = 'x';
+    EXPECT_EQ(none[0], '\0');
+    EXPECT_STREQ(none.c_str(), "");
+    EXPECT_EQ(none.length(), 0u);
+    EXPECT_EQ(bufferBytes(none), 0u);
+
+    KaString cleared("abc");
+    cleared.clear();
+    EXPECT_EQ(cleared[0], '\0');
+}
+
 // ---------------------------------------------------------------- append
 
 TEST(KaString, AppendBuildsTerminatedText)
@@ -231,6 +283,23 @@ TEST(KaString, SetDataFromByteArrayTakesEveryByte)
     self.setData(self);
     EXPECT_STREQ(self.c_str(), "xy");
     EXPECT_EQ(self.length(), 3u);
+}
+
+// A private buffer is reused while the new text fits; growing allocates
+// exactly the bytes needed.
+TEST(KaString, SetDataReusesTheBuffer)
+{
+    KaString s("abcdefgh");
+    const KaBytesArray& bytes = s;
+    const char* block = s.c_str();
+    ASSERT_EQ(bytes.capacity(), 9u);
+    s.setData("xy", 2);
+    EXPECT_EQ(s.c_str(), block);
+    EXPECT_EQ(bytes.capacity(), 9u);
+    EXPECT_EQ(bufferBytes(s), 3u);
+    s = "0123456789";
+    EXPECT_EQ(bytes.capacity(), 11u);
+    EXPECT_STREQ(s.c_str(), "0123456789");
 }
 
 // ---------------------------------------------------------------- format
@@ -574,6 +643,36 @@ TEST(KaString, DeserializeCountAndBytes)
     EXPECT_EQ(s.length(), 3u);
     EXPECT_EQ(bufferBytes(s), 4u);
     EXPECT_TRUE(stream.isEnd());
+}
+
+// In text mode the count is decimal text, with no separator before the bytes.
+TEST(KaString, DeserializeTextModeCount)
+{
+    const struct {
+        const char* input;
+        bool ok;
+        const char* text;
+        int next;  // the byte left for the next reader, -1 at the end
+    } cases[] = {
+        {"3abcd", true, "abc", 'd'},
+        {"10helloworld", true, "helloworld", -1},
+        {"0abc", false, "keep", 'a'},  // a count of 0 leaves the string
+        {"abc", false, "keep", 'a'},   // no digit: nothing consumed
+        {"9abc", false, "keep", 'a'},  // more than the stream holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        KaStream stream;
+        stream.write(c.input, unsigned(strlen(c.input)));
+        stream.seek(0);
+        stream.setTextMode(true);
+        KaString s("keep");
+        EXPECT_EQ(s.deserialize(stream), c.ok);
+        EXPECT_STREQ(s.c_str(), c.text);
+        EXPECT_EQ(s.length(), strlen(c.text));
+        unsigned char next = 0;
+        EXPECT_EQ(stream.read(&next, 1) == 1 ? int(next) : -1, c.next);
+    }
 }
 
 TEST(KaString, DeserializeRejectsBadCounts)

@@ -102,6 +102,7 @@ TEST(KaInterpolation, InterpoleTables)
         std::vector<double> samples;
         double t;
         double expected;
+        double duration = 1000;
     };
     const Case cases[] = {
         {{0, 1}, 0, 0},
@@ -122,11 +123,17 @@ TEST(KaInterpolation, InterpoleTables)
         // ...and earlier times give the first sample.
         {{2, 4}, -1500, 2},
         {{2, 4}, -100000, 2},
+        // Degenerate durations: positions far out, or infinite, still give
+        // the end samples rather than inf - inf.
+        {{2, 4}, -1, 2, 0},
+        {{2, 4, 8}, -1, 2, 1e-300},
+        {{2, 4, 8}, -3000, 8, -1000},
+        {{2, 4}, 5, 4, 0},
     };
     for (const Case& c : cases) {
         KaInterpolation curve = curveOf(c.samples);
-        EXPECT_DOUBLE_EQ(curve.interpole(c.t, 1000), c.expected)
-            << c.samples.size() << " samples at " << c.t;
+        EXPECT_DOUBLE_EQ(curve.interpole(c.t, c.duration), c.expected)
+            << c.samples.size() << " samples at " << c.t << " of " << c.duration;
     }
 }
 
@@ -152,6 +159,23 @@ TEST(KaInterpolation, LoadFromStream)
     shortStream.seek(0);
     curve.load(shortStream);
     EXPECT_EQ(samplesOf(curve), (std::vector<double>{0.25, 0.75, 0.0, 0.0}));
+
+    // A double cut off by the end is no sample either.
+    KaStream cut;
+    cut.writeUInt32(3);
+    cut.writeDouble(0.5);
+    cut.writeDouble(-2.0);
+    cut.writeUInt32(0x3ff00000u); // half of another double
+    cut.seek(0);
+    curve.load(cut);
+    EXPECT_EQ(samplesOf(curve), (std::vector<double>{0.5, -2.0, 0.0}));
+    KaStream cutAndLying;
+    cutAndLying.writeUInt32(0xffffffffu);
+    cutAndLying.writeDouble(0.5);
+    cutAndLying.writeUInt32(0x3ff00000u);
+    cutAndLying.seek(0);
+    curve.load(cutAndLying);
+    EXPECT_EQ(samplesOf(curve), (std::vector<double>{0.5}));
 
     // An absurd count is believed only as far as the data goes.
     KaStream lying;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,20 @@ TEST(KaTimer, AlarmFiresOnceAtFrameBoundaries)
     clock.frame(300000);
     EXPECT_EQ(probe.rings, 3);
     EXPECT_EQ(timer.alarmTime, 0);
+
+    // Delays beyond the elapsed-time scale never ring (no wrap to the past).
+    for (uint64_t delay : {UINT64_MAX, uint64_t(INT64_MAX), uint64_t(INT64_MAX) - 50000}) {
+        SCOPED_TRACE(delay);
+        timer.setAlarm(delay);
+        EXPECT_EQ(timer.alarmTime, INT64_MAX);
+        clock.frame(clock.tick() + 16000);
+        clock.frame(clock.tick() + 16000);
+        EXPECT_EQ(probe.rings, 3);
+        EXPECT_TRUE(timer.alarmArmed);
+    }
+    const int64_t longest = INT64_MAX - 1000000000; // 1,000 s of elapsed time still fit
+    timer.setAlarm(static_cast<uint64_t>(longest));
+    EXPECT_EQ(timer.alarmTime, static_cast<int64_t>(timer.timeElapsed()) + longest);
 }
 
 TEST(KaTimer, PauseAllAndResumeAll)
