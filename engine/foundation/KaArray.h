@@ -237,7 +237,9 @@ private:
 
     void moveBytes(unsigned int to, unsigned int from, unsigned int count)
     {
-        if (count)
+        // The null test is for the optimiser, which cannot see that a
+        // non-zero count implies a buffer.
+        if (count && data)
             std::memmove(static_cast<void*>(data + to), static_cast<const void*>(data + from),
                          static_cast<std::size_t>(count) * sizeof(T));
     }

@@ -38,7 +38,15 @@ void KaObject::deleteLater()
 
 void KaObject::deletePendingObjects()
 {
+    // Called from a destructor at exit, the queue may already be gone.
+    if (g_queueDestroyed)
+        return;
     PendingQueue& queue = pendingQueue();
+    // A destructor that flushes while the flush runs: the running flush
+    // already takes everything queued, also what that destructor queues
+    // after this call; a second pass here would drop those entries.
+    if (queue.deleting)
+        return;
     // The length is read anew and the buffer looked up again on every step:
     // a destructor may queue more objects and move the buffer.
     for (unsigned int i = 0; i < queue.objects.size(); ++i) {
@@ -48,10 +56,9 @@ void KaObject::deletePendingObjects()
         // Cleared before the delete, so that the slot no longer counts as
         // queued when a new object reuses the address during this flush.
         queue.objects[i] = nullptr;
-        KaObject* outer = queue.deleting;
         queue.deleting = object;
         delete object;
-        queue.deleting = outer;
+        queue.deleting = nullptr;
     }
     queue.objects.resize(0);
 }

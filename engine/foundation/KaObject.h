@@ -15,7 +15,9 @@ public:
     void deleteLater();
 
     // Deletes every queued object in queuing order, also those queued while
-    // the flush runs, and leaves the queue empty with its room kept.
+    // the flush runs, and leaves the queue empty with its room kept. Called
+    // again from a destructor during the flush, it leaves the work to the
+    // running flush; after the queue's exit-time destruction it does nothing.
     static void deletePendingObjects();
 
     // Read-only view of the queue (diagnostics and tests).

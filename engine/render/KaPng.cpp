@@ -2,11 +2,22 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
 
 #include "KaCore.h"
+
+namespace {
+
+// Largest chunk libpng may hold in memory at once (libpng's own safe limit),
+// and largest block it may ask for: far above a row of the widest picture
+// the engine takes, far below what a broken chunk length can claim.
+const png_alloc_size_t g_maxChunkBytes = 8000000;
+const png_alloc_size_t g_maxBlockBytes = 16u * 1024u * 1024u;
+
+} // namespace
 
 // libpng reports errors by calling back and never returning: the error
 // callback jumps to the recovery point set by the function that is running.
@@ -30,6 +41,16 @@ struct KaPngImplementation::Callbacks
         KaLog("png error: %s (%s)\n", message, self ? self->m_path.c_str() : "");
         png_longjmp(png, 1);
     }
+
+    // libpng reserves a chunk's length before reading it, and only warns
+    // when the length is beyond its limit: a refused block makes it skip
+    // the chunk (or fail) instead.
+    static png_voidp allocate(png_structp, png_alloc_size_t size)
+    {
+        return size <= g_maxBlockBytes ? std::malloc(size) : nullptr;
+    }
+
+    static void release(png_structp, png_voidp block) { std::free(block); }
 
     static void warning(png_structp png, png_const_charp message)
     {
@@ -141,8 +162,9 @@ bool KaPngImplementation::openAndReadHeader()
 
 bool KaPngImplementation::readHeaderGuarded()
 {
-    m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &Callbacks::error,
-                                   &Callbacks::warning);
+    m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, &Callbacks::error,
+                                     &Callbacks::warning, nullptr, &Callbacks::allocate,
+                                     &Callbacks::release);
     if (!m_png) {
         KaLog("[KaPngImplementation::openAndReadHeader] png_create_read_struct failed (%s)\n",
               m_path.c_str());
@@ -153,6 +175,10 @@ bool KaPngImplementation::readHeaderGuarded()
 
     // Damaged ancillary chunks fail the file like damaged critical ones.
     png_set_crc_action(m_png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
+    // A chunk length is read before its bytes: without a cap, a few broken
+    // bytes make libpng allocate and clear hundreds of megabytes.
+    png_set_chunk_malloc_max(m_png, g_maxChunkBytes);
+    png_set_user_limits(m_png, KaImage::maxSide, KaImage::maxSide);
     m_info = png_create_info_struct(m_png);
     if (!m_info)
         return false;

@@ -17,6 +17,15 @@ float reciprocal(float span)
     return span == 0.0f ? FLT_MAX : 1.0f / span;
 }
 
+// Truncation toward zero; values an int cannot hold (a huge or broken scale)
+// give 0 instead of an undefined conversion.
+int truncated(float v)
+{
+    if (!(std::fabs(v) < 2147483648.0f))
+        return 0;
+    return static_cast<int>(v);
+}
+
 } // namespace
 
 KaCamera::KaCamera()
@@ -142,8 +151,8 @@ void KaCamera::applyProjection()
     KaRenderer* renderer = KaRenderer::instance();
     renderer->setCurrentCamera(KaIntrusivePtr<KaCamera>(this));
     const KaVector3f32 s = scale();
-    renderer->setViewport(viewportX, viewportY, int(float(viewportWidth) * s.x),
-                          int(float(viewportHeight) * s.y));
+    renderer->setViewport(viewportX, viewportY, truncated(float(viewportWidth) * s.x),
+                          truncated(float(viewportHeight) * s.y));
     renderer->setMatrixMode(0);
     loadProjectionMatrix();
     // loadProjectionMatrix leaves OpenGL in model-view mode: the projection

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "KaArray.h"
+#include "KaColor.h"
+#include "KaMatrix4x4.h"
 #include "KaSmartPointer.h"
+#include "KaString.h"
+#include "KaVector.h"
 
 namespace {
 
@@ -529,6 +533,46 @@ TEST_F(KaArrayTest, InsertOfOwnElementSurvivesReallocationAndShift)
     }
 }
 
+// The same with the source in storage that another handle shares (the change
+// detaches away from it) and with spare room (no reallocation).
+TEST_F(KaArrayTest, OwnElementAsSourceInEveryStorageState)
+{
+    const unsigned int append = 4; // position meaning pushBack
+    for (bool shared : {false, true}) {
+        for (bool spareRoom : {false, true}) {
+            for (unsigned int at : {0u, 2u, append}) {
+                SCOPED_TRACE(testing::Message() << "shared " << shared << " spare " << spareRoom
+                                                << " at " << at);
+                KaArray<Tracked> a;
+                for (int i = 0; i < 5; ++i)
+                    a.pushBack(Tracked(10 + i));
+                a.resize(spareRoom ? 4 : 5);
+                ASSERT_EQ(5u, a.capacity());
+                std::vector<int> expected = valuesOf(a);
+                KaArray<Tracked> other;
+                if (shared)
+                    other = a;
+                // Read access: the reference points into the shared storage.
+                const Tracked& source = static_cast<const KaArray<Tracked>&>(a)[1];
+                if (at == append) {
+                    a.pushBack(source);
+                    expected.push_back(expected[1]);
+                } else {
+                    a.insert(at, source);
+                    expected.insert(expected.begin() + at, expected[1]);
+                }
+                EXPECT_EQ(expected, valuesOf(a));
+                if (shared) {
+                    expected = {10, 11, 12, 13};
+                    if (!spareRoom)
+                        expected.push_back(14);
+                    EXPECT_EQ(expected, valuesOf(other));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(KaArrayTest, PushBackOfOwnSmartPointerKeepsTheCount)
 {
     int deaths = 0;
@@ -643,4 +687,116 @@ TEST_F(KaArrayTest, BytesArrayIsAByteArrayHandle)
     KaArray<unsigned char>* base = new KaBytesArray(c);
     EXPECT_EQ(2u, base->size());
     delete base;
+}
+
+// New elements of the engine's value types: zero vectors, opaque black
+// colours, identity matrices, 0.0 doubles; also where the room already held
+// other bytes.
+TEST_F(KaArrayTest, ResizeGivesTheValueTypesTheirDefaults)
+{
+    KaArray<KaVector2f32> v2;
+    KaArray<KaVector3f32> v3;
+    KaArray<KaColor> colors;
+    KaArray<KaMatrix4x4> matrices;
+    KaArray<double> doubles;
+    KaMatrix4x4 filled;
+    for (float& f : filled.m)
+        f = 7.0f;
+    for (int i = 0; i < 3; ++i) {
+        v2.pushBack(KaVector2f32(1.0f, 2.0f));
+        v3.pushBack(KaVector3f32(1.0f, 2.0f, 3.0f));
+        colors.pushBack(KaColor());
+        colors[i].r = colors[i].g = colors[i].b = 9;
+        colors[i].a = 0;
+        matrices.pushBack(filled);
+        doubles.pushBack(-4.5);
+    }
+    v2.resize(1);
+    v3.resize(1);
+    colors.resize(1);
+    matrices.resize(1);
+    doubles.resize(1);
+    v2.resize(4);
+    v3.resize(4);
+    colors.resize(4);
+    matrices.resize(4);
+    doubles.resize(4);
+    for (unsigned int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0.0f, v2[i].x);
+        EXPECT_EQ(0.0f, v2[i].y);
+        EXPECT_EQ(0.0f, v3[i].x);
+        EXPECT_EQ(0.0f, v3[i].y);
+        EXPECT_EQ(0.0f, v3[i].z);
+        EXPECT_EQ(0, colors[i].r);
+        EXPECT_EQ(0, colors[i].g);
+        EXPECT_EQ(0, colors[i].b);
+        EXPECT_EQ(255, colors[i].a);
+        for (unsigned int k = 0; k < 16; ++k)
+            EXPECT_EQ(k % 5 == 0 ? 1.0f : 0.0f, matrices[i].m[k]) << "element " << k;
+        EXPECT_EQ(0.0, doubles[i]);
+    }
+    EXPECT_EQ(1.0f, v2[0].x);
+    EXPECT_EQ(0, colors[0].a);
+    EXPECT_EQ(7.0f, matrices[0].m[0]);
+}
+
+// The storage works on its own as a plain growable array of one owner.
+TEST_F(KaArrayTest, StorageStandsAloneAsAPlainArray)
+{
+    KaArrayImplementation<unsigned short> plain;
+    EXPECT_EQ(nullptr, plain.data);
+    plain.pushBack(0xBEEF);
+    plain.resize(3);
+    EXPECT_EQ(3u, plain.size);
+    EXPECT_EQ(3u, plain.capacity);
+    EXPECT_EQ(0xBEEF, plain.data[0]);
+    EXPECT_EQ(0, plain.data[1]);
+    EXPECT_EQ(0, plain.data[2]);
+    EXPECT_EQ(0, plain.defaultElement);
+    KaArrayImplementation<unsigned short> copy(plain);
+    plain.clear();
+    EXPECT_EQ(nullptr, plain.data);
+    EXPECT_EQ(0u, plain.size);
+    EXPECT_EQ(0u, plain.capacity);
+    ASSERT_EQ(3u, copy.size);
+    EXPECT_EQ(0xBEEF, copy.data[0]);
+}
+
+// Strings are equal by their texts up to the first NUL, whatever the bytes
+// behind it and the byte counts of their buffers.
+TEST_F(KaArrayTest, FindAndRemoveCompareStringTexts)
+{
+    KaArray<KaString> a;
+    a.pushBack(KaString("x"));
+    a.pushBack(KaString("a\0zz", 4));
+    a.pushBack(KaString("a"));
+    a.pushBack(KaString("ab"));
+    struct Case
+    {
+        KaString searched;
+        bool found;
+        unsigned int index;
+    };
+    const Case cases[] = {
+        {KaString("a"), true, 1},
+        {KaString("a\0q", 3), true, 1},
+        {KaString("ab"), true, 3},
+        {KaString("x\0y", 3), true, 0},
+        {KaString("b"), false, 0},
+        {KaString(""), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.searched.c_str());
+        unsigned int index = 99;
+        EXPECT_EQ(c.found, a.find(c.searched, &index));
+        EXPECT_EQ(c.found ? c.index : 99u, index);
+    }
+    EXPECT_TRUE(a.remove(KaString("a\0b", 3)));
+    ASSERT_EQ(3u, a.size());
+    EXPECT_STREQ("x", a[0].c_str());
+    EXPECT_STREQ("a", a[1].c_str());
+    EXPECT_EQ(1u, a[1].length());
+    EXPECT_FALSE(a.remove(KaString("zz")));
+    EXPECT_EQ(3u, a.size());
 }

@@ -87,6 +87,42 @@ struct Joined : Left, Right
     ~Joined() override { g_log.push_back("Joined"); }
 };
 
+// Flushes from its destructor, then queues what it still owns.
+struct NestedFlusher : KaObject
+{
+    std::vector<KaObject*> queueBefore;
+    std::vector<KaObject*> queueAfter;
+    ~NestedFlusher() override
+    {
+        g_log.push_back("flusher");
+        for (KaObject* o : queueBefore)
+            o->deleteLater();
+        KaObject::deletePendingObjects();
+        for (KaObject* o : queueAfter)
+            o->deleteLater();
+    }
+};
+
+// Built before main, so destroyed after the queue: when armed, its destructor
+// queues and flushes once the queue is gone.
+struct LateFlusher
+{
+    bool armed = false;
+    ~LateFlusher()
+    {
+        if (!armed)
+            return;
+        struct ExitProbe : KaObject
+        {
+            ~ExitProbe() override { _exit(3); }
+        };
+        alignas(ExitProbe) static unsigned char memory[sizeof(ExitProbe)];
+        (new (memory) ExitProbe())->deleteLater();
+        KaObject::deletePendingObjects();
+    }
+};
+LateFlusher g_lateFlusher;
+
 class KaObjectTest : public ::testing::Test
 {
 protected:
@@ -158,11 +194,15 @@ TEST_F(KaObjectTest, ObjectsQueuedDuringTheFlushDieInTheSameFlush)
 
 TEST_F(KaObjectTest, FlushKeepsTheQueueRoom)
 {
-    for (int i = 0; i < 5; ++i)
+    // Earlier tests of this program may have grown the queue already: fill
+    // it to one past its present room, which grows it by exactly one slot.
+    const unsigned int start = KaObject::pendingObjects().capacity();
+    for (unsigned int i = 0; i <= start; ++i)
         (new Logged("x"))->deleteLater();
     const unsigned int room = KaObject::pendingObjects().capacity();
-    EXPECT_EQ(5u, room);
+    EXPECT_EQ(start + 1, room);
     KaObject::deletePendingObjects();
+    EXPECT_EQ(start + 1, g_log.size());
     EXPECT_EQ(0u, KaObject::pendingObjects().size());
     EXPECT_EQ(room, KaObject::pendingObjects().capacity());
     // Later appends reuse the room.
@@ -254,6 +294,34 @@ TEST_F(KaObjectTest, ExitLeavesQueuedObjectsAlone)
             alignas(ExitProbe) static unsigned char memory[sizeof(ExitProbe)];
             ExitProbe* probe = new (memory) ExitProbe();
             probe->deleteLater();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A flush started from a destructor during the flush leaves the work to the
+// running one: everything is still deleted once, in queuing order.
+TEST_F(KaObjectTest, FlushFromADestructorDuringTheFlush)
+{
+    NestedFlusher* flusher = new NestedFlusher();
+    Logged* before = new Logged("before");
+    Logged* after = new Logged("after");
+    flusher->queueBefore.push_back(before);
+    flusher->queueAfter.push_back(after);
+    flusher->deleteLater();
+    (new Logged("B"))->deleteLater();
+    KaObject::deletePendingObjects();
+    EXPECT_EQ((Names{"flusher", "B", "before", "after"}), g_log);
+    EXPECT_EQ(0u, KaObject::pendingObjects().size());
+}
+
+// Destructors running after the queue's own exit-time destruction may still
+// queue and flush: nothing happens, nothing crashes.
+TEST_F(KaObjectTest, QueueAndFlushAfterTheQueueIsGone)
+{
+    EXPECT_EXIT(
+        {
+            g_lateFlusher.armed = true;
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

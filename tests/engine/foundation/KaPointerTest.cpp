@@ -335,6 +335,49 @@ TEST(KaIntrusivePtrTest, RawAssignmentOfTheHeldPointerChangesNothing)
     EXPECT_EQ("X", log);
 }
 
+// Assigning a pointer to itself, or the object it holds, at count 1 must not
+// let the object go through either release path.
+TEST(KaIntrusivePtrTest, SelfAssignmentAtCountOneKeepsTheObject)
+{
+    for (bool withFunction : {false, true}) {
+        for (bool raw : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "function " << withFunction << " raw " << raw);
+            std::string log;
+            Releasable* object = new Releasable(&log);
+            {
+                KaIntrusivePtr<Releasable> p(object);
+                if (withFunction)
+                    p.setReleaseFunction(&Releasable::releaseA);
+                KaIntrusivePtr<Releasable>& alias = p;
+                if (raw)
+                    p = object;
+                else
+                    p = alias;
+                EXPECT_EQ("", log);
+                EXPECT_EQ(object, p.get());
+                EXPECT_EQ(1u, object->referenceCount());
+                EXPECT_EQ(withFunction, p.hasReleaseFunction());
+            }
+            EXPECT_EQ(withFunction ? "A" : "X", log);
+            if (withFunction)
+                delete object;
+        }
+    }
+}
+
+TEST(KaSmartPointerTest, RawAssignmentOfTheHeldObjectAtCountOne)
+{
+    int deaths = 0;
+    Counted* object = new Counted(&deaths);
+    {
+        KaSmartPointer<Counted> p(object);
+        p = object;
+        EXPECT_EQ(0, deaths);
+        EXPECT_EQ(1u, object->referenceCount());
+    }
+    EXPECT_EQ(1, deaths);
+}
+
 TEST(KaIntrusivePtrTest, RawAssignmentKeepsTheReleaseFunction)
 {
     std::string firstLog, secondLog;

@@ -51,6 +51,27 @@ public:
     int draws = 0;
 };
 
+// A layout that draws a horizontal line across its width through the
+// renderer's model-view stack, as the engine's drawables do.
+class LineLayout : public KaLayout
+{
+public:
+    void draw() override
+    {
+        if (!visible() || !worldVisible())
+            return;
+        KaRenderer* renderer = KaRenderer::instance();
+        renderer->pushMatrix();
+        renderer->multiplyMatrix(worldTransformationMatrix());
+        renderer->loadMatrix(renderer->currentMatrix().m);
+        renderer->setCurrentColor(KaColor(255, 255, 0, 255));
+        const float half = xSize() / 2;
+        renderer->drawLine(KaVector3f32(-half, 0, 0), KaVector3f32(half, 0, 0));
+        renderer->popMatrix();
+        KaLayout::draw();
+    }
+};
+
 // Pixel of the back buffer, origin bottom-left.
 KaColor pixelAt(int x, int y)
 {
@@ -376,6 +397,70 @@ TEST(KaMainWindowGl, OpensAt640x480AndDrawsItsLayoutTree)
     window->removeChildren();
 }
 
+TEST(KaMainWindowGl, FrameClearsToTheScreenColourAndDrawsALineThroughTheRenderer)
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    window->setFullscreen(false);
+    window->setSize(KaVector3f32(640, 480, 0));
+    testing::internal::CaptureStdout();
+    const int code = KaMainWindow::startUp();
+    KaRenderer* renderer = KaRenderer::instance();
+    if (code == 0)
+        renderer->init();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << log;
+    for (const char* line : {"[KaRenderer::init] Vendor : ", "[KaRenderer::init] Renderer : ",
+                             "[KaRenderer::init] Version : ", "[KaRenderer::init] Sentil buffer bits : ",
+                             "[KaRenderer::init] Depth buffer bits : ", "[KaRenderer::init] Extensions : "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    window->pumpMessages();
+
+    KaScreen::instance()->setColor(0.2f, 0.4f, 0.6f, 1.0f);
+    const KaColor screen = KaScreen::instance()->color;
+    ASSERT_EQ(screen, KaColor(51, 102, 153, 255));
+    renderer->setClearColor(screen);
+
+    // 200 pixels wide, a quarter of the height below the top.
+    LineLayout line;
+    line.setSize(KaVector3f32(200, 1, 0));
+    line.setPosition(KaVector3f32(0.5f, 0.25f, 0));
+    window->addChild(&line);
+    renderer->reset();
+    window->render();
+    glFinish();
+    window->removeChild(&line);
+
+    // The pushes were balanced and the frame ends on an identity top.
+    EXPECT_EQ(renderer->matrixStacks[1].depth(), 1u);
+    EXPECT_EQ(renderer->currentMatrix(), KaMatrix4x4());
+
+    std::vector<unsigned char> pixels(size_t(640) * 480 * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Layout y -120 from the centre: row 119.5 below the top edge's
+    // 239.5, i.e. row 359 from the bottom.
+    const int row = 359;
+    int lineOnRow = 0, lineElsewhere = 0, other = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const unsigned char* p = &pixels[(size_t(y) * 640 + x) * 4];
+            const KaColor c(p[0], p[1], p[2], 255);
+            if (c == KaColor(255, 255, 0, 255))
+                ++(y == row ? lineOnRow : lineElsewhere);
+            else if (!(c == screen))
+                ++other;
+        }
+    }
+    EXPECT_EQ(pixelAt(320, row), KaColor(255, 255, 0, 255));
+    EXPECT_EQ(pixelAt(320, row + 1), screen);
+    EXPECT_EQ(pixelAt(100, row), screen);
+    EXPECT_EQ(lineOnRow, 200);
+    EXPECT_EQ(lineElsewhere, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST(KaMainWindowGl, InjectedMouseEventsReachTheInputManager)
 {
     KaMainWindow* window = openWindow();
@@ -396,6 +481,15 @@ TEST(KaMainWindowGl, InjectedMouseEventsReachTheInputManager)
     EXPECT_EQ(input->rawPosition(0), KaVector2s32(100, 50));
     EXPECT_EQ(rec.moves, 1);
     EXPECT_EQ(rec.prioritisedMoves, 1);
+
+    // A captured pointer left of and above the window.
+    pushMotion(windowIdOf(window), -5, -7);
+    window->pumpMessages();
+    EXPECT_EQ(input->position(0), KaVector2s32(-5, 487));
+    EXPECT_EQ(input->rawPosition(0), KaVector2s32(-5, -7));
+    EXPECT_EQ(rec.moves, 2);
+    pushMotion(windowIdOf(window), 100, 50);
+    window->pumpMessages();
 
     // Another window's events are not this window's.
     pushMotion(windowIdOf(window) + 1000, 300, 300);
@@ -544,6 +638,23 @@ TEST(KaMainWindowGl, WindowEvents)
     window->pumpMessages();
     EXPECT_FALSE(window->isMaximized());
 
+    // A minimised window may report 0 x 0: the layout and the screen take it,
+    // the camera keeps the projection it had, and the flag stays.
+    const KaMatrix4x4 projection = window->windowCamera->buildProjectionMatrix();
+    pushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 0, 0);
+    window->pumpMessages();
+    EXPECT_EQ(window->size().x, 0.0f);
+    EXPECT_EQ(window->size().y, 0.0f);
+    EXPECT_EQ(KaScreen::instance()->size.y, 0.0f);
+    EXPECT_EQ(window->windowCamera->viewportWidth, 800u);
+    EXPECT_EQ(window->windowCamera->viewportHeight, 600u);
+    EXPECT_EQ(window->windowCamera->buildProjectionMatrix(), projection);
+    EXPECT_FALSE(window->isMaximized());
+    pushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+    window->pumpMessages();
+    EXPECT_EQ(window->size().y, 600.0f);
+    EXPECT_EQ(KaScreen::instance()->size.y, 600.0f);
+
     // Minimising keeps the size and the camera.
     pushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
     window->pumpMessages();
@@ -585,9 +696,15 @@ TEST(KaMainWindowGl, FullScreenOnTheDesktopFollowsActivation)
 {
     const KaVector2s32 desktop = KaMainWindow::desktopSize();
     ASSERT_GT(desktop.x, 0);
+    // The desktop has the size already: no display mode is asked for, neither
+    // at creation nor on reactivation (the off-screen display lists none, so
+    // asking would end in the message).
+    testing::internal::CaptureStdout();
     KaMainWindow* window = openWindow(desktop.x, desktop.y, true);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isFullscreen());
+    SDL_Window* native = static_cast<SDL_Window*>(window->nativeHandle());
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 
     Recorder rec;
     window->onActivationChanged.add(&rec, &Recorder::activation);
@@ -600,6 +717,9 @@ TEST(KaMainWindowGl, FullScreenOnTheDesktopFollowsActivation)
     EXPECT_FALSE(window->deactivated);
     EXPECT_EQ(rec.activations, 2);
     window->onActivationChanged.remove(&rec, &Recorder::activation);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Fullscreen Mode Is Not Supported"), std::string::npos) << log;
+    EXPECT_TRUE(window->isFullscreen());
 }
 
 TEST(KaMainWindowGl, FullScreenWithoutTheModeFallsBackToWindowed)

@@ -54,7 +54,7 @@ void appendBytes(png_structp png, png_bytep data, size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-struct PngSpec
+struct PngLayout
 {
     uint32_t width;
     uint32_t height;
@@ -64,7 +64,7 @@ struct PngSpec
     bool withText;
 };
 
-bool writePngGuarded(Bytes* out, const PngSpec* spec, png_bytep* rows)
+bool writePngGuarded(Bytes* out, const PngLayout* layout, png_bytep* rows)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -73,17 +73,17 @@ bool writePngGuarded(Bytes* out, const PngSpec* spec, png_bytep* rows)
         return false;
     }
     png_set_write_fn(png, out, &appendBytes, nullptr);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colorType,
-                 spec->interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
+                 layout->interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
-    if (spec->colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (layout->colorType == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < 256; ++i)
             palette[i] = png_color{png_byte(i), png_byte(255 - i), png_byte(i / 2)};
         png_set_PLTE(png, info, palette, 256);
     }
     png_text text;
     std::memset(&text, 0, sizeof text);
-    if (spec->withText) {
+    if (layout->withText) {
         text.compression = PNG_TEXT_COMPRESSION_NONE;
         text.key = const_cast<char*>("Comment");
         text.text = const_cast<char*>("made by the test");
@@ -97,15 +97,15 @@ bool writePngGuarded(Bytes* out, const PngSpec* spec, png_bytep* rows)
 }
 
 // Rows are given top row first, as PNG stores them.
-Bytes makePng(const PngSpec& spec, const Bytes& rowsTopFirst)
+Bytes makePng(const PngLayout& layout, const Bytes& rowsTopFirst)
 {
     const size_t rowBytes =
-        size_t(spec.width) * pngChannels(spec.colorType) * size_t(spec.bitDepth) / 8;
+        size_t(layout.width) * pngChannels(layout.colorType) * size_t(layout.bitDepth) / 8;
     std::vector<png_bytep> rows;
-    for (uint32_t y = 0; y < spec.height; ++y)
+    for (uint32_t y = 0; y < layout.height; ++y)
         rows.push_back(const_cast<png_bytep>(rowsTopFirst.data() + y * rowBytes));
     Bytes out;
-    EXPECT_TRUE(writePngGuarded(&out, &spec, rows.data()));
+    EXPECT_TRUE(writePngGuarded(&out, &layout, rows.data()));
     return out;
 }
 
@@ -118,10 +118,10 @@ Bytes patternPixels(uint32_t width, uint32_t height, uint32_t bytesPerPixel)
     return b;
 }
 
-Bytes patternPng(const PngSpec& spec)
+Bytes patternPng(const PngLayout& layout)
 {
-    const uint32_t bytes = uint32_t(pngChannels(spec.colorType) * spec.bitDepth / 8);
-    return makePng(spec, patternPixels(spec.width, spec.height, bytes));
+    const uint32_t bytes = uint32_t(pngChannels(layout.colorType) * layout.bitDepth / 8);
+    return makePng(layout, patternPixels(layout.width, layout.height, bytes));
 }
 
 // Offset of the CRC of the first chunk of that type.
@@ -237,7 +237,7 @@ bool near(uint8_t a, uint8_t b, int tolerance = 4)
     return std::abs(int(a) - int(b)) <= tolerance;
 }
 
-const PngSpec kRgb3x2{3, 2, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false};
+const PngLayout kRgb3x2{3, 2, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false};
 
 // ---------------------------------------------------------------- PNG
 
@@ -275,8 +275,8 @@ TEST(KaPng, RgbRowsAreStoredBottomUpAndMarginsRepeatTheEdges)
 
 TEST(KaPng, RgbaFromAStreamDecodesAgainFromTheStartPosition)
 {
-    const PngSpec spec{2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, true};
-    const Bytes file = patternPng(spec);
+    const PngLayout layout{2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, true};
+    const Bytes file = patternPng(layout);
     KaStream stream;
     stream.write("JUNK", 4);
     stream.write(file.data(), uint32_t(file.size()));
@@ -310,7 +310,7 @@ TEST(KaPng, UnsupportedKindsOpenWithFormat14AndAreNeverDecoded)
     const struct
     {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
     } kinds[] = {
         {"palette", {5, 3, PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE, false}},
         {"grey", {5, 3, PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, false}},
@@ -322,7 +322,7 @@ TEST(KaPng, UnsupportedKindsOpenWithFormat14AndAreNeverDecoded)
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        const std::string path = writeFile(dir, std::string(kind.name) + ".png", patternPng(kind.spec));
+        const std::string path = writeFile(dir, std::string(kind.name) + ".png", patternPng(kind.layout));
         KaPng png;
         ASSERT_TRUE(png.loadFile(KaPath(path.c_str())));
         EXPECT_EQ(png.format(), int(KaImage::None));
@@ -353,8 +353,8 @@ TEST(KaPng, UnsupportedKindsOpenWithFormat14AndAreNeverDecoded)
 TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
 {
     const std::string dir = katest::freshDir(katest::testName());
-    const PngSpec spec{16, 16, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, true};
-    const Bytes valid = patternPng(spec);
+    const PngLayout layout{16, 16, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, true};
+    const Bytes valid = patternPng(layout);
     const size_t idat = chunkDataOffset(valid, "IDAT");
     const size_t iend = chunkDataOffset(valid, "IEND") - 8;
 
@@ -363,13 +363,15 @@ TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
         const char* name;
         Bytes bytes;
         bool headerOk; // the failure comes during update
+        const char* message;
     } cases[] = {
-        {"IHDR CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "IHDR")] ^= 1; return b; }(), false},
-        {"tEXt CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "tEXt")] ^= 1; return b; }(), false},
-        {"IDAT CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "IDAT") + 3] ^= 0x80; return b; }(), true},
-        {"cut in IDAT", Bytes(valid.begin(), valid.begin() + long(idat + 10)), true},
-        {"cut before IEND", Bytes(valid.begin(), valid.begin() + long(iend)), true},
-        {"not a PNG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}, false},
+        {"IHDR CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "IHDR")] ^= 1; return b; }(), false, "CRC error"},
+        {"tEXt CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "tEXt")] ^= 1; return b; }(), false, "CRC error"},
+        {"IDAT CRC", [&] { Bytes b = valid; b[chunkCrcOffset(b, "IDAT") + 3] ^= 0x80; return b; }(), true, "CRC error"},
+        // A short read is an error of its own, not stale bytes handed on.
+        {"cut in IDAT", Bytes(valid.begin(), valid.begin() + long(idat + 10)), true, "unexpected end of data"},
+        {"cut before IEND", Bytes(valid.begin(), valid.begin() + long(iend)), true, "unexpected end of data"},
+        {"not a PNG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}, false, "Not a PNG file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,18 +379,17 @@ TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
         KaPng png;
         bool loaded = false;
         bool decoded = false;
+        KaImage image;
         const std::string log = captureLog([&] {
             loaded = png.loadFile(KaPath(path.c_str()));
-            if (loaded) {
-                KaImage image;
-                ASSERT_TRUE(image.create(png.format(), png.width(), png.height()));
+            if (loaded && image.create(png.format(), png.width(), png.height()))
                 decoded = png.update(0, image);
-            }
         });
         EXPECT_EQ(loaded, c.headerOk);
         EXPECT_FALSE(decoded);
         EXPECT_NE(log.find("png error: "), std::string::npos) << log;
-        EXPECT_NE(log.find(path), std::string::npos) << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_NE(log.find(" (" + path + ")\n"), std::string::npos) << log;
     }
 }
 
@@ -750,12 +751,8 @@ TEST(KaPngJpegFuzz, BrokenPngCopiesFailCleanly)
         patternPng({7, 5, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false}),
         patternPng({6, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, true}),
     };
-    // A flipped chunk length makes libpng allocate and clear up to 8 MB
-    // before the short read is found: fewer random runs keep this quick.
-    katest::FuzzOptions options;
-    options.randomFlips = 600;
     for (const Bytes& file : files) {
-        const katest::FuzzReport report = katest::fuzzCodec(file, [] { return new KaPng(); }, options);
+        const katest::FuzzReport report = katest::fuzzCodec(file, [] { return new KaPng(); });
         EXPECT_GT(report.runs, 1000u);
     }
 }

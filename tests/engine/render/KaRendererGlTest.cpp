@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "KaCamera.h"
@@ -491,6 +492,13 @@ TEST_F(KaRendererTest, DriverStringsAndTheMissingDriverCheck)
     EXPECT_EQ(std::string(renderer->glRenderer().c_str()),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_FALSE(KaRenderer::isMissingDriver(renderer->glVendor(), renderer->glRenderer()));
+
+    // Without a current context OpenGL answers no strings at all.
+    ASSERT_EQ(SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), nullptr), 0);
+    ASSERT_EQ(glGetString(GL_VENDOR), nullptr);
+    EXPECT_EQ(renderer->glVendor(), KaString(""));
+    EXPECT_EQ(renderer->glRenderer(), KaString(""));
+    ASSERT_TRUE(kaPlatformMakeCurrent(window, KaOpenGLContext::renderingContext()));
 
     struct Case
     {

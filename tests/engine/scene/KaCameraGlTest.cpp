@@ -104,6 +104,14 @@ TEST_F(KaCameraGlTest, ApplyProjectionLoadsViewportAndProjection)
     EXPECT_EQ(renderer->currentCamera.get(), camera.get());
     EXPECT_EQ(camera->referenceCount(), 2u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A scale no viewport can have gives an empty one, not a wrapped size.
+    camera->setScale(KaVector3f32(std::nanf(""), 1e30f, 1.0f));
+    camera->applyProjection();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 0);
+    EXPECT_EQ(viewport[3], 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(KaCameraGlTest, ApplyTransformationsLoadsTheInverseWorldMatrix)

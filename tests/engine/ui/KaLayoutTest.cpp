@@ -441,6 +441,12 @@ TEST(KaLayout, MouseToLocalThroughTheWindowTree)
     EXPECT_TRUE(panel.isMouseIn(KaVector2s32(1, 479)));
     EXPECT_FALSE(panel.isMouseIn(KaVector2s32(200, 240)));
     window->removeChild(&panel);
+
+    // A singular world matrix (scale 0) converts through the identity: the
+    // world point itself, origin at the window's centre, y down.
+    KaLayout flat;
+    flat.setScale(KaVector3f32(0, 0, 1));
+    expectVector(flat.mouseToLocal(KaVector2s32(50, 430)), -270, -190, 0);
 }
 
 TEST(KaLayout, DrawNeedsAVisibleChainToTheWindow)
