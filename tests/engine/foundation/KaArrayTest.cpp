@@ -591,20 +591,22 @@ TEST_F(KaArrayTest, SmartPointerElementsHoldReferences)
 {
     int deaths = 0;
     Counted* object = new Counted(&deaths);
+    // Counts are read through the array: the array keeps the object alive.
+    auto countOf = [](const KaArray<KaSmartPointer<Counted>>& array) { return array[0]->referenceCount(); };
     {
         KaArray<KaSmartPointer<Counted>> a;
         a.pushBack(KaSmartPointer<Counted>(object));
-        EXPECT_EQ(1u, object->referenceCount());
+        EXPECT_EQ(1u, countOf(a));
         {
             KaArray<KaSmartPointer<Counted>> copy(a);
-            EXPECT_EQ(2u, object->referenceCount());
+            EXPECT_EQ(2u, countOf(a));
             KaArray<KaSmartPointer<Counted>> shared;
             shared = a;
-            EXPECT_EQ(2u, object->referenceCount());
+            EXPECT_EQ(2u, countOf(a));
             shared.detach();
-            EXPECT_EQ(3u, object->referenceCount());
+            EXPECT_EQ(3u, countOf(a));
         }
-        EXPECT_EQ(1u, object->referenceCount());
+        EXPECT_EQ(1u, countOf(a));
         EXPECT_TRUE(a.find(KaSmartPointer<Counted>(object)));
         EXPECT_TRUE(a.remove(KaSmartPointer<Counted>(object)));
         EXPECT_EQ(1, deaths);
