@@ -33,6 +33,30 @@ bool roomForTableRead(lua_State* state, const char* who)
     return false;
 }
 
+// Whether the value on top of the stack is a table the reader named 'who'
+// can read; logs why not.
+bool readableTable(lua_State* state, const char* who)
+{
+    if (!lua_istable(state, -1))
+    {
+        KaLog("%s:: not a table", who);
+        return false;
+    }
+    return roomForTableRead(state, who);
+}
+
+// Elements 1 to count of that table into out[0] to out[count - 1]; an
+// element that is not a number leaves its destination as it is.
+void readFloatElements(lua_State* state, float* const* out, int count)
+{
+    for (int key = 1; key <= count; ++key)
+    {
+        lua_Number number = 0;
+        if (readNumberElement(state, key, number))
+            *out[key - 1] = static_cast<float>(number);
+    }
+}
+
 } // namespace
 
 int32_t KaLuaNumberToS32(double value)
@@ -86,40 +110,21 @@ KaString KaLuaToKaString(lua_State* state)
 
 KaVector3f32 KaLuaToKaVector3f32(lua_State* state, const KaVector3f32& defaultValue)
 {
-    if (!lua_istable(state, -1))
-    {
-        KaLog("KaLuaToKaVector3f32:: not a table");
-        return defaultValue;
-    }
-    if (!roomForTableRead(state, "KaLuaToKaVector3f32"))
+    if (!readableTable(state, "KaLuaToKaVector3f32"))
         return defaultValue;
     KaVector3f32 result = defaultValue;
-    float* components[3] = {&result.x, &result.y, &result.z};
-    for (int key = 1; key <= 3; ++key)
-    {
-        lua_Number number = 0;
-        if (readNumberElement(state, key, number))
-            *components[key - 1] = static_cast<float>(number);
-    }
+    float* const components[3] = {&result.x, &result.y, &result.z};
+    readFloatElements(state, components, 3);
     return result;
 }
 
 KaQuaternion KaLuaToKaQuaternion(lua_State* state, const KaQuaternion& defaultValue)
 {
-    if (!lua_istable(state, -1))
-    {
-        KaLog("KaLuaToKaQuaternion:: not a table");
-        return defaultValue;
-    }
-    if (!roomForTableRead(state, "KaLuaToKaQuaternion"))
+    if (!readableTable(state, "KaLuaToKaQuaternion"))
         return defaultValue;
     float axis[3] = {0.0f, 0.0f, 0.0f};
-    for (int key = 1; key <= 3; ++key)
-    {
-        lua_Number number = 0;
-        if (readNumberElement(state, key, number))
-            axis[key - 1] = static_cast<float>(number);
-    }
+    float* const components[3] = {&axis[0], &axis[1], &axis[2]};
+    readFloatElements(state, components, 3);
     lua_Number degrees = 0;
     if (!readNumberElement(state, 4, degrees))
         return defaultValue;
@@ -138,12 +143,7 @@ KaQuaternion KaLuaToKaQuaternion(lua_State* state, const KaQuaternion& defaultVa
 KaColor KaLuaToKaColor(lua_State* state)
 {
     KaColor result(255, 255, 255, 255);
-    if (!lua_istable(state, -1))
-    {
-        KaLog("KaLuaToKaColor:: not a table");
-        return result;
-    }
-    if (!roomForTableRead(state, "KaLuaToKaColor"))
+    if (!readableTable(state, "KaLuaToKaColor"))
         return result;
     unsigned char* channels[4] = {&result.r, &result.g, &result.b, &result.a};
     for (int key = 1; key <= 4; ++key)

@@ -180,64 +180,42 @@ uint32_t KaStream::writeByte(uint8_t value)
     return write(&value, 1);
 }
 
-uint32_t KaStream::readUInt32(uint32_t& value)
+template <class T>
+uint32_t KaStream::readValue(T& value, T (KaStream::*parse)())
 {
     if (!textMode)
-        return read(&value, 4);
-    uint32_t before = tell();
-    uint32_t parsed = parseUInt();
-    uint32_t after = tell();
+        return read(&value, sizeof value);
+    const uint32_t before = tell();
+    const T parsed = (this->*parse)();
+    const uint32_t after = tell();
     if (after != before)
         value = parsed;
     return after - before;
+}
+
+uint32_t KaStream::readUInt32(uint32_t& value)
+{
+    return readValue(value, &KaStream::parseUInt);
 }
 
 uint32_t KaStream::readInt32(int32_t& value)
 {
-    if (!textMode)
-        return read(&value, 4);
-    uint32_t before = tell();
-    int32_t parsed = parseInt();
-    uint32_t after = tell();
-    if (after != before)
-        value = parsed;
-    return after - before;
+    return readValue(value, &KaStream::parseInt);
 }
 
 uint32_t KaStream::readUInt16(uint16_t& value)
 {
-    if (!textMode)
-        return read(&value, 2);
-    uint32_t before = tell();
-    uint16_t parsed = parseUInt16();
-    uint32_t after = tell();
-    if (after != before)
-        value = parsed;
-    return after - before;
+    return readValue(value, &KaStream::parseUInt16);
 }
 
 uint32_t KaStream::readFloat(float& value)
 {
-    if (!textMode)
-        return read(&value, 4);
-    uint32_t before = tell();
-    float parsed = parseFloat();
-    uint32_t after = tell();
-    if (after != before)
-        value = parsed;
-    return after - before;
+    return readValue(value, &KaStream::parseFloat);
 }
 
 uint32_t KaStream::readDouble(double& value)
 {
-    if (!textMode)
-        return read(&value, 8);
-    uint32_t before = tell();
-    double parsed = parseDouble();
-    uint32_t after = tell();
-    if (after != before)
-        value = parsed;
-    return after - before;
+    return readValue(value, &KaStream::parseDouble);
 }
 
 uint32_t KaStream::readByte(uint8_t& value)

@@ -98,6 +98,10 @@ public:
 
 private:
     uint32_t writeText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // What every typed reader does: the value's bytes in binary mode, the
+    // parser's result in text mode.
+    template <class T>
+    uint32_t readValue(T& value, T (KaStream::*parse)());
 
     uint32_t position;
     uint32_t length;

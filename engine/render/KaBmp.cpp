@@ -31,7 +31,7 @@ bool knownSignature(uint8_t a, uint8_t b)
 } // namespace
 
 KaBmp::KaBmp()
-    : m_stream(nullptr),
+    : KaStillImageCodec("KaBmp", true),
       m_fileSize(0),
       m_dataOffset(0),
       m_width(0),
@@ -39,14 +39,8 @@ KaBmp::KaBmp()
       m_bitsPerPixel(0),
       m_compression(0),
       m_colorCount(0),
-      m_start(0),
       m_loaded(false)
 {
-}
-
-KaBmp::~KaBmp()
-{
-    m_file.close();
 }
 
 bool KaBmp::matchExtension(const KaPath& path)
@@ -61,32 +55,6 @@ void KaBmp::reset()
     m_colorCount = 0;
     m_palette.clear();
     m_loaded = false;
-}
-
-bool KaBmp::loadFile(const KaPath& path)
-{
-    reset();
-    m_file.close();
-    m_stream = nullptr;
-    if (!m_file.open(path, KaBaseFile::Read)) {
-        KaLog("[KaBmp::loadFile] Le fichier : %s n'existe pas.\n", path.c_str());
-        return false;
-    }
-    m_stream = &m_file;
-    m_start = 0;
-    return readHeader();
-}
-
-bool KaBmp::load(KaStream* stream)
-{
-    reset();
-    m_stream = stream;
-    if (!stream) {
-        KaLog("[KaBmp::load] No stream\n");
-        return false;
-    }
-    m_start = stream->tell();
-    return readHeader();
 }
 
 int KaBmp::format()
@@ -117,7 +85,7 @@ bool KaBmp::readHeader()
 {
     uint8_t h[tableOffset];
     std::memset(h, 0, sizeof h);
-    const uint32_t got = m_stream->seek(m_start) ? m_stream->read(h, tableOffset) : 0;
+    const uint32_t got = m_input->seek(m_start) ? m_input->read(h, tableOffset) : 0;
     if (!knownSignature(h[0], h[1])) {
         KaLog("[KaBmp::load] Not a bitmap\n");
         return false;
@@ -144,8 +112,8 @@ bool KaBmp::readHeader()
         // Entries the file does not hold stay black.
         uint8_t table[KaPalette::entryCount * 4];
         std::memset(table, 0, sizeof table);
-        if (m_stream->seek(m_start + tableOffset))
-            m_stream->read(table, uint32_t(m_colorCount) * 4);
+        if (m_input->seek(m_start + tableOffset))
+            m_input->read(table, uint32_t(m_colorCount) * 4);
         for (int i = 0; i < m_colorCount; ++i) {
             const uint8_t* e = table + i * 4;
             m_palette.setColor(uint8_t(i), KaColor(e[2], e[1], e[0], e[3]));
@@ -163,7 +131,7 @@ bool KaBmp::readHeader()
         const uint64_t needed = rowStride() * (m_height - 1) + lastRow;
         const uint64_t dataStart = uint64_t(m_start) + m_dataOffset;
         if (!KaImage::isSizeAllowed(fmt, m_width, m_height) || dataStart > 0xFFFFFFFFu
-            || !m_stream->seek(uint32_t(dataStart)) || !m_stream->canRead(needed)) {
+            || !m_input->seek(uint32_t(dataStart)) || !m_input->canRead(needed)) {
             KaLog("[KaBmp::load] Pixel data of %ux%ux%u bits missing or too large\n",
                   unsigned(m_width), unsigned(m_height), unsigned(m_bitsPerPixel));
             return false;
@@ -175,7 +143,7 @@ bool KaBmp::readHeader()
 
 bool KaBmp::update(uint32_t, KaImage& image)
 {
-    if (!m_loaded || !m_stream) {
+    if (!m_loaded || !m_input) {
         KaLog("[KaBmp::update] No bitmap loaded\n");
         return false;
     }
@@ -197,12 +165,8 @@ bool KaBmp::update(uint32_t, KaImage& image)
               unsigned(m_bitsPerPixel), unsigned(m_compression));
         return false;
     }
-    if (image.format() != fmt || image.bufferWidth() < m_width
-        || image.bufferHeight() < m_height || !image.pixels()) {
-        KaLog("[KaBmp::update] The image is not made for a %ux%u picture of format %d\n",
-              unsigned(m_width), unsigned(m_height), fmt);
+    if (!imageFits(image, fmt, m_width, m_height))
         return false;
-    }
 
     const uint32_t bytes = m_bitsPerPixel / 8;
     const uint32_t rowBytes = m_width * bytes;
@@ -212,8 +176,8 @@ bool KaBmp::update(uint32_t, KaImage& image)
     for (uint32_t y = 0; y < m_height; ++y) {
         const uint64_t at = uint64_t(m_start) + m_dataOffset + stride * y;
         uint8_t* p = image.pixelAddress(0, y);
-        if (at > 0xFFFFFFFFu || !m_stream->seek(uint32_t(at))
-            || m_stream->read(p, rowBytes) != rowBytes) {
+        if (at > 0xFFFFFFFFu || !m_input->seek(uint32_t(at))
+            || m_input->read(p, rowBytes) != rowBytes) {
             KaLog("[KaBmp::update] Truncated pixel data\n");
             return false;
         }

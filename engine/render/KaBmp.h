@@ -6,34 +6,23 @@
 // table goes to the codec's own palette.
 #include <cstdint>
 
-#include "KaFile.h"
-#include "KaIVideoCodec.h"
 #include "KaPalette.h"
+#include "KaStillImageCodec.h"
 
-class KaBmp : public KaIVideoCodec
+class KaBmp : public KaStillImageCodec
 {
 public:
     KaBmp();
-    ~KaBmp() override;
 
     // True for the lower-cased extension "bmp".
     static bool matchExtension(const KaPath& path);
 
-    // Reads the header and the colour table; the stream must start at the
-    // bitmap header. False (logged) for a wrong signature or header size or
-    // an implausible size.
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
-    int frameCount() override { return 1; }
     int format() override;
-    float frameRate() override { return 0.0f; }
     // Reads the pixel rows into the image, which must have this codec's
     // format and at least its size. Can be called again.
     bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override { return true; }
-    KaSignal0Param& onFinished() override { return m_onFinished; }
 
     const KaPalette& palette() const { return m_palette; }
     // Bytes from one row of the file to the next.
@@ -43,11 +32,12 @@ private:
     KaBmp(const KaBmp&) = delete;
     KaBmp& operator=(const KaBmp&) = delete;
 
-    void reset();
-    bool readHeader();
+    void reset() override;
+    // Reads the header and the colour table; the input must start at the
+    // bitmap header. False (logged) for a wrong signature or header size or
+    // an implausible size.
+    bool readHeader() override;
 
-    KaFile m_file;
-    KaStream* m_stream;
     uint32_t m_fileSize;
     uint32_t m_dataOffset;
     uint32_t m_width;
@@ -56,7 +46,5 @@ private:
     uint32_t m_compression;
     int m_colorCount;
     KaPalette m_palette;
-    KaSignal0Param m_onFinished;
-    uint32_t m_start;
     bool m_loaded;
 };

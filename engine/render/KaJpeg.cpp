@@ -272,6 +272,32 @@ int chooseFormat(KaJpegDecoder* decoder)
     }
 }
 
+// A decoder over the stream or the data with its header read, and the
+// picture's format and size; null (the decoder gone) when none could be made,
+// the header is broken or the format refused. The log lines are the caller's.
+KaJpegDecoder* decoderWithHeader(KaStream* stream, const uint8_t* data, uint32_t length,
+                                 const char* outOfMemoryLog, const char* wrongFormatLog,
+                                 int& format, uint32_t& width, uint32_t& height)
+{
+    KaJpegDecoder* decoder = newDecoder(stream, data, length);
+    if (!decoder) {
+        KaLog("%s", outOfMemoryLog);
+        return nullptr;
+    }
+    if (readHeaderGuarded(decoder)) {
+        const int chosen = chooseFormat(decoder);
+        if (chosen != KaImage::None) {
+            format = chosen;
+            width = decoder->cinfo.image_width;
+            height = decoder->cinfo.image_height;
+            return decoder;
+        }
+        KaLog("%s", wrongFormatLog);
+    }
+    deleteDecoder(decoder);
+    return nullptr;
+}
+
 // Decodes every row into the target, bottom row first. False after a
 // library error or when the output does not have the announced shape.
 bool decodeGuarded(KaJpegDecoder* decoder, const Target& target)
@@ -343,9 +369,7 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height, bool extendEdg
 // ---------------------------------------------------------------- KaJpegImplementation
 
 KaJpegImplementation::KaJpegImplementation()
-    : m_stream(nullptr),
-      m_input(nullptr),
-      m_start(0),
+    : KaStillImageCodec("KaJpegImplementation", false),
       m_decoder(nullptr),
       m_width(0),
       m_height(0),
@@ -367,8 +391,7 @@ void KaJpegImplementation::close()
 {
     deleteDecoder(m_decoder);
     m_decoder = nullptr;
-    m_file.close();
-    m_input = nullptr;
+    closeInput();
     m_headerRead = false;
 }
 
@@ -377,8 +400,9 @@ bool KaJpegImplementation::load(KaStream* stream)
     // A new input always gets a fresh header step, so nothing of an earlier
     // stream is used.
     close();
-    m_stream = stream;
-    m_start = stream ? stream->tell() : 0;
+    // The stream replaces any file named before: later passes must read it.
+    m_path.clear();
+    keepStream(stream);
     return LoadFromFile();
 }
 
@@ -397,41 +421,17 @@ bool KaJpegImplementation::LoadFromFile()
     m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0;
     m_width = m_height = 0;
     m_format = KaImage::None;
-
-    if (!m_path.isEmpty()) {
-        if (!m_file.open(m_path, KaBaseFile::Read)) {
-            KaLog("[KaJpegImplementation::LoadFromFile] Le fichier : %s n'existe pas.\n",
-                  m_path.c_str());
-            return false;
-        }
-        m_input = &m_file;
-    } else if (m_stream) {
-        m_stream->seek(m_start);
-        m_input = m_stream;
-    } else {
-        KaLog("[KaJpegImplementation::LoadFromFile] No file or stream to read.\n");
+    if (!reopenInput(m_path, "LoadFromFile"))
         return false;
-    }
 
-    m_decoder = newDecoder(m_input, nullptr, 0);
+    m_decoder = decoderWithHeader(m_input, nullptr, 0,
+                                  "[KaJpegImplementation::LoadFromFile] Out of memory\n",
+                                  "KaJpegImplementation::LoadFromStream: wrong format\n", m_format,
+                                  m_width, m_height);
     if (!m_decoder) {
-        KaLog("[KaJpegImplementation::LoadFromFile] Out of memory\n");
         close();
         return false;
     }
-    if (!readHeaderGuarded(m_decoder)) {
-        close();
-        return false;
-    }
-    const int format = chooseFormat(m_decoder);
-    if (format == KaImage::None) {
-        KaLog("KaJpegImplementation::LoadFromStream: wrong format\n");
-        close();
-        return false;
-    }
-    m_format = format;
-    m_width = m_decoder->cinfo.image_width;
-    m_height = m_decoder->cinfo.image_height;
     m_headerRead = true;
     return true;
 }
@@ -461,50 +461,16 @@ bool KaJpegImplementation::update(uint32_t, KaImage& image)
 
 // ---------------------------------------------------------------- KaJpeg
 
-KaJpeg::KaJpeg() : m_implementation(new KaCountedJpeg()) {}
-
-KaJpeg::KaJpeg(const KaJpeg& other) : KaIVideoCodec(), m_implementation(other.m_implementation) {}
-
-KaJpeg& KaJpeg::operator=(const KaJpeg& other)
-{
-    m_implementation = other.m_implementation;
-    return *this;
-}
-
-KaJpeg::~KaJpeg() {}
-
 bool KaJpeg::matchExtension(const KaPath& path)
 {
     const KaString extension = KaIVideoCodec::lowerExtension(path);
     return extension == "jpg" || extension == "jpeg";
 }
 
-bool KaJpeg::load(KaStream* stream) { return m_implementation->load(stream); }
-bool KaJpeg::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
-uint32_t KaJpeg::width() { return m_implementation->width(); }
-uint32_t KaJpeg::height() { return m_implementation->height(); }
-int KaJpeg::frameCount() { return m_implementation->frameCount(); }
-int KaJpeg::format() { return m_implementation->format(); }
-void KaJpeg::setLeftBorder(int border) { m_implementation->setLeftBorder(border); }
-int KaJpeg::leftBorder() { return m_implementation->leftBorder(); }
-void KaJpeg::setRightBorder(int border) { m_implementation->setRightBorder(border); }
-int KaJpeg::rightBorder() { return m_implementation->rightBorder(); }
-void KaJpeg::setBottomBorder(int border) { m_implementation->setBottomBorder(border); }
-int KaJpeg::bottomBorder() { return m_implementation->bottomBorder(); }
-void KaJpeg::setTopBorder(int border) { m_implementation->setTopBorder(border); }
-int KaJpeg::topBorder() { return m_implementation->topBorder(); }
-float KaJpeg::frameRate() { return m_implementation->frameRate(); }
-bool KaJpeg::update(uint32_t frame, KaImage& image) { return m_implementation->update(frame, image); }
-bool KaJpeg::isAtEnd() { return m_implementation->isAtEnd(); }
-KaSignal0Param& KaJpeg::onFinished() { return m_implementation->onFinished(); }
-void KaJpeg::setColorKeyEnabled(bool enabled) { m_implementation->setColorKeyEnabled(enabled); }
-void KaJpeg::setColorKey(const KaColor& color) { m_implementation->setColorKey(color); }
-void KaJpeg::setColorKeyTolerance(float tolerance) { m_implementation->setColorKeyTolerance(tolerance); }
-
 // ---------------------------------------------------------------- KaJpegZLibImplementation
 
 KaJpegZLibImplementation::KaJpegZLibImplementation()
-    : m_stream(nullptr),
+    : KaStillImageCodec("KaJpegZLibImplementation", true),
       m_dataLength(0),
       m_data(nullptr),
       m_width(0),
@@ -579,34 +545,22 @@ bool KaJpegZLibImplementation::LoadFromStream(KaStream* stream)
     }
     m_dataLength = uint32_t(produced);
 
-    m_decoder = newDecoder(nullptr, m_data, m_dataLength);
+    m_decoder = decoderWithHeader(nullptr, m_data, m_dataLength,
+                                  "KaJpegZLibImplementation::LoadFromStream: out of memory\n",
+                                  "KaJpeg::LoadFromStream: wrong format", m_format, m_width,
+                                  m_height);
     if (!m_decoder) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
         release();
         return false;
     }
-    if (!readHeaderGuarded(m_decoder)) {
-        release();
-        return false;
-    }
-    const int format = chooseFormat(m_decoder);
-    if (format == KaImage::None) {
-        KaLog("KaJpeg::LoadFromStream: wrong format");
-        release();
-        return false;
-    }
-    m_format = format;
-    m_width = m_decoder->cinfo.image_width;
-    m_height = m_decoder->cinfo.image_height;
     return true;
 }
 
 bool KaJpegZLibImplementation::LoadFromFile(const KaPath& path)
 {
     KaFile file;
-    if (!file.open(path, KaBaseFile::Read)) {
+    if (!openFile(file, path, "KaJpeg", "LoadFromFile")) {
         release();
-        KaLog("[KaJpeg::LoadFromFile] Le fichier : %s n'existe pas.\n", path.c_str());
         return false;
     }
     const bool loaded = LoadFromStream(&file);
@@ -630,35 +584,3 @@ bool KaJpegZLibImplementation::update(uint32_t, KaImage& image)
     release();
     return decoded;
 }
-
-// ---------------------------------------------------------------- KaJpegZLib
-
-KaJpegZLib::KaJpegZLib() : m_implementation(new KaCountedJpegZLib()) {}
-
-KaJpegZLib::KaJpegZLib(const KaJpegZLib& other)
-    : KaIVideoCodec(), m_implementation(other.m_implementation)
-{
-}
-
-KaJpegZLib& KaJpegZLib::operator=(const KaJpegZLib& other)
-{
-    m_implementation = other.m_implementation;
-    return *this;
-}
-
-KaJpegZLib::~KaJpegZLib() {}
-
-bool KaJpegZLib::load(KaStream* stream) { return m_implementation->load(stream); }
-bool KaJpegZLib::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
-uint32_t KaJpegZLib::width() { return m_implementation->width(); }
-uint32_t KaJpegZLib::height() { return m_implementation->height(); }
-int KaJpegZLib::format() { return m_implementation->format(); }
-int KaJpegZLib::leftBorder() { return m_implementation->leftBorder(); }
-int KaJpegZLib::rightBorder() { return m_implementation->rightBorder(); }
-int KaJpegZLib::bottomBorder() { return m_implementation->bottomBorder(); }
-int KaJpegZLib::topBorder() { return m_implementation->topBorder(); }
-bool KaJpegZLib::update(uint32_t frame, KaImage& image)
-{
-    return m_implementation->update(frame, image);
-}
-KaSignal0Param& KaJpegZLib::onFinished() { return m_implementation->onFinished(); }

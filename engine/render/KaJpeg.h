@@ -7,17 +7,15 @@
 // Both are handles: copies share one counted implementation.
 #include <cstdint>
 
-#include "KaFile.h"
-#include "KaIVideoCodec.h"
 #include "KaImage.h"
 #include "KaReferencesCounter.h"
-#include "KaSmartPointer.h"
+#include "KaStillImageCodec.h"
 
 // The library objects (decompressor, error manager with its recovery point,
 // source manager and input buffer), kept out of this header.
 struct KaJpegDecoder;
 
-class KaJpegImplementation : public KaIVideoCodec
+class KaJpegImplementation : public KaStillImageCodec
 {
 public:
     KaJpegImplementation();
@@ -29,7 +27,6 @@ public:
     bool loadFile(const KaPath& path) override;
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
-    int frameCount() override { return 1; }
     int format() override { return m_format; }
     // Borders are kept until the next header step and copied into the image
     // by update.
@@ -41,13 +38,10 @@ public:
     int bottomBorder() override { return m_bottomBorder; }
     void setTopBorder(int border) override { m_topBorder = border; }
     int topBorder() override { return m_topBorder; }
-    float frameRate() override { return 0.0f; }
     // Decodes into the image, which must have this codec's format and a
     // buffer at least as large as the picture. Columns and rows of the
     // buffer beyond the picture repeat its right column and top row.
     bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override { return false; }
-    KaSignal0Param& onFinished() override { return m_onFinished; }
 
     const KaPath& path() const { return m_path; }
 
@@ -61,17 +55,11 @@ private:
     void close();
 
     KaPath m_path;
-    KaFile m_file;
-    // The caller's stream, and the one being read (the file or the caller's).
-    KaStream* m_stream;
-    KaStream* m_input;
-    uint32_t m_start;
     KaJpegDecoder* m_decoder;
     uint32_t m_width;
     uint32_t m_height;
     int m_format;
     bool m_headerRead;
-    KaSignal0Param m_onFinished;
     int m_leftBorder;
     int m_rightBorder;
     int m_bottomBorder;
@@ -82,50 +70,18 @@ class KaCountedJpeg : public KaJpegImplementation, public KaReferencesCounter
 {
 };
 
-class KaJpeg : public KaIVideoCodec
+// Copies share the implementation.
+class KaJpeg : public KaStillImageHandle<KaCountedJpeg>
 {
 public:
-    KaJpeg();
-    // Copies share the implementation.
-    KaJpeg(const KaJpeg& other);
-    KaJpeg& operator=(const KaJpeg& other);
-    ~KaJpeg() override;
-
     // True for the lower-cased extensions "jpg" and "jpeg".
     static bool matchExtension(const KaPath& path);
-
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
-    uint32_t width() override;
-    uint32_t height() override;
-    int frameCount() override;
-    int format() override;
-    void setLeftBorder(int border) override;
-    int leftBorder() override;
-    void setRightBorder(int border) override;
-    int rightBorder() override;
-    void setBottomBorder(int border) override;
-    int bottomBorder() override;
-    void setTopBorder(int border) override;
-    int topBorder() override;
-    float frameRate() override;
-    bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override;
-    KaSignal0Param& onFinished() override;
-    void setColorKeyEnabled(bool enabled) override;
-    void setColorKey(const KaColor& color) override;
-    void setColorKeyTolerance(float tolerance) override;
-
-    KaJpegImplementation& implementation() { return *m_implementation; }
-
-private:
-    KaSmartPointer<KaCountedJpeg> m_implementation;
 };
 
 // A JPEG file inside a zlib block (little-endian): u32 compressed size C,
 // u32 size U of the JPEG file, then C bytes of zlib stream. The whole block
 // is read and inflated at load; the first update decodes and releases it.
-class KaJpegZLibImplementation : public KaIVideoCodec
+class KaJpegZLibImplementation : public KaStillImageCodec
 {
 public:
     KaJpegZLibImplementation();
@@ -135,15 +91,11 @@ public:
     bool loadFile(const KaPath& path) override { return LoadFromFile(path); }
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
-    int frameCount() override { return 1; }
     int format() override { return m_format; }
-    float frameRate() override { return 0.0f; }
     // Decodes into the image (this codec's format, a buffer at least as
     // large as the picture); columns and rows beyond the picture are left as
     // they are. Works once per load.
     bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override { return true; }
-    KaSignal0Param& onFinished() override { return m_onFinished; }
 
     bool LoadFromStream(KaStream* stream);
     bool LoadFromFile(const KaPath& path);
@@ -158,13 +110,11 @@ private:
     // Frees the decompressor and the data.
     void release();
 
-    KaStream* m_stream;
     uint32_t m_dataLength;
     uint8_t* m_data;
     uint32_t m_width;
     uint32_t m_height;
     int m_format;
-    KaSignal0Param m_onFinished;
     KaJpegDecoder* m_decoder;
 };
 
@@ -172,32 +122,7 @@ class KaCountedJpegZLib : public KaJpegZLibImplementation, public KaReferencesCo
 {
 };
 
-class KaJpegZLib : public KaIVideoCodec
+// Copies share the implementation.
+class KaJpegZLib : public KaStillImageHandle<KaCountedJpegZLib>
 {
-public:
-    KaJpegZLib();
-    // Copies share the implementation.
-    KaJpegZLib(const KaJpegZLib& other);
-    KaJpegZLib& operator=(const KaJpegZLib& other);
-    ~KaJpegZLib() override;
-
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
-    uint32_t width() override;
-    uint32_t height() override;
-    int frameCount() override { return 1; }
-    int format() override;
-    int leftBorder() override;
-    int rightBorder() override;
-    int bottomBorder() override;
-    int topBorder() override;
-    float frameRate() override { return 0.0f; }
-    bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override { return true; }
-    KaSignal0Param& onFinished() override;
-
-    KaJpegZLibImplementation& implementation() { return *m_implementation; }
-
-private:
-    KaSmartPointer<KaCountedJpegZLib> m_implementation;
 };

@@ -468,27 +468,20 @@ void KaMainWindow::handleEvent(const KaPlatformEvent& event)
             input->setWindowPosition(KaVector2s32(event.x, event.y), 0);
         break;
     case KaPlatformEvent::ButtonDown:
+    case KaPlatformEvent::ButtonUp: {
+        // The mouse is captured while a button is held.
+        const bool down = event.type == KaPlatformEvent::ButtonDown;
         if (event.button == kaMouseLeft) {
             if (input) {
                 input->setWindowPosition(KaVector2s32(event.x, event.y), 0);
-                input->setButtonState(true, 0);
+                input->setButtonState(down, 0);
             }
-            kaPlatformCaptureMouse(true);
+            kaPlatformCaptureMouse(down);
         } else if (event.button == kaMouseRight) {
-            kaPlatformCaptureMouse(true);
+            kaPlatformCaptureMouse(down);
         }
         break;
-    case KaPlatformEvent::ButtonUp:
-        if (event.button == kaMouseLeft) {
-            if (input) {
-                input->setWindowPosition(KaVector2s32(event.x, event.y), 0);
-                input->setButtonState(false, 0);
-            }
-            kaPlatformCaptureMouse(false);
-        } else if (event.button == kaMouseRight) {
-            kaPlatformCaptureMouse(false);
-        }
-        break;
+    }
     case KaPlatformEvent::KeyDown:
     case KaPlatformEvent::KeyUp: {
         // Alt combinations and F10 are system keys: the window ignores them.

@@ -61,9 +61,7 @@ struct KaPngImplementation::Callbacks
 };
 
 KaPngImplementation::KaPngImplementation()
-    : m_stream(nullptr),
-      m_input(nullptr),
-      m_start(0),
+    : KaStillImageCodec("KaPngImplementation", false),
       m_png(nullptr),
       m_info(nullptr),
       m_width(0),
@@ -91,8 +89,7 @@ void KaPngImplementation::close()
     }
     m_png = nullptr;
     m_info = nullptr;
-    m_file.close();
-    m_input = nullptr;
+    closeInput();
     m_width = 0;
     m_height = 0;
     m_bitDepth = 0;
@@ -108,8 +105,9 @@ bool KaPngImplementation::load(KaStream* stream)
     // A new input always gets a fresh header step, so nothing of an earlier
     // stream is used.
     close();
-    m_stream = stream;
-    m_start = stream ? stream->tell() : 0;
+    // The stream replaces any file named before: later passes must read it.
+    m_path.clear();
+    keepStream(stream);
     return openAndReadHeader();
 }
 
@@ -136,21 +134,8 @@ bool KaPngImplementation::openAndReadHeader()
     if (m_headerRead)
         return true;
     close();
-
-    if (!m_path.isEmpty()) {
-        if (!m_file.open(m_path, KaBaseFile::Read)) {
-            KaLog("[KaPngImplementation::openAndReadHeader] Le fichier : %s n'existe pas.\n",
-                  m_path.c_str());
-            return false;
-        }
-        m_input = &m_file;
-    } else if (m_stream) {
-        m_stream->seek(m_start);
-        m_input = m_stream;
-    } else {
-        KaLog("[KaPngImplementation::openAndReadHeader] No file or stream to read.\n");
+    if (!reopenInput(m_path, "openAndReadHeader"))
         return false;
-    }
 
     if (!readHeaderGuarded()) {
         close();
@@ -261,41 +246,7 @@ bool KaPngImplementation::decodeGuarded(uint8_t* pixels, uint32_t pitch, uint32_
 
 // ---------------------------------------------------------------- KaPng
 
-KaPng::KaPng() : m_implementation(new KaCountedPng()) {}
-
-KaPng::KaPng(const KaPng& other) : KaIVideoCodec(), m_implementation(other.m_implementation) {}
-
-KaPng& KaPng::operator=(const KaPng& other)
-{
-    m_implementation = other.m_implementation;
-    return *this;
-}
-
-KaPng::~KaPng() {}
-
 bool KaPng::matchExtension(const KaPath& path)
 {
     return KaIVideoCodec::lowerExtension(path) == "png";
 }
-
-bool KaPng::load(KaStream* stream) { return m_implementation->load(stream); }
-bool KaPng::loadFile(const KaPath& path) { return m_implementation->loadFile(path); }
-uint32_t KaPng::width() { return m_implementation->width(); }
-uint32_t KaPng::height() { return m_implementation->height(); }
-int KaPng::frameCount() { return m_implementation->frameCount(); }
-int KaPng::format() { return m_implementation->format(); }
-void KaPng::setLeftBorder(int border) { m_implementation->setLeftBorder(border); }
-int KaPng::leftBorder() { return m_implementation->leftBorder(); }
-void KaPng::setRightBorder(int border) { m_implementation->setRightBorder(border); }
-int KaPng::rightBorder() { return m_implementation->rightBorder(); }
-void KaPng::setBottomBorder(int border) { m_implementation->setBottomBorder(border); }
-int KaPng::bottomBorder() { return m_implementation->bottomBorder(); }
-void KaPng::setTopBorder(int border) { m_implementation->setTopBorder(border); }
-int KaPng::topBorder() { return m_implementation->topBorder(); }
-float KaPng::frameRate() { return m_implementation->frameRate(); }
-bool KaPng::update(uint32_t frame, KaImage& image) { return m_implementation->update(frame, image); }
-bool KaPng::isAtEnd() { return m_implementation->isAtEnd(); }
-KaSignal0Param& KaPng::onFinished() { return m_implementation->onFinished(); }
-void KaPng::setColorKeyEnabled(bool enabled) { m_implementation->setColorKeyEnabled(enabled); }
-void KaPng::setColorKey(const KaColor& color) { m_implementation->setColorKey(color); }
-void KaPng::setColorKeyTolerance(float tolerance) { m_implementation->setColorKeyTolerance(tolerance); }

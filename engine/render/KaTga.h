@@ -6,11 +6,10 @@
 // colour map goes to the codec's own palette.
 #include <cstdint>
 
-#include "KaFile.h"
-#include "KaIVideoCodec.h"
 #include "KaPalette.h"
+#include "KaStillImageCodec.h"
 
-class KaTga : public KaIVideoCodec
+class KaTga : public KaStillImageCodec
 {
 public:
     KaTga();
@@ -19,21 +18,13 @@ public:
     // True for the lower-cased extension "tga".
     static bool matchExtension(const KaPath& path);
 
-    // Reads the header and the colour map; the stream must start at the
-    // TGA header. False (logged) for an unreadable or implausible header.
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
-    int frameCount() override { return 1; }
     int format() override;
-    float frameRate() override { return 0.0f; }
     // Reads the pixels that follow the colour map into the image, which must
     // have this codec's format and at least its size. One pass: the data is
     // consumed, so a second update fails.
     bool update(uint32_t frame, KaImage& image) override;
-    bool isAtEnd() override { return true; }
-    KaSignal0Param& onFinished() override { return m_onFinished; }
 
     // The colour map, null until one has been read.
     const KaPalette* palette() const { return m_palette; }
@@ -42,16 +33,16 @@ private:
     KaTga(const KaTga&) = delete;
     KaTga& operator=(const KaTga&) = delete;
 
-    void reset();
-    bool readHeader();
+    void reset() override;
+    // Reads the header and the colour map; the input must start at the TGA
+    // header. False (logged) for an unreadable or implausible header.
+    bool readHeader() override;
     bool readColorMap();
     bool isRunLength() const;
     uint32_t bytesPerPixel() const { return (uint32_t(m_depth) + 7) / 8; }
     bool readRaw(uint8_t* out, uint64_t count);
     bool readRunLength(uint8_t* out, uint64_t pixelCount, uint32_t pixelBytes);
 
-    KaFile m_file;
-    KaStream* m_stream;
     uint8_t m_idLength;
     uint8_t m_colorMapType;
     uint16_t m_colorMapLength;
@@ -61,9 +52,7 @@ private:
     uint8_t m_depth;
     uint8_t* m_paletteBytes;
     KaPalette* m_palette;
-    KaSignal0Param m_onFinished;
     uint8_t m_imageType;
     uint8_t m_descriptor;
-    uint32_t m_start;
     bool m_loaded;
 };

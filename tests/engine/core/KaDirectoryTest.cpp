@@ -1,11 +1,10 @@
 #include "KaCore.h"
 #include "KaDirectory.h"
 #include "KaFile.h"
-#include "KaTestSupport.h"
+#include "KaTestEnv.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -15,19 +14,11 @@
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using katest::writeFile;
 
 namespace {
 
 typedef std::vector<std::string> Names;
-
-void writeFile(const std::string& path, const std::string& bytes = "x")
-{
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty())
-        fs::create_directories(folder);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 Names listNames(const KaString& folder)
 {
@@ -41,30 +32,7 @@ Names listNames(const KaString& folder)
     return names;
 }
 
-class KaDirectoryTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = katest::freshDir(katest::testName());
-        docs = root + "/docs";
-        work = root + "/work";
-        fs::create_directories(root + "/home");
-        fs::create_directories(work);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
-        CaptureStdout();
-        core = KaCore::instance();
-        core->setAppName("KaTest");
-        GetCapturedStdout();
-    }
-    void TearDown() override { KaCore::deleteInstance(); }
-
-    std::string root, docs, work;
-    KaCore* core = nullptr;
-};
+using KaDirectoryTest = katest::FreshUserTest;
 
 TEST_F(KaDirectoryTest, EntriesComeSortedByNameWithDotEntries)
 {

@@ -1,13 +1,11 @@
 #include "KaCore.h"
 #include "KaFile.h"
-#include "KaTestSupport.h"
+#include "KaTestEnv.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,25 +13,10 @@
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using katest::readFile;
+using katest::writeFile;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty())
-        fs::create_directories(folder);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // 0, 1, 2, ... 99 as bytes.
 std::string hundredBytes()
@@ -44,32 +27,7 @@ std::string hundredBytes()
     return s;
 }
 
-// A fresh user (home, documents and data folders) and a fresh working
-// folder for every test, and a fresh core.
-class KaFileTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        root = katest::freshDir(katest::testName());
-        docs = root + "/docs";
-        work = root + "/work";
-        fs::create_directories(root + "/home");
-        fs::create_directories(work);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
-        CaptureStdout();
-        core = KaCore::instance();
-        core->setAppName("KaTest");
-        GetCapturedStdout();
-    }
-    void TearDown() override { KaCore::deleteInstance(); }
-
-    std::string root, docs, work;
-    KaCore* core = nullptr;
-};
+using KaFileTest = katest::FreshUserTest;
 
 TEST_F(KaFileTest, ResolvePathDropsDotSlashAndMapsBackupIntoTheSaveFolder)
 {

@@ -9,7 +9,11 @@
 #include "KaFile.h"
 #include "KaPackage.h"
 #include "KaStream.h"
+#include "KaTestCapture.h"
+#include "KaTestStream.h"
 #include "KaTestSupport.h"
+
+using katest::fill;
 
 namespace {
 
@@ -52,19 +56,10 @@ Bytes packageBytes(const std::vector<Record>& records, uint32_t total, uint8_t v
     return b;
 }
 
-void fill(KaStream& s, const Bytes& b)
-{
-    s.clear();
-    if (!b.empty())
-        s.write(b.data(), static_cast<uint32_t>(b.size()));
-    s.seek(0);
-}
-
 bool openLogged(KaPackage& p, KaStream& source, std::string& log)
 {
-    testing::internal::CaptureStdout();
-    const bool ok = p.open(&source);
-    log = testing::internal::GetCapturedStdout();
+    bool ok = false;
+    log = katest::capturedStdout([&] { ok = p.open(&source); });
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "KaCore.h"
 #include "KaObject.h"
 #include "KaResource.h"
+#include "KaTestCapture.h"
 #include "KaTestSupport.h"
 
 namespace {
@@ -73,9 +74,7 @@ protected:
         dir = katest::freshDir(katest::testName());
         KaCore* core = KaCore::instance();
         savedLanguage = core->getTag("language").c_str();
-        testing::internal::CaptureStdout();
-        core->setTag("language", "fr");
-        testing::internal::GetCapturedStdout();
+        katest::quietly([core] { core->setTag("language", "fr"); });
         core->variantsEnabled = false;
     }
 
@@ -84,9 +83,7 @@ protected:
         KaResourceManager::deleteInstance();
         KaCore* core = KaCore::instance();
         core->variantsEnabled = false;
-        testing::internal::CaptureStdout();
-        core->setTag("language", savedLanguage.c_str());
-        testing::internal::GetCapturedStdout();
+        katest::quietly([&] { core->setTag("language", savedLanguage.c_str()); });
         EXPECT_EQ(0, g_alive);
     }
 

@@ -2,7 +2,7 @@
 #include "KaDirectory.h"
 #include "KaFile.h"
 #include "KaSaveFile.h"
-#include "KaTestSupport.h"
+#include "KaTestEnv.h"
 #include "KaXml.h"
 
 #include <csignal>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,16 +17,9 @@
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using katest::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A document with one element carrying the given value.
 void makeDocument(TiXmlDocument& doc, const std::string& value)
@@ -56,32 +48,17 @@ int entryCount(const std::string& folder)
     return n;
 }
 
-class KaSaveFileTest : public testing::Test
+class KaSaveFileTest : public katest::FreshUserTest
 {
 protected:
     void SetUp() override
     {
-        root = katest::freshDir(katest::testName());
-        home = root + "/home";
-        docs = root + "/docs";
-        data = root + "/data";
-        work = root + "/work";
+        FreshUserTest::SetUp();
         save = docs + "/KaTest";
-        fs::create_directories(home);
-        fs::create_directories(work);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
-        CaptureStdout();
-        core = KaCore::instance();
-        core->setAppName("KaTest");
-        GetCapturedStdout();
     }
-    void TearDown() override { KaCore::deleteInstance(); }
 
-    std::string root, home, docs, data, work, save;
-    KaCore* core = nullptr;
+    // The save folder of the app "KaTest".
+    std::string save;
 };
 
 TEST_F(KaSaveFileTest, BackupPathFollowsTheTemplate)

@@ -1,12 +1,11 @@
 #include "KaCore.h"
 #include "KaFile.h"
-#include "KaTestSupport.h"
+#include "KaTestEnv.h"
 #include "KaXml.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -14,43 +13,18 @@
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using katest::writeFile;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty())
-        fs::create_directories(folder);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-class KaXmlTest : public testing::Test
+class KaXmlTest : public katest::FreshUserTest
 {
 protected:
-    void SetUp() override
-    {
-        root = katest::freshDir(katest::testName());
-        docs = root + "/docs";
-        work = root + "/work";
-        fs::create_directories(root + "/home");
-        fs::create_directories(work);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
-        CaptureStdout();
-        KaCore::instance()->setAppName("KaTest");
-        GetCapturedStdout();
-    }
     void TearDown() override
     {
         KaXmlReleaseBuffer();
-        KaCore::deleteInstance();
+        FreshUserTest::TearDown();
     }
-
-    std::string root, docs, work;
 };
 
 TEST_F(KaXmlTest, MissingFileLogsCouldNotOpen)

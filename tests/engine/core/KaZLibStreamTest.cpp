@@ -7,7 +7,11 @@
 #include <zlib.h>
 
 #include "KaStream.h"
+#include "KaTestCapture.h"
+#include "KaTestStream.h"
 #include "KaZLibStream.h"
+
+using katest::fill;
 
 namespace {
 
@@ -52,20 +56,10 @@ Bytes block(const Bytes& plain)
     return block(deflate(plain), static_cast<uint32_t>(plain.size()));
 }
 
-void fill(KaStream& s, const Bytes& b)
-{
-    s.clear();
-    if (!b.empty())
-        s.write(b.data(), static_cast<uint32_t>(b.size()));
-    s.seek(0);
-}
-
 // Opens the block and returns the log text.
 std::string openLogged(KaZLibStream& z, KaStream& source, bool& ok)
 {
-    testing::internal::CaptureStdout();
-    ok = z.open(&source);
-    return testing::internal::GetCapturedStdout();
+    return katest::capturedStdout([&] { ok = z.open(&source); });
 }
 
 } // namespace

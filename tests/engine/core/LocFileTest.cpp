@@ -1,4 +1,5 @@
 #include "KaCore.h"
+#include "KaTestCapture.h"
 #include "KaTestSupport.h"
 #include "KaXml.h"
 #include "LocFile.h"
@@ -35,9 +36,7 @@ class LocFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CaptureStdout();
-        KaCore::instance();
-        GetCapturedStdout();
+        katest::quietly([] { KaCore::instance(); });
     }
     void TearDown() override { KaCore::deleteInstance(); }
 };

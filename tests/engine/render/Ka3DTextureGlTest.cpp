@@ -18,6 +18,7 @@
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
 #include "KaResource.h"
+#include "KaTestGl.h"
 #include "KaTestSupport.h"
 
 namespace {
@@ -79,24 +80,23 @@ bool writePng(const std::string& path, uint32_t width, uint32_t height)
     return png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) != 0;
 }
 
-class Ka3DTextureTest : public ::testing::Test
+class Ka3DTextureTest : public katest::GlWindowTest
 {
 protected:
+    Ka3DTextureTest() : GlWindowTest("Ka3DTextureTest", kWindowWidth, kWindowHeight) {}
+
     void SetUp() override
     {
-        window = kaPlatformCreateGLWindow("Ka3DTextureTest", -1, -1, kWindowWidth, kWindowHeight, 0);
-        ASSERT_NE(window, nullptr) << kaPlatformGLLastError();
-        ASSERT_TRUE(KaOpenGLContext::initialize(window));
+        GlWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         KaCore::instance()->variantsEnabled = false;
     }
 
     void TearDown() override
     {
         KaResourceManager::deleteInstance();
-        KaRenderer::deleteInstance();
-        KaObject::deletePendingObjects();
-        KaOpenGLContext::destroy();
-        kaPlatformDestroyWindow(window);
+        GlWindowTest::TearDown();
     }
 
     // The storage of level 0 as RGBA bytes, with its size.
@@ -116,8 +116,6 @@ protected:
     {
         return &texels[(size_t(y) * size_t(width) + size_t(x)) * 4];
     }
-
-    void* window = nullptr;
 };
 
 TEST_F(Ka3DTextureTest, Rgb640x480BecomesA1024x512TextureWithItsMatrix)

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -125,12 +124,6 @@ bool theoraMatch(const KaPath& path)
     return KaIVideoCodec::lowerExtension(path) == "ogv";
 }
 
-void touch(const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "x";
-}
-
 } // namespace
 
 TEST(KaCodecFactory, EveryBuiltKindIsChosenByItsExtension)
@@ -208,14 +201,14 @@ TEST(KaCodecFactory, VideoCodecsSlotInWithTheirCompanionTests)
     const KaPath intro((dir + "/intro.ogv").c_str());
     std::unique_ptr<KaIVideoCodec> plain(KaIVideoCodec::create(intro));
     EXPECT_EQ(fakeKind(plain.get()), int(KaCodecKind::Theora));
-    touch(dir + "/intro.alpha.ogv");
+    katest::writeFile(dir + "/intro.alpha.ogv");
     std::unique_ptr<KaIVideoCodec> alpha(KaIVideoCodec::create(intro));
     EXPECT_EQ(fakeKind(alpha.get()), int(KaCodecKind::TheoraWithAlpha));
 
     // Any extension with a companion goes to the alpha video, ahead of the
     // still-image codecs except the two PVR ones.
-    touch(dir + "/door.alpha.png");
-    touch(dir + "/wall.alpha.tga");
+    katest::writeFile(dir + "/door.alpha.png");
+    katest::writeFile(dir + "/wall.alpha.tga");
     std::unique_ptr<KaIVideoCodec> door(KaIVideoCodec::create((dir + "/door.png").c_str()));
     EXPECT_EQ(fakeKind(door.get()), int(KaCodecKind::VideoWithAlpha));
     std::unique_ptr<KaIVideoCodec> wall(KaIVideoCodec::create((dir + "/wall.tga").c_str()));
@@ -223,7 +216,7 @@ TEST(KaCodecFactory, VideoCodecsSlotInWithTheirCompanionTests)
     std::unique_ptr<KaIVideoCodec> other(KaIVideoCodec::create((dir + "/other.tga").c_str()));
     EXPECT_NE(dynamic_cast<KaTga*>(other.get()), nullptr);
 
-    touch(dir + "/tile.alpha.pvr");
+    katest::writeFile(dir + "/tile.alpha.pvr");
     if (KaIVideoCodec::codecEntry(KaCodecKind::PVR3).make) {
         std::unique_ptr<KaIVideoCodec> tile(KaIVideoCodec::create((dir + "/tile.pvr").c_str()));
         std::unique_ptr<KaIVideoCodec> pvr3(KaIVideoCodec::createCodec(KaCodecKind::PVR3));

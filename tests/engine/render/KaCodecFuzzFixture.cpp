@@ -1,6 +1,7 @@
 #include "KaCodecFuzzFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,13 @@ bool runOne(const Bytes& bytes, const std::function<KaIVideoCodec*()>& make)
 }
 
 } // namespace
+
+uint16_t wordAt(const KaImage& image, uint32_t x, uint32_t y)
+{
+    uint16_t w;
+    std::memcpy(&w, image.pixelAddress(x, y), 2);
+    return w;
+}
 
 bool decodeBytes(const Bytes& bytes, KaIVideoCodec& codec, KaImage& image)
 {

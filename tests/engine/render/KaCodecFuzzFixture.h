@@ -43,6 +43,9 @@ struct FuzzOptions
 FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& make,
                      const FuzzOptions& options = FuzzOptions());
 
+// The 16-bit pixel at (x, y) of an image of a 16-bit format.
+uint16_t wordAt(const KaImage& image, uint32_t x, uint32_t y);
+
 // A TGA file built byte by byte.
 struct TgaFile
 {

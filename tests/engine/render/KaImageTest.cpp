@@ -1,7 +1,5 @@
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,24 +13,12 @@
 using katest::BmpFile;
 using katest::Bytes;
 using katest::TgaFile;
+using katest::wordAt;
+using katest::writeFile;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 namespace {
-
-uint16_t wordAt(const KaImage& image, uint32_t x, uint32_t y)
-{
-    uint16_t w;
-    std::memcpy(&w, image.pixelAddress(x, y), 2);
-    return w;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // A 2 x 2 RGB TGA: bottom row red, blue; top row green, white.
 Bytes smallTga()

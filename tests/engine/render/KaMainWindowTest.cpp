@@ -6,18 +6,11 @@
 
 #include "KaMainWindow.h"
 #include "KaScreen.h"
+#include "KaTestSupport.h"
+
+using katest::Counter;
 
 namespace {
-
-struct Counter
-{
-    int calls = 0;
-    bool hit()
-    {
-        ++calls;
-        return false;
-    }
-};
 
 int countOf(const std::string& text, const std::string& piece)
 {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +20,10 @@
 #include "KaJpeg.h"
 #include "KaPng.h"
 #include "KaStream.h"
+#include "KaTestCapture.h"
 #include "KaTestSupport.h"
+
+using katest::writeFile;
 
 namespace {
 
@@ -217,21 +219,6 @@ Bytes wrapZLib(const Bytes& file, int64_t declaredExtra = 0)
     return out;
 }
 
-std::string writeFile(const std::string& dir, const std::string& name, const Bytes& bytes)
-{
-    const std::string path = dir + "/" + name;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
-std::string captureLog(const std::function<void()>& run)
-{
-    testing::internal::CaptureStdout();
-    run();
-    return testing::internal::GetCapturedStdout();
-}
-
 bool near(uint8_t a, uint8_t b, int tolerance = 4)
 {
     return std::abs(int(a) - int(b)) <= tolerance;
@@ -336,7 +323,7 @@ TEST(KaPng, UnsupportedKindsOpenWithFormat14AndAreNeverDecoded)
         ASSERT_NE(image.pixels(), nullptr);
         std::memset(image.pixels(), 0xAB, size_t(image.byteSize()));
         bool decoded = true;
-        const std::string log = captureLog([&] { decoded = png.update(0, image); });
+        const std::string log = katest::capturedStdout([&] { decoded = png.update(0, image); });
         EXPECT_FALSE(decoded);
         EXPECT_NE(log.find("Unsupported PNG"), std::string::npos) << log;
         for (uint64_t i = 0; i < image.byteSize(); ++i)
@@ -344,7 +331,7 @@ TEST(KaPng, UnsupportedKindsOpenWithFormat14AndAreNeverDecoded)
 
         // The image loader gives no picture either.
         KaImage loaded;
-        captureLog([&] { EXPECT_FALSE(loaded.load(KaPath(path.c_str()))); });
+        katest::capturedStdout([&] { EXPECT_FALSE(loaded.load(KaPath(path.c_str()))); });
         EXPECT_EQ(loaded.format(), int(KaImage::None));
         EXPECT_EQ(loaded.pixels(), nullptr);
     }
@@ -380,7 +367,7 @@ TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
         bool loaded = false;
         bool decoded = false;
         KaImage image;
-        const std::string log = captureLog([&] {
+        const std::string log = katest::capturedStdout([&] {
             loaded = png.loadFile(KaPath(path.c_str()));
             if (loaded && image.create(png.format(), png.width(), png.height()))
                 decoded = png.update(0, image);
@@ -408,7 +395,7 @@ TEST(KaPngJpeg, MissingFilesAreReportedWithTheirOwnLines)
     for (const auto& c : cases) {
         std::unique_ptr<KaIVideoCodec> codec(c.make());
         bool loaded = true;
-        const std::string log = captureLog([&] { loaded = codec->loadFile(KaPath(path.c_str())); });
+        const std::string log = katest::capturedStdout([&] { loaded = codec->loadFile(KaPath(path.c_str())); });
         EXPECT_FALSE(loaded);
         char expected[512];
         std::snprintf(expected, sizeof expected, c.line, path.c_str());
@@ -417,8 +404,36 @@ TEST(KaPngJpeg, MissingFilesAreReportedWithTheirOwnLines)
         EXPECT_EQ(log.substr(log.size() - std::strlen(expected)), expected);
         // update after a failed open fails again, without touching the image.
         KaImage image;
-        captureLog([&] { EXPECT_FALSE(codec->update(0, image)); });
+        katest::capturedStdout([&] { EXPECT_FALSE(codec->update(0, image)); });
         EXPECT_EQ(image.pixels(), nullptr);
+    }
+}
+
+TEST(KaPngJpeg, StreamLoadedAfterAFileIsWhatGetsDecoded)
+{
+    const std::string missing = katest::freshDir(katest::testName()) + "/missing";
+    const Bytes png = patternPng(PngLayout{2, 2, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false});
+    const Bytes jpeg = makeJpeg(8, 8, 3, JCS_RGB, patternPixels(8, 8, 3));
+    const struct
+    {
+        std::function<KaIVideoCodec*()> make;
+        const Bytes* file;
+    } cases[] = {
+        {[] { return new KaPng(); }, &png},
+        {[] { return new KaJpeg(); }, &jpeg},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KaIVideoCodec> codec(c.make());
+        katest::quietly([&] { EXPECT_FALSE(codec->loadFile(KaPath(missing.c_str()))); });
+        KaStream stream;
+        stream.write(c.file->data(), uint32_t(c.file->size()));
+        stream.seek(0);
+        ASSERT_TRUE(codec->load(&stream));
+        KaImage image;
+        ASSERT_TRUE(image.create(codec->format(), codec->width(), codec->height()));
+        bool decoded = false;
+        const std::string log = katest::capturedStdout([&] { decoded = codec->update(0, image); });
+        EXPECT_TRUE(decoded) << log;
     }
 }
 
@@ -458,7 +473,7 @@ TEST(KaPngJpeg, UpdateRefusesAnImageThatDoesNotFitThePicture)
                 ASSERT_TRUE(image.create(target.format, target.width, target.height));
             }
             bool decoded = true;
-            const std::string log = captureLog([&] { decoded = codec->update(0, image); });
+            const std::string log = katest::capturedStdout([&] { decoded = codec->update(0, image); });
             EXPECT_FALSE(decoded) << kind;
             EXPECT_NE(log.find("does not fit"), std::string::npos) << log;
         }
@@ -563,7 +578,7 @@ TEST(KaJpeg, CmykIsRefusedWithTheWrongFormatLine)
         stream.seek(0);
         std::unique_ptr<KaIVideoCodec> codec(c.make());
         bool loaded = true;
-        const std::string log = captureLog([&] { loaded = codec->load(&stream); });
+        const std::string log = katest::capturedStdout([&] { loaded = codec->load(&stream); });
         EXPECT_FALSE(loaded);
         EXPECT_EQ(log, c.line);
     }
@@ -604,7 +619,7 @@ TEST(KaJpeg, DataEndsWithAnEndMarkerAndSkipsStopAtTheEnd)
             bool loaded = false;
             bool decoded = false;
             KaImage image;
-            const std::string log = captureLog([&] {
+            const std::string log = katest::capturedStdout([&] {
                 loaded = codec->load(&stream)
                          && image.create(codec->format(), codec->width(), codec->height());
                 decoded = loaded && codec->update(0, image);
@@ -624,7 +639,7 @@ TEST(KaJpeg, DataEndsWithAnEndMarkerAndSkipsStopAtTheEnd)
             stream.seek(0);
             std::unique_ptr<KaIVideoCodec> codec(codecFor());
             bool loaded = true;
-            captureLog([&] { loaded = codec->load(&stream); });
+            katest::capturedStdout([&] { loaded = codec->load(&stream); });
             EXPECT_FALSE(loaded);
         }
     }
@@ -664,7 +679,7 @@ TEST(KaJpegZLib, InflatedLengthIsTheDataLength)
 
     // The data went with the first update.
     bool again = true;
-    captureLog([&] { again = codec.update(0, image); });
+    katest::capturedStdout([&] { again = codec.update(0, image); });
     EXPECT_FALSE(again);
 }
 
@@ -695,14 +710,14 @@ TEST(KaJpegZLib, BrokenBlocksFail)
         stream.seek(0);
         KaJpegZLib codec;
         bool loaded = true;
-        const std::string log = captureLog([&] { loaded = codec.load(&stream); });
+        const std::string log = katest::capturedStdout([&] { loaded = codec.load(&stream); });
         EXPECT_FALSE(loaded);
         if (c.line)
             EXPECT_EQ(log, c.line);
         else
             EXPECT_FALSE(log.empty());
         KaImage image;
-        captureLog([&] { EXPECT_FALSE(codec.update(0, image)); });
+        katest::capturedStdout([&] { EXPECT_FALSE(codec.update(0, image)); });
     }
 }
 

@@ -10,6 +10,11 @@
 #include "KaObject.h"
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
+#include "KaTestCapture.h"
+#include "KaTestGl.h"
+
+using katest::glInt;
+using katest::glMatrix;
 
 namespace {
 
@@ -17,25 +22,9 @@ const int kWidth = 640;
 const int kHeight = 480;
 const float kPi = 3.14159265f;
 
-KaMatrix4x4 glMatrix(GLenum which)
-{
-    KaMatrix4x4 m;
-    glGetFloatv(which, m.m);
-    return m;
-}
-
-GLint glInt(GLenum which)
-{
-    GLint v = 0;
-    glGetIntegerv(which, &v);
-    return v;
-}
-
 void expectSameMatrix(const KaMatrix4x4& a, const KaMatrix4x4& b, const std::string& what)
 {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], 1e-4f * std::max(1.0f, std::fabs(b.m[i])))
-            << what << " element " << i;
+    katest::expectSameMatrix(a, b, what, 1e-4f);
 }
 
 // Pixel projection: window pixels from the bottom-left corner.
@@ -50,30 +39,22 @@ KaMatrix4x4 pixelProjection()
     return p;
 }
 
-class KaRendererTest : public ::testing::Test
+class KaRendererTest : public katest::GlWindowTest
 {
 protected:
+    KaRendererTest() : GlWindowTest("KaRendererTest", kWidth, kHeight) {}
+
     void SetUp() override
     {
-        window = kaPlatformCreateGLWindow("KaRendererTest", -1, -1, kWidth, kHeight, 0);
-        ASSERT_NE(window, nullptr) << kaPlatformGLLastError();
-        ASSERT_TRUE(KaOpenGLContext::initialize(window));
+        GlWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         renderer = KaRenderer::instance();
-    }
-
-    void TearDown() override
-    {
-        KaRenderer::deleteInstance();
-        KaObject::deletePendingObjects();
-        KaOpenGLContext::destroy();
-        kaPlatformDestroyWindow(window);
     }
 
     void initQuietly()
     {
-        ::testing::internal::CaptureStdout();
-        renderer->init();
-        ::testing::internal::GetCapturedStdout();
+        katest::quietly([this] { renderer->init(); });
     }
 
     std::vector<unsigned char> readPixels()
@@ -85,7 +66,6 @@ protected:
         return pixels;
     }
 
-    void* window = nullptr;
     KaRenderer* renderer = nullptr;
 };
 

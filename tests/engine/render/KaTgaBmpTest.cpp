@@ -1,5 +1,4 @@
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,8 @@
 using katest::BmpFile;
 using katest::Bytes;
 using katest::TgaFile;
+using katest::wordAt;
+using katest::writeFile;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -25,13 +26,6 @@ Bytes row(const KaImage& image, uint32_t y)
     const uint8_t* p = image.pixelAddress(0, y);
     const uint32_t n = image.width() * KaImage::bitsPerPixel(image.format()) / 8;
     return Bytes(p, p + n);
-}
-
-uint16_t word(const KaImage& image, uint32_t x, uint32_t y)
-{
-    uint16_t w;
-    std::memcpy(&w, image.pixelAddress(x, y), 2);
-    return w;
 }
 
 // Loads through load(stream) and decodes into an image of the codec's size
@@ -48,14 +42,6 @@ bool decode(const Bytes& file, Codec& codec, KaImage& image, uint32_t bufferWidt
     image.create(codec.format(), codec.width(), codec.height(),
                  bufferWidth ? bufferWidth : codec.width(), bufferHeight ? bufferHeight : codec.height());
     return codec.update(0, image);
-}
-
-std::string writeFile(const std::string& dir, const std::string& name, const Bytes& bytes)
-{
-    const std::string path = dir + "/" + name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
 }
 
 TgaFile tga24(uint16_t w, uint16_t h)
@@ -142,9 +128,9 @@ TEST(KaTga, SixteenBitsBecomeRgb555WordsWithRedLow)
     KaImage image;
     ASSERT_TRUE(decode(t.bytes(), codec, image));
     EXPECT_EQ(codec.format(), KaImage::RGB555);
-    EXPECT_EQ(word(image, 0, 0), KaColor::toRGB555(255, 0, 0));
-    EXPECT_EQ(word(image, 1, 0), KaColor::toRGB555(0, 255, 0));
-    EXPECT_EQ(word(image, 2, 0), KaColor::toRGB555(0, 0, 255));
+    EXPECT_EQ(wordAt(image, 0, 0), KaColor::toRGB555(255, 0, 0));
+    EXPECT_EQ(wordAt(image, 1, 0), KaColor::toRGB555(0, 255, 0));
+    EXPECT_EQ(wordAt(image, 2, 0), KaColor::toRGB555(0, 0, 255));
 }
 
 TEST(KaTga, ColourMappedKeepsIndicesAndStoresTheMapRedFirst)
@@ -477,9 +463,9 @@ TEST(KaBmp, SixteenBitsBecomeRgb565WordsWithRedLow)
     KaImage image;
     ASSERT_TRUE(decode(b.bytes(), codec, image));
     EXPECT_EQ(codec.format(), KaImage::RGB565);
-    EXPECT_EQ(word(image, 0, 0), KaColor::toRGB565(255, 0, 0));
-    EXPECT_EQ(word(image, 1, 0), KaColor::toRGB565(0, 255, 0));
-    EXPECT_EQ(word(image, 2, 0), KaColor::toRGB565(0, 0, 255));
+    EXPECT_EQ(wordAt(image, 0, 0), KaColor::toRGB565(255, 0, 0));
+    EXPECT_EQ(wordAt(image, 1, 0), KaColor::toRGB565(0, 255, 0));
+    EXPECT_EQ(wordAt(image, 2, 0), KaColor::toRGB565(0, 0, 255));
 }
 
 TEST(KaBmp, SignaturesAndHeaderSizes)

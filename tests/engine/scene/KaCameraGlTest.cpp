@@ -9,66 +9,38 @@
 #include "KaObject.h"
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
+#include "KaTestCapture.h"
+#include "KaTestGl.h"
+#include "KaWindowCamera.h"
+
+using katest::glInt;
+using katest::glMatrix;
+using katest::setUpWindowCamera;
 
 namespace {
 
 const int kWidth = 640;
 const int kHeight = 480;
 
-KaMatrix4x4 glMatrix(GLenum which)
-{
-    KaMatrix4x4 m;
-    glGetFloatv(which, m.m);
-    return m;
-}
-
-GLint glInt(GLenum which)
-{
-    GLint v = 0;
-    glGetIntegerv(which, &v);
-    return v;
-}
-
 void expectSameMatrix(const KaMatrix4x4& a, const KaMatrix4x4& b, const char* what)
 {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], 1e-5f * std::max(1.0f, std::fabs(b.m[i]))) << what << " " << i;
+    katest::expectSameMatrix(a, b, what, 1e-5f);
 }
 
-// The main window's camera for a window of the given size.
-void setUpWindowCamera(KaCamera& camera, uint32_t width, uint32_t height)
-{
-    camera.projectionType = 4;
-    camera.setViewport(width, height);
-    camera.setOrthographicBounds(-float(width) / 2, float(width) / 2, float(height) / 2,
-                                 -float(height) / 2);
-    camera.nearPlane = -2048.0f;
-    camera.farPlane = 2048.0f;
-}
-
-class KaCameraGlTest : public ::testing::Test
+class KaCameraGlTest : public katest::GlWindowTest
 {
 protected:
+    KaCameraGlTest() : GlWindowTest("KaCameraGlTest", kWidth, kHeight) {}
+
     void SetUp() override
     {
-        window = kaPlatformCreateGLWindow("KaCameraGlTest", -1, -1, kWidth, kHeight, 0);
-        ASSERT_NE(window, nullptr) << kaPlatformGLLastError();
-        ASSERT_TRUE(KaOpenGLContext::initialize(window));
+        GlWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         renderer = KaRenderer::instance();
-        ::testing::internal::CaptureStdout();
-        renderer->init();
-        ::testing::internal::GetCapturedStdout();
+        katest::quietly([this] { renderer->init(); });
     }
 
-    void TearDown() override
-    {
-        KaRenderer::deleteInstance();
-        KaObject::deletePendingObjects();
-        KaOpenGLContext::destroy();
-        kaPlatformDestroyWindow(window);
-    }
-
-    void* window = nullptr;
     KaRenderer* renderer = nullptr;
 };
 

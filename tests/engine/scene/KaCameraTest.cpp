@@ -5,6 +5,9 @@
 
 #include "KaCamera.h"
 #include "KaIntrusivePtr.h"
+#include "KaWindowCamera.h"
+
+using katest::setUpWindowCamera;
 
 namespace {
 
@@ -28,17 +31,6 @@ void expectVector(const KaVector3f32& v, float x, float y, float z, const char* 
     expectNear(v.x, x, what, 0);
     expectNear(v.y, y, what, 1);
     expectNear(v.z, z, what, 2);
-}
-
-// Camera set up like the main window's for a window of the given size.
-void setUpWindowCamera(KaCamera& camera, uint32_t width, uint32_t height)
-{
-    camera.projectionType = 4;
-    camera.setViewport(width, height);
-    camera.setOrthographicBounds(-float(width) / 2, float(width) / 2, float(height) / 2,
-                                 -float(height) / 2);
-    camera.nearPlane = -2048.0f;
-    camera.farPlane = 2048.0f;
 }
 
 // Camera set up like a panorama's: quarter-turn field of view, 640x480.

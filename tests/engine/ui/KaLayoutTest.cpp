@@ -6,19 +6,11 @@
 #include "KaLayout.h"
 #include "KaMainWindow.h"
 #include "KaSignal.h"
+#include "KaTestSupport.h"
+
+using katest::Counter;
 
 namespace {
-
-// Counts the emissions of a signal.
-struct Counter
-{
-    int calls = 0;
-    bool hit()
-    {
-        ++calls;
-        return false;
-    }
-};
 
 // A layout that counts how often it is drawn.
 class CountingLayout : public KaLayout

@@ -1,0 +1,75 @@
+#pragma once
+// Tests that draw: a hidden window with a current OpenGL context (SDL's
+// offscreen driver), and GL state read back.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "KaGLContext.h"
+#include "KaMatrix4x4.h"
+#include "KaObject.h"
+#include "KaPlatformGL.h"
+#include "KaRenderer.h"
+
+namespace katest {
+
+inline KaMatrix4x4 glMatrix(GLenum which)
+{
+    KaMatrix4x4 m;
+    glGetFloatv(which, m.m);
+    return m;
+}
+
+inline GLint glInt(GLenum which)
+{
+    GLint v = 0;
+    glGetIntegerv(which, &v);
+    return v;
+}
+
+// Element by element, within 'tolerance' times the larger of 1 and the
+// expected element.
+inline void expectSameMatrix(const KaMatrix4x4& a, const KaMatrix4x4& b, const std::string& what,
+                             float tolerance)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(a.m[i], b.m[i], tolerance * std::max(1.0f, std::fabs(b.m[i])))
+            << what << " element " << i;
+}
+
+// Opens the window and makes its context current before every test; after
+// it, the renderer and the objects waiting for deletion go before the
+// context and the window.
+class GlWindowTest : public ::testing::Test
+{
+protected:
+    GlWindowTest(const char* title, int width, int height)
+        : m_title(title), m_width(width), m_height(height)
+    {
+    }
+
+    void SetUp() override
+    {
+        window = kaPlatformCreateGLWindow(m_title, -1, -1, m_width, m_height, 0);
+        ASSERT_NE(window, nullptr) << kaPlatformGLLastError();
+        ASSERT_TRUE(KaOpenGLContext::initialize(window));
+    }
+
+    void TearDown() override
+    {
+        KaRenderer::deleteInstance();
+        KaObject::deletePendingObjects();
+        KaOpenGLContext::destroy();
+        kaPlatformDestroyWindow(window);
+    }
+
+    void* window = nullptr;
+
+private:
+    const char* m_title;
+    int m_width;
+    int m_height;
+};
+
+} // namespace katest
