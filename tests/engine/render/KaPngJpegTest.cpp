@@ -380,6 +380,40 @@ TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
     }
 }
 
+TEST(KaPng, WarningsAreLoggedAndDecodingGoesOn)
+{
+    const std::string dir = katest::freshDir(katest::testName());
+    const Bytes valid = patternPng(kRgb3x2);
+    // A tIME chunk of the wrong length, with a good CRC, ahead of IDAT: libpng
+    // only warns about it.
+    const Bytes chunk{0, 0, 0, 3, 't', 'I', 'M', 'E', 7, 0xE0, 1};
+    const uLong crc = crc32(0L, chunk.data() + 4, 7);
+    Bytes bytes(valid.begin(), valid.begin() + long(chunkDataOffset(valid, "IDAT") - 8));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(uint8_t(crc >> shift));
+    bytes.insert(bytes.end(), valid.begin() + long(chunkDataOffset(valid, "IDAT") - 8), valid.end());
+    const std::string path = writeFile(dir, "warned.png", bytes);
+
+    KaPng png;
+    bool loaded = false;
+    bool decoded = false;
+    KaImage image;
+    const std::string log = katest::capturedStdout([&] {
+        loaded = png.loadFile(KaPath(path.c_str()));
+        decoded = loaded && image.create(png.format(), png.width(), png.height())
+                  && png.update(0, image);
+    });
+    EXPECT_TRUE(loaded) << log;
+    EXPECT_TRUE(decoded) << log;
+    const size_t at = log.find("png warning: tIME");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find(" (", at), path.size() + 4), " (" + path + ")\n") << log;
+    EXPECT_EQ(log.find("png error"), std::string::npos) << log;
+    for (uint32_t c = 0; c < 3; ++c)
+        EXPECT_EQ(image.pixelAddress(2, 0)[c], pattern(2, 1, c));
+}
+
 TEST(KaPngJpeg, MissingFilesAreReportedWithTheirOwnLines)
 {
     const std::string path = katest::freshDir(katest::testName()) + "/missing";
