@@ -3,8 +3,6 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
-find_package(Freetype REQUIRED)
-find_package(OpenAL REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
@@ -12,9 +10,6 @@ find_package(Threads REQUIRED)
 
 # The C++ build of Lua, so that a Lua error unwinds C++ frames.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2-c++)
-pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
-pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
-pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 
 if(KA_TESTS)

@@ -1,9 +1,19 @@
 set(KA_WARNINGS -Wall -Wextra)
 
 # ka_library(<name> [DEPS <targets>...])
-# One static library made of every source in the calling folder.
+# One static library made of every source in the calling folder. The folders
+# are added lowest first, so a library may link only ka_ libraries that
+# already exist: anything else would be a dependency upwards, or a loop.
 function(ka_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^ka_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} links ${dep}, which is not below it in KA_LAYERS")
+    endif()
+  endforeach()
+  get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
+  list(APPEND layers ${name})
+  set_property(GLOBAL PROPERTY KA_LIBRARY_ORDER ${layers})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -25,7 +35,21 @@ endfunction()
 #   *GlTest.cpp     needs OpenGL: SDL's offscreen driver (EGL on Mesa),
 #                   leak checks off (Mesa keeps a few blocks for itself).
 #   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
+#
+# The tests of a folder link its own library and nothing above it.
 function(ka_tests)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(own ka_${folder})
+  get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
+  list(FIND layers ${own} ownIndex)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^ka_")
+      list(FIND layers ${lib} libIndex)
+      if(libIndex LESS 0 OR libIndex GREATER ownIndex)
+        message(FATAL_ERROR "the tests of ${own} link ${lib}, which is not at or below ${own}")
+      endif()
+    endif()
+  endforeach()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.cpp)
   file(RELATIVE_PATH rel ${KA_TESTS_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})

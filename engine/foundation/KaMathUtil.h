@@ -48,6 +48,15 @@ inline int32_t KaAbs(int32_t x)
     return x < 0 ? int32_t(0u - uint32_t(x)) : x;
 }
 
+// Truncation toward zero; a value an int cannot hold (NaN, a huge or broken
+// scale) gives 0 instead of an undefined conversion.
+inline int KaTruncate(float v)
+{
+    if (!(std::fabs(v) < 2147483648.0f))
+        return 0;
+    return static_cast<int>(v);
+}
+
 // Floor computed in double precision, rounded to a float.
 inline float KaFloor(float x)
 {

@@ -4,9 +4,9 @@
 
 namespace {
 
-SDL_Window* asWindow(void* window)
+SDL_Window* asWindow(KaPlatformWindow* window)
 {
-    return static_cast<SDL_Window*>(window);
+    return reinterpret_cast<SDL_Window*>(window);
 }
 
 // The attributes hold for windows created afterwards; SDL chooses the
@@ -36,7 +36,7 @@ void kaPlatformVideoQuit()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void* kaPlatformCreateGLWindow(const char* title, int x, int y, int width, int height,
+KaPlatformWindow* kaPlatformCreateGLWindow(const char* title, int x, int y, int width, int height,
                                unsigned int flags)
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && !kaPlatformVideoInit())
@@ -60,44 +60,44 @@ void* kaPlatformCreateGLWindow(const char* title, int x, int y, int width, int h
         sdlFlags |= SDL_WINDOW_MAXIMIZED;
     const int px = x < 0 ? int(SDL_WINDOWPOS_CENTERED) : x;
     const int py = y < 0 ? int(SDL_WINDOWPOS_CENTERED) : y;
-    return SDL_CreateWindow(title ? title : "", px, py, width, height, sdlFlags);
+    return reinterpret_cast<KaPlatformWindow*>(SDL_CreateWindow(title ? title : "", px, py, width, height, sdlFlags));
 }
 
-void kaPlatformDestroyWindow(void* window)
+void kaPlatformDestroyWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_DestroyWindow(asWindow(window));
 }
 
-bool kaPlatformIsGLWindow(void* window)
+bool kaPlatformIsGLWindow(KaPlatformWindow* window)
 {
     return window && (SDL_GetWindowFlags(asWindow(window)) & SDL_WINDOW_OPENGL) != 0;
 }
 
-void kaPlatformShowWindow(void* window)
+void kaPlatformShowWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_ShowWindow(asWindow(window));
 }
 
-void kaPlatformHideWindow(void* window)
+void kaPlatformHideWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_HideWindow(asWindow(window));
 }
 
-bool kaPlatformIsWindowShown(void* window)
+bool kaPlatformIsWindowShown(KaPlatformWindow* window)
 {
     return window && (SDL_GetWindowFlags(asWindow(window)) & SDL_WINDOW_SHOWN) != 0;
 }
 
-void kaPlatformSetWindowTitle(void* window, const char* title)
+void kaPlatformSetWindowTitle(KaPlatformWindow* window, const char* title)
 {
     if (window)
         SDL_SetWindowTitle(asWindow(window), title ? title : "");
 }
 
-void kaPlatformWindowSize(void* window, int& width, int& height)
+void kaPlatformWindowSize(KaPlatformWindow* window, int& width, int& height)
 {
     width = 0;
     height = 0;
@@ -105,13 +105,13 @@ void kaPlatformWindowSize(void* window, int& width, int& height)
         SDL_GetWindowSize(asWindow(window), &width, &height);
 }
 
-void kaPlatformSetWindowSize(void* window, int width, int height)
+void kaPlatformSetWindowSize(KaPlatformWindow* window, int width, int height)
 {
     if (window && width > 0 && height > 0)
         SDL_SetWindowSize(asWindow(window), width, height);
 }
 
-void kaPlatformWindowPosition(void* window, int& x, int& y)
+void kaPlatformWindowPosition(KaPlatformWindow* window, int& x, int& y)
 {
     x = 0;
     y = 0;
@@ -119,38 +119,38 @@ void kaPlatformWindowPosition(void* window, int& x, int& y)
         SDL_GetWindowPosition(asWindow(window), &x, &y);
 }
 
-unsigned int kaPlatformWindowId(void* window)
+unsigned int kaPlatformWindowId(KaPlatformWindow* window)
 {
     return window ? SDL_GetWindowID(asWindow(window)) : 0;
 }
 
-void* kaPlatformCreateGLContext(void* window)
+KaPlatformGLContext* kaPlatformCreateGLContext(KaPlatformWindow* window)
 {
     if (!window) {
         SDL_SetError("no window");
         return nullptr;
     }
-    return SDL_GL_CreateContext(asWindow(window));
+    return static_cast<KaPlatformGLContext*>(SDL_GL_CreateContext(asWindow(window)));
 }
 
-bool kaPlatformMakeCurrent(void* window, void* context)
+bool kaPlatformMakeCurrent(KaPlatformWindow* window, KaPlatformGLContext* context)
 {
     if (!window || !context) {
         SDL_SetError("no window or no context");
         return false;
     }
-    return SDL_GL_MakeCurrent(asWindow(window), static_cast<SDL_GLContext>(context)) == 0;
+    return SDL_GL_MakeCurrent(asWindow(window), static_cast<SDL_GLContext>(static_cast<void*>(context))) == 0;
 }
 
-void* kaPlatformCurrentGLContext()
+KaPlatformGLContext* kaPlatformCurrentGLContext()
 {
-    return SDL_GL_GetCurrentContext();
+    return static_cast<KaPlatformGLContext*>(SDL_GL_GetCurrentContext());
 }
 
-void kaPlatformDeleteGLContext(void* context)
+void kaPlatformDeleteGLContext(KaPlatformGLContext* context)
 {
     if (context)
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(static_cast<void*>(context)));
 }
 
 bool kaPlatformSetSwapInterval(int interval)
@@ -165,7 +165,7 @@ int kaPlatformSwapInterval()
     return SDL_GL_GetSwapInterval();
 }
 
-void kaPlatformSwapWindow(void* window)
+void kaPlatformSwapWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_GL_SwapWindow(asWindow(window));

@@ -9,9 +9,9 @@
 
 namespace {
 
-SDL_Window* asWindow(void* window)
+SDL_Window* asWindow(KaPlatformWindow* window)
 {
-    return static_cast<SDL_Window*>(window);
+    return reinterpret_cast<SDL_Window*>(window);
 }
 
 void clear(KaPlatformEvent& e)
@@ -137,7 +137,7 @@ bool kaPlatformDesktopSize(int& width, int& height)
     return true;
 }
 
-bool kaPlatformSetFullscreenMode(void* window, int width, int height)
+bool kaPlatformSetFullscreenMode(KaPlatformWindow* window, int width, int height)
 {
     if (!window || width <= 0 || height <= 0)
         return false;
@@ -166,37 +166,37 @@ bool kaPlatformSetFullscreenMode(void* window, int width, int height)
     return SDL_SetWindowFullscreen(asWindow(window), SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-bool kaPlatformSetFullscreenDesktop(void* window)
+bool kaPlatformSetFullscreenDesktop(KaPlatformWindow* window)
 {
     if (!window)
         return false;
     return SDL_SetWindowFullscreen(asWindow(window), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
-void kaPlatformMinimizeWindow(void* window)
+void kaPlatformMinimizeWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_MinimizeWindow(asWindow(window));
 }
 
-void kaPlatformRestoreWindow(void* window)
+void kaPlatformRestoreWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_RestoreWindow(asWindow(window));
 }
 
-void kaPlatformRaiseWindow(void* window)
+void kaPlatformRaiseWindow(KaPlatformWindow* window)
 {
     if (window)
         SDL_RaiseWindow(asWindow(window));
 }
 
-bool kaPlatformIsWindowMaximized(void* window)
+bool kaPlatformIsWindowMaximized(KaPlatformWindow* window)
 {
     return window && (SDL_GetWindowFlags(asWindow(window)) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
-bool kaPlatformIsWindowMinimized(void* window)
+bool kaPlatformIsWindowMinimized(KaPlatformWindow* window)
 {
     return window && (SDL_GetWindowFlags(asWindow(window)) & SDL_WINDOW_MINIMIZED) != 0;
 }

@@ -2,7 +2,9 @@
 // What the main window needs of the windowing system beyond creating a GL
 // window (KaPlatformGL.h): its event queue, display modes, the system cursor,
 // mouse capture, the screen saver and message boxes. Window handles are the
-// opaque pointers of KaPlatformGL.h.
+// opaque KaPlatformWindow of KaPlatformGL.h.
+
+struct KaPlatformWindow;
 
 // One event of the queue, reduced to what the engine reacts to.
 struct KaPlatformEvent
@@ -53,16 +55,16 @@ bool kaPlatformDesktopSize(int& width, int& height);
 // among those the display lists; false, and the window unchanged, when it
 // lists none (drivers that list no concrete mode, such as the off-screen one,
 // never switch).
-bool kaPlatformSetFullscreenMode(void* window, int width, int height);
+bool kaPlatformSetFullscreenMode(KaPlatformWindow* window, int width, int height);
 // Makes the window cover the desktop in its current mode.
-bool kaPlatformSetFullscreenDesktop(void* window);
+bool kaPlatformSetFullscreenDesktop(KaPlatformWindow* window);
 // A minimised full-screen window gives the display back its desktop mode.
-void kaPlatformMinimizeWindow(void* window);
-void kaPlatformRestoreWindow(void* window);
+void kaPlatformMinimizeWindow(KaPlatformWindow* window);
+void kaPlatformRestoreWindow(KaPlatformWindow* window);
 // Brings the window to the front and gives it the keyboard.
-void kaPlatformRaiseWindow(void* window);
-bool kaPlatformIsWindowMaximized(void* window);
-bool kaPlatformIsWindowMinimized(void* window);
+void kaPlatformRaiseWindow(KaPlatformWindow* window);
+bool kaPlatformIsWindowMaximized(KaPlatformWindow* window);
+bool kaPlatformIsWindowMinimized(KaPlatformWindow* window);
 
 // Shows or hides the system cursor over the program's windows.
 void kaPlatformShowSystemCursor(bool show);

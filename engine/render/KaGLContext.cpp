@@ -5,10 +5,10 @@
 #include "KaCore.h"
 #include "KaPlatformGL.h"
 
-void* KaOpenGLContext::s_window = nullptr;
-void* KaOpenGLContext::s_context = nullptr;
+KaPlatformWindow* KaOpenGLContext::s_window = nullptr;
+KaPlatformGLContext* KaOpenGLContext::s_context = nullptr;
 
-bool KaOpenGLContext::initialize(void* handle)
+bool KaOpenGLContext::initialize(KaPlatformWindow* handle)
 {
     s_window = handle;
     // The framebuffer format is fixed when the window is created for OpenGL;
@@ -16,7 +16,7 @@ bool KaOpenGLContext::initialize(void* handle)
     if (!kaPlatformIsGLWindow(handle))
         KaLog("[KaOpenGLContext::initialize(void* handle)] Unsoported pixel format.\n");
 
-    void* context = handle ? kaPlatformCreateGLContext(handle) : nullptr;
+    KaPlatformGLContext* context = handle ? kaPlatformCreateGLContext(handle) : nullptr;
     if (!context || !kaPlatformMakeCurrent(handle, context)) {
         KaLog("[KaOpenGLContext::initialize(void* handle)] Unable to create the context.\n");
         if (handle)

@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+struct KaPlatformWindow;
+struct KaPlatformGLContext;
+
 // The context is process-wide state (window and context handles), so the
 // class only groups functions.
 class KaOpenGLContext
@@ -14,7 +17,7 @@ public:
     // synchronisation off where the driver allows it and shows the window.
     // False, with a log line, when no context could be made current: the
     // caller must not go on drawing.
-    static bool initialize(void* handle);
+    static bool initialize(KaPlatformWindow* handle);
 
     // Presents the back buffer; false when there is no context.
     static bool swapBuffers();
@@ -24,12 +27,12 @@ public:
     // Whether the driver lets the swap interval be set. Needs the context.
     static bool hasSwapControl();
 
-    static void* windowHandle() { return s_window; }
-    static void* renderingContext() { return s_context; }
+    static KaPlatformWindow* windowHandle() { return s_window; }
+    static KaPlatformGLContext* renderingContext() { return s_context; }
 
 private:
-    static void* s_window;
-    static void* s_context;
+    static KaPlatformWindow* s_window;
+    static KaPlatformGLContext* s_context;
 };
 
 // Holder of optional OpenGL entry points; this form has none.

@@ -94,13 +94,13 @@ void KaRenderer::deleteInstance()
 }
 
 KaRenderer::KaRenderer()
-    : textureEnabled(false),
-      matrixMode(1),
-      currentColor(0, 0, 0, 255),
-      scissorEnabled(false),
-      scissorRect{0, 0, 0, 0},
-      renderMode(0),
-      clearColor(0, 0, 0, 255)
+    : m_textureEnabled(false),
+      m_matrixMode(1),
+      m_currentColor(0, 0, 0, 255),
+      m_scissorEnabled(false),
+      m_scissorRect{0, 0, 0, 0},
+      m_renderMode(0),
+      m_clearColor(0, 0, 0, 255)
 {
 }
 
@@ -135,11 +135,11 @@ void KaRenderer::init()
     KaLog("[KaRenderer::init] Depth buffer bits : %d\n", int(depthBits));
     KaLog("[KaRenderer::init] Extensions : %s\n", glText(GL_EXTENSIONS).c_str());
 
-    extensions.LoadExtensions();
+    m_extensions.LoadExtensions();
 
-    scissorEnabled = false;
-    scissorRect = Rect{0, 0, 0, 0};
-    currentColor = KaColor(255, 255, 255, 255);
+    m_scissorEnabled = false;
+    m_scissorRect = Rect{0, 0, 0, 0};
+    m_currentColor = KaColor(255, 255, 255, 255);
 }
 
 void KaRenderer::reset()
@@ -147,20 +147,11 @@ void KaRenderer::reset()
     glFinish();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
-    matrixMode = 0;
-    matrixStacks[0].loadIdentity();
+    m_matrixMode = 0;
+    m_matrixStacks[0].loadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    matrixMode = 1;
-    matrixStacks[1].loadIdentity();
-}
-
-void KaRenderer::renderTransparentMeshes()
-{
-    // Nothing is queued yet: meshes do not exist so far.
-}
-
-void KaRenderer::addTransparentMesh(KaMesh*, unsigned int, unsigned int, unsigned int)
-{
+    m_matrixMode = 1;
+    m_matrixStacks[1].loadIdentity();
 }
 
 KaString KaRenderer::glVendor() const
@@ -213,17 +204,28 @@ KaMatrix4x4 KaRenderer::currentMatrix() const
 void KaRenderer::loadProjectionMatrix(const KaMatrix4x4& m)
 {
     glMatrixMode(GL_PROJECTION);
-    matrixMode = 0;
-    matrixStacks[0].loadIdentity();
-    matrixStacks[0].load(m);
+    m_matrixMode = 0;
+    m_matrixStacks[0].loadIdentity();
+    m_matrixStacks[0].load(m);
     glMatrixMode(GL_MODELVIEW);
-    matrixMode = 1;
-    matrixStacks[1].loadIdentity();
+    m_matrixMode = 1;
+    m_matrixStacks[1].loadIdentity();
 }
 
-void KaRenderer::setCurrentCamera(KaIntrusivePtr<KaCamera> camera)
+void KaRenderer::loadProjection(const KaMatrix4x4& m)
 {
-    currentCamera = camera;
+    glMatrixMode(GL_PROJECTION);
+    m_matrixMode = 0;
+    m_matrixStacks[0].load(m);
+    glLoadMatrixf(m.m);
+    glMatrixMode(GL_MODELVIEW);
+    m_matrixMode = 1;
+    m_matrixStacks[1].loadIdentity();
+}
+
+const KaMatrixStack& KaRenderer::matrixStack(int mode) const
+{
+    return m_matrixStacks[(mode >= 0 && mode <= 2) ? mode : 1];
 }
 
 void KaRenderer::drawLine(const KaVector3f32& from, const KaVector3f32& to)
@@ -259,27 +261,27 @@ void KaRenderer::enableDepthTest()
 void KaRenderer::enableTexture()
 {
     glEnable(GL_TEXTURE_2D);
-    textureEnabled = true;
+    m_textureEnabled = true;
 }
 
 void KaRenderer::disableTexture()
 {
     glDisable(GL_TEXTURE_2D);
-    textureEnabled = false;
+    m_textureEnabled = false;
 }
 
 void KaRenderer::setClearColor(const KaColor& color)
 {
-    clearColor = color;
+    m_clearColor = color;
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
 }
 
 void KaRenderer::setCurrentColor(const KaColor& color)
 {
-    if (color == currentColor)
+    if (color == m_currentColor)
         return;
     glColor4ub(color.r, color.g, color.b, color.a);
-    currentColor = color;
+    m_currentColor = color;
 }
 
 void KaRenderer::setMatrixMode(int mode)
@@ -291,7 +293,7 @@ void KaRenderer::setMatrixMode(int mode)
         return;
     }
     glMatrixMode(glModes[mode]);
-    matrixMode = mode;
+    m_matrixMode = mode;
 }
 
 void KaRenderer::loadMatrix(const float* m)
@@ -322,12 +324,11 @@ void KaRenderer::setViewport(int x, int y, int width, int height)
 
 void KaRenderer::setScissorRect(int x, int y, int width, int height)
 {
-    scissorRect = Rect{x, y, width, height};
+    m_scissorRect = Rect{x, y, width, height};
 }
 
 void KaRenderer::resetState()
 {
-    textureEnabled = false;
-    currentCamera = nullptr;
-    renderMode = 0;
+    m_textureEnabled = false;
+    m_renderMode = 0;
 }

@@ -1,17 +1,14 @@
 #pragma once
 // The renderer: the program's fixed-function OpenGL state conventions,
-// software copies of the matrix stacks, the current camera and colour, the
-// scissor state, and the end-of-frame pass of transparent geometry.
+// software copies of the matrix stacks, the current colour and the scissor
+// state. Every matrix change goes through it, so that its copies and
+// OpenGL's own never disagree.
 #include "KaArray.h"
-#include "KaCamera.h"
 #include "KaColor.h"
 #include "KaGLContext.h"
-#include "KaIntrusivePtr.h"
 #include "KaMatrix4x4.h"
 #include "KaString.h"
 #include "KaVector.h"
-
-class KaMesh;
 
 // A stack of matrices that always holds at least one. All operations act on
 // the top matrix T; products multiply T on the left, like OpenGL's own.
@@ -59,11 +56,6 @@ public:
     // projection and model-view tops (OpenGL's matrices are left as they are).
     void reset();
 
-    // End-of-frame pass and queue of transparent geometry.
-    void renderTransparentMeshes();
-    void addTransparentMesh(KaMesh* mesh, unsigned int firstFace, unsigned int faceCount,
-                            unsigned int materialIndex);
-
     // Driver strings; empty when the driver returns none.
     KaString glVendor() const;
     KaString glRenderer() const;
@@ -79,9 +71,11 @@ public:
     void rotate(float angle, float x, float y, float z);
     KaMatrix4x4 currentMatrix() const;
     // Projection top = m, then back to the model-view stack with an identity
-    // top. Loads nothing into OpenGL: the camera does.
+    // top. Loads nothing into OpenGL.
     void loadProjectionMatrix(const KaMatrix4x4& m);
-    void setCurrentCamera(KaIntrusivePtr<KaCamera> camera);
+    // The same, and OpenGL's projection matrix becomes m: what a camera does
+    // before anything is drawn through it.
+    void loadProjection(const KaMatrix4x4& m);
 
     // One segment with the current top matrix and the current colour.
     void drawLine(const KaVector3f32& from, const KaVector3f32& to);
@@ -100,35 +94,45 @@ public:
     void multiplyMatrix(const KaMatrix4x4& m);
     void loadCurrentMatrix(const KaMatrix4x4& m);
     void setViewport(int x, int y, int width, int height);
-    void setScissorEnabled(bool enabled) { scissorEnabled = enabled; }
-    bool isScissorEnabled() const { return scissorEnabled; }
+    void setScissorEnabled(bool enabled) { m_scissorEnabled = enabled; }
+    bool isScissorEnabled() const { return m_scissorEnabled; }
     void setScissorRect(int x, int y, int width, int height);
-    int scissorX() const { return scissorRect.x; }
-    int scissorY() const { return scissorRect.y; }
-    int scissorWidth() const { return scissorRect.width; }
-    int scissorHeight() const { return scissorRect.height; }
+    int scissorX() const { return m_scissorRect.x; }
+    int scissorY() const { return m_scissorRect.y; }
+    int scissorWidth() const { return m_scissorRect.width; }
+    int scissorHeight() const { return m_scissorRect.height; }
+    // Texturing off, render mode 0.
     void resetState();
+
+    bool isTextureEnabled() const { return m_textureEnabled; }
+    const KaOpenGLExtensions& extensions() const { return m_extensions; }
+    int matrixMode() const { return m_matrixMode; }
+    // The software copy of one stack (0 projection, 1 model-view, 2 texture;
+    // any other value reads the model-view stack).
+    const KaMatrixStack& matrixStack(int mode) const;
+    KaColor currentColor() const { return m_currentColor; }
+    KaColor clearColor() const { return m_clearColor; }
+    int renderMode() const { return m_renderMode; }
+
+private:
+    KaRenderer(const KaRenderer&) = delete;
+    KaRenderer& operator=(const KaRenderer&) = delete;
 
     struct Rect
     {
         int x, y, width, height;
     };
 
-    bool textureEnabled;
-    KaOpenGLExtensions extensions;
-    int matrixMode;
-    KaMatrixStack matrixStacks[3];
-    KaIntrusivePtr<KaCamera> currentCamera;
-    KaColor currentColor;
-    bool scissorEnabled;
-    Rect scissorRect;
-    int renderMode;
-    KaColor clearColor;
+    KaMatrixStack& currentStack() { return m_matrixStacks[m_matrixMode]; }
+    const KaMatrixStack& currentStack() const { return m_matrixStacks[m_matrixMode]; }
 
-private:
-    KaRenderer(const KaRenderer&) = delete;
-    KaRenderer& operator=(const KaRenderer&) = delete;
-
-    KaMatrixStack& currentStack() { return matrixStacks[matrixMode]; }
-    const KaMatrixStack& currentStack() const { return matrixStacks[matrixMode]; }
+    bool m_textureEnabled;
+    KaOpenGLExtensions m_extensions;
+    int m_matrixMode;
+    KaMatrixStack m_matrixStacks[3];
+    KaColor m_currentColor;
+    bool m_scissorEnabled;
+    Rect m_scissorRect;
+    int m_renderMode;
+    KaColor m_clearColor;
 };

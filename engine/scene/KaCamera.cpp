@@ -3,9 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include <GL/gl.h>
-
-#include "KaIntrusivePtr.h"
+#include "KaMathUtil.h"
 #include "KaRenderer.h"
 
 namespace {
@@ -17,16 +15,19 @@ float reciprocal(float span)
     return span == 0.0f ? FLT_MAX : 1.0f / span;
 }
 
-// Truncation toward zero; values an int cannot hold (a huge or broken scale)
-// give 0 instead of an undefined conversion.
-int truncated(float v)
-{
-    if (!(std::fabs(v) < 2147483648.0f))
-        return 0;
-    return static_cast<int>(v);
-}
+KaIntrusivePtr<KaCamera> g_currentCamera;
 
 } // namespace
+
+KaIntrusivePtr<KaCamera> KaCamera::current()
+{
+    return g_currentCamera;
+}
+
+void KaCamera::setCurrent(KaIntrusivePtr<KaCamera> camera)
+{
+    g_currentCamera = camera;
+}
 
 KaCamera::KaCamera()
     : projectionType(0),
@@ -149,17 +150,11 @@ void KaCamera::apply()
 void KaCamera::applyProjection()
 {
     KaRenderer* renderer = KaRenderer::instance();
-    renderer->setCurrentCamera(KaIntrusivePtr<KaCamera>(this));
+    setCurrent(KaIntrusivePtr<KaCamera>(this));
     const KaVector3f32 s = scale();
-    renderer->setViewport(viewportX, viewportY, truncated(float(viewportWidth) * s.x),
-                          truncated(float(viewportHeight) * s.y));
-    renderer->setMatrixMode(0);
-    loadProjectionMatrix();
-    // loadProjectionMatrix leaves OpenGL in model-view mode: the projection
-    // must go to the projection matrix.
-    glMatrixMode(GL_PROJECTION);
-    renderer->loadMatrix(renderer->matrixStacks[0].top().m);
-    renderer->setMatrixMode(1);
+    renderer->setViewport(viewportX, viewportY, KaTruncate(float(viewportWidth) * s.x),
+                          KaTruncate(float(viewportHeight) * s.y));
+    renderer->loadProjection(buildProjectionMatrix());
 }
 
 void KaCamera::loadProjectionMatrix()
@@ -180,7 +175,7 @@ void KaCamera::restore()
 {
     KaRenderer* renderer = KaRenderer::instance();
     renderer->setCurrentColor(KaColor(255, 255, 255, 255));
-    renderer->setCurrentCamera(KaIntrusivePtr<KaCamera>());
+    setCurrent(KaIntrusivePtr<KaCamera>());
 }
 
 void KaCamera::draw()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Ka3DObject2.h"
+#include "KaIntrusivePtr.h"
 #include "KaReferencesCounter.h"
 #include "KaSignal.h"
 
@@ -33,11 +34,17 @@ public:
     void getRay(int x, int y, KaVector3f32& origin, KaVector3f32& direction);
 
     void apply();
+    // Makes this the current camera, sets the viewport and loads the
+    // projection into the renderer.
     void applyProjection();
     void loadProjectionMatrix();
     void applyTransformations();
     // The renderer's colour back to opaque white and no current camera.
     static void restore();
+
+    // The camera being drawn through (set by applyProjection), or null.
+    static KaIntrusivePtr<KaCamera> current();
+    static void setCurrent(KaIntrusivePtr<KaCamera> camera);
 
     // Debug drawing of the view frustum.
     void draw() override;

@@ -3,19 +3,7 @@
 #include <cmath>
 
 #include "KaMainWindow.h"
-
-namespace {
-
-// Truncation toward zero; values an int cannot hold give 0 instead of an
-// undefined conversion.
-int truncated(float v)
-{
-    if (!(std::fabs(v) < 2147483648.0f))
-        return 0;
-    return static_cast<int>(v);
-}
-
-} // namespace
+#include "KaMathUtil.h"
 
 KaLayout::KaLayout()
     : m_autoZ(true),
@@ -198,10 +186,10 @@ KaVector3f32 KaLayout::mouseToLocal(const KaVector2s32& p)
     const KaVector3f32 windowAnchor = window->anchor();
     const float w = windowSize.x;
     const float h = windowSize.y;
-    const int x = truncated(float(p.x) - w * windowAnchor.x);
+    const int x = KaTruncate(float(p.x) - w * windowAnchor.x);
     // The input manager counts y upwards, the layouts downwards.
-    const int flipped = static_cast<int>(static_cast<uint32_t>(truncated(h)) - static_cast<uint32_t>(p.y));
-    const int y = truncated(float(flipped) - h * windowAnchor.y);
+    const int flipped = static_cast<int>(static_cast<uint32_t>(KaTruncate(h)) - static_cast<uint32_t>(p.y));
+    const int y = KaTruncate(float(flipped) - h * windowAnchor.y);
     const KaVector3f32 world(float(x), float(y), 0.0f);
     return worldTransformationMatrix().inverse() * world;
 }

@@ -64,7 +64,7 @@ protected:
         kaPlatformDestroyWindow(window);
     }
 
-    void* window = nullptr;
+    KaPlatformWindow* window = nullptr;
 
 private:
     const char* m_title;

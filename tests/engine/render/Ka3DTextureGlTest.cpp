@@ -266,8 +266,8 @@ TEST_F(Ka3DTextureTest, BindMakesTheMatrixCurrentAndDrawsTheShownPart)
         GLint mode = 0;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         EXPECT_EQ(mode, GL_MODELVIEW);
-        EXPECT_EQ(renderer->matrixMode, 1);
-        EXPECT_TRUE(renderer->matrixStacks[2].top() == texture.textureMatrix());
+        EXPECT_EQ(renderer->matrixMode(), 1);
+        EXPECT_TRUE(renderer->matrixStack(2).top() == texture.textureMatrix());
         KaMatrix4x4 loaded;
         glGetFloatv(GL_TEXTURE_MATRIX, loaded.m);
         EXPECT_TRUE(loaded == texture.textureMatrix());

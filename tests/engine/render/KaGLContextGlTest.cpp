@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(KaOpenGLContext::initialize(window));
     }
 
-    void* window = nullptr;
+    KaPlatformWindow* window = nullptr;
 };
 
 TEST_F(KaGLContextTest, InitializeMakesTheContextCurrentAndShowsTheWindow)
@@ -112,8 +112,9 @@ TEST_F(KaGLContextTest, NoWindowIsReportedAndLeavesNoContext)
 TEST_F(KaGLContextTest, WindowWithoutOpenGLIsReportedAndLeavesNoContext)
 {
     ASSERT_TRUE(kaPlatformVideoInit());
-    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(plain, nullptr) << SDL_GetError();
+    SDL_Window* sdlPlain = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(sdlPlain, nullptr) << SDL_GetError();
+    KaPlatformWindow* plain = reinterpret_cast<KaPlatformWindow*>(sdlPlain);
     ASSERT_FALSE(kaPlatformIsGLWindow(plain));
 
     ::testing::internal::CaptureStdout();
@@ -129,7 +130,7 @@ TEST_F(KaGLContextTest, WindowWithoutOpenGLIsReportedAndLeavesNoContext)
     EXPECT_LT(format, context);
     // The window was not shown for a context that does not exist.
     EXPECT_FALSE(kaPlatformIsWindowShown(plain));
-    SDL_DestroyWindow(plain);
+    SDL_DestroyWindow(sdlPlain);
     kaPlatformVideoQuit();
 }
 
@@ -145,7 +146,7 @@ TEST_F(KaGLContextTest, PlatformWindowSizeTitleAndVisibility)
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
     kaPlatformSetWindowTitle(window, "second");
-    EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(window)), "second");
+    EXPECT_STREQ(SDL_GetWindowTitle(reinterpret_cast<SDL_Window*>(window)), "second");
     kaPlatformHideWindow(window);
     EXPECT_FALSE(kaPlatformIsWindowShown(window));
     // An empty size is refused, not handed to SDL.

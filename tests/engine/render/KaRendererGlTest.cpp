@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
 #include "KaGLContext.h"
 #include "KaObject.h"
 #include "KaPlatformGL.h"
@@ -71,17 +70,17 @@ protected:
 
 TEST_F(KaRendererTest, ConstructionState)
 {
-    EXPECT_FALSE(renderer->textureEnabled);
-    EXPECT_EQ(renderer->matrixMode, 1);
-    EXPECT_TRUE(renderer->currentCamera.isNull());
-    EXPECT_TRUE(renderer->currentColor == KaColor(0, 0, 0, 255));
-    EXPECT_TRUE(renderer->clearColor == KaColor(0, 0, 0, 255));
-    EXPECT_EQ(renderer->renderMode, 0);
-    for (const KaMatrixStack& stack : renderer->matrixStacks) {
+    EXPECT_FALSE(renderer->isTextureEnabled());
+    EXPECT_EQ(renderer->matrixMode(), 1);
+    EXPECT_TRUE(renderer->currentColor() == KaColor(0, 0, 0, 255));
+    EXPECT_TRUE(renderer->clearColor() == KaColor(0, 0, 0, 255));
+    EXPECT_EQ(renderer->renderMode(), 0);
+    for (int mode = 0; mode < 3; ++mode) {
+        const KaMatrixStack& stack = renderer->matrixStack(mode);
         EXPECT_EQ(stack.depth(), 1u);
         EXPECT_TRUE(stack.top() == KaMatrix4x4());
     }
-    EXPECT_EQ(renderer->extensions.glGenFramebuffersEXT, nullptr);
+    EXPECT_EQ(renderer->extensions().glGenFramebuffersEXT, nullptr);
     EXPECT_EQ(KaRenderer::instance(), renderer);
 }
 
@@ -132,13 +131,13 @@ TEST_F(KaRendererTest, InitSetsTheFixedStateAndLogsTheDriver)
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
     EXPECT_EQ(depthClear, 1.0f);
 
-    EXPECT_NE(renderer->extensions.glGenFramebuffersEXT, nullptr);
+    EXPECT_NE(renderer->extensions().glGenFramebuffersEXT, nullptr);
     EXPECT_FALSE(renderer->isScissorEnabled());
     EXPECT_EQ(renderer->scissorX(), 0);
     EXPECT_EQ(renderer->scissorY(), 0);
     EXPECT_EQ(renderer->scissorWidth(), 0);
     EXPECT_EQ(renderer->scissorHeight(), 0);
-    EXPECT_TRUE(renderer->currentColor == KaColor(255, 255, 255, 255));
+    EXPECT_TRUE(renderer->currentColor() == KaColor(255, 255, 255, 255));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -304,7 +303,7 @@ TEST_F(KaRendererTest, MatrixStacksStayInStepWithOpenGL)
                 mirrorStep(step);
             }
             expectSameMatrix(glMatrix(mode.matrix), renderer->currentMatrix(), what);
-            EXPECT_EQ(GLint(renderer->matrixStacks[mode.mode].depth()), glInt(mode.depth)) << what;
+            EXPECT_EQ(GLint(renderer->matrixStack(mode.mode).depth()), glInt(mode.depth)) << what;
         }
         // And the software top goes to OpenGL as it is.
         renderer->translate(3, 4, 5);
@@ -332,10 +331,10 @@ TEST_F(KaRendererTest, ResetGivesIdentityTopsButKeepsOpenGLMatrices)
     renderer->setClearColor(KaColor(10, 20, 30, 255));
 
     renderer->reset();
-    EXPECT_EQ(renderer->matrixMode, 1);
+    EXPECT_EQ(renderer->matrixMode(), 1);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_TRUE(renderer->currentMatrix() == KaMatrix4x4());
-    EXPECT_TRUE(renderer->matrixStacks[0].top() == KaMatrix4x4());
+    EXPECT_TRUE(renderer->matrixStack(0).top() == KaMatrix4x4());
     EXPECT_TRUE(glMatrix(GL_MODELVIEW_MATRIX) == glModelView);
     EXPECT_TRUE(glMatrix(GL_PROJECTION_MATRIX) == glProjection);
     const std::vector<unsigned char> pixels = readPixels();
@@ -354,9 +353,9 @@ TEST_F(KaRendererTest, LoadProjectionMatrixEndsOnAnIdentityModelView)
     const KaMatrix4x4 glProjection = glMatrix(GL_PROJECTION_MATRIX);
     const KaMatrix4x4 p = pixelProjection();
     renderer->loadProjectionMatrix(p);
-    EXPECT_EQ(renderer->matrixMode, 1);
+    EXPECT_EQ(renderer->matrixMode(), 1);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(renderer->matrixStacks[0].top() == p);
+    EXPECT_TRUE(renderer->matrixStack(0).top() == p);
     EXPECT_TRUE(renderer->currentMatrix() == KaMatrix4x4());
     // Nothing reached OpenGL's projection.
     EXPECT_TRUE(glMatrix(GL_PROJECTION_MATRIX) == glProjection);
@@ -411,7 +410,7 @@ TEST_F(KaRendererTest, CurrentColourIsSentOnlyWhenItChanges)
     };
     renderer->setCurrentColor(KaColor(10, 20, 30, 40));
     EXPECT_TRUE(glColour() == KaColor(10, 20, 30, 40));
-    EXPECT_TRUE(renderer->currentColor == KaColor(10, 20, 30, 40));
+    EXPECT_TRUE(renderer->currentColor() == KaColor(10, 20, 30, 40));
     // Someone else changes OpenGL's colour: the cache still believes its own.
     glColor4ub(1, 2, 3, 4);
     renderer->setCurrentColor(KaColor(10, 20, 30, 40));
@@ -429,40 +428,14 @@ TEST_F(KaRendererTest, InvalidMatrixModeIsRefused)
         renderer->setMatrixMode(bad);
         const std::string log = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(log, "[KaRenderer::setMatrixMode] Invalid matrix mode " + std::to_string(bad) + ".\n");
-        EXPECT_EQ(renderer->matrixMode, 0);
+        EXPECT_EQ(renderer->matrixMode(), 0);
         EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_PROJECTION);
     }
     renderer->pushMatrix();
     renderer->translate(1, 0, 0);
-    EXPECT_EQ(renderer->matrixStacks[0].depth(), 2u);
-    EXPECT_EQ(renderer->matrixStacks[0].top().m[12], 1.0f);
+    EXPECT_EQ(renderer->matrixStack(0).depth(), 2u);
+    EXPECT_EQ(renderer->matrixStack(0).top().m[12], 1.0f);
     renderer->popMatrix();
-}
-
-TEST_F(KaRendererTest, CurrentCameraHoldsAReference)
-{
-    KaIntrusivePtr<KaCamera> first(new KaCamera());
-    renderer->setCurrentCamera(first);
-    EXPECT_EQ(renderer->currentCamera.get(), first.get());
-    EXPECT_EQ(first->referenceCount(), 2u);
-    KaIntrusivePtr<KaCamera> second(new KaCamera());
-    renderer->setCurrentCamera(second);
-    EXPECT_EQ(first->referenceCount(), 1u);
-    EXPECT_EQ(second->referenceCount(), 2u);
-    renderer->setCurrentCamera(KaIntrusivePtr<KaCamera>());
-    EXPECT_EQ(second->referenceCount(), 1u);
-    EXPECT_TRUE(renderer->currentCamera.isNull());
-
-    // The renderer's copy keeps the release function of the pointer it got.
-    KaCamera* owned = new KaCamera();
-    renderer->setCurrentCamera(KaIntrusivePtr<KaCamera>(owned, &KaObject::deleteLater));
-    EXPECT_EQ(owned->referenceCount(), 1u);
-    EXPECT_EQ(KaObject::pendingObjects().size(), 0u);
-    renderer->resetState();
-    EXPECT_TRUE(renderer->currentCamera.isNull());
-    ASSERT_EQ(KaObject::pendingObjects().size(), 1u);
-    EXPECT_EQ(KaObject::pendingObjects()[0], static_cast<KaObject*>(owned));
-    KaObject::deletePendingObjects();
 }
 
 TEST_F(KaRendererTest, DriverStringsAndTheMissingDriverCheck)
@@ -474,7 +447,7 @@ TEST_F(KaRendererTest, DriverStringsAndTheMissingDriverCheck)
     EXPECT_FALSE(KaRenderer::isMissingDriver(renderer->glVendor(), renderer->glRenderer()));
 
     // Without a current context OpenGL answers no strings at all.
-    ASSERT_EQ(SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), nullptr), 0);
+    ASSERT_EQ(SDL_GL_MakeCurrent(reinterpret_cast<SDL_Window*>(window), nullptr), 0);
     ASSERT_EQ(glGetString(GL_VENDOR), nullptr);
     EXPECT_EQ(renderer->glVendor(), KaString(""));
     EXPECT_EQ(renderer->glRenderer(), KaString(""));
@@ -504,10 +477,10 @@ TEST_F(KaRendererTest, ThinStateOperations)
 {
     initQuietly();
     renderer->enableTexture();
-    EXPECT_TRUE(renderer->textureEnabled);
+    EXPECT_TRUE(renderer->isTextureEnabled());
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     renderer->disableTexture();
-    EXPECT_FALSE(renderer->textureEnabled);
+    EXPECT_FALSE(renderer->isTextureEnabled());
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 
     glDisable(GL_DEPTH_TEST);
@@ -540,7 +513,7 @@ TEST_F(KaRendererTest, ThinStateOperations)
     EXPECT_TRUE(renderer->currentMatrix() == pixelProjection());
 
     renderer->setClearColor(KaColor(255, 0, 255, 255));
-    EXPECT_TRUE(renderer->clearColor == KaColor(255, 0, 255, 255));
+    EXPECT_TRUE(renderer->clearColor() == KaColor(255, 0, 255, 255));
     renderer->clear(GL_COLOR_BUFFER_BIT);
     unsigned char pixel[4] = {};
     glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -549,28 +522,12 @@ TEST_F(KaRendererTest, ThinStateOperations)
     EXPECT_EQ(pixel[2], 255);
 
     renderer->enableTexture();
-    renderer->renderMode = 2;
-    KaIntrusivePtr<KaCamera> camera(new KaCamera());
-    renderer->setCurrentCamera(camera);
     renderer->resetState();
-    EXPECT_FALSE(renderer->textureEnabled);
-    EXPECT_EQ(renderer->renderMode, 0);
-    EXPECT_TRUE(renderer->currentCamera.isNull());
-    EXPECT_EQ(camera->referenceCount(), 1u);
+    EXPECT_FALSE(renderer->isTextureEnabled());
+    EXPECT_EQ(renderer->renderMode(), 0);
     // The scissor state is not part of it.
     EXPECT_TRUE(renderer->isScissorEnabled());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
-TEST_F(KaRendererTest, DeleteInstanceReleasesTheCameraAndStartsAfresh)
-{
-    KaIntrusivePtr<KaCamera> camera(new KaCamera());
-    renderer->setCurrentCamera(camera);
-    EXPECT_EQ(camera->referenceCount(), 2u);
-    KaRenderer::deleteInstance();
-    EXPECT_EQ(camera->referenceCount(), 1u);
-    renderer = KaRenderer::instance();
-    EXPECT_TRUE(renderer->currentCamera.isNull());
 }
 
 } // namespace

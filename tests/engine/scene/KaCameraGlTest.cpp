@@ -67,13 +67,13 @@ TEST_F(KaCameraGlTest, ApplyProjectionLoadsViewportAndProjection)
     EXPECT_EQ(viewport[2], 150);
     EXPECT_EQ(viewport[3], 250);
     EXPECT_TRUE(glMatrix(GL_PROJECTION_MATRIX) == camera->projectionMatrix);
-    EXPECT_TRUE(renderer->matrixStacks[0].top() == camera->projectionMatrix);
+    EXPECT_TRUE(renderer->matrixStack(0).top() == camera->projectionMatrix);
     EXPECT_NEAR(camera->projectionMatrix.m[0], 1.8304877f / 1.5f, 1e-5f);
     // Ends in model-view mode with an identity top.
-    EXPECT_EQ(renderer->matrixMode, 1);
+    EXPECT_EQ(renderer->matrixMode(), 1);
     EXPECT_EQ(glInt(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_TRUE(renderer->currentMatrix() == KaMatrix4x4());
-    EXPECT_EQ(renderer->currentCamera.get(), camera.get());
+    EXPECT_EQ(KaCamera::current().get(), camera.get());
     EXPECT_EQ(camera->referenceCount(), 2u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
@@ -117,9 +117,9 @@ TEST_F(KaCameraGlTest, RestoreResetsColourAndCamera)
     camera->apply();
     renderer->setCurrentColor(KaColor(1, 2, 3, 4));
     KaCamera::restore();
-    EXPECT_TRUE(renderer->currentCamera.isNull());
+    EXPECT_TRUE(KaCamera::current().isNull());
     EXPECT_EQ(camera->referenceCount(), 1u);
-    EXPECT_TRUE(renderer->currentColor == KaColor(255, 255, 255, 255));
+    EXPECT_TRUE(renderer->currentColor() == KaColor(255, 255, 255, 255));
     GLfloat c[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, c);
     EXPECT_EQ(c[0], 1.0f);
@@ -191,8 +191,8 @@ TEST_F(KaCameraGlTest, DrawTracesTheTwelveEdgesOfTheFrustum)
     const GLint count = glRenderMode(GL_RENDER);
     ASSERT_EQ(count, 12 * 7);
 
-    EXPECT_TRUE(renderer->matrixStacks[0].top() == camera->projectionMatrix);
-    EXPECT_EQ(renderer->matrixMode, 1);
+    EXPECT_TRUE(renderer->matrixStack(0).top() == camera->projectionMatrix);
+    EXPECT_EQ(renderer->matrixMode(), 1);
 
     const float cx[4] = {-0.4f, 0.6f, 0.6f, -0.4f};
     const float cy[4] = {-0.5f, -0.5f, 0.5f, 0.5f};

@@ -347,3 +347,32 @@ TEST(KaCameraTest, MovingTheTargetChangesTheMatrixWithoutSignal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KaCameraTest, CurrentCameraHoldsAReference)
+{
+    KaIntrusivePtr<KaCamera> first(new KaCamera());
+    KaCamera::setCurrent(first);
+    EXPECT_EQ(KaCamera::current().get(), first.get());
+    EXPECT_EQ(first->referenceCount(), 2u);
+    KaIntrusivePtr<KaCamera> second(new KaCamera());
+    KaCamera::setCurrent(second);
+    EXPECT_EQ(first->referenceCount(), 1u);
+    EXPECT_EQ(second->referenceCount(), 2u);
+    KaCamera::setCurrent(KaIntrusivePtr<KaCamera>());
+    EXPECT_EQ(second->referenceCount(), 1u);
+    EXPECT_TRUE(KaCamera::current().isNull());
+
+    // The stored copy keeps the release function of the pointer it got.
+    KaCamera* owned = new KaCamera();
+    KaCamera::setCurrent(KaIntrusivePtr<KaCamera>(owned, &KaObject::deleteLater));
+    EXPECT_EQ(owned->referenceCount(), 1u);
+    EXPECT_EQ(KaObject::pendingObjects().size(), 0u);
+    KaCamera::setCurrent(KaIntrusivePtr<KaCamera>());
+    ASSERT_EQ(KaObject::pendingObjects().size(), 1u);
+    EXPECT_EQ(KaObject::pendingObjects()[0], static_cast<KaObject*>(owned));
+    KaObject::deletePendingObjects();
+}
+
+} // namespace

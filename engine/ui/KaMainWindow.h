@@ -11,6 +11,7 @@
 #include "KaVector.h"
 
 struct KaPlatformEvent;
+struct KaPlatformWindow;
 
 class KaMainWindowBase : public KaLayout
 {
@@ -20,11 +21,9 @@ public:
 
     virtual void destroyWindow() = 0;
     virtual bool create() = 0;
-    virtual void* nativeHandle() = 0;
-    virtual void spareHookA(void* data);
+    virtual KaPlatformWindow* nativeHandle() = 0;
     // The window was moved to `point` (screen pixels of its top-left corner).
     virtual void onMove(const KaVector2s32& point) = 0;
-    virtual void spareHookB(void* data);
     virtual KaVector2s32 windowPosition();
     virtual void setFullscreen(bool fullscreen);
     virtual bool isFullscreen();
@@ -87,7 +86,7 @@ public:
     // Full screen or windowed by the flag, at the layout's size. False, with
     // a log line, when no window could be made.
     bool create() override;
-    void* nativeHandle() override;
+    KaPlatformWindow* nativeHandle() override;
     void onMove(const KaVector2s32& point) override;
 
     // Refuses an empty name; otherwise also the window title.
@@ -114,7 +113,7 @@ private:
     void switchDisplayMode();
     void keyChange(unsigned int virtualKey, bool down);
 
-    void* hwnd;
+    KaPlatformWindow* hwnd;
     unsigned int windowId;
     bool created;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "KaMathUtil.h"
 #include "KaCore.h"
 #include "KaGLContext.h"
 #include "KaInputMgr.h"
@@ -19,15 +20,6 @@ KaMainWindow* g_mainWindow = nullptr;
 KaMainWindow* g_currentWindow = nullptr;
 
 const char* const kCaption = "KaEngine";
-
-// Truncation toward zero; values an int cannot hold give 0 instead of an
-// undefined conversion.
-int truncated(float v)
-{
-    if (!(std::fabs(v) < 2147483648.0f))
-        return 0;
-    return static_cast<int>(v);
-}
 
 // Key codes of the input manager, by virtual key. Escape has two.
 int keyCodeOf(unsigned int virtualKey)
@@ -119,14 +111,6 @@ KaMainWindowBase::~KaMainWindowBase()
 {
 }
 
-void KaMainWindowBase::spareHookA(void*)
-{
-}
-
-void KaMainWindowBase::spareHookB(void*)
-{
-}
-
 KaVector2s32 KaMainWindowBase::windowPosition()
 {
     return windowTopLeft;
@@ -185,8 +169,8 @@ void KaMainWindowBase::setupCamera(const KaVector3f32& size)
     camera->projectionType = 4;
     camera->viewportX = 0;
     camera->viewportY = 0;
-    const int w = truncated(size.x);
-    const int h = truncated(size.y);
+    const int w = KaTruncate(size.x);
+    const int h = KaTruncate(size.y);
     camera->viewportWidth = static_cast<uint32_t>(w > 0 ? w : 0);
     camera->viewportHeight = static_cast<uint32_t>(h > 0 ? h : 0);
     camera->onViewportChanged.call();
@@ -330,8 +314,8 @@ bool KaMainWindow::create()
     }
 
     const KaVector3f32 s = size();
-    const int width = truncated(s.x);
-    const int height = truncated(s.y);
+    const int width = KaTruncate(s.x);
+    const int height = KaTruncate(s.y);
     const KaString title = name();
 
     if (isFullscreen()) {
@@ -371,7 +355,7 @@ bool KaMainWindow::create()
     return true;
 }
 
-void* KaMainWindow::nativeHandle()
+KaPlatformWindow* KaMainWindow::nativeHandle()
 {
     return hwnd;
 }
@@ -403,13 +387,13 @@ void KaMainWindow::setSize(const KaVector3f32& size)
 {
     // A minimised window has no area: its camera keeps the last projection
     // instead of one with empty spans.
-    if (truncated(size.x) > 0 && truncated(size.y) > 0)
+    if (KaTruncate(size.x) > 0 && KaTruncate(size.y) > 0)
         setupCamera(size);
     KaLayout::setSize(KaVector3f32(size.x, size.y, 100.0f));
     KaLayout::updateSize();
     KaScreen::instance()->size = m_size;
     if (hwnd && !isMaximized())
-        kaPlatformSetWindowSize(hwnd, truncated(m_size.x), truncated(m_size.y));
+        kaPlatformSetWindowSize(hwnd, KaTruncate(m_size.x), KaTruncate(m_size.y));
 }
 
 void KaMainWindow::pumpMessages()
@@ -532,6 +516,6 @@ void KaMainWindow::switchDisplayMode()
     const KaVector2s32 desktop = desktopSize();
     if (float(desktop.x) == s.x && float(desktop.y) == s.y)
         return;
-    if (!kaPlatformSetFullscreenMode(hwnd, truncated(s.x), truncated(s.y)))
+    if (!kaPlatformSetFullscreenMode(hwnd, KaTruncate(s.x), KaTruncate(s.y)))
         showMessage(kCaption, "The Fullscreen Mode Is Not Supported By\nYour Video Card.");
 }

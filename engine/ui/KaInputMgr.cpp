@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KaMathUtil.h"
 #include "KaMatrix4x4.h"
 #include "KaQuaternion.h"
 #include "KaScreen.h"
@@ -9,15 +10,6 @@
 namespace {
 
 KaInputMgr* g_inputMgr = nullptr;
-
-// Truncation toward zero; values an int cannot hold give 0 instead of an
-// undefined conversion.
-int truncated(float v)
-{
-    if (!(std::fabs(v) < 2147483648.0f))
-        return 0;
-    return static_cast<int>(v);
-}
 
 int previousIndex(int index, int count)
 {
@@ -257,15 +249,15 @@ KaVector2s32 KaInputMgr::speed(float seconds)
     }
     if (!(acc > 0.0f))
         return KaVector2s32(0, 0);
-    return KaVector2s32(truncated(float(dx) / acc), truncated(float(dy) / acc));
+    return KaVector2s32(KaTruncate(float(dx) / acc), KaTruncate(float(dy) / acc));
 }
 
 void KaInputMgr::lastMotion(int16_t& x, int16_t& y, int16_t& z)
 {
     const KaVector3f32 m = averageMotionOf(1);
-    x = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(truncated(m.x)) & 0xFFFFu));
-    y = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(truncated(m.y)) & 0xFFFFu));
-    z = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(truncated(m.z)) & 0xFFFFu));
+    x = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(KaTruncate(m.x)) & 0xFFFFu));
+    y = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(KaTruncate(m.y)) & 0xFFFFu));
+    z = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(KaTruncate(m.z)) & 0xFFFFu));
 }
 
 KaVector3f32 KaInputMgr::averageMotionOf(unsigned int n)
@@ -321,7 +313,7 @@ void KaInputMgr::setWindowPosition(const KaVector2s32& windowPosition, unsigned 
     m.rotate(KaQuaternion(0.0f, 0.0f, std::sin(half), std::cos(half)));
     m.scale(transformScale);
 
-    const int height = truncated(KaScreen::instance()->size.y);
+    const int height = KaTruncate(KaScreen::instance()->size.y);
     const int flipped = int(uint32_t(height) - uint32_t(windowPosition.y));
     const KaVector3f32 windowPoint(float(windowPosition.x), float(flipped), 0.0f);
     const KaVector3f32 engine = m * windowPoint;
@@ -330,7 +322,7 @@ void KaInputMgr::setWindowPosition(const KaVector2s32& windowPosition, unsigned 
     MouseData* data = pointerData(pointer, true);
     if (data)
         data->rawPosition = windowPosition;
-    setPosition(KaVector2s32(truncated(engine.x), truncated(engine.y)), pointer);
+    setPosition(KaVector2s32(KaTruncate(engine.x), KaTruncate(engine.y)), pointer);
 }
 
 void KaInputMgr::setPosition16(uint16_t x, uint16_t y, int)

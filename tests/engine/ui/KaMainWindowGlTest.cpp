@@ -103,7 +103,7 @@ KaMainWindow* openWindow(int w = 640, int h = 480, bool fullscreen = false)
 
 Uint32 windowIdOf(KaMainWindow* window)
 {
-    return SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeHandle()));
+    return SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->nativeHandle()));
 }
 
 void pushWindowEvent(KaMainWindow* window, Uint8 what, int a = 0, int b = 0)
@@ -323,7 +323,7 @@ TEST(KaMainWindowGl, OpensAt640x480AndDrawsItsLayoutTree)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isCreated());
     int w = 0, h = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(window->nativeHandle()), &w, &h);
+    SDL_GetWindowSize(reinterpret_cast<SDL_Window*>(window->nativeHandle()), &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     EXPECT_EQ(window->size().x, 640.0f);
@@ -359,8 +359,8 @@ TEST(KaMainWindowGl, OpensAt640x480AndDrawsItsLayoutTree)
     EXPECT_EQ(red.draws, 1);
     EXPECT_EQ(green.draws, 1);
     EXPECT_EQ(blue.draws, 1);
-    EXPECT_TRUE(renderer->currentCamera.isNull());
-    EXPECT_EQ(renderer->currentColor, KaColor(255, 255, 255, 255));
+    EXPECT_TRUE(KaCamera::current().isNull());
+    EXPECT_EQ(renderer->currentColor(), KaColor(255, 255, 255, 255));
 
     struct Probe
     {
@@ -431,7 +431,7 @@ TEST(KaMainWindowGl, FrameClearsToTheScreenColourAndDrawsALineThroughTheRenderer
     window->removeChild(&line);
 
     // The pushes were balanced and the frame ends on an identity top.
-    EXPECT_EQ(renderer->matrixStacks[1].depth(), 1u);
+    EXPECT_EQ(renderer->matrixStack(1).depth(), 1u);
     EXPECT_EQ(renderer->currentMatrix(), KaMatrix4x4());
 
     std::vector<unsigned char> pixels(size_t(640) * 480 * 4);
@@ -670,7 +670,7 @@ TEST(KaMainWindowGl, WindowEvents)
     EXPECT_EQ(rec.activations, 0);
 
     EXPECT_TRUE(window->setName("Renamed"));
-    EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(window->nativeHandle())), "Renamed");
+    EXPECT_STREQ(SDL_GetWindowTitle(reinterpret_cast<SDL_Window*>(window->nativeHandle())), "Renamed");
 
     // Closing the window asks the main loop to end.
     EXPECT_FALSE(window->quitRequested);
@@ -703,7 +703,7 @@ TEST(KaMainWindowGl, FullScreenOnTheDesktopFollowsActivation)
     KaMainWindow* window = openWindow(desktop.x, desktop.y, true);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isFullscreen());
-    SDL_Window* native = static_cast<SDL_Window*>(window->nativeHandle());
+    SDL_Window* native = reinterpret_cast<SDL_Window*>(window->nativeHandle());
     EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 
     Recorder rec;
