@@ -10,7 +10,7 @@
 #include <jerror.h>
 #include <zlib.h>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 KaPalette::KaPalette() : m_format(NoFormat), m_entries(nullptr), m_size(0)
 {

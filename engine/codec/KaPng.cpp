@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 namespace {
 

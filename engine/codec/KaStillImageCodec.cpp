@@ -1,6 +1,6 @@
 #include "KaStillImageCodec.h"
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaImage.h"
 
 KaStillImageCodec::KaStillImageCodec(const char* className, bool atEnd)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaImage.h"
 
 namespace {

@@ -7,16 +7,6 @@
 
 #include "KaPlatformSystem.h"
 
-int KaLog(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int n = vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
-    return n;
-}
-
 KaString KaGetSystemLanguage()
 {
     std::string code;

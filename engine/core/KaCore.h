@@ -2,19 +2,14 @@
 // The engine core: the first object the program makes and the last it
 // deletes. It keeps the program path, the application name and save-folder
 // template, the named tags (language, platform, edition part, display
-// definition) and the registered localisation table. Also the log function
-// through which every message of the program is written.
+// definition) and the registered localisation table.
 #include <map>
 
+#include "KaLog.h"
 #include "KaPath.h"
 #include "KaString.h"
 
 class LocFile;
-
-// printf-style message onto the standard output (the log file once the
-// program entry has reopened it), flushed at once. Adds nothing: messages
-// carry their own line ends. Returns what vprintf returned.
-int KaLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Language code of the user's locale, such as "en" or "fr"; "en" when the
 // locale names no language.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaFile.h"
 #include "KaPath.h"
 

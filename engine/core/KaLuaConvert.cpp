@@ -6,7 +6,7 @@
 
 #include <tinyxml.h>
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaLua.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "KaThread.h"
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaPlatformThread.h"
 #include "KaPlatformTime.h"
 

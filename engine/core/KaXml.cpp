@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaFile.h"
 #include "KaString.h"
 

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 KaZLibStream::KaZLibStream()
     : source(nullptr), position(0), end(true), data(nullptr), length(0)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <type_traits>
 
+#include "KaLog.h"
 #include "KaReferencesCounter.h"
 #include "KaSmartPointer.h"
 
@@ -211,7 +211,7 @@ private:
     {
         void* result = std::realloc(block, static_cast<std::size_t>(count) * sizeof(T));
         if (!result) {
-            std::fprintf(stderr, "[KaArrayImplementation::allocate] out of memory (%u elements)\n", count);
+            KaLog("[KaArrayImplementation::allocate] out of memory (%u elements)\n", count);
             std::abort();
         }
         return result;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "KaLog.h"
 #include "KaStream.h"
 
 namespace {
@@ -378,7 +379,7 @@ KaString& KaString::vformat(const char* fmt, va_list args)
     const int n = vsnprintf(small, sizeof small, fmt, pass);
     va_end(pass);
     if (n < 0) {
-        fprintf(stderr, "KaString::format: cannot format \"%s\"\n", fmt);
+        KaLog("KaString::format: cannot format \"%s\"\n", fmt);
         clear();
         return *this;
     }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaPlatformGL.h"
 
 KaPlatformWindow* KaOpenGLContext::s_window = nullptr;

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "KaCore.h"
+#include "KaLog.h"
 
 // ---------------------------------------------------------------------------
 // KaMatrixStack

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "KaMathUtil.h"
-#include "KaCore.h"
+#include "KaLog.h"
 #include "KaGLContext.h"
 #include "KaInputMgr.h"
 #include "KaKeyTable.h"

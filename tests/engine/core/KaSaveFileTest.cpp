@@ -1,4 +1,3 @@
-#include "KaCore.h"
 #include "KaDirectory.h"
 #include "KaFile.h"
 #include "KaSaveFile.h"
