@@ -31,7 +31,7 @@ bool knownSignature(uint8_t a, uint8_t b)
 } // namespace
 
 KaBmp::KaBmp()
-    : KaStillImageCodec("KaBmp", true),
+    : KaStillImageCodec("KaBmp", true, ReadOnce),
       m_fileSize(0),
       m_dataOffset(0),
       m_width(0),
@@ -48,7 +48,7 @@ bool KaBmp::matchExtension(const KaPath& path)
     return lowerExtension(path) == "bmp";
 }
 
-void KaBmp::reset()
+void KaBmp::clearHeader()
 {
     m_fileSize = m_dataOffset = m_width = m_height = m_compression = 0;
     m_bitsPerPixel = 0;
@@ -85,7 +85,7 @@ bool KaBmp::readHeader()
 {
     uint8_t h[tableOffset];
     std::memset(h, 0, sizeof h);
-    const uint32_t got = m_input->seek(m_start) ? m_input->read(h, tableOffset) : 0;
+    const uint32_t got = input()->seek(startPosition()) ? input()->read(h, tableOffset) : 0;
     if (!knownSignature(h[0], h[1])) {
         KaLog("[KaBmp::load] Not a bitmap\n");
         return false;
@@ -112,8 +112,8 @@ bool KaBmp::readHeader()
         // Entries the file does not hold stay black.
         uint8_t table[KaPalette::entryCount * 4];
         std::memset(table, 0, sizeof table);
-        if (m_input->seek(m_start + tableOffset))
-            m_input->read(table, uint32_t(m_colorCount) * 4);
+        if (input()->seek(startPosition() + tableOffset))
+            input()->read(table, uint32_t(m_colorCount) * 4);
         for (int i = 0; i < m_colorCount; ++i) {
             const uint8_t* e = table + i * 4;
             m_palette.setColor(uint8_t(i), KaColor(e[2], e[1], e[0], e[3]));
@@ -129,9 +129,9 @@ bool KaBmp::readHeader()
     if (fmt != KaImage::None) {
         const uint64_t lastRow = uint64_t(m_width) * (m_bitsPerPixel / 8);
         const uint64_t needed = rowStride() * (m_height - 1) + lastRow;
-        const uint64_t dataStart = uint64_t(m_start) + m_dataOffset;
+        const uint64_t dataStart = uint64_t(startPosition()) + m_dataOffset;
         if (!KaImage::isSizeAllowed(fmt, m_width, m_height) || dataStart > 0xFFFFFFFFu
-            || !m_input->seek(uint32_t(dataStart)) || !m_input->canRead(needed)) {
+            || !input()->seek(uint32_t(dataStart)) || !input()->canRead(needed)) {
             KaLog("[KaBmp::load] Pixel data of %ux%ux%u bits missing or too large\n",
                   unsigned(m_width), unsigned(m_height), unsigned(m_bitsPerPixel));
             return false;
@@ -143,7 +143,7 @@ bool KaBmp::readHeader()
 
 bool KaBmp::update(uint32_t, KaImage& image)
 {
-    if (!m_loaded || !m_input) {
+    if (!m_loaded || !input()) {
         KaLog("[KaBmp::update] No bitmap loaded\n");
         return false;
     }
@@ -174,10 +174,10 @@ bool KaBmp::update(uint32_t, KaImage& image)
     image.setChanged(true);
     // The file holds the bottom row first, as the image does.
     for (uint32_t y = 0; y < m_height; ++y) {
-        const uint64_t at = uint64_t(m_start) + m_dataOffset + stride * y;
+        const uint64_t at = uint64_t(startPosition()) + m_dataOffset + stride * y;
         uint8_t* p = image.pixelAddress(0, y);
-        if (at > 0xFFFFFFFFu || !m_input->seek(uint32_t(at))
-            || m_input->read(p, rowBytes) != rowBytes) {
+        if (at > 0xFFFFFFFFu || !input()->seek(uint32_t(at))
+            || input()->read(p, rowBytes) != rowBytes) {
             KaLog("[KaBmp::update] Truncated pixel data\n");
             return false;
         }

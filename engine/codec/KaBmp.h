@@ -32,7 +32,7 @@ private:
     KaBmp(const KaBmp&) = delete;
     KaBmp& operator=(const KaBmp&) = delete;
 
-    void reset() override;
+    void clearHeader() override;
     // Reads the header and the colour table; the input must start at the
     // bitmap header. False (logged) for a wrong signature or header size or
     // an implausible size.

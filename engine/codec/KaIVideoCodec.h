@@ -7,15 +7,7 @@
 // KaImage::create -> update(frame, image) -> delete. A caller that gets false
 // from load/loadFile must not call update. load(stream) keeps the pointer,
 // never the ownership.
-//
-// The factory knows the codec kinds by slot (KaCodecKind) rather than by
-// class, so that each codec joins it where it is built: the still-image
-// codecs of this folder are found at build time by KaIVideoCodec.cpp, the
-// video codecs (built on top of this library) register themselves at start
-// with registerCodec<T>. A kind that is not built yet is never chosen.
 #include <cstdint>
-#include <type_traits>
-#include <utility>
 
 #include "KaColor.h"
 #include "KaPath.h"
@@ -25,27 +17,9 @@
 class KaImage;
 class KaIVideoCodec;
 
-// Codec kinds. The first ten are the factory's tests, in the order it runs
-// them; the last two are built only by KaImage::load.
-enum class KaCodecKind : int {
-    PVR3ZLib = 0,     // full extension "pvr.zlib"
-    PVR3,             // "pvr"
-    TheoraWithAlpha,  // "ogv" with a companion ".alpha.ogv"
-    VideoWithAlpha,   // any file with a companion ".alpha.<extension>"
-    Png,              // "png"
-    Jpeg,             // "jpg", "jpeg"
-    ImagesSequence,   // "anim" folders
-    Theora,           // "ogv"
-    Bmp,              // "bmp"
-    Tga,              // "tga"
-    JpegZLib,         // zlib-wrapped JPEG (KaImage::load only)
-    Pvr,              // legacy zlib-wrapped PVR (KaImage::load only)
-    Count
-};
-
-// How the factory tests and builds one kind. Either pointer may be null: a
-// kind without a test is never chosen by the factory.
-struct KaCodecEntry {
+// One line of the factory: the codec's test of a path and its constructor.
+struct KaCodecEntry
+{
     bool (*matchExtension)(const KaPath& path);
     KaIVideoCodec* (*make)();
 };
@@ -81,53 +55,15 @@ public:
     virtual void setColorKey(const KaColor& color);
     virtual void setColorKeyTolerance(float tolerance);
 
-    // The factory: a new codec (nothing loaded) of the first kind, in
-    // KaCodecKind order, whose test accepts the path; null when none does.
-    // Opens nothing. The caller owns the result.
+    // The factory: a new codec (nothing loaded) of the first line of its
+    // table whose test accepts the path; null when none does. Opens
+    // nothing. The caller owns the result.
     static KaIVideoCodec* create(const KaPath& path);
-
-    // A new codec of that kind, or null when the kind is not built.
-    static KaIVideoCodec* createCodec(KaCodecKind kind);
-    // The entry of a kind (both pointers null when not built).
-    static KaCodecEntry codecEntry(KaCodecKind kind);
-    // Replaces the entry of a kind; returns the previous one.
-    static KaCodecEntry setCodecEntry(KaCodecKind kind, const KaCodecEntry& entry);
-
-    // Registers T (default-constructible KaIVideoCodec) for the kind, with
-    // T::matchExtension as its test when T has one.
-    template <class T>
-    static KaCodecEntry registerCodec(KaCodecKind kind)
-    {
-        return setCodecEntry(kind, entryFor<T>());
-    }
-
-    template <class T>
-    static KaCodecEntry entryFor()
-    {
-        static_assert(std::is_base_of<KaIVideoCodec, T>::value, "codecs implement KaIVideoCodec");
-        KaCodecEntry entry;
-        entry.matchExtension = matchFunction<T>(0);
-        entry.make = &makeCodec<T>;
-        return entry;
-    }
+    // That table, in the order of its tests.
+    static const KaCodecEntry* factoryTable(unsigned int& count);
 
     // Lower-cased text after the last "." / after the first ".".
     static KaString lowerExtension(const KaPath& path);
     static KaString lowerFullExtension(const KaPath& path);
 
-private:
-    template <class T>
-    static KaIVideoCodec* makeCodec() { return new T(); }
-
-    template <class T>
-    static bool callMatch(const KaPath& path) { return T::matchExtension(path); }
-
-    template <class T>
-    static auto matchFunction(int) -> decltype(T::matchExtension(std::declval<const KaPath&>()),
-                                               (bool (*)(const KaPath&))nullptr)
-    {
-        return &callMatch<T>;
-    }
-    template <class T>
-    static bool (*matchFunction(long))(const KaPath&) { return nullptr; }
 };

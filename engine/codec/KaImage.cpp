@@ -6,7 +6,11 @@
 
 #include "KaCore.h"
 #include "KaFile.h"
+#include "KaBmp.h"
 #include "KaIVideoCodec.h"
+#include "KaJpeg.h"
+#include "KaPng.h"
+#include "KaTga.h"
 
 namespace {
 
@@ -37,26 +41,23 @@ private:
     bool m_saved;
 };
 
-// The codec KaImage::load uses for a lower-cased path; false for an unknown type.
-bool loaderKind(const KaPath& lowerPath, KaCodecKind& kind)
+// The codec KaImage::load uses for a lower-cased path, chosen by extension
+// independently of the factory; null for an unknown type.
+KaIVideoCodec* loaderCodec(const KaPath& lowerPath)
 {
     const KaString extension = lowerPath.extension();
     const KaString full = lowerPath.fullExtension();
     if (extension == "bmp")
-        kind = KaCodecKind::Bmp;
-    else if (extension == "tga")
-        kind = KaCodecKind::Tga;
-    else if (extension == "png")
-        kind = KaCodecKind::Png;
-    else if (extension == "jpg" || extension == "jpeg")
-        kind = KaCodecKind::Jpeg;
-    else if (full == "jpg.zlib" || full == "jpeg.zlib")
-        kind = KaCodecKind::JpegZLib;
-    else if (extension == "pvr")
-        kind = KaCodecKind::Pvr;
-    else
-        return false;
-    return true;
+        return new KaBmp();
+    if (extension == "tga")
+        return new KaTga();
+    if (extension == "png")
+        return new KaPng();
+    if (extension == "jpg" || extension == "jpeg")
+        return new KaJpeg();
+    if (full == "jpg.zlib" || full == "jpeg.zlib")
+        return new KaJpegZLib();
+    return nullptr;
 }
 
 // "folder/sub/name", without a leading "/" when the folder is empty.
@@ -510,9 +511,7 @@ bool KaImage::isExtensionSupported(const KaPath& path)
     if (extension == "tga" || extension == "png" || extension == "jpg" || extension == "jpeg")
         return true;
     const KaString full = lower.fullExtension();
-    if (full == "jpg.zlib" || full == "jpeg.zlib")
-        return true;
-    return extension == "pvr";
+    return full == "jpg.zlib" || full == "jpeg.zlib";
 }
 
 bool KaImage::load(const KaString& path)
@@ -529,14 +528,9 @@ bool KaImage::load(const KaString& path)
             filePath = besideFolder(given.directory(), "en", given.fileName());
     }
 
-    KaCodecKind kind;
-    if (!loaderKind(KaPath(given.lowerCased()), kind)) {
-        KaLog("[KaImage::load] wrong img type\n");
-        return false;
-    }
-    KaIVideoCodec* codec = KaIVideoCodec::createCodec(kind);
+    KaIVideoCodec* codec = loaderCodec(KaPath(given.lowerCased()));
     if (!codec) {
-        KaLog("[KaImage::load] No decoder for %s\n", given.c_str());
+        KaLog("[KaImage::load] wrong img type\n");
         return false;
     }
     if (!codec->loadFile(filePath)) {

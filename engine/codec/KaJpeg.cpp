@@ -3,14 +3,15 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <zlib.h>
 
 #include "KaLog.h"
+#include "KaZLibStream.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ const uint32_t g_inputBufferSize = 2048;
 // A progressive file can announce any number of scans, each a pass over the
 // whole picture; no picture of ours needs more than a handful.
 const int g_maxScans = 500;
-// Deflate never makes more than 1032 bytes out of one.
-const uint64_t g_maxInflateRatio = 1032;
 
 } // namespace
 
@@ -65,10 +64,6 @@ struct Target
     uint32_t width;
     uint32_t height;
     uint32_t bytesPerPixel;
-    uint32_t bufferWidth;
-    uint32_t bufferHeight;
-    // Repeat the right column and the top row over the buffer's margins.
-    bool extendEdges;
 };
 
 KaJpegDecoder::Source* sourceOf(j_decompress_ptr cinfo)
@@ -314,7 +309,6 @@ bool decodeGuarded(KaJpegDecoder* decoder, const Target& target)
         return false;
     }
 
-    const size_t pixelBytes = target.bytesPerPixel;
     while (cinfo.output_scanline < cinfo.output_height) {
         // File row k lands in stored row height - 1 - k.
         JSAMPROW row = target.pixels + size_t(target.height - 1 - cinfo.output_scanline) * target.pitch;
@@ -322,35 +316,12 @@ bool decodeGuarded(KaJpegDecoder* decoder, const Target& target)
             KaLog("KaJpeg: no scanline delivered\n");
             return false;
         }
-        if (target.extendEdges) {
-            const uint8_t* last = row + size_t(target.width - 1) * pixelBytes;
-            for (uint32_t x = target.width; x < target.bufferWidth; ++x)
-                std::memcpy(row + size_t(x) * pixelBytes, last, pixelBytes);
-        }
-    }
-    if (target.extendEdges) {
-        const uint8_t* top = target.pixels + size_t(target.height - 1) * target.pitch;
-        for (uint32_t y = target.height; y < target.bufferHeight; ++y)
-            std::memcpy(target.pixels + size_t(y) * target.pitch, top,
-                        size_t(target.bufferWidth) * pixelBytes);
     }
     jpeg_finish_decompress(&cinfo);
     return true;
 }
 
-// Whether the image can take the decoded picture; logs why not.
-bool fits(const char* who, KaImage& image, int format, uint32_t width, uint32_t height)
-{
-    if (format != KaImage::None && image.format() == format && image.pixels()
-        && image.bufferWidth() >= width && image.bufferHeight() >= height && width != 0
-        && height != 0)
-        return true;
-    KaLog("[%s] The image does not fit the picture (%ux%u, format %d)\n", who, width, height,
-          format);
-    return false;
-}
-
-Target targetFor(KaImage& image, uint32_t width, uint32_t height, bool extendEdges)
+Target targetFor(KaImage& image, uint32_t width, uint32_t height)
 {
     Target target;
     target.pixels = image.pixels();
@@ -358,9 +329,6 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height, bool extendEdg
     target.width = width;
     target.height = height;
     target.bytesPerPixel = KaImage::bitsPerPixel(image.format()) / 8;
-    target.bufferWidth = image.bufferWidth();
-    target.bufferHeight = image.bufferHeight();
-    target.extendEdges = extendEdges;
     return target;
 }
 
@@ -369,12 +337,11 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height, bool extendEdg
 // ---------------------------------------------------------------- KaJpegImplementation
 
 KaJpegImplementation::KaJpegImplementation()
-    : KaStillImageCodec("KaJpegImplementation", false),
+    : KaStillImageCodec("KaJpegImplementation", false, Reopen, "LoadFromFile"),
       m_decoder(nullptr),
       m_width(0),
       m_height(0),
       m_format(KaImage::None),
-      m_headerRead(false),
       m_leftBorder(0),
       m_rightBorder(0),
       m_bottomBorder(0),
@@ -384,78 +351,52 @@ KaJpegImplementation::KaJpegImplementation()
 
 KaJpegImplementation::~KaJpegImplementation()
 {
-    close();
+    releaseDecoder();
 }
 
-void KaJpegImplementation::close()
+void KaJpegImplementation::releaseDecoder()
 {
     deleteDecoder(m_decoder);
     m_decoder = nullptr;
-    closeInput();
-    m_headerRead = false;
 }
 
-bool KaJpegImplementation::load(KaStream* stream)
+void KaJpegImplementation::clearHeader()
 {
-    // A new input always gets a fresh header step, so nothing of an earlier
-    // stream is used.
-    close();
-    // The stream replaces any file named before: later passes must read it.
-    m_path.clear();
-    keepStream(stream);
-    return LoadFromFile();
-}
-
-bool KaJpegImplementation::loadFile(const KaPath& path)
-{
-    close();
-    m_path = path;
-    return LoadFromFile();
-}
-
-bool KaJpegImplementation::LoadFromFile()
-{
-    if (m_headerRead)
-        return true;
-    close();
     m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0;
     m_width = m_height = 0;
     m_format = KaImage::None;
-    if (!reopenInput(m_path, "LoadFromFile"))
-        return false;
+}
 
-    m_decoder = decoderWithHeader(m_input, nullptr, 0,
+bool KaJpegImplementation::readHeader()
+{
+    m_decoder = decoderWithHeader(input(), nullptr, 0,
                                   "[KaJpegImplementation::LoadFromFile] Out of memory\n",
                                   "KaJpegImplementation::LoadFromStream: wrong format\n", m_format,
                                   m_width, m_height);
-    if (!m_decoder) {
-        close();
-        return false;
-    }
-    m_headerRead = true;
-    return true;
+    return m_decoder != nullptr;
 }
 
 bool KaJpegImplementation::update(uint32_t, KaImage& image)
 {
-    if (!LoadFromFile())
+    if (!openAndReadHeader())
         return false;
-    if (!fits("KaJpegImplementation::update", image, m_format, m_width, m_height)) {
-        close();
+    if (!imageFits(image, m_format, m_width, m_height)) {
+        endPass();
         return false;
     }
 
-    const bool decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height, true));
+    const bool decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height));
     image.setChanged(true);
     if (decoded) {
-        if (!m_path.isEmpty())
-            image.setPath(m_path);
+        image.extendEdges(m_width, m_height);
+        if (!path().isEmpty())
+            image.setPath(path());
         image.leftBorder = m_leftBorder;
         image.rightBorder = m_rightBorder;
         image.bottomBorder = m_bottomBorder;
         image.topBorder = m_topBorder;
     }
-    close();
+    endPass();
     return decoded;
 }
 
@@ -470,7 +411,7 @@ bool KaJpeg::matchExtension(const KaPath& path)
 // ---------------------------------------------------------------- KaJpegZLibImplementation
 
 KaJpegZLibImplementation::KaJpegZLibImplementation()
-    : KaStillImageCodec("KaJpegZLibImplementation", true),
+    : KaStillImageCodec("KaJpeg", true, ReadOnce, "LoadFromFile"),
       m_dataLength(0),
       m_data(nullptr),
       m_width(0),
@@ -482,92 +423,67 @@ KaJpegZLibImplementation::KaJpegZLibImplementation()
 
 KaJpegZLibImplementation::~KaJpegZLibImplementation()
 {
-    release();
+    releaseDecoder();
 }
 
-void KaJpegZLibImplementation::release()
+void KaJpegZLibImplementation::releaseDecoder()
 {
     deleteDecoder(m_decoder);
     m_decoder = nullptr;
-    delete[] m_data;
+    std::free(m_data);
     m_data = nullptr;
     m_dataLength = 0;
 }
 
-bool KaJpegZLibImplementation::LoadFromStream(KaStream* stream)
+void KaJpegZLibImplementation::clearHeader()
 {
-    release();
+    releaseDecoder();
     m_width = m_height = 0;
     m_format = KaImage::None;
-    m_stream = stream;
-    if (!stream) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: no stream\n");
-        return false;
-    }
+}
 
+bool KaJpegZLibImplementation::LoadFromStream(KaStream* stream)
+{
+    return KaStillImageCodec::load(stream);
+}
+
+bool KaJpegZLibImplementation::LoadFromFile(const KaPath& path)
+{
+    return KaStillImageCodec::loadFile(path);
+}
+
+bool KaJpegZLibImplementation::readHeader()
+{
+    KaStream* stream = input();
     uint32_t compressedSize = 0;
     uint32_t declaredSize = 0;
-    if (stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4
-        || !stream->canRead(compressedSize)) {
+    if (stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4) {
         KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
         return false;
     }
-    uint8_t* compressed = new (std::nothrow) uint8_t[compressedSize ? compressedSize : 1];
-    if (!compressed) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
-        return false;
-    }
-    if (stream->read(compressed, compressedSize) != compressedSize) {
+    // The declared size only bounds the output; the data length is what
+    // inflation really produced.
+    const KaZLibStream::InflateResult inflated =
+        KaZLibStream::inflateBlock(stream, compressedSize, declaredSize, &m_data, &m_dataLength);
+    // Everything needed is in memory now (or nothing is).
+    closeInput();
+    if (inflated == KaZLibStream::ReadError) {
         KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
-        delete[] compressed;
         return false;
     }
-
-    // The declared size only bounds the output: inflation cannot produce more
-    // than the ratio allows, so no larger block is ever allocated, and the
-    // data length is what inflation really produced.
-    uint64_t capacity = declaredSize;
-    if (capacity > uint64_t(compressedSize) * g_maxInflateRatio + 64)
-        capacity = uint64_t(compressedSize) * g_maxInflateRatio + 64;
-    m_data = new (std::nothrow) uint8_t[capacity ? capacity : 1];
-    if (!m_data) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: out of memory\n");
-        delete[] compressed;
-        return false;
-    }
-    uLongf produced = uLongf(capacity);
-    const int result = uncompress(m_data, &produced, compressed, compressedSize);
-    delete[] compressed;
-    if (result != Z_OK) {
+    if (inflated != KaZLibStream::Inflated) {
         KaLog("KaJpegZLibImplementation::LoadFromStream: uncompress error\n");
-        release();
         return false;
     }
-    m_dataLength = uint32_t(produced);
-
     m_decoder = decoderWithHeader(nullptr, m_data, m_dataLength,
                                   "KaJpegZLibImplementation::LoadFromStream: out of memory\n",
                                   "KaJpeg::LoadFromStream: wrong format", m_format, m_width,
                                   m_height);
     if (!m_decoder) {
-        release();
+        releaseDecoder();
         return false;
     }
     return true;
-}
-
-bool KaJpegZLibImplementation::LoadFromFile(const KaPath& path)
-{
-    KaFile file;
-    if (!openFile(file, path, "KaJpeg", "LoadFromFile")) {
-        release();
-        return false;
-    }
-    const bool loaded = LoadFromStream(&file);
-    file.close();
-    // Everything is in memory now; the file stream is gone.
-    m_stream = nullptr;
-    return loaded;
 }
 
 bool KaJpegZLibImplementation::update(uint32_t, KaImage& image)
@@ -577,10 +493,10 @@ bool KaJpegZLibImplementation::update(uint32_t, KaImage& image)
         return false;
     }
     bool decoded = false;
-    if (fits("KaJpegZLibImplementation::update", image, m_format, m_width, m_height)) {
-        decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height, false));
+    if (imageFits(image, m_format, m_width, m_height)) {
+        decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height));
         image.setChanged(true);
     }
-    release();
+    releaseDecoder();
     return decoded;
 }

@@ -21,10 +21,8 @@ public:
     KaJpegImplementation();
     ~KaJpegImplementation() override;
 
-    // Both read the header only; update reopens the file (or seeks the
-    // stream back to where it stood at load) and decodes.
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
+    // load and loadFile read the header only; update reopens the file (or
+    // seeks the stream back to where it stood at load) and decodes.
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
     int format() override { return m_format; }
@@ -43,23 +41,20 @@ public:
     // buffer beyond the picture repeat its right column and top row.
     bool update(uint32_t frame, KaImage& image) override;
 
-    const KaPath& path() const { return m_path; }
-
 private:
     KaJpegImplementation(const KaJpegImplementation&) = delete;
     KaJpegImplementation& operator=(const KaJpegImplementation&) = delete;
 
-    // The header step: reopens the input and reads the header.
-    bool LoadFromFile();
-    // Destroys the decompressor, closes the file, forgets the header.
-    void close();
+    bool readHeader() override;
+    // Resets the size, the format and the borders.
+    void clearHeader() override;
+    // Destroys the decompressor.
+    void releaseDecoder() override;
 
-    KaPath m_path;
     KaJpegDecoder* m_decoder;
     uint32_t m_width;
     uint32_t m_height;
     int m_format;
-    bool m_headerRead;
     int m_leftBorder;
     int m_rightBorder;
     int m_bottomBorder;
@@ -87,8 +82,6 @@ public:
     KaJpegZLibImplementation();
     ~KaJpegZLibImplementation() override;
 
-    bool load(KaStream* stream) override { return LoadFromStream(stream); }
-    bool loadFile(const KaPath& path) override { return LoadFromFile(path); }
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
     int format() override { return m_format; }
@@ -107,8 +100,10 @@ private:
     KaJpegZLibImplementation(const KaJpegZLibImplementation&) = delete;
     KaJpegZLibImplementation& operator=(const KaJpegZLibImplementation&) = delete;
 
+    bool readHeader() override;
+    void clearHeader() override;
     // Frees the decompressor and the data.
-    void release();
+    void releaseDecoder() override;
 
     uint32_t m_dataLength;
     uint8_t* m_data;

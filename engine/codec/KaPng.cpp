@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include <png.h>
 
@@ -38,7 +37,7 @@ struct KaPngImplementation::Callbacks
     {
         const KaPngImplementation* self =
             static_cast<const KaPngImplementation*>(png_get_error_ptr(png));
-        KaLog("png error: %s (%s)\n", message, self ? self->m_path.c_str() : "");
+        KaLog("png error: %s (%s)\n", message, self ? self->path().c_str() : "");
         png_longjmp(png, 1);
     }
 
@@ -56,12 +55,12 @@ struct KaPngImplementation::Callbacks
     {
         const KaPngImplementation* self =
             static_cast<const KaPngImplementation*>(png_get_error_ptr(png));
-        KaLog("png warning: %s (%s)\n", message, self ? self->m_path.c_str() : "");
+        KaLog("png warning: %s (%s)\n", message, self ? self->path().c_str() : "");
     }
 };
 
 KaPngImplementation::KaPngImplementation()
-    : KaStillImageCodec("KaPngImplementation", false),
+    : KaStillImageCodec("KaPngImplementation", false, Reopen, "openAndReadHeader"),
       m_png(nullptr),
       m_info(nullptr),
       m_width(0),
@@ -70,17 +69,16 @@ KaPngImplementation::KaPngImplementation()
       m_colorType(-1),
       m_interlace(0),
       m_compression(0),
-      m_filter(0),
-      m_headerRead(false)
+      m_filter(0)
 {
 }
 
 KaPngImplementation::~KaPngImplementation()
 {
-    close();
+    releaseDecoder();
 }
 
-void KaPngImplementation::close()
+void KaPngImplementation::releaseDecoder()
 {
     if (m_png) {
         png_structp png = m_png;
@@ -89,7 +87,10 @@ void KaPngImplementation::close()
     }
     m_png = nullptr;
     m_info = nullptr;
-    closeInput();
+}
+
+void KaPngImplementation::clearHeader()
+{
     m_width = 0;
     m_height = 0;
     m_bitDepth = 0;
@@ -97,25 +98,6 @@ void KaPngImplementation::close()
     m_interlace = 0;
     m_compression = 0;
     m_filter = 0;
-    m_headerRead = false;
-}
-
-bool KaPngImplementation::load(KaStream* stream)
-{
-    // A new input always gets a fresh header step, so nothing of an earlier
-    // stream is used.
-    close();
-    // The stream replaces any file named before: later passes must read it.
-    m_path.clear();
-    keepStream(stream);
-    return openAndReadHeader();
-}
-
-bool KaPngImplementation::loadFile(const KaPath& path)
-{
-    close();
-    m_path = path;
-    return openAndReadHeader();
 }
 
 int KaPngImplementation::format()
@@ -129,20 +111,9 @@ int KaPngImplementation::format()
     return KaImage::None;
 }
 
-bool KaPngImplementation::openAndReadHeader()
+bool KaPngImplementation::readHeader()
 {
-    if (m_headerRead)
-        return true;
-    close();
-    if (!reopenInput(m_path, "openAndReadHeader"))
-        return false;
-
-    if (!readHeaderGuarded()) {
-        close();
-        return false;
-    }
-    m_headerRead = true;
-    return true;
+    return readHeaderGuarded();
 }
 
 bool KaPngImplementation::readHeaderGuarded()
@@ -152,7 +123,7 @@ bool KaPngImplementation::readHeaderGuarded()
                                      &Callbacks::release);
     if (!m_png) {
         KaLog("[KaPngImplementation::openAndReadHeader] png_create_read_struct failed (%s)\n",
-              m_path.c_str());
+              path().c_str());
         return false;
     }
     if (setjmp(png_jmpbuf(m_png)))
@@ -167,7 +138,7 @@ bool KaPngImplementation::readHeaderGuarded()
     m_info = png_create_info_struct(m_png);
     if (!m_info)
         return false;
-    png_set_read_fn(m_png, m_input, &Callbacks::read);
+    png_set_read_fn(m_png, input(), &Callbacks::read);
     png_read_info(m_png, m_info);
 
     png_uint_32 w = 0;
@@ -199,47 +170,34 @@ bool KaPngImplementation::update(uint32_t, KaImage& image)
         // one: this kind is not decoded at all.
         KaLog("[KaPngImplementation::update] Unsupported PNG (colour type %d, bit depth %d, "
               "interlace %d): %s\n",
-              m_colorType, m_bitDepth, m_interlace, m_path.c_str());
-        close();
+              m_colorType, m_bitDepth, m_interlace, path().c_str());
+        endPass();
         return false;
     }
-    if (image.format() != kind || !image.pixels() || image.bufferWidth() < m_width
-        || image.bufferHeight() < m_height || m_width == 0 || m_height == 0) {
-        KaLog("[KaPngImplementation::update] The image does not fit the picture (%ux%u, "
-              "format %d): %s\n",
-              m_width, m_height, kind, m_path.c_str());
-        close();
+    if (!imageFits(image, kind, m_width, m_height)) {
+        endPass();
         return false;
     }
 
-    const bool decoded = decodeGuarded(image.pixels(), image.rowPitch(), image.bufferWidth(),
-                                       image.bufferHeight());
+    const bool decoded = decodeGuarded(image.pixels(), image.rowPitch());
+    if (decoded)
+        image.extendEdges(m_width, m_height);
     image.setChanged(true);
-    if (decoded && !m_path.isEmpty())
-        image.setPath(m_path);
-    close();
+    if (decoded && !path().isEmpty())
+        image.setPath(path());
+    endPass();
     return decoded;
 }
 
-bool KaPngImplementation::decodeGuarded(uint8_t* pixels, uint32_t pitch, uint32_t bufferWidth,
-                                        uint32_t bufferHeight)
+bool KaPngImplementation::decodeGuarded(uint8_t* pixels, uint32_t pitch)
 {
     if (setjmp(png_jmpbuf(m_png)))
         return false;
 
-    const size_t bytesPerPixel = KaImage::bitsPerPixel(format()) / 8;
     png_start_read_image(m_png);
     // PNG rows run top to bottom; the image stores the bottom row first.
-    for (uint32_t i = 0; i < m_height; ++i) {
-        uint8_t* row = pixels + size_t(m_height - 1 - i) * pitch;
-        png_read_row(m_png, row, nullptr);
-        const uint8_t* last = row + size_t(m_width - 1) * bytesPerPixel;
-        for (uint32_t x = m_width; x < bufferWidth; ++x)
-            std::memcpy(row + size_t(x) * bytesPerPixel, last, bytesPerPixel);
-    }
-    const uint8_t* top = pixels + size_t(m_height - 1) * pitch;
-    for (uint32_t y = m_height; y < bufferHeight; ++y)
-        std::memcpy(pixels + size_t(y) * pitch, top, size_t(bufferWidth) * bytesPerPixel);
+    for (uint32_t i = 0; i < m_height; ++i)
+        png_read_row(m_png, pixels + size_t(m_height - 1 - i) * pitch, nullptr);
     png_read_end(m_png, nullptr);
     return true;
 }

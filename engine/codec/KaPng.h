@@ -21,10 +21,8 @@ public:
     KaPngImplementation();
     ~KaPngImplementation() override;
 
-    // Both read the header only; update reopens the file (or seeks the
-    // stream back to where it stood at load) and decodes.
-    bool load(KaStream* stream) override;
-    bool loadFile(const KaPath& path) override;
+    // load and loadFile read the header only; update reopens the file (or
+    // seeks the stream back to where it stood at load) and decodes.
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
     // 5 for 8-bit RGB, 6 for 8-bit RGBA, 14 for anything else (palette,
@@ -39,7 +37,6 @@ public:
     int bitDepth() const { return m_bitDepth; }
     int colorType() const { return m_colorType; }
     int interlaceMethod() const { return m_interlace; }
-    const KaPath& path() const { return m_path; }
 
     struct Callbacks;
 
@@ -47,16 +44,15 @@ private:
     KaPngImplementation(const KaPngImplementation&) = delete;
     KaPngImplementation& operator=(const KaPngImplementation&) = delete;
 
-    bool openAndReadHeader();
+    bool readHeader() override;
+    void clearHeader() override;
+    // Destroys the libpng structures.
+    void releaseDecoder() override;
     // The parts that run under libpng's recovery point: no C++ object with
     // a destructor lives in them.
     bool readHeaderGuarded();
-    bool decodeGuarded(uint8_t* pixels, uint32_t pitch, uint32_t bufferWidth,
-                       uint32_t bufferHeight);
-    // Destroys the libpng structures, closes the file, forgets the header.
-    void close();
+    bool decodeGuarded(uint8_t* pixels, uint32_t pitch);
 
-    KaPath m_path;
     png_struct_def* m_png;
     png_info_def* m_info;
     uint32_t m_width;
@@ -66,7 +62,6 @@ private:
     int m_interlace;
     int m_compression;
     int m_filter;
-    bool m_headerRead;
 };
 
 class KaCountedPng : public KaPngImplementation, public KaReferencesCounter

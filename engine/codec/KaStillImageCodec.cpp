@@ -1,13 +1,17 @@
 #include "KaStillImageCodec.h"
 
-#include "KaLog.h"
 #include "KaImage.h"
+#include "KaLog.h"
 
-KaStillImageCodec::KaStillImageCodec(const char* className, bool atEnd)
+KaStillImageCodec::KaStillImageCodec(const char* className, bool atEnd, InputMode mode,
+                                     const char* fileMethod)
     : m_className(className),
+      m_fileMethod(fileMethod),
+      m_mode(mode),
       m_stream(nullptr),
       m_input(nullptr),
       m_start(0),
+      m_headerRead(false),
       m_atEnd(atEnd)
 {
 }
@@ -19,14 +23,35 @@ KaStillImageCodec::~KaStillImageCodec()
 
 bool KaStillImageCodec::load(KaStream* stream)
 {
-    reset();
-    return startStream(stream) && readHeader();
+    endPass();
+    clearHeader();
+    // The stream replaces any file named before: later passes read it.
+    m_path.clear();
+    m_stream = stream;
+    if (!stream) {
+        KaLog("[%s::load] No stream\n", m_className);
+        return false;
+    }
+    m_start = stream->tell();
+    if (m_mode == Reopen)
+        return openAndReadHeader();
+    m_input = stream;
+    return readHeader();
 }
 
 bool KaStillImageCodec::loadFile(const KaPath& path)
 {
-    reset();
-    return startFile(path) && readHeader();
+    endPass();
+    clearHeader();
+    m_path = path;
+    m_stream = nullptr;
+    m_start = 0;
+    if (m_mode == Reopen)
+        return openAndReadHeader();
+    if (!openFile(m_file, path, m_className, m_fileMethod))
+        return false;
+    m_input = &m_file;
+    return readHeader();
 }
 
 bool KaStillImageCodec::openFile(KaFile& file, const KaPath& path, const char* className,
@@ -38,46 +63,40 @@ bool KaStillImageCodec::openFile(KaFile& file, const KaPath& path, const char* c
     return false;
 }
 
-bool KaStillImageCodec::startFile(const KaPath& path)
+bool KaStillImageCodec::openAndReadHeader()
 {
-    closeInput();
-    m_stream = nullptr;
-    if (!openFile(m_file, path, m_className, "loadFile"))
+    if (m_headerRead)
+        return true;
+    endPass();
+    clearHeader();
+    if (!reopenInput())
         return false;
-    m_input = &m_file;
-    m_start = 0;
-    return true;
-}
-
-bool KaStillImageCodec::startStream(KaStream* stream)
-{
-    m_stream = stream;
-    m_input = stream;
-    if (!stream) {
-        KaLog("[%s::load] No stream\n", m_className);
+    if (!readHeader()) {
+        endPass();
         return false;
     }
-    m_start = stream->tell();
+    m_headerRead = true;
     return true;
 }
 
-void KaStillImageCodec::keepStream(KaStream* stream)
+void KaStillImageCodec::endPass()
 {
-    m_stream = stream;
-    m_start = stream ? stream->tell() : 0;
+    releaseDecoder();
+    closeInput();
+    m_headerRead = false;
 }
 
-bool KaStillImageCodec::reopenInput(const KaPath& path, const char* method)
+bool KaStillImageCodec::reopenInput()
 {
-    if (!path.isEmpty()) {
-        if (!openFile(m_file, path, m_className, method))
+    if (!m_path.isEmpty()) {
+        if (!openFile(m_file, m_path, m_className, m_fileMethod))
             return false;
         m_input = &m_file;
     } else if (m_stream) {
         m_stream->seek(m_start);
         m_input = m_stream;
     } else {
-        KaLog("[%s::%s] No file or stream to read.\n", m_className, method);
+        KaLog("[%s::%s] No file or stream to read.\n", m_className, m_fileMethod);
         return false;
     }
     return true;
@@ -92,10 +111,11 @@ void KaStillImageCodec::closeInput()
 bool KaStillImageCodec::imageFits(KaImage& image, int format, uint32_t width,
                                   uint32_t height) const
 {
-    if (image.format() == format && image.bufferWidth() >= width && image.bufferHeight() >= height
-        && image.pixels())
+    if (format != KaImage::None && image.format() == format && image.pixels()
+        && image.bufferWidth() >= width && image.bufferHeight() >= height && width != 0
+        && height != 0)
         return true;
-    KaLog("[%s::update] The image is not made for a %ux%u picture of format %d\n", m_className,
+    KaLog("[%s::update] The image does not fit the picture (%ux%u, format %d)\n", m_className,
           unsigned(width), unsigned(height), format);
     return false;
 }

@@ -2,7 +2,7 @@
 // KaStillImageCodec: what the one-picture codecs share. A picture is a video
 // of one frame with no rate whose onFinished never fires; the codec keeps its
 // input: a file it opened itself, or the caller's stream and where that
-// stream stood at load.
+// stream stood at load. Subclasses only read the header and decode.
 //
 // KaStillImageHandle<T>: a codec that forwards every call to a counted
 // implementation T (a KaIVideoCodec and a KaReferencesCounter), so that
@@ -18,9 +18,9 @@ class KaStillImageCodec : public KaIVideoCodec
 public:
     ~KaStillImageCodec() override;
 
-    // Codecs that read their input once: forget the last picture (reset),
-    // take the input, then read its header (readHeader). The codecs that
-    // reopen their input for each decode override both.
+    // Takes the input and reads its header. A read-once codec reads on from
+    // where the input stands; a reopening codec keeps the stream and where
+    // it stood (or the path) and runs the header step.
     bool load(KaStream* stream) override;
     bool loadFile(const KaPath& path) override;
     int frameCount() override { return 1; }
@@ -28,53 +28,70 @@ public:
     bool isAtEnd() override { return m_atEnd; }
     KaSignal0Param& onFinished() override { return m_onFinished; }
 
+    // The file given to loadFile; empty after a load from a stream.
+    const KaPath& path() const { return m_path; }
+
     // Opens the file for reading; when it cannot, logs
     // "[<className>::<method>] Le fichier : <path> n'existe pas.".
     static bool openFile(KaFile& file, const KaPath& path, const char* className,
                          const char* method);
 
 protected:
+    enum InputMode {
+        // Header and data are read once, from the input of the last load.
+        ReadOnce,
+        // Each decode reopens the file, or seeks the stream back to where it
+        // stood at load, and reads the header again.
+        Reopen
+    };
+
     // className names the codec in its log lines; atEnd is what isAtEnd
-    // answers.
-    KaStillImageCodec(const char* className, bool atEnd);
+    // answers; fileMethod names the method in the line of a missing file
+    // (the header step of a Reopen codec).
+    KaStillImageCodec(const char* className, bool atEnd, InputMode mode,
+                      const char* fileMethod = "loadFile");
 
-    // The steps of load and loadFile.
-    virtual void reset() {}
-    virtual bool readHeader() { return false; }
+    // What a codec supplies: reading and checking the header from input()
+    // (false, logged, when it is broken), forgetting the header fields, and
+    // freeing the library state of a pass.
+    virtual bool readHeader() = 0;
+    virtual void clearHeader() {}
+    virtual void releaseDecoder() {}
 
-    // Codecs that read their input once, from where it stood at load.
-    // The input becomes the file (from its start), logged by "loadFile".
-    bool startFile(const KaPath& path);
-    // The input becomes the caller's stream from where it stands; a null
-    // one is logged by "load".
-    bool startStream(KaStream* stream);
+    // Reopen codecs: the header step (true at once while the header of this
+    // pass is read), and the end of a decode, after which the next update
+    // reads the input again.
+    bool openAndReadHeader();
+    void endPass();
 
-    // Codecs that reopen their input for each header step: the caller's
-    // stream and where it stands now are kept; reopenInput then opens the
-    // file when there is a path, else seeks the kept stream back. False
-    // (logged by the method named) when there is neither or the file is
-    // missing.
-    void keepStream(KaStream* stream);
-    bool reopenInput(const KaPath& path, const char* method);
-    // Closes the file and forgets the input (the kept stream stays).
+    // The stream being read (the file or the caller's), null without one.
+    KaStream* input() const { return m_input; }
+    // Where the caller's stream stood at load.
+    uint32_t startPosition() const { return m_start; }
+    // Closes the file and forgets the input (a codec that holds all it needs).
     void closeInput();
 
     // Whether the image was made for a picture of that format and size (its
-    // format, a block, a buffer at least that large); logs
-    // "[<className>::update] The image is not made for ..." when not.
+    // format, a block, a buffer at least that large, no empty side); logs
+    // "[<className>::update] The image does not fit the picture ..." when not.
     bool imageFits(KaImage& image, int format, uint32_t width, uint32_t height) const;
-
-    const char* m_className;
-    KaFile m_file;
-    // The caller's stream, and the one being read (the file or the caller's).
-    KaStream* m_stream;
-    KaStream* m_input;
-    uint32_t m_start;
 
 private:
     KaStillImageCodec(const KaStillImageCodec&) = delete;
     KaStillImageCodec& operator=(const KaStillImageCodec&) = delete;
 
+    bool reopenInput();
+
+    const char* m_className;
+    const char* m_fileMethod;
+    InputMode m_mode;
+    KaPath m_path;
+    KaFile m_file;
+    // The caller's stream, and the one being read.
+    KaStream* m_stream;
+    KaStream* m_input;
+    uint32_t m_start;
+    bool m_headerRead;
     KaSignal0Param m_onFinished;
     bool m_atEnd;
 };

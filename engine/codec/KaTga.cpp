@@ -28,7 +28,7 @@ KaColor color16(const uint8_t* p)
 } // namespace
 
 KaTga::KaTga()
-    : KaStillImageCodec("KaTga", true),
+    : KaStillImageCodec("KaTga", true, ReadOnce),
       m_idLength(0),
       m_colorMapType(0),
       m_colorMapLength(0),
@@ -54,7 +54,7 @@ bool KaTga::matchExtension(const KaPath& path)
     return lowerExtension(path) == "tga";
 }
 
-void KaTga::reset()
+void KaTga::clearHeader()
 {
     m_idLength = m_colorMapType = m_colorMapEntrySize = m_depth = 0;
     m_colorMapLength = m_width = m_height = 0;
@@ -97,7 +97,7 @@ bool KaTga::isRunLength() const
 bool KaTga::readHeader()
 {
     uint8_t h[headerSize];
-    if (!m_input->seek(m_start) || m_input->read(h, headerSize) != headerSize) {
+    if (!input()->seek(startPosition()) || input()->read(h, headerSize) != headerSize) {
         KaLog("[KaTga::load] Truncated TGA header\n");
         return false;
     }
@@ -111,7 +111,7 @@ bool KaTga::readHeader()
     m_depth = h[16];
     m_descriptor = h[17];
 
-    if (!m_input->seek(m_start + headerSize + m_idLength)) {
+    if (!input()->seek(startPosition() + headerSize + m_idLength)) {
         KaLog("[KaTga::load] Truncated TGA image id\n");
         return false;
     }
@@ -129,7 +129,7 @@ bool KaTga::readHeader()
         // The smallest data that can describe the picture: raw pixels, or
         // run-length packets of at most 128 pixels each.
         const uint64_t needed = isRunLength() ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
-        if (!KaImage::isSizeAllowed(fmt, m_width, m_height) || !m_input->canRead(needed)) {
+        if (!KaImage::isSizeAllowed(fmt, m_width, m_height) || !input()->canRead(needed)) {
             KaLog("[KaTga::load] Pixel data of %ux%ux%u bits missing or too large\n",
                   unsigned(m_width), unsigned(m_height), unsigned(m_depth));
             return false;
@@ -168,7 +168,7 @@ bool KaTga::readColorMap()
         m_palette->create(paletteFormat);
         m_paletteBytes = m_palette->entries();
         uint8_t map[maxPaletteEntries * 4];
-        if (m_input->read(map, kept * entryBytes) != kept * entryBytes) {
+        if (input()->read(map, kept * entryBytes) != kept * entryBytes) {
             KaLog("[KaTga::load] Truncated colour map\n");
             return false;
         }
@@ -189,8 +189,8 @@ bool KaTga::readColorMap()
     // are skipped, so that the pixels are read from where they start.
     const uint64_t skipped = uint64_t(m_colorMapLength - kept) * entryBytes;
     if (skipped > 0) {
-        const uint64_t target = uint64_t(m_input->tell()) + skipped;
-        if (target > 0xFFFFFFFFu || !m_input->seek(uint32_t(target))) {
+        const uint64_t target = uint64_t(input()->tell()) + skipped;
+        if (target > 0xFFFFFFFFu || !input()->seek(uint32_t(target))) {
             KaLog("[KaTga::load] Truncated colour map\n");
             return false;
         }
@@ -200,12 +200,12 @@ bool KaTga::readColorMap()
 
 bool KaTga::readRaw(uint8_t* out, uint64_t count)
 {
-    return m_input->read(out, uint32_t(count)) == count;
+    return input()->read(out, uint32_t(count)) == count;
 }
 
 bool KaTga::update(uint32_t, KaImage& image)
 {
-    if (!m_loaded || !m_input) {
+    if (!m_loaded || !input()) {
         KaLog("[KaTga::update] No TGA loaded\n");
         return false;
     }
@@ -232,21 +232,21 @@ bool KaTga::update(uint32_t, KaImage& image)
         uint8_t value[4];
         while (left > 0 && complete) {
             uint8_t packet = 0;
-            if (m_input->read(&packet, 1) != 1) {
+            if (input()->read(&packet, 1) != 1) {
                 complete = false;
                 break;
             }
             // A packet running past the picture is cut at its end.
             const uint32_t count = uint32_t(std::min<uint64_t>((packet & 0x7Fu) + 1u, left));
             const bool repeated = (packet & 0x80u) != 0;
-            if (repeated && m_input->read(value, bytes) != bytes) {
+            if (repeated && input()->read(value, bytes) != bytes) {
                 complete = false;
                 break;
             }
             for (uint32_t i = 0; i < count; ++i) {
                 if (repeated)
                     std::memcpy(p, value, bytes);
-                else if (m_input->read(p, bytes) != bytes) {
+                else if (input()->read(p, bytes) != bytes) {
                     complete = false;
                     break;
                 }

@@ -33,7 +33,7 @@ private:
     KaTga(const KaTga&) = delete;
     KaTga& operator=(const KaTga&) = delete;
 
-    void reset() override;
+    void clearHeader() override;
     // Reads the header and the colour map; the input must start at the TGA
     // header. False (logged) for an unreadable or implausible header.
     bool readHeader() override;

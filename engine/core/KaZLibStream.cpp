@@ -1,5 +1,6 @@
 #include "KaZLibStream.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -20,7 +21,7 @@ KaZLibStream::~KaZLibStream()
 void KaZLibStream::close()
 {
     source = nullptr;
-    delete[] data;
+    std::free(data);
     data = nullptr;
     length = 0;
     position = 0;
@@ -53,41 +54,23 @@ bool KaZLibStream::open(KaStream* from)
         KaLog("KaZLibStream::open: read error\n");
         return false;
     }
-    // Both sizes come from the file: nothing is allocated for more data than
-    // the source can still hold, nor for more than that data can inflate to.
-    if (!source->canRead(compressedSize)) {
-        KaLog("KaZLibStream::open: read error\n");
-        return false;
-    }
+    // A declared size beyond what the data can inflate to is a lie.
     if (uint64_t(inflatedSize) > uint64_t(compressedSize) * maxRatio) {
         KaLog("KaZLibStream::open: uncompress error");
         return false;
     }
-
-    unsigned char* compressed = new (std::nothrow) unsigned char[compressedSize ? compressedSize : 1];
-    unsigned char* inflated = new (std::nothrow) unsigned char[inflatedSize ? inflatedSize : 1];
-    if (!compressed || !inflated) {
-        KaLog("KaZLibStream::open: out of memory (%u bytes)\n", compressedSize + inflatedSize);
-        delete[] compressed;
-        delete[] inflated;
-        return false;
-    }
-
-    if (source->read(compressed, compressedSize) != compressedSize) {
+    unsigned char* inflated = nullptr;
+    uint32_t produced = 0;
+    const InflateResult result = inflateBlock(source, compressedSize, inflatedSize, &inflated, &produced);
+    if (result == ReadError) {
         KaLog("KaZLibStream::open: read error\n");
-        delete[] compressed;
-        delete[] inflated;
         return false;
     }
-
-    uLongf produced = inflatedSize;
-    const int result = uncompress(inflated, &produced, compressed, compressedSize);
-    delete[] compressed;
     // A block that inflates to less than it declares would leave bytes
     // nobody wrote behind the data.
-    if (result != Z_OK || produced != inflatedSize) {
+    if (result != Inflated || produced != inflatedSize) {
         KaLog("KaZLibStream::open: uncompress error");
-        delete[] inflated;
+        std::free(inflated);
         return false;
     }
 
@@ -144,4 +127,98 @@ bool KaZLibStream::isEnd()
 uint32_t KaZLibStream::size()
 {
     return length;
+}
+
+namespace {
+
+// Read in pieces, so that a size no data backs costs nothing.
+const uint32_t g_readChunk = 64 * 1024;
+
+bool grow(unsigned char*& block, uint32_t& capacity, uint32_t wanted, uint32_t limit)
+{
+    uint64_t next = capacity ? uint64_t(capacity) * 2 : g_readChunk;
+    if (next < wanted)
+        next = wanted;
+    if (next > limit)
+        next = limit;
+    void* bigger = std::realloc(block, next ? size_t(next) : 1);
+    if (!bigger)
+        return false;
+    block = static_cast<unsigned char*>(bigger);
+    capacity = uint32_t(next);
+    return true;
+}
+
+} // namespace
+
+KaZLibStream::InflateResult KaZLibStream::inflateBlock(KaStream* source, uint32_t compressedSize,
+                                                       uint32_t declaredSize,
+                                                       unsigned char** data, uint32_t* produced)
+{
+    *data = nullptr;
+    *produced = 0;
+    if (!source)
+        return ReadError;
+
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK)
+        return InflateError;
+
+    unsigned char input[g_readChunk];
+    unsigned char none = 0;
+    unsigned char* output = nullptr;
+    uint32_t capacity = 0;
+    uint32_t remaining = compressedSize;
+    InflateResult result = InflateError;
+    for (;;) {
+        if (z.avail_in == 0 && remaining > 0) {
+            const uint32_t want = remaining < g_readChunk ? remaining : g_readChunk;
+            if (source->read(input, want) != want) {
+                result = ReadError;
+                break;
+            }
+            remaining -= want;
+            z.next_in = input;
+            z.avail_in = want;
+        }
+        if (z.total_out == capacity && capacity < declaredSize
+            && !grow(output, capacity, capacity + 1, declaredSize))
+            break;
+        z.next_out = output ? output + z.total_out : &none;
+        z.avail_out = capacity - uInt(z.total_out);
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            result = Inflated;
+            break;
+        }
+        // No progress: the output is full at the declared size (the data
+        // inflates to more), or the data ends before the zlib stream does.
+        if (status == Z_BUF_ERROR && (z.avail_out == 0 || (z.avail_in == 0 && remaining == 0)))
+            break;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            break;
+    }
+    // Bytes of the block after the end of the zlib stream still belong to
+    // it: the source is left behind the whole block.
+    if (result == Inflated && remaining > 0) {
+        unsigned char rest[1024];
+        while (remaining > 0) {
+            const uint32_t want = remaining < sizeof rest ? remaining : uint32_t(sizeof rest);
+            if (source->read(rest, want) != want) {
+                result = ReadError;
+                break;
+            }
+            remaining -= want;
+        }
+    }
+    const uint32_t length = uint32_t(z.total_out);
+    inflateEnd(&z);
+    if (result != Inflated) {
+        std::free(output);
+        return result;
+    }
+    *data = output;
+    *produced = length;
+    return Inflated;
 }

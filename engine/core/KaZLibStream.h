@@ -36,6 +36,16 @@ public:
     // beyond it cannot be honest.
     static const uint32_t maxRatio = 1032;
 
+    enum InflateResult { Inflated, ReadError, InflateError };
+    // Reads compressedSize bytes of zlib stream from the source and inflates
+    // them into at most declaredSize bytes. Memory grows with the bytes
+    // really read and produced, never with what the sizes claim. On
+    // success *data (to free with std::free) holds *produced bytes, which
+    // may be fewer than declared; on failure both are null and 0.
+    static InflateResult inflateBlock(KaStream* source, uint32_t compressedSize,
+                                      uint32_t declaredSize, unsigned char** data,
+                                      uint32_t* produced);
+
 private:
     KaStream* source;
     uint32_t position;

@@ -128,36 +128,59 @@ KaPath KaPath::directory() const
     return KaPath(substr(0, unsigned(slash - text)));
 }
 
+namespace {
+
+// Where the file name starts: after the last "/".
+unsigned nameStart(const char* text, unsigned length)
+{
+    for (unsigned i = length; i > 0; --i)
+        if (text[i - 1] == '/')
+            return i;
+    return 0;
+}
+
+// Index of the first or last "." of the file name; -1 when it has none. A
+// dot in a folder name ("./", "../", ".cache/", "v1.2/") is not an extension.
+int dotInName(const char* text, unsigned length, bool last)
+{
+    const unsigned start = nameStart(text, length);
+    int found = -1;
+    for (unsigned i = start; i < length; ++i) {
+        if (text[i] == '.') {
+            found = int(i);
+            if (!last)
+                break;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 KaString KaPath::extension() const
 {
-    const char* text = c_str();
-    const char* dot = strrchr(text, '.');
-    if (dot == nullptr)
+    const int dot = dotInName(c_str(), length(), true);
+    if (dot < 0)
         return KaString();
-    const unsigned i = unsigned(dot - text);
-    return substr(i + 1, length() - i - 1);
+    return substr(unsigned(dot) + 1, length() - unsigned(dot) - 1);
 }
 
 KaString KaPath::fullExtension() const
 {
-    const char* text = c_str();
-    const char* dot = strchr(text, '.');
-    if (dot == nullptr)
+    const int dot = dotInName(c_str(), length(), false);
+    if (dot < 0)
         return KaString();
-    const unsigned i = unsigned(dot - text);
-    return substr(i + 1, length() - i - 1);
+    return substr(unsigned(dot) + 1, length() - unsigned(dot) - 1);
 }
 
 KaPath& KaPath::removeExtension()
 {
-    const char* text = c_str();
-    const char* dot = strrchr(text, '.');
-    if (dot == nullptr)
+    const int dot = dotInName(c_str(), length(), true);
+    if (dot < 0)
         return *this;
-    const unsigned i = unsigned(dot - text);
     // The cut bytes stay behind the new terminator.
-    bytes()[i] = 0;
-    m_length = i;
+    bytes()[dot] = 0;
+    m_length = unsigned(dot);
     return *this;
 }
 

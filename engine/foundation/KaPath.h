@@ -39,13 +39,13 @@ public:
     KaPath fileName() const;
     // Text before the last "/"; empty when there is none.
     KaPath directory() const;
-    // Text after the last "." of the whole path (the search does not stop at
-    // a "/"); empty when there is none.
+    // Text after the last "." of the file name; empty when there is none.
+    // Dots in folder names ("../x", "v1.2/x") are not looked at.
     KaString extension() const;
-    // Text after the first "." of the whole path; empty when there is none.
+    // Text after the first "." of the file name; empty when there is none.
     KaString fullExtension() const;
 
-    // Cuts the text at the last "."; unchanged when there is none.
+    // Cuts the file name at its last "."; unchanged when there is none.
     KaPath& removeExtension();
     // removeExtension(), then "." and the new extension.
     KaPath& setExtension(const KaString& extension);

@@ -567,7 +567,9 @@ TEST(KaImageLoad, ExtensionsSupported)
     const Case cases[] = {
         {"photo.Bmp", true, true}, {"a.tga", true, false}, {"a.PNG", true, false},
         {"a.jpg", true, false}, {"a.jpeg", true, false}, {"a.jpg.zlib", true, false},
-        {"a.JPEG.ZLIB", true, false}, {"a.pvr", true, false}, {"a.pvr.zlib", false, false},
+        {"a.JPEG.ZLIB", true, false}, {"a.pvr.zlib", false, false},
+        {"../pics/a.jpg.zlib", true, false}, {"./v1.2/a.png", true, false},
+        {"../a", false, false}, {"/home/u/.cache/x", false, false},
         {"a.gif", false, false}, {"noext", false, false},
     };
     for (const Case& c : cases) {

@@ -757,7 +757,8 @@ TEST(KaJpegZLib, BrokenBlocksFail)
 
 TEST(KaPngJpeg, ImageLoaderReadsEachKindOfFile)
 {
-    const std::string dir = katest::freshDir(katest::testName());
+    // Dots in folder names must not hide the files' kinds.
+    const std::string dir = katest::freshDir(katest::testName()) + "/.cache/v1.2";
     const uint8_t colour[3] = {10, 200, 90};
     const Bytes jpeg = makeJpeg(24, 8, 3, JCS_RGB, twoBands(24, 8, 3, colour, colour));
     const struct

@@ -153,8 +153,13 @@ TEST(KaPath, Extensions)
         {"a/b.pvr.zlib", "zlib", "pvr.zlib", "a/b.pvr"},
         {"a/b", "", "", "a/b"},
         {"x.png", "png", "png", "x"},
-        {"a.d/file", "d/file", "d/file", "a"},  // the dot search does not stop at a slash
-        {"../x.png", "png", "./x.png", "../x"},
+        // Only the file name is searched: dotted folders are not extensions.
+        {"a.d/file", "", "", "a.d/file"},
+        {"../x.png", "png", "png", "../x"},
+        {"../x", "", "", "../x"},
+        {"./pictures/x.jpg.zlib", "zlib", "jpg.zlib", "./pictures/x.jpg"},
+        {"/home/u/.cache/v1.2/x.alpha.ogv", "ogv", "alpha.ogv", "/home/u/.cache/v1.2/x.alpha"},
+        {"/home/u/.cache/v1.2/x", "", "", "/home/u/.cache/v1.2/x"},
         {"x.", "", "", "x"},
         {".hidden", "hidden", "hidden", ""},
     };
@@ -180,7 +185,9 @@ TEST(KaPath, QueriesAfterRemoveExtensionSeeTheShortText)
     p.removeExtension();
     expectPath(p.fileName(), "file");
     expectPath(p.directory(), "dir.v2/sub");
-    EXPECT_STREQ(p.extension().c_str(), "v2/sub/file");
+    EXPECT_STREQ(p.extension().c_str(), "");
+    p.removeExtension();
+    expectPath(p, "dir.v2/sub/file");
     EXPECT_TRUE(p == "dir.v2/sub/file");
     EXPECT_TRUE(p.endsWith("file"));
     p.append("2");
@@ -193,19 +200,22 @@ TEST(KaPath, SetExtension)
         const char* path;
         const char* extension;
         const char* expected;
+        const char* extensionAfter;
     } cases[] = {
-        {"x.jpg", "png", "x.png"},
-        {"x", "png", "x.png"},
-        {"a/b.pvr.zlib", "jpg", "a/b.pvr.jpg"},
-        {"x.jpg", "", "x."},
-        {"x.jpg", "\\y", "x./y"},  // the appended text is normalised too
+        {"x.jpg", "png", "x.png", "png"},
+        {"x", "png", "x.png", "png"},
+        {"a/b.pvr.zlib", "jpg", "a/b.pvr.jpg", "jpg"},
+        {"x.jpg", "", "x.", ""},
+        // The appended text is normalised too: "y" is then a file name.
+        {"x.jpg", "\\y", "x./y", ""},
+        {"../v1.2/x", "png", "../v1.2/x.png", "png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " + " + c.extension);
         KaPath p(c.path);
         p.setExtension(c.extension);
         expectPath(p, c.expected);
-        EXPECT_STREQ(p.extension().c_str(), strrchr(c.expected, '.') + 1);
+        EXPECT_STREQ(p.extension().c_str(), c.extensionAfter);
     }
 }
 
