@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "KaCore.h"
-#include "KaFile.h"
 #include "KaBmp.h"
+#include "KaCore.h"
 #include "KaIVideoCodec.h"
 #include "KaJpeg.h"
+#include "KaPathResolver.h"
 #include "KaPng.h"
 #include "KaTga.h"
 
@@ -58,20 +58,6 @@ KaIVideoCodec* loaderCodec(const KaPath& lowerPath)
     if (full == "jpg.zlib" || full == "jpeg.zlib")
         return new KaJpegZLib();
     return nullptr;
-}
-
-// "folder/sub/name", without a leading "/" when the folder is empty.
-KaPath besideFolder(const KaPath& folder, const KaString& sub, const KaPath& name)
-{
-    KaPath p;
-    if (!folder.isEmpty()) {
-        p = folder;
-        p.append("/");
-    }
-    p.append(sub);
-    p.append("/");
-    p.append(name);
-    return p;
 }
 
 } // namespace
@@ -521,12 +507,8 @@ bool KaImage::load(const KaString& path)
 
     const KaPath given(path);
     KaPath filePath = given;
-    KaCore* core = KaCore::instance();
-    if (!core->variantsEnabled && !KaBaseFile::fileExists(filePath)) {
-        filePath = besideFolder(given.directory(), core->language(), given.fileName());
-        if (!KaBaseFile::fileExists(filePath))
-            filePath = besideFolder(given.directory(), "en", given.fileName());
-    }
+    if (!KaCore::instance()->variantsEnabled)
+        filePath = KaLanguagePath(given);
 
     KaIVideoCodec* codec = loaderCodec(KaPath(given.lowerCased()));
     if (!codec) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "KaCore.h"
-#include "KaFile.h"
+#include "KaLog.h"
+#include "KaPathResolver.h"
 #include "KaPackage.h"
 
 namespace {
@@ -13,33 +13,7 @@ bool isDotEntry(const KaString& name)
     return name == "." || name == "..";
 }
 
-// True when a piece of the name between "-" is a current tag value. "." and
-// ".." are never variant folders; empty pieces name no tag.
-bool carriesTagValue(const KaString& name)
-{
-    if (isDotEntry(name))
-        return false;
-    KaCore* core = KaCore::instance();
-    KaArray<KaString> pieces = name.split("-");
-    for (unsigned i = 0; i < pieces.size(); ++i) {
-        const KaString& piece = pieces[i];
-        if (piece.length() != 0 && core->hasTagValue(piece))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
-
-KaPath KaJoinPath(const KaString& folder, const KaString& name)
-{
-    if (folder.length() == 0)
-        return KaPath(name);
-    KaPath p(folder);
-    p.append("/");
-    p.append(name);
-    return p;
-}
 
 KaDirectory::KaDirectory() : m_listing(nullptr), m_search(nullptr), m_firstPending(false)
 {
@@ -84,7 +58,7 @@ bool KaDirectory::open(const KaPath& folder)
 
 bool KaDirectory::openPath(const KaString& name)
 {
-    return open(KaBaseFile::resolvePath(name, ""));
+    return open(KaResolvePath(name));
 }
 
 bool KaDirectory::advance()
@@ -143,7 +117,7 @@ bool KaDirectory::nextTagged(KaString& out)
     for (;;) {
         KaString name;
         while (next(name)) {
-            if (carriesTagValue(name)) {
+            if (KaCarriesTagValue(name)) {
                 pending.pushBack(KaJoinPath(m_path, name));
                 continue;
             }
@@ -161,7 +135,7 @@ bool KaDirectory::nextTagged(KaString& out)
 
 bool KaDirectory::makeDirectory(const KaString& name)
 {
-    KaPath p = KaBaseFile::resolvePath(name, "");
+    KaPath p = KaResolvePath(name);
     return kaPlatformMakeDir(p.c_str());
 }
 
@@ -185,7 +159,7 @@ bool KaDirectory::makeDirectories(const KaString& path)
 void KaDirectory::getFilesList(const KaString& folder, KaFileList& list, bool recursive,
                                const KaString& prefix)
 {
-    KaPath resolved = KaBaseFile::resolvePath(folder, "");
+    KaPath resolved = KaResolvePath(folder);
     KaDirectory dir;
     if (!dir.openPath(folder))
         return;
@@ -216,28 +190,4 @@ void KaDirectory::getFilesList(const KaString& folder, KaFileList& list, bool re
                   name.c_str(), static_cast<int>(bits));
         }
     }
-}
-
-KaPath KaBaseFile::findVariantPath(const KaPath& path)
-{
-    if (nativeFileExists(path))
-        return path;
-    KaPath folder = path.directory();
-    if (folder.length() == 0 && path.length() > 0 && path[0u] == '/')
-        folder = "/";
-    KaPath file = path.fileName();
-
-    KaDirectory dir;
-    if (!dir.open(folder))
-        return KaPath();
-    KaString name;
-    while (dir.next(name)) {
-        if (!carriesTagValue(name))
-            continue;
-        KaPath candidate = KaJoinPath(KaJoinPath(folder, name), file);
-        KaPath found = findVariantPath(candidate);
-        if (found.length() != 0)
-            return found;
-    }
-    return KaPath();
 }

@@ -8,6 +8,7 @@
 #include "KaArray.h"
 #include "KaLinkedList.h"
 #include "KaPath.h"
+#include "KaPathResolver.h"
 #include "KaPlatformDir.h"
 
 class KaFileList;
@@ -80,6 +81,3 @@ public:
     typedef KaFileListEntry Entry;
 };
 
-// "a" + "/" + "b" normalised, or "b" alone when the folder is empty, so a
-// bare name never turns into a path from the root.
-KaPath KaJoinPath(const KaString& folder, const KaString& name);

@@ -4,13 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "KaCore.h"
-#include "KaDirectory.h"
 #include "KaPackage.h"
 #include "KaPlatformDir.h"
-#include "KaSaveFile.h"
+#include "KaPathResolver.h"
 
 namespace {
 
@@ -39,12 +36,6 @@ bool streamSize(FILE* file, uint32_t& out)
     return true;
 }
 
-bool beginsWith(const KaString& s, const char* prefix)
-{
-    const size_t n = std::strlen(prefix);
-    return s.length() >= n && std::strncmp(s.c_str(), prefix, n) == 0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- KaBaseFile
@@ -60,26 +51,12 @@ KaBaseFile::~KaBaseFile()
 
 KaPath KaBaseFile::resolvePath(const KaString& name, const KaString& base)
 {
-    KaPath r(name);
-    if (r.length() == 0)
-        return r;
+    return KaResolvePath(name, base);
+}
 
-    if (beginsWith(r, "./")) {
-        KaString rest = r.substr(2, r.length() - 2);
-        r = base.length() ? KaJoinPath(base, rest) : KaPath(rest);
-    }
-
-    if (beginsWith(r, "Backup/"))
-        r = KaGetBackupPath(r.substr(7, r.length() - 7));
-
-    // r is a KaPath: it is normalised at every step already.
-    KaCore* core = KaCore::instance();
-    if (core->variantsEnabled && r.length() != 0) {
-        KaPath variant = findVariantPath(r);
-        if (variant.length() != 0)
-            r = variant;
-    }
-    return r;
+KaPath KaBaseFile::findVariantPath(const KaPath& path)
+{
+    return KaFindVariantPath(path);
 }
 
 bool KaBaseFile::open(const KaString& name, uint32_t mode)
@@ -108,8 +85,7 @@ bool KaBaseFile::nativeOpen(const KaPath& path, uint32_t mode)
         m_file = std::fopen(path.c_str(), how);
         err = errno;
         // A folder is not a file, although fopen lets one be opened here.
-        struct stat st;
-        if (m_file && fstat(fileno(m_file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (m_file && kaPlatformIsDirectory(path.c_str())) {
             std::fclose(m_file);
             m_file = nullptr;
             err = EISDIR;
@@ -222,13 +198,7 @@ bool KaBaseFile::nativeFileExists(const KaPath& path)
 {
     if (KaPackage* package = KaPackage::activeGlobal())
         return package->hasEntry(path);
-    if (path.length() == 0)
-        return false;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return kaPlatformFileAttributes(path.c_str()) != KA_INVALID_FILE_ATTRIBUTES;
+    return KaPathExists(path);
 }
 
 bool KaBaseFile::deleteFile(const KaString& name)

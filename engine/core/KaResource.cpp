@@ -3,30 +3,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "KaPathResolver.h"
+
 namespace {
 
 // Run-wide, never reset: generated names stay unique for the whole run.
 uint64_t g_nameCounter = 0;
 
 KaResourceManager* g_manager = nullptr;
-
-// "folder/sub/name", or "sub/name" for a bare name: a name without folder
-// is relative and must not turn into a path from the root. An empty sub
-// folder gives the name in the folder itself.
-KaPath besideFolder(const KaPath& folder, const char* sub, const KaPath& name)
-{
-    KaPath p;
-    if (folder.length() != 0) {
-        p = folder;
-        p.append("/");
-    }
-    if (*sub) {
-        p.append(sub);
-        p.append("/");
-    }
-    p.append(name);
-    return p;
-}
 
 } // namespace
 
@@ -130,12 +114,7 @@ bool KaResourceManager::exists(const KaString& path) const
 
 bool KaResourceManager::resourceFileExists(const KaPath& path)
 {
-    if (KaBaseFile::fileExists(path))
-        return true;
-    const KaPath folder = path.directory();
-    const KaPath name = path.fileName();
-    const KaString language = KaCore::instance()->getTag("language");
-    if (KaBaseFile::fileExists(besideFolder(folder, language.c_str(), name)))
-        return true;
-    return KaBaseFile::fileExists(besideFolder(folder, "en", name));
+    bool found = false;
+    KaLanguagePath(path, &found);
+    return found;
 }

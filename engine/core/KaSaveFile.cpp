@@ -3,75 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "KaCore.h"
-#include "KaDirectory.h"
 #include "KaFile.h"
 #include "KaPlatformDir.h"
-#include "KaPlatformSystem.h"
 #include "KaXml.h"
 
 namespace {
 
 KaBackup* g_backup = nullptr;
 
-// Set while the save folder is being created: a template that itself starts
-// with "Backup/" would otherwise map into itself without end.
-bool g_inBackupPath = false;
-
-bool contains(const KaString& text, const char* what)
-{
-    return std::strstr(text.c_str(), what) != nullptr;
-}
-
-void replaceFolder(KaString& t, const char* placeholder, bool (*query)(std::string&),
-                   const char* failure)
-{
-    if (!contains(t, placeholder))
-        return;
-    std::string folder;
-    if (!query(folder)) {
-        KaLog("%s", failure);
-        return;
-    }
-    t.replace(placeholder, KaString(folder.c_str()), 100000);
-}
-
 } // namespace
-
-KaPath KaGetBackupPath(const KaString& name)
-{
-    KaCore* core = KaCore::instance();
-    KaString t = KaPath(core->backupPathTemplate());
-    if (t.length() == 0)
-        t = KaString("$(CSIDL_PERSONAL)/$(APPNAME)");
-
-    replaceFolder(t, "$(CSIDL_PERSONAL)", kaPlatformDocumentsFolder,
-                  "KaGetBackupPath: can't get CSIDL_PERSONAL path\n");
-    replaceFolder(t, "$(CSIDL_APPDATA)", kaPlatformAppDataFolder,
-                  "KaGetBackupPath: can't get CSIDL_APPDATA path\n");
-
-    const KaString app = core->appName();
-    if (app.length() == 0) {
-        KaLog("KaGetBackupPath: no appName set\n");
-        return KaPath();
-    }
-    t.replace("$(APPNAME)", app, 100000);
-
-    if (g_inBackupPath) {
-        KaLog("KaGetBackupPath: the save folder template %s maps into itself\n", t.c_str());
-        return KaPath();
-    }
-    g_inBackupPath = true;
-    KaDirectory::makeDirectories(t);
-    g_inBackupPath = false;
-
-    KaPath p(t);
-    p.append("/");
-    p.append(name);
-    return p;
-}
 
 KaBackup* KaBackup::instance()
 {

@@ -1,16 +1,11 @@
 #pragma once
 // The per-user save folder and the documents saved in it. Names carry the
 // prefix "Backup/" in code; the file layer maps such names into the save
-// folder everywhere (KaBaseFile::resolvePath).
+// folder everywhere (KaResolvePath).
 #include <tinyxml.h>
 
 #include "KaPath.h"
-
-// The path of a name inside the save folder, built from the core's template
-// ("$(CSIDL_PERSONAL)/$(APPNAME)" when it is empty) and application name.
-// The save folder itself is created on the way. Empty, with a log line,
-// while the core has no application name.
-KaPath KaGetBackupPath(const KaString& name);
+#include "KaPathResolver.h"
 
 // Saves, loads, tests and deletes documents in the save folder. Every name
 // loses its "Backup/" occurrences first, so names with or without the prefix
