@@ -1,9 +1,10 @@
 // Picture decoding speed: KaImage::load on PNG, JPEG, TGA and BMP files of a
 // few sizes, next to libpng and libjpeg used directly on the same files, so
-// that the engine's own cost shows. The pictures are made here, in a
-// temporary folder that is removed at the end.
+// that the engine's own cost shows. Both run in turns over several rounds;
+// the table gives the medians. The pictures are made here, in a temporary
+// folder that is removed at the end.
 //
-//   image_decode_bench [seconds per measurement, default 0.5]
+//   image_decode_bench [seconds per round, default 0.2] [rounds, default 7]
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "KaBench.h"
 #include "KaCore.h"
 #include "KaImage.h"
 
@@ -217,22 +219,21 @@ bool decodeJpegDirect(const std::string& path, Bytes& out)
     return true;
 }
 
-// Megapixels per second of 'decode' over the file, run for about 'seconds'.
-double measure(const std::function<bool()>& decode, const Size& s, double seconds)
+// Megapixels per second of 'decode' alone, median over the rounds;
+// negative when it fails.
+double measureAlone(const std::function<bool()>& decode, const Size& s, unsigned rounds,
+                    double seconds)
 {
-    typedef std::chrono::steady_clock Clock;
     if (!decode())
         return -1.0;
-    unsigned runs = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0.0;
-    do {
-        if (!decode())
+    std::vector<double> times;
+    for (unsigned r = 0; r < rounds; ++r) {
+        const double t = kabench::secondsPerRun(decode, seconds);
+        if (t <= 0.0)
             return -1.0;
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds || runs < 3);
-    return double(s.width) * s.height * runs / elapsed / 1e6;
+        times.push_back(t);
+    }
+    return double(s.width) * s.height / kabench::median(times) / 1e6;
 }
 
 void removeFolder(const std::string& dir)
@@ -252,7 +253,8 @@ void removeFolder(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0.2;
+    const unsigned rounds = argc > 2 ? unsigned(std::atoi(argv[2])) : 7;
     char folder[] = "/tmp/ka-image-bench-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");
@@ -288,8 +290,8 @@ int main(int argc, char** argv)
     if (null >= 0)
         close(null);
 
-    std::printf("%-6s %-10s %10s %14s %14s %10s\n", "format", "size", "file KB", "engine MP/s",
-                "library MP/s", "engine %");
+    std::printf("%-6s %-10s %10s %14s %14s %14s\n", "format", "size", "file KB", "engine MP/s",
+                "library MP/s", "time ratio");
     int status = 0;
     for (const Size& s : g_sizes) {
         const Bytes pixels = makePixels(s);
@@ -309,40 +311,44 @@ int main(int argc, char** argv)
                 std::fclose(file);
             }
 
-            const double engine = measure(
-                [&] {
-                    KaImage image;
-                    return image.load(KaPath(path.c_str())) && image.width() == s.width;
-                },
-                s, seconds);
-            // A fresh (zeroed) block per picture, as the engine's image gets.
-            double library = 0.0;
-            if (f.direct)
-                library = measure(
-                    [&] {
+            const std::function<bool()> engine = [&] {
+                KaImage image;
+                return image.load(KaPath(path.c_str())) && image.width() == s.width;
+            };
+            char sizeText[32];
+            std::snprintf(sizeText, sizeof sizeText, "%ux%u", s.width, s.height);
+            const double megapixels = double(s.width) * s.height / 1e6;
+            if (f.direct) {
+                // A fresh (zeroed) block per picture, as the engine's image gets.
+                const kabench::Comparison c = kabench::compare(
+                    engine, [&] {
                         Bytes out;
                         return f.direct(path, out);
                     },
-                    s, seconds);
-
-            char sizeText[32];
-            std::snprintf(sizeText, sizeof sizeText, "%ux%u", s.width, s.height);
-            if (engine < 0.0 || library < 0.0) {
-                std::printf("%-6s %-10s  decoding failed\n", f.name, sizeText);
-                status = 1;
-                continue;
+                    rounds, seconds);
+                if (!c.ok) {
+                    std::printf("%-6s %-10s  decoding failed\n", f.name, sizeText);
+                    status = 1;
+                    continue;
+                }
+                std::printf("%-6s %-10s %10ld %14.1f %14.1f %14.2f\n", f.name, sizeText,
+                            bytes / 1024, c.ours * megapixels, c.reference * megapixels, c.ratio);
+            } else {
+                const double alone = measureAlone(engine, s, rounds, seconds);
+                if (alone < 0.0) {
+                    std::printf("%-6s %-10s  decoding failed\n", f.name, sizeText);
+                    status = 1;
+                    continue;
+                }
+                std::printf("%-6s %-10s %10ld %14.1f %14s %14s\n", f.name, sizeText,
+                            bytes / 1024, alone, "-", "-");
             }
-            if (f.direct)
-                std::printf("%-6s %-10s %10ld %14.1f %14.1f %9.0f%%\n", f.name, sizeText,
-                            bytes / 1024, engine, library, 100.0 * library / engine);
-            else
-                std::printf("%-6s %-10s %10ld %14.1f %14s %10s\n", f.name, sizeText, bytes / 1024,
-                            engine, "-", "-");
             std::fflush(stdout);
         }
     }
-    std::printf("engine %% = time through KaImage::load relative to the library alone "
-                "(100%% = same speed)\n");
+    std::printf("time ratio = median over %u interleaved rounds of the engine's time per picture "
+                "divided by the library's (1.00 = same speed)\n",
+                rounds);
     removeFolder(dir);
     return status;
 }
