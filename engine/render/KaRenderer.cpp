@@ -409,6 +409,28 @@ void KaRenderer::emptyTransparentQueue()
     m_transparentRecords.resize(0);
 }
 
+namespace {
+
+// An unsigned number that orders as compareTransparentMeshes orders keys:
+// -0 as +0, NaN above everything.
+uint32_t sortableKey(float key)
+{
+    if (std::isnan(key))
+        return 0xFFFFFFFFu;
+    if (key == 0.0f)
+        key = 0.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &key, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+}
+
+uint32_t recordOf(uint64_t orderEntry)
+{
+    return uint32_t(orderEntry & 0xFFFFFFFFu);
+}
+
+} // namespace
+
 int KaRenderer::compareTransparentMeshes(const TransparentMeshProperties& a,
                                          const TransparentMeshProperties& b)
 {
@@ -471,7 +493,11 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     growTo(m_transparentColors, vertexTotal);
     growTo(m_transparentIndices, vertexTotal);
     const unsigned int firstRecord = m_recordCount;
-    growTo(m_transparentRecords, firstRecord + (perTriangle ? count : 1u));
+    const unsigned int recordTotal = firstRecord + (perTriangle ? count : 1u);
+    if (m_transparentRecords.capacity < recordTotal) {
+        const unsigned int grown = m_transparentRecords.capacity + m_transparentRecords.capacity / 2;
+        m_transparentRecords.reallocate(grown > recordTotal ? grown : recordTotal);
+    }
 
     KaVector3f32* vertices = m_transparentVertices.data;
     KaVector3f32* normals = m_transparentNormals.data;
@@ -494,42 +520,39 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     }
 
     const KaMatrix4x4& m = m_matrixStacks[1].top();
-    auto fill = [&](TransparentMeshProperties& r) {
-        r.camera = m_currentCamera;
-        r.material = mat;
-        r.textureEnvMode = mesh.textureEnvMode;
-        r.hasVertexColors = hasColors;
-        r.scissorEnabled = m_scissorEnabled;
-        r.scissorRect[0] = m_scissorRect.x;
-        r.scissorRect[1] = m_scissorRect.y;
-        r.scissorRect[2] = m_scissorRect.width;
-        r.scissorRect[3] = m_scissorRect.height;
-        r.drawable = true;
-    };
+    // What every record of this call shares; each is made as a copy of it.
+    TransparentMeshProperties shared;
+    shared.camera = m_currentCamera;
+    shared.material = mat;
+    shared.textureEnvMode = mesh.textureEnvMode;
+    shared.hasVertexColors = hasColors;
+    shared.scissorEnabled = m_scissorEnabled;
+    shared.scissorRect[0] = m_scissorRect.x;
+    shared.scissorRect[1] = m_scissorRect.y;
+    shared.scissorRect[2] = m_scissorRect.width;
+    shared.scissorRect[3] = m_scissorRect.height;
+    shared.drawable = true;
     if (perTriangle) {
+        shared.indexCount = 3;
         for (unsigned int j = 0; j < count; ++j) {
             const unsigned int s = base + 3u * j;
             for (unsigned int c = 0; c < 3; ++c) {
                 vertices[s + c] = m.transformAffine(vertices[s + c]);
                 normals[s + c] = m.transformDirection(normals[s + c]);
             }
-            TransparentMeshProperties& r = m_transparentRecords.data[firstRecord + j];
-            fill(r);
-            r.modelView = KaMatrix4x4();
-            r.firstVertex = s;
-            r.indexCount = 3;
-            r.depthKey = depthKey(centroid(vertices[s], vertices[s + 1], vertices[s + 2]), nearPlane,
-                                  projectionType);
+            shared.firstVertex = s;
+            shared.depthKey = depthKey(centroid(vertices[s], vertices[s + 1], vertices[s + 2]), nearPlane,
+                                       projectionType);
+            m_transparentRecords.pushBack(shared);
         }
     } else {
-        TransparentMeshProperties& r = m_transparentRecords.data[firstRecord];
-        fill(r);
-        r.modelView = m;
-        r.firstVertex = base;
-        r.indexCount = 3u * count;
-        r.depthKey = depthKey(centroid(m.transformAffine(vertices[base]), m.transformAffine(vertices[base + 1]),
-                                       m.transformAffine(vertices[base + 2])),
-                              nearPlane, projectionType);
+        shared.modelView = m;
+        shared.firstVertex = base;
+        shared.indexCount = 3u * count;
+        shared.depthKey = depthKey(centroid(m.transformAffine(vertices[base]), m.transformAffine(vertices[base + 1]),
+                                            m.transformAffine(vertices[base + 2])),
+                                   nearPlane, projectionType);
+        m_transparentRecords.pushBack(shared);
     }
     m_triangleCount += count;
     m_recordCount = m_transparentRecords.size;
@@ -540,9 +563,9 @@ void KaRenderer::mergeTransparentMeshes()
     if (m_transparentOrder.size == 0)
         return;
     TransparentMeshProperties* records = m_transparentRecords.data;
-    TransparentMeshProperties* base = &records[m_transparentOrder.data[0]];
+    TransparentMeshProperties* base = &records[recordOf(m_transparentOrder.data[0])];
     for (unsigned int k = 1; k < m_transparentOrder.size; ++k) {
-        TransparentMeshProperties& r = records[m_transparentOrder.data[k]];
+        TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
         const bool same = r.camera == base->camera && r.material == base->material &&
                           r.textureEnvMode == base->textureEnvMode && r.modelView == base->modelView &&
                           r.hasVertexColors == base->hasVertexColors &&
@@ -567,18 +590,17 @@ void KaRenderer::renderTransparentMeshes()
     glDepthMask(GL_FALSE);
 
     TransparentMeshProperties* records = m_transparentRecords.data;
+    // Ascending by key as compareTransparentMeshes orders them; sorting the
+    // keys with the record numbers beside them keeps the records in place.
     growTo(m_transparentOrder, m_recordCount);
     for (unsigned int k = 0; k < m_recordCount; ++k)
-        m_transparentOrder.data[k] = k;
-    std::sort(m_transparentOrder.data, m_transparentOrder.data + m_recordCount,
-              [records](uint32_t a, uint32_t b) {
-                  return compareTransparentMeshes(records[a], records[b]) < 0;
-              });
+        m_transparentOrder.data[k] = (uint64_t(sortableKey(records[k].depthKey)) << 32) | k;
+    std::sort(m_transparentOrder.data, m_transparentOrder.data + m_recordCount);
 
     uint32_t* indices = m_transparentIndices.data;
     unsigned int n = 0;
     for (unsigned int k = 0; k < m_recordCount; ++k) {
-        const TransparentMeshProperties& r = records[m_transparentOrder.data[k]];
+        const TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
         for (unsigned int i = 0; i < r.indexCount; ++i)
             indices[n++] = r.firstVertex + i;
     }
@@ -599,7 +621,7 @@ void KaRenderer::renderTransparentMeshes()
     const KaMaterial* last = nullptr;
     unsigned int offset = 0;
     for (unsigned int k = 0; k < m_recordCount; ++k) {
-        const TransparentMeshProperties& r = records[m_transparentOrder.data[k]];
+        const TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
         if (!r.drawable)
             continue;
         // The record's camera, as KaCamera::applyProjection set it up.

@@ -248,8 +248,9 @@ private:
     KaArrayImplementation<KaColor> m_transparentColors;
     // 32-bit: a frame may queue more triangles than 16-bit numbers reach.
     KaArrayImplementation<uint32_t> m_transparentIndices;
-    // The records in drawing order.
-    KaArrayImplementation<uint32_t> m_transparentOrder;
+    // The records in drawing order: each entry the record's key made into
+    // an integer of the same order (high half) and its number (low half).
+    KaArrayImplementation<uint64_t> m_transparentOrder;
     unsigned int m_recordCount;
     unsigned int m_triangleCount;
     unsigned int m_transparentDrawCount;
