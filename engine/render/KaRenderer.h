@@ -1,11 +1,15 @@
 #pragma once
 // The renderer: the program's fixed-function OpenGL state conventions,
 // software copies of the matrix stacks, the current colour and the scissor
-// state. Every matrix change goes through it, so that its copies and
+// state, and the queue of transparent geometry drawn sorted at the end of
+// the frame. Every matrix change goes through it, so that its copies and
 // OpenGL's own never disagree.
+#include <cstdint>
+
 #include "KaArray.h"
 #include "KaColor.h"
 #include "KaGLContext.h"
+#include "KaMaterial.h"
 #include "KaMatrix4x4.h"
 #include "KaString.h"
 #include "KaVector.h"
@@ -40,6 +44,69 @@ private:
 class KaRenderer
 {
 public:
+    // What the renderer keeps of the camera being drawn through: the cameras
+    // live above the renderer, so the camera hands these values over when it
+    // is applied and takes them back when it is restored. Queued transparent
+    // geometry keeps a copy and is drawn again through it.
+    struct CameraView
+    {
+        // Which camera this was; compared, never followed.
+        const void* camera = nullptr;
+        int projectionType = 0;
+        float nearPlane = 0.0f;
+        // The viewport as applied (already scaled by the camera node).
+        int viewportX = 0;
+        int viewportY = 0;
+        int viewportWidth = 0;
+        int viewportHeight = 0;
+        KaMatrix4x4 projection;
+
+        // Every field; the projection byte for byte.
+        bool operator==(const CameraView& other) const;
+        bool operator!=(const CameraView& other) const { return !(*this == other); }
+    };
+
+    // The arrays of a mesh as the transparent queue reads them; the mesh
+    // fills it. vertices and normals are what the mesh draws (its deformed
+    // arrays when it has any). An empty array has a count of 0.
+    struct TransparentMeshSource
+    {
+        // OpenGL primitive mode; only GL_TRIANGLES and GL_TRIANGLE_STRIP queue.
+        int mode = 0;
+        const uint16_t* indices = nullptr;
+        unsigned int indexCount = 0;
+        const KaVector3f32* vertices = nullptr;
+        unsigned int vertexCount = 0;
+        const KaVector3f32* normals = nullptr;
+        unsigned int normalCount = 0;
+        const KaVector2f32* textureCoords = nullptr;
+        unsigned int textureCoordCount = 0;
+        const KaColor* colors = nullptr;
+        unsigned int colorCount = 0;
+        const KaMaterial* materials = nullptr;
+        unsigned int materialCount = 0;
+        // Set: one record per triangle, transformed now and sorted on its
+        // own. Not set: one record for the range, kept in model space.
+        bool queueTransparent = true;
+        int textureEnvMode = 0x2100; // GL_MODULATE
+    };
+
+    // One queued draw: a triangle, or a range of triangles of one mesh.
+    struct TransparentMeshProperties
+    {
+        CameraView camera;
+        KaMaterial material;
+        int textureEnvMode = 0x2100; // GL_MODULATE
+        KaMatrix4x4 modelView;
+        unsigned int firstVertex = 0;
+        unsigned int indexCount = 0;
+        bool hasVertexColors = false;
+        float depthKey = 0.0f;
+        bool scissorEnabled = false;
+        int scissorRect[4] = {0, 0, 0, 0};
+        bool drawable = true;
+    };
+
     // Get-or-create accessor of the one renderer.
     static KaRenderer* instance();
     // Deletes the renderer and nulls the global pointer (shutdown, while the
@@ -77,6 +144,44 @@ public:
     // before anything is drawn through it.
     void loadProjection(const KaMatrix4x4& m);
 
+    // The camera being drawn through, as KaCamera::applyProjection hands it
+    // over; cleared by KaCamera::restore. Null when there is none.
+    void setCurrentCamera(const CameraView& view);
+    void clearCurrentCamera();
+    const CameraView* currentCamera() const { return m_hasCurrentCamera ? &m_currentCamera : nullptr; }
+
+    // Copies triangles first .. first + count - 1 of the mesh (count 0: all
+    // of them) with the current model-view matrix, material 'material' of
+    // the mesh (a default one when out of range), the texture environment
+    // and the scissor state into the frame's queue. Nothing is queued without
+    // a current camera (logged once per renderer), for other primitive modes,
+    // or for triangles the indices do not hold.
+    void addTransparentMesh(const TransparentMeshSource& mesh, unsigned int first,
+                            unsigned int count, int material);
+    // End of a frame: sorts the queue by depth key, merges neighbours with
+    // the same state and draws it with depth writes off; then empties it.
+    void renderTransparentMeshes();
+    // 1 when a's key is greater, 0 when equal, -1 when smaller. A NaN key
+    // counts as greater than every number and equal to another NaN, so the
+    // order stays a total one.
+    static int compareTransparentMeshes(const TransparentMeshProperties& a,
+                                        const TransparentMeshProperties& b);
+    // Folds every sorted record that shares its state with the one before
+    // into it (run by renderTransparentMeshes after sorting).
+    void mergeTransparentMeshes();
+    // The queue as it stands (records in queue order until it is drawn).
+    unsigned int transparentRecordCount() const { return m_recordCount; }
+    unsigned int transparentTriangleCount() const { return m_triangleCount; }
+    const TransparentMeshProperties& transparentRecord(unsigned int i) const
+    {
+        return m_transparentRecords.data[i];
+    }
+    const KaVector3f32* transparentVertices() const { return m_transparentVertices.data; }
+    const KaVector3f32* transparentNormals() const { return m_transparentNormals.data; }
+    const KaColor* transparentColors() const { return m_transparentColors.data; }
+    // Draw calls the last renderTransparentMeshes made (merged records share one).
+    unsigned int transparentDrawCount() const { return m_transparentDrawCount; }
+
     // One segment with the current top matrix and the current colour.
     void drawLine(const KaVector3f32& from, const KaVector3f32& to);
 
@@ -101,7 +206,8 @@ public:
     int scissorY() const { return m_scissorRect.y; }
     int scissorWidth() const { return m_scissorRect.width; }
     int scissorHeight() const { return m_scissorRect.height; }
-    // Texturing off, render mode 0.
+    // Texturing off, no current camera, an empty transparent queue, render
+    // mode 0.
     void resetState();
 
     bool isTextureEnabled() const { return m_textureEnabled; }
@@ -123,13 +229,35 @@ private:
         int x, y, width, height;
     };
 
+    // The queue's storage grows by half again when it must grow, and is kept
+    // from frame to frame.
+    template <class T>
+    static void growTo(KaArrayImplementation<T>& array, unsigned int n);
+    void emptyTransparentQueue();
+
     KaMatrixStack& currentStack() { return m_matrixStacks[m_matrixMode]; }
     const KaMatrixStack& currentStack() const { return m_matrixStacks[m_matrixMode]; }
 
     bool m_textureEnabled;
     KaOpenGLExtensions m_extensions;
     int m_matrixMode;
+    KaArrayImplementation<TransparentMeshProperties> m_transparentRecords;
+    KaArrayImplementation<KaVector3f32> m_transparentVertices;
+    KaArrayImplementation<KaVector3f32> m_transparentNormals;
+    KaArrayImplementation<KaVector2f32> m_transparentTexCoords;
+    KaArrayImplementation<KaColor> m_transparentColors;
+    // 32-bit: a frame may queue more triangles than 16-bit numbers reach.
+    KaArrayImplementation<uint32_t> m_transparentIndices;
+    // The records in drawing order: each entry the record's key made into
+    // an integer of the same order (high half) and its number (low half).
+    KaArrayImplementation<uint64_t> m_transparentOrder;
+    unsigned int m_recordCount;
+    unsigned int m_triangleCount;
+    unsigned int m_transparentDrawCount;
+    bool m_loggedNoCamera;
     KaMatrixStack m_matrixStacks[3];
+    CameraView m_currentCamera;
+    bool m_hasCurrentCamera;
     KaColor m_currentColor;
     bool m_scissorEnabled;
     Rect m_scissorRect;

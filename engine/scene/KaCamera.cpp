@@ -152,9 +152,19 @@ void KaCamera::applyProjection()
     KaRenderer* renderer = KaRenderer::instance();
     setCurrent(KaIntrusivePtr<KaCamera>(this));
     const KaVector3f32 s = scale();
-    renderer->setViewport(viewportX, viewportY, KaTruncate(float(viewportWidth) * s.x),
-                          KaTruncate(float(viewportHeight) * s.y));
-    renderer->loadProjection(buildProjectionMatrix());
+    KaRenderer::CameraView view;
+    view.camera = this;
+    view.projectionType = projectionType;
+    view.nearPlane = nearPlane;
+    view.viewportX = viewportX;
+    view.viewportY = viewportY;
+    view.viewportWidth = KaTruncate(float(viewportWidth) * s.x);
+    view.viewportHeight = KaTruncate(float(viewportHeight) * s.y);
+    view.projection = buildProjectionMatrix();
+    renderer->setViewport(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
+    renderer->loadProjection(view.projection);
+    // What the transparent queue needs of this camera, for the end of the frame.
+    renderer->setCurrentCamera(view);
 }
 
 void KaCamera::loadProjectionMatrix()
@@ -176,6 +186,7 @@ void KaCamera::restore()
     KaRenderer* renderer = KaRenderer::instance();
     renderer->setCurrentColor(KaColor(255, 255, 255, 255));
     setCurrent(KaIntrusivePtr<KaCamera>());
+    renderer->clearCurrentCamera();
 }
 
 void KaCamera::draw()

@@ -75,6 +75,17 @@ TEST_F(KaCameraGlTest, ApplyProjectionLoadsViewportAndProjection)
     EXPECT_TRUE(renderer->currentMatrix() == KaMatrix4x4());
     EXPECT_EQ(KaCamera::current().get(), camera.get());
     EXPECT_EQ(camera->referenceCount(), 2u);
+    // The renderer keeps what its transparent queue needs of the camera.
+    const KaRenderer::CameraView* view = renderer->currentCamera();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->camera, static_cast<const void*>(camera.get()));
+    EXPECT_EQ(view->projectionType, 1);
+    EXPECT_EQ(view->nearPlane, 1.0f);
+    EXPECT_EQ(view->viewportX, 10);
+    EXPECT_EQ(view->viewportY, 20);
+    EXPECT_EQ(view->viewportWidth, 150);
+    EXPECT_EQ(view->viewportHeight, 250);
+    EXPECT_TRUE(view->projection == camera->projectionMatrix);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     // A scale no viewport can have gives an empty one, not a wrapped size.
@@ -116,8 +127,10 @@ TEST_F(KaCameraGlTest, RestoreResetsColourAndCamera)
     setUpWindowCamera(*camera, kWidth, kHeight);
     camera->apply();
     renderer->setCurrentColor(KaColor(1, 2, 3, 4));
+    ASSERT_NE(renderer->currentCamera(), nullptr);
     KaCamera::restore();
     EXPECT_TRUE(KaCamera::current().isNull());
+    EXPECT_EQ(renderer->currentCamera(), nullptr);
     EXPECT_EQ(camera->referenceCount(), 1u);
     EXPECT_TRUE(renderer->currentColor() == KaColor(255, 255, 255, 255));
     GLfloat c[4] = {};
