@@ -1,8 +1,10 @@
 #include "KaIVideoCodec.h"
 
 #include "KaBmp.h"
+#include "KaImagesSequence.h"
 #include "KaJpeg.h"
 #include "KaPng.h"
+#include "KaPvr.h"
 #include "KaTga.h"
 
 namespace {
@@ -18,8 +20,11 @@ KaIVideoCodec* make()
 // companion, any video with an alpha companion, PNG, JPEG, image sequences,
 // Theora, BMP, TGA.
 const KaCodecEntry g_factory[] = {
+    {&KaPVR3ZLib::matchExtension, &make<KaPVR3ZLib>},
+    {&KaPVR3::matchExtension, &make<KaPVR3>},
     {&KaPng::matchExtension, &make<KaPng>},
     {&KaJpeg::matchExtension, &make<KaJpeg>},
+    {&KaImagesSequence::matchExtension, &make<KaImagesSequence>},
     {&KaBmp::matchExtension, &make<KaBmp>},
     {&KaTga::matchExtension, &make<KaTga>},
 };

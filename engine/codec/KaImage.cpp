@@ -10,6 +10,7 @@
 #include "KaJpeg.h"
 #include "KaPathResolver.h"
 #include "KaPng.h"
+#include "KaPvr.h"
 #include "KaTga.h"
 
 namespace {
@@ -57,6 +58,9 @@ KaIVideoCodec* loaderCodec(const KaPath& lowerPath)
         return new KaJpeg();
     if (full == "jpg.zlib" || full == "jpeg.zlib")
         return new KaJpegZLib();
+    // The legacy wrapped file, never the version 3 reader of the factory.
+    if (extension == "pvr")
+        return new KaPvr();
     return nullptr;
 }
 
@@ -497,7 +501,7 @@ bool KaImage::isExtensionSupported(const KaPath& path)
     if (extension == "tga" || extension == "png" || extension == "jpg" || extension == "jpeg")
         return true;
     const KaString full = lower.fullExtension();
-    return full == "jpg.zlib" || full == "jpeg.zlib";
+    return full == "jpg.zlib" || full == "jpeg.zlib" || extension == "pvr";
 }
 
 bool KaImage::load(const KaString& path)

@@ -7,8 +7,10 @@
 #include "KaBmp.h"
 #include "KaIVideoCodec.h"
 #include "KaImage.h"
+#include "KaImagesSequence.h"
 #include "KaJpeg.h"
 #include "KaPng.h"
+#include "KaPvr.h"
 #include "KaTga.h"
 
 using testing::internal::CaptureStdout;
@@ -54,8 +56,14 @@ TEST(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
         {"pic.jpg", typeid(KaJpeg)},    {"pic.JPEG", typeid(KaJpeg)},
         {"old.bmp", typeid(KaBmp)},     {"OLD.Bmp", typeid(KaBmp)},
         {"shot.tga", typeid(KaTga)},    {"shot.TGA", typeid(KaTga)},
+        // "pvr" is the version 3 reader here, never the legacy one.
+        {"tile.pvr.zlib", typeid(KaPVR3ZLib)}, {"TILE.PVR.ZLIB", typeid(KaPVR3ZLib)},
+        {"tile.pvr", typeid(KaPVR3)},   {"tile.Pvr", typeid(KaPVR3)},
+        {"walk.anim", typeid(KaImagesSequence)}, {"a/WALK.ANIM", typeid(KaImagesSequence)},
         // Folders whose names hold dots do not change the kind.
         {"../pics/a.png", typeid(KaPng)}, {"./v1.2/x.jpg", typeid(KaJpeg)},
+        {"./v1.2/x.pvr.zlib", typeid(KaPVR3ZLib)}, {"../a.b/x.pvr", typeid(KaPVR3)},
+        {"a.anim/0.png", typeid(KaPng)}, {"a.pvr/x.zlib.pvr", typeid(KaPVR3)},
     };
     unsigned int count = 0;
     const KaCodecEntry* table = KaIVideoCodec::factoryTable(count);
@@ -81,7 +89,8 @@ TEST(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
 TEST(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
 {
     const char* paths[] = {"photo.gif", "noext", "photo.jpg.zlib", "", "dir.png/file", "x.tga.txt",
-                           "../noext", "./a.b/c"};
+                           "../noext", "./a.b/c", "a.pvr/x.zlib", "x.pvr.zlib.bak",
+                           "x.b.pvr.zlib", "a.anim/", "x.anim.txt"};
     for (const char* p : paths) {
         CaptureStdout();
         std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(p));

@@ -77,19 +77,20 @@ bool decodeBytes(const Bytes& bytes, KaIVideoCodec& codec, KaImage& image)
 FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& make,
                      const FuzzOptions& options)
 {
+    return fuzzBytes(valid, [&make](const Bytes& bytes) { return runOne(bytes, make); }, options);
+}
+
+FuzzReport fuzzBytes(const Bytes& valid, const std::function<bool(const Bytes&)>& run,
+                     const FuzzOptions& options)
+{
     FuzzReport report;
     testing::internal::CaptureStdout();
 
-    {
-        KaImage image;
-        std::unique_ptr<KaIVideoCodec> codec(make());
-        const bool ok = codec && decodeBytes(valid, *codec, image);
-        EXPECT_TRUE(ok) << "the valid file itself does not decode";
-    }
+    EXPECT_TRUE(run(valid)) << "the valid file itself does not decode";
 
     for (size_t n = 0; n < valid.size(); ++n) {
         const Bytes prefix(valid.begin(), valid.begin() + long(n));
-        const bool decoded = runOne(prefix, make);
+        const bool decoded = run(prefix);
         ++report.runs;
         report.decoded += decoded ? 1 : 0;
         if (options.truncationMustFail) {
@@ -102,7 +103,7 @@ FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& 
     for (size_t bit = 0; bit < headerBytes * 8; ++bit) {
         Bytes broken = valid;
         broken[bit / 8] ^= uint8_t(1u << (bit % 8));
-        report.decoded += runOne(broken, make) ? 1 : 0;
+        report.decoded += run(broken) ? 1 : 0;
         ++report.runs;
     }
 
@@ -117,7 +118,7 @@ FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& 
         // Now and then also cut the broken copy short.
         if (random.next() % 4 == 0)
             broken.resize(random.next() % broken.size());
-        report.decoded += runOne(broken, make) ? 1 : 0;
+        report.decoded += run(broken) ? 1 : 0;
         ++report.runs;
     }
 

@@ -43,6 +43,12 @@ struct FuzzOptions
 FuzzReport fuzzCodec(const Bytes& valid, const std::function<KaIVideoCodec*()>& make,
                      const FuzzOptions& options = FuzzOptions());
 
+// The same broken copies handed to 'run', which decodes them its own way (a
+// file among others, say) and tells whether a picture came out; the valid
+// bytes themselves must give one.
+FuzzReport fuzzBytes(const Bytes& valid, const std::function<bool(const Bytes&)>& run,
+                     const FuzzOptions& options = FuzzOptions());
+
 // The 16-bit pixel at (x, y) of an image of a 16-bit format.
 uint16_t wordAt(const KaImage& image, uint32_t x, uint32_t y);
 

@@ -568,6 +568,8 @@ TEST(KaImageLoad, ExtensionsSupported)
         {"photo.Bmp", true, true}, {"a.tga", true, false}, {"a.PNG", true, false},
         {"a.jpg", true, false}, {"a.jpeg", true, false}, {"a.jpg.zlib", true, false},
         {"a.JPEG.ZLIB", true, false}, {"a.pvr.zlib", false, false},
+        {"a.pvr", true, false}, {"old.PVR", true, false}, {"./v1.2/a.pvr", true, false},
+        {"a.pvr/x", false, false}, {"walk.anim", false, false},
         {"../pics/a.jpg.zlib", true, false}, {"./v1.2/a.png", true, false},
         {"../a", false, false}, {"/home/u/.cache/x", false, false},
         {"a.gif", false, false}, {"noext", false, false},
