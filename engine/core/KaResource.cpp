@@ -58,6 +58,20 @@ void KaResource::generateName()
     ++g_nameCounter;
 }
 
+KaPath KaResource::localizedPath(const KaPath& path)
+{
+    KaCore* core = KaCore::instance();
+    if (core->variantsEnabled || KaBaseFile::fileExists(path))
+        return path;
+    const KaPath folder = path.directory();
+    const KaPath name = path.fileName();
+    const KaString language = core->language();
+    const KaPath inLanguage = besideFolder(folder, language.c_str(), name);
+    if (KaBaseFile::fileExists(inLanguage))
+        return inLanguage;
+    return besideFolder(folder, "en", name);
+}
+
 // ---------------------------------------------------------- KaResourceManager
 
 KaResourceManager* KaResourceManager::instance()

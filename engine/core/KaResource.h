@@ -34,6 +34,12 @@ public:
     // hexadecimal digits, so names sort in creation order as text.
     void generateName();
 
+    // The file a loader opens for a path: with the core's variant search off
+    // and no file at the path, the same name in the folder of the current
+    // language beside it when that exists, else in the "en" folder beside it
+    // (not tested). With the variant search on, the path itself.
+    static KaPath localizedPath(const KaPath& path);
+
 private:
     KaResource(const KaResource&) = delete;
     KaResource& operator=(const KaResource&) = delete;
