@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "KaFile.h"
 #include "KaMusic.h"
+#include "KaPackage.h"
+#include "KaSFX.h"
 #include "KaSoundTestSupport.h"
 
 using katest::bufferInt;
@@ -146,6 +149,13 @@ TEST_F(KaMusicTest, PlayingAgainAfterAFailureReleasesTheFormerSource)
         ASSERT_FALSE(played);
         ASSERT_NE(music.sourceId(), 0u) << "attempt " << i;
     }
+    // All but the last attempt's source are free again.
+    alGetError();
+    ALuint others[200];
+    alGenSources(200, others);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    alDeleteSources(200, others);
+
     music.setFilePath(put("theme.ogg", encodeOgg(1, 22050, 22050)).c_str());
     EXPECT_TRUE(music.play());
 }
@@ -335,6 +345,55 @@ TEST_F(KaMusicTest, ANewPathStopsTheMusicAndIsTakenFromTheLanguageFolder)
     EXPECT_TRUE(music.load("music/other.ogg"));
     EXPECT_FALSE(music.isPlaying());
     EXPECT_EQ(stops.calls, 1);
+}
+
+// A package file: u8 version 1, u32 count, per entry a u32-counted name, u32
+// offset and u32 size, then the files.
+Bytes packageOf(const std::vector<std::pair<std::string, Bytes>>& files)
+{
+    uint32_t offset = 5;
+    for (const auto& f : files)
+        offset += 12 + uint32_t(f.first.size());
+    Bytes b{1};
+    put32(b, uint32_t(files.size()));
+    for (const auto& f : files) {
+        put32(b, uint32_t(f.first.size()));
+        b.insert(b.end(), f.first.begin(), f.first.end());
+        put32(b, offset);
+        put32(b, uint32_t(f.second.size()));
+        offset += uint32_t(f.second.size());
+    }
+    for (const auto& f : files)
+        b.insert(b.end(), f.second.begin(), f.second.end());
+    return b;
+}
+
+TEST_F(KaMusicTest, StreamsFromThePackageWhileTheMainThreadReadsIt)
+{
+    const std::string path = put("all.pak", packageOf({{"music/theme.ogg", encodeOgg(2, 22050, 22050 / 5)},
+                                                       {"sfx/hit.wav", makeWav(1, 16, 22050, 2205).bytes()}}));
+    KaFile source;
+    ASSERT_TRUE(source.open(path.c_str(), KaBaseFile::Read));
+    KaPackage* package = KaPackage::instance();
+    ASSERT_TRUE(package->open(&source));
+
+    {
+        KaMusic music;
+        music.setFilePath("music/theme.ogg");
+        ASSERT_TRUE(music.play());
+        ASSERT_TRUE(started(music));
+        // The fifth of a second file is opened again and again by the
+        // thread while effects come out of the same package here.
+        for (int i = 0; i < 20; ++i) {
+            KaSFX fx;
+            ASSERT_TRUE(fx.load("sfx/hit.wav"));
+            EXPECT_EQ(bufferInt(fx.bufferId(), AL_SIZE), 4410);
+            katest::sleepMs(40);
+        }
+        EXPECT_TRUE(music.isPlaying());
+        EXPECT_EQ(sourceInt(music.sourceId(), AL_SOURCE_STATE), AL_PLAYING);
+    }
+    package->close();
 }
 
 } // namespace
