@@ -61,9 +61,11 @@ bool KaSFX::load(const KaString& path)
     const unsigned char* data = m_decoder->readAll(size);
     bool decoded = size != 0;
     if (decoded)
-        alBufferData(m_buffer, format, data, static_cast<ALsizei>(size), static_cast<ALsizei>(m_decoder->sampleRate()));
+        alBufferData(m_buffer, format, data, static_cast<ALsizei>(size),
+                     static_cast<ALsizei>(m_decoder->sampleRate()));
     else
-        KaLog("[KaSFX::load(const KaString& path)] file name : %s error : %s\n", path.c_str(), "Decoding failed.");
+        KaLog("[KaSFX::load(const KaString& path)] file name : %s error : %s\n", path.c_str(),
+              "Decoding failed.");
     // OpenAL holds its own copy of the samples.
     delete m_decoder;
     m_decoder = nullptr;

@@ -30,7 +30,8 @@ protected:
         katest::SoundTest::SetUp();
         openDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
             alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        renderSamples =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         ASSERT_NE(openDevice, nullptr);
         ASSERT_NE(renderSamples, nullptr);
         device = openDevice(nullptr);
@@ -136,7 +137,8 @@ TEST_F(KaLoopbackTest, ALoopingMusicStreamsItsSamplesAtItsGainUntilStopped)
     // real time, the loopback device mixes on demand.
     auto queueFull = [&] {
         return sourceInt(source, AL_BUFFERS_QUEUED) == KaMusic::bufferCount
-               && sourceInt(source, AL_BUFFERS_PROCESSED) == 0 && sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING;
+               && sourceInt(source, AL_BUFFERS_PROCESSED) == 0
+               && sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING;
     };
     std::vector<float> out;
     const int chunk = rate / 20;

@@ -371,7 +371,8 @@ Bytes packageOf(const std::vector<std::pair<std::string, Bytes>>& files)
 TEST_F(KaMusicTest, StreamsFromThePackageWhileTheMainThreadReadsIt)
 {
     const std::string path = put("all.pak", packageOf({{"music/theme.ogg", encodeOgg(2, 22050, 22050 / 5)},
-                                                       {"sfx/hit.wav", makeWav(1, 16, 22050, 2205).bytes()}}));
+                                                       {"sfx/hit.wav",
+                                                        makeWav(1, 16, 22050, 2205).bytes()}}));
     KaFile source;
     ASSERT_TRUE(source.open(path.c_str(), KaBaseFile::Read));
     KaPackage* package = KaPackage::instance();

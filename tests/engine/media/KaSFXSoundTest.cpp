@@ -138,8 +138,10 @@ TEST_F(KaSFXTest, FilesWithoutAFaithfulFormatAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"three channels", "three.wav", makeWav(3, 16, 22050, 100).bytes(), "3 channels of 16 bits are not supported"},
-        {"24-bit samples", "deep.wav", makeWav(2, 24, 22050, 100).bytes(), "2 channels of 24 bits are not supported"},
+        {"three channels", "three.wav", makeWav(3, 16, 22050, 100).bytes(),
+         "3 channels of 16 bits are not supported"},
+        {"24-bit samples", "deep.wav", makeWav(2, 24, 22050, 100).bytes(),
+         "2 channels of 24 bits are not supported"},
         {"six-channel Ogg", "six.ogg", encodeOgg(6, 22050, 3000), "6 channels of 16 bits are not supported"},
         {"no sample", "empty.wav", makeWav(2, 16, 22050, 0).bytes(), "error : Decoding failed."},
     };
@@ -150,7 +152,8 @@ TEST_F(KaSFXTest, FilesWithoutAFaithfulFormatAreRefused)
         bool loaded = true;
         const std::string log = capturedStdout([&] { loaded = fx.load(path.c_str()); });
         EXPECT_FALSE(loaded);
-        EXPECT_NE(log.find("[KaSFX::load(const KaString& path)] file name : " + path), std::string::npos) << log;
+        EXPECT_NE(log.find("[KaSFX::load(const KaString& path)] file name : " + path), std::string::npos)
+            << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
         // The buffer holds nothing to be heard.
         EXPECT_EQ(bufferInt(fx.bufferId(), AL_SIZE), 0);

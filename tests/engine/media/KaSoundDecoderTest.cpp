@@ -196,7 +196,8 @@ TEST_F(KaSoundDecoder, BrokenWaveHeadersAreRefusedWithTheirReason)
         cases.push_back({"chunk past the end", b, "File is corrupted or truncated.", true});
     }
     const Bytes whole = good.bytes();
-    cases.push_back({"header only", Bytes(whole.begin(), whole.begin() + 12), "File is corrupted or truncated.", true});
+    cases.push_back(
+        {"header only", Bytes(whole.begin(), whole.begin() + 12), "File is corrupted or truncated.", true});
 
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,10 @@ protected:
     }
 
     // A few seconds of quiet sound.
-    std::string longSound(const std::string& name) { return put(name, makeWav(1, 8, 8000, 8000 * 5).bytes()); }
+    std::string longSound(const std::string& name)
+    {
+        return put(name, makeWav(1, 8, 8000, 8000 * 5).bytes());
+    }
 };
 
 TEST_F(KaSoundManagerTest, OpensTheDefaultDeviceAndMakesItsContextCurrent)
