@@ -6,11 +6,14 @@ find_package(PNG REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenAL REQUIRED)
 find_package(Threads REQUIRED)
 
 # The C++ build of Lua, so that a Lua error unwinds C++ frames.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2-c++)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
 
 if(KA_TESTS)
   find_package(GTest REQUIRED)

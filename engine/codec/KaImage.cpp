@@ -510,9 +510,7 @@ bool KaImage::load(const KaString& path)
     setPath(path);
 
     const KaPath given(path);
-    KaPath filePath = given;
-    if (!KaCore::instance()->variantsEnabled)
-        filePath = KaLanguagePath(given);
+    const KaPath filePath = KaLocalizedPath(given);
 
     KaIVideoCodec* codec = loaderCodec(KaPath(given.lowerCased()));
     if (!codec) {

@@ -196,8 +196,6 @@ bool KaBaseFile::fileExists(const KaString& name)
 
 bool KaBaseFile::nativeFileExists(const KaPath& path)
 {
-    if (KaPackage* package = KaPackage::activeGlobal())
-        return package->hasEntry(path);
     return KaPathExists(path);
 }
 

@@ -3,10 +3,14 @@
 #include <string>
 
 #include "KaLog.h"
+#include "KaPathResolver.h"
 
 namespace {
 
 KaPackage* g_package = nullptr;
+
+// True on the thread that reads a package's source right now.
+thread_local bool t_readingForPackage = false;
 
 // Smallest index record: name length, offset and size.
 const uint32_t minRecordBytes = 12;
@@ -16,20 +20,29 @@ bool startsWith(const KaPath& text, const KaString& prefix)
     return std::strncmp(text.c_str(), prefix.c_str(), prefix.length()) == 0;
 }
 
+// What the path resolution asks of the global package.
+int globalEntryLookup(const KaPath& path)
+{
+    KaPackage* package = KaPackage::activeGlobal();
+    return package ? (package->hasEntry(path) ? 1 : 0) : -1;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ KaPackage
 
 KaPackage* KaPackage::instance()
 {
-    if (!g_package)
+    if (!g_package) {
         g_package = new KaPackage();
+        KaSetEntryLookup(&globalEntryLookup);
+    }
     return g_package;
 }
 
 KaPackage* KaPackage::activeGlobal()
 {
-    if (g_package && g_package->opened && !g_package->busy)
+    if (g_package && g_package->opened && !t_readingForPackage)
         return g_package;
     return nullptr;
 }
@@ -38,16 +51,23 @@ KaPackage::KaPackage() : source(nullptr), busy(false), opened(false)
 {
 }
 
+void KaPackage::setBusy(bool on)
+{
+    busy = on;
+    if (this == g_package)
+        t_readingForPackage = on;
+}
+
 KaPackage::~KaPackage()
 {
-    busy = true;
     close();
+    // Ignored by the file layer while it goes.
     busy = true;
 }
 
 bool KaPackage::open(KaStream* from)
 {
-    busy = true;
+    setBusy(true);
     source = from;
 
     uint8_t version = 0;
@@ -56,7 +76,7 @@ bool KaPackage::open(KaStream* from)
     if (version != 1) {
         KaLog("KaPackage::open: Can't load file, this implementation doesn't support version %d, the only supported version is %d\n",
               int(version), 1);
-        busy = false;
+        setBusy(false);
         return false;
     }
 
@@ -64,14 +84,14 @@ bool KaPackage::open(KaStream* from)
     // damaged file adds nothing.
     Index added;
     if (!readIndex(added)) {
-        busy = false;
+        setBusy(false);
         return false;
     }
     // A name already held keeps its first record.
     for (Index::iterator it = added.begin(); it != added.end(); ++it)
         m_index.emplace(it->first, it->second);
 
-    busy = false;
+    setBusy(false);
     opened = true;
     return true;
 }
@@ -119,7 +139,7 @@ bool KaPackage::readIndex(Index& added)
 
 void KaPackage::close()
 {
-    busy = true;
+    setBusy(true);
     KaBaseFile::close();
     source = nullptr;
     m_mutex.lock();
@@ -132,7 +152,7 @@ void KaPackage::close()
     m_openEntries.clear();
     m_mutex.unlock();
     m_index.clear();
-    busy = false;
+    setBusy(false);
     opened = false;
 }
 
@@ -282,13 +302,13 @@ uint32_t KaPackage::OpenedFile::read(void* destination, uint32_t count)
         clamped = true;
     }
 
-    m_package->busy = true;
+    m_package->setBusy(true);
     KaStream* source = m_package->source;
     if (!source || !source->seek(m_entry->offset + m_position)) {
         // Nothing more can come out of this entry; readers looping until the
         // end must stop.
         m_end = true;
-        m_package->busy = false;
+        m_package->setBusy(false);
         m_package->m_mutex.unlock();
         return 0;
     }
@@ -298,7 +318,7 @@ uint32_t KaPackage::OpenedFile::read(void* destination, uint32_t count)
     m_position += got;
     if (clamped || got < count)
         m_end = true;
-    m_package->busy = false;
+    m_package->setBusy(false);
     m_package->m_mutex.unlock();
     return got;
 }

@@ -123,12 +123,16 @@ public:
 
     // The stream the index and the entries are read from; null when closed.
     KaStream* source;
-    // Set while the package reads its source: the file layer then ignores
-    // the global package, so the package's own file reads reach the disk.
+    // Set while the package reads its source. The file layer then ignores
+    // the global package on the thread doing that read, so the package's own
+    // file reads reach the disk; other threads keep being served by it.
     std::atomic<bool> busy;
     bool opened;
 
 private:
+    // Sets busy, and marks the calling thread as the one reading.
+    void setBusy(bool on);
+
     friend class OpenedFile;
 
     bool readIndex(Index& added);

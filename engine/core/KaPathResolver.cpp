@@ -9,6 +9,8 @@
 
 namespace {
 
+KaEntryLookup g_entryLookup = nullptr;
+
 bool beginsWith(const KaString& s, const char* prefix)
 {
     const size_t n = std::strlen(prefix);
@@ -126,8 +128,18 @@ KaPath KaResolvePath(const KaString& name, const KaString& base)
     return r;
 }
 
+void KaSetEntryLookup(KaEntryLookup lookup)
+{
+    g_entryLookup = lookup;
+}
+
 bool KaPathExists(const KaPath& path)
 {
+    if (g_entryLookup) {
+        const int answer = g_entryLookup(path);
+        if (answer >= 0)
+            return answer > 0;
+    }
     return path.length() != 0
         && kaPlatformFileAttributes(path.c_str()) != KA_INVALID_FILE_ATTRIBUTES;
 }
@@ -178,4 +190,9 @@ KaPath KaLanguagePath(const KaPath& path, bool* found)
     if (found)
         *found = KaPathExists(KaResolvePath(english));
     return english;
+}
+
+KaPath KaLocalizedPath(const KaPath& path)
+{
+    return KaCore::instance()->variantsEnabled ? path : KaLanguagePath(path);
 }

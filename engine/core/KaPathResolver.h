@@ -33,5 +33,15 @@ bool KaCarriesTagValue(const KaString& name);
 // the returned path exists.
 KaPath KaLanguagePath(const KaPath& path, bool* found = nullptr);
 
-// Existence of the resolved path on disk; folders count.
+// What loaders open for a path: the path itself while the variant search is
+// on (the file layer resolves variants), else KaLanguagePath.
+KaPath KaLocalizedPath(const KaPath& path);
+
+// Existence of the resolved path; folders count. A source of files other
+// than the disk (the global package while it is open) is asked first.
 bool KaPathExists(const KaPath& path);
+
+// That source: answers 1 (the file exists), 0 (it does not) or -1 (the
+// source serves no files right now: ask the disk). Set by the package.
+typedef int (*KaEntryLookup)(const KaPath& path);
+void KaSetEntryLookup(KaEntryLookup lookup);

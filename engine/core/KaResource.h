@@ -34,6 +34,7 @@ public:
     // hexadecimal digits, so names sort in creation order as text.
     void generateName();
 
+
 private:
     KaResource(const KaResource&) = delete;
     KaResource& operator=(const KaResource&) = delete;

@@ -28,8 +28,9 @@ void KaMutex::lock()
 
 void KaMutex::unlock()
 {
-    kaPlatformMutexUnlock(handle);
+    // Cleared while still held: once released, another thread may set it.
     locked = false;
+    kaPlatformMutexUnlock(handle);
 }
 
 // --------------------------------------------------------------- KaThread
@@ -49,7 +50,7 @@ KaThread::~KaThread()
     wait();
 }
 
-void KaThread::start()
+bool KaThread::start()
 {
     requestStop();
     wait();
@@ -58,12 +59,13 @@ void KaThread::start()
     thread = kaPlatformThreadCreate(&KaThread::entry, this, &error);
     if (!thread) {
         KaLog("ERROR; return code from CreateThread() is %d\n", error);
-        return;
+        return false;
     }
     setRunning();
     mutex.lock();
     stopRequested = false;
     mutex.unlock();
+    return true;
 }
 
 void KaThread::wait()

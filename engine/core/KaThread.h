@@ -1,5 +1,6 @@
 #pragma once
 // Threads, the one kind of lock of the engine, and the microsecond clock.
+#include <atomic>
 #include <cstdint>
 
 struct KaPlatformMutex;
@@ -17,13 +18,14 @@ public:
     void unlock();
 
     // Informative only: true between lock and unlock.
-    bool isLocked() const { return locked; }
+    bool isLocked() const { return locked.load(std::memory_order_relaxed); }
 
 private:
     KaMutex(const KaMutex&) = delete;
     KaMutex& operator=(const KaMutex&) = delete;
 
-    bool locked;
+    // Read by any thread; written only while the mutex is held.
+    std::atomic<bool> locked;
     KaPlatformMutex* handle;
 };
 
@@ -40,7 +42,8 @@ public:
     virtual void run() = 0;
 
     // Waits for a previous run of this object to end, then starts a new one.
-    void start();
+    // False (after the log line) when the system could not create the thread.
+    bool start();
     // Waits for the running thread to end; returns at once without one.
     void wait();
 

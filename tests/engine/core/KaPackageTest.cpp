@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -469,6 +470,56 @@ TEST(KaPackageTest, GlobalPackageStaysClosedAndIsIgnoredWhileBusy)
     global->close();
     EXPECT_EQ(nullptr, KaPackage::activeGlobal());
     EXPECT_EQ(0u, global->openEntryCount());
+}
+
+namespace {
+
+// A memory stream whose reads can be held at a gate.
+class GateStream : public KaStream
+{
+public:
+    uint32_t read(void* d, uint32_t n) override
+    {
+        inRead = true;
+        while (!gateOpen)
+            std::this_thread::yield();
+        inRead = false;
+        return KaStream::read(d, n);
+    }
+    std::atomic<bool> gateOpen{true};
+    std::atomic<bool> inRead{false};
+};
+
+} // namespace
+
+TEST(KaPackageTest, OtherThreadsAreServedWhileTheGlobalPackageReadsForOne)
+{
+    GateStream source;
+    fill(source, packageBytes({{"x", 50, 4}}, 60));
+    KaPackage* global = KaPackage::instance();
+    ASSERT_TRUE(global->open(&source));
+    KaPackage::OpenedFile* f = global->openEntry("x");
+    ASSERT_NE(nullptr, f);
+
+    // One thread reads an entry and is held inside the package's own read.
+    source.gateOpen = false;
+    std::thread reader([&] {
+        unsigned char b[4];
+        EXPECT_EQ(4u, f->read(b, 4));
+    });
+    while (!source.inRead)
+        std::this_thread::yield();
+    EXPECT_TRUE(global->busy);
+    // Meanwhile this thread still finds the package's files in the package,
+    // not on the disk.
+    EXPECT_EQ(global, KaPackage::activeGlobal());
+    EXPECT_TRUE(KaBaseFile::fileExists("x"));
+    source.gateOpen = true;
+    reader.join();
+
+    delete f;
+    global->close();
+    EXPECT_EQ(nullptr, KaPackage::activeGlobal());
 }
 
 #include "KaDirectory.h"

@@ -8,6 +8,7 @@
 
 #include "KaCore.h"
 #include "KaObject.h"
+#include "KaPathResolver.h"
 #include "KaResource.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
@@ -157,6 +158,34 @@ TEST_F(KaResourceTest, FileIsLookedForInTheLanguageAndEnglishFolders)
             EXPECT_FALSE(registry()->exists(c.asked));
         }
     }
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(KaResourceTest, LocalizedPathIsTheFileALoaderOpens)
+{
+    struct Case {
+        const char* what;
+        const char* created; // relative to the folder; null for none
+        const char* asked;
+        const char* opened;
+    } cases[] = {
+        {"the path itself", "snd/a.wav", "snd/a.wav", "snd/a.wav"},
+        {"language folder", "snd/fr/b.wav", "snd/b.wav", "snd/fr/b.wav"},
+        {"english folder", "snd/en/c.wav", "snd/c.wav", "snd/en/c.wav"},
+        {"nowhere: the english folder, untested", nullptr, "snd/d.wav", "snd/en/d.wav"},
+        {"bare name", "fr/e.wav", "e.wav", "fr/e.wav"},
+    };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.created)
+            touch(dir + "/" + c.created);
+        EXPECT_STREQ(KaLocalizedPath(c.asked).c_str(), c.opened);
+    }
+    // The file layer's own variant search leaves the path as it is.
+    KaCore::instance()->variantsEnabled = true;
+    EXPECT_STREQ(KaLocalizedPath("snd/b.wav").c_str(), "snd/b.wav");
     std::filesystem::current_path(previous);
 }
 

@@ -1,10 +1,14 @@
 #include "KaThread.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <string>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "KaPlatformThread.h"
+#include "KaTestCapture.h"
 
 // ------------------------------------------------------------------ KaMutex
 
@@ -142,6 +146,31 @@ TEST(KaThread, DestructorReleasesAThreadNobodyWaitedFor)
         while (counter == 0)
             kaPlatformSleep(1);
     }
+    EXPECT_EQ(counter, 1);
+}
+
+TEST(KaThread, StartTellsWhetherTheThreadExists)
+{
+    std::atomic<int> counter(0);
+    ForgetfulThread t(&counter);
+    EXPECT_TRUE(t.start());
+    t.wait();
+    EXPECT_EQ(counter, 1);
+
+    // New threads ask for a stack no system can give.
+    pthread_attr_t saved, huge;
+    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+    pthread_attr_init(&huge);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    bool started = true;
+    const std::string log = katest::capturedStdout([&] { started = t.start(); });
+    pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(log.rfind("ERROR; return code from CreateThread() is ", 0), 0u) << log;
+    t.wait(); // nothing to wait for
     EXPECT_EQ(counter, 1);
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// A long sound streamed from its file: a thread of its own decodes quarter-
+// second blocks and keeps four OpenAL buffers queued on one source, opening
+// the file again at its end while looping.
+//
+// The thread and the main thread share the music's state under m_mutex; the
+// decoder belongs to the thread while it runs, and the source and buffers
+// are freed only after it has been joined.
+#include <AL/al.h>
+
+#include "KaPath.h"
+#include "KaResource.h"
+#include "KaSignal.h"
+#include "KaSound.h"
+#include "KaString.h"
+#include "KaThread.h"
+
+class KaMusic : public KaResource, public KaThread
+{
+public:
+    static constexpr int bufferCount = 4;
+
+    // Subscribes to the sound manager's volume signal (making the manager).
+    KaMusic();
+    // Stops (joining the thread) and leaves the manager's list.
+    ~KaMusic() override;
+
+    // False for an empty path; a new path goes through setFilePath.
+    bool load(const KaString& path) override;
+    // Stops, then takes the path (and its language variant) for the next play.
+    void setFilePath(const KaString& path);
+    KaPath filePath();
+    const KaPath& resolvedPath() const { return m_resolvedPath; }
+
+    // Starts the stream and its thread; true at once when already playing.
+    // False, with nothing left behind, without an output device, a file, a
+    // format OpenAL takes (1, 2, 4 or 6 channels of 16 bits) or a thread.
+    bool play();
+    // Joins the thread, frees the decoder, source and buffers; emits onStop
+    // when a source existed.
+    void stop();
+    void pause();
+    void resume();
+
+    // The own volume; the gain follows at once when there is a source.
+    void volume(float volume);
+    bool onSoundManagerVolumeChanged();
+
+    void setChannelName(const KaString& channel) { m_channelName = channel; }
+    const KaString& channelName() const { return m_channelName; }
+
+    bool isPlaying();
+    bool isLooping();
+    void setLoop(bool loop);
+    float currentVolume();
+
+    // The OpenAL source and buffers (0 when none); main thread.
+    ALuint sourceId() const { return m_source; }
+    ALuint bufferId(int index) const { return m_buffers[index]; }
+
+    KaSignal0Param onStop;
+
+protected:
+    void run() override { entry(); }
+    // The thread body.
+    void entry();
+
+private:
+    void applyGain();
+    // Frees the source and the buffers; true when there was a source.
+    bool releaseSource();
+
+    KaPath m_requestedPath;
+    KaPath m_resolvedPath;
+    bool m_loop;
+    KaISound* m_decoder;
+    KaMutex m_mutex;
+    bool m_paused;
+    ALuint m_buffers[bufferCount];
+    ALuint m_source;
+    ALenum m_format;
+    uint32_t m_channels;
+    uint32_t m_bits;
+    bool m_stopRequested;
+    int m_nextBuffer;
+    int m_queuedCount;
+    bool m_playing;
+    float m_ownVolume;
+    KaString m_channelName;
+    bool m_dying;
+};

@@ -1,0 +1,168 @@
+#include "KaSoundManager.h"
+
+#include "KaCore.h"
+#include "KaMusic.h"
+#include "KaPath.h"
+#include "KaSFX.h"
+
+namespace {
+KaSoundManager* g_soundManager = nullptr;
+}
+
+KaSoundManager* KaSoundManager::instance()
+{
+    if (!g_soundManager)
+        g_soundManager = new KaSoundManager();
+    return g_soundManager;
+}
+
+KaSoundManager* KaSoundManager::existingInstance()
+{
+    return g_soundManager;
+}
+
+void KaSoundManager::deleteInstance()
+{
+    delete g_soundManager;
+    g_soundManager = nullptr;
+}
+
+KaSoundManager::KaSoundManager()
+    : m_created(false)
+    , m_device(nullptr)
+    , m_context(nullptr)
+    , m_globalVolume(1.0f)
+{
+    create();
+}
+
+KaSoundManager::~KaSoundManager()
+{
+    destroyDevice();
+    if (g_soundManager == this)
+        g_soundManager = nullptr;
+}
+
+void KaSoundManager::create()
+{
+    m_globalVolume = 1.0f;
+    m_created = true;
+    m_device = alcOpenDevice(nullptr);
+    if (m_device) {
+        m_context = alcCreateContext(m_device, nullptr);
+        alcMakeContextCurrent(m_context);
+    }
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR)
+        KaLog("[KaSoundManager::create()] error : %d\n", error);
+}
+
+void KaSoundManager::destroyDevice()
+{
+    alcMakeContextCurrent(nullptr);
+    if (m_context)
+        alcDestroyContext(m_context);
+    if (m_device)
+        alcCloseDevice(m_device);
+    m_context = nullptr;
+    m_device = nullptr;
+}
+
+void KaSoundManager::setGlobalVolume(float volume)
+{
+    // A NaN differs from everything, itself included.
+    if (volume == m_globalVolume)
+        return;
+    m_globalVolume = volume;
+    onVolumeChanged.call();
+}
+
+float KaSoundManager::channelVolume(const KaString& channel) const
+{
+    KaMap<KaString, float>::Iterator it = m_channelVolumes.find(channel);
+    if (it == m_channelVolumes.end())
+        return 1.0f;
+    return it.value();
+}
+
+void KaSoundManager::setChannelVolume(const KaString& channel, float volume)
+{
+    KaMap<KaString, float>::Iterator it = m_channelVolumes.find(channel);
+    if (it == m_channelVolumes.end())
+        m_channelVolumes.pushBack(channel, volume);
+    else
+        it.value() = volume;
+    onVolumeChanged.call();
+}
+
+void KaSoundManager::playSound(const KaString& path, float volume, const KaString& channel)
+{
+    KaSFX* effect = new KaSFX();
+    effect->setChannelName(channel);
+    effect->load(KaPath(path));
+    effect->play();
+    effect->volume(volume);
+    m_sounds.pushBack(effect);
+}
+
+void KaSoundManager::stopSound(const KaString& path)
+{
+    for (KaLinkedList<KaSFX*>::Iterator it = m_sounds.begin(); it != m_sounds.end(); ++it) {
+        KaSFX* effect = *it;
+        if (effect->resourcePath() == path)
+            effect->stop();
+    }
+}
+
+void KaSoundManager::pauseAll()
+{
+    for (KaLinkedList<KaMusic*>::Iterator it = m_musics.begin(); it != m_musics.end(); ++it)
+        (*it)->pause();
+    for (KaLinkedList<KaSFX*>::Iterator it = m_sounds.begin(); it != m_sounds.end(); ++it) {
+        if ((*it)->isPlaying())
+            (*it)->pause();
+    }
+}
+
+void KaSoundManager::resumeAll()
+{
+    for (KaLinkedList<KaMusic*>::Iterator it = m_musics.begin(); it != m_musics.end(); ++it)
+        (*it)->resume();
+    for (KaLinkedList<KaSFX*>::Iterator it = m_sounds.begin(); it != m_sounds.end(); ++it) {
+        if ((*it)->isPaused())
+            (*it)->pause();
+    }
+}
+
+void KaSoundManager::update()
+{
+    // Erasing the node an iterator stands on moves it to the node before, so
+    // each loop goes on with the next node whatever the handlers change.
+    for (KaLinkedList<KaSFX*>::Iterator it = m_sounds.begin(); it != m_sounds.end(); ++it) {
+        KaSFX* effect = *it;
+        // Paused effects are not over: pauseAll must find them again.
+        if (effect->isPlaying() || effect->isPaused())
+            continue;
+        onSoundFinished.call(KaString(effect->resourcePath()));
+        m_sounds.remove(effect);
+        delete effect;
+    }
+
+    for (KaLinkedList<KaMusic*>::Iterator it = m_musics.begin(); it != m_musics.end(); ++it) {
+        KaMusic* music = *it;
+        if (music->isPlaying() || music->isLooping())
+            continue;
+        m_musics.erase(it);
+        music->stop();
+    }
+}
+
+void KaSoundManager::addMusic(KaMusic* music)
+{
+    m_musics.pushBack(music);
+}
+
+void KaSoundManager::removeMusic(KaMusic* music)
+{
+    m_musics.remove(music);
+}

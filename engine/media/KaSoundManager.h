@@ -1,0 +1,83 @@
+#pragma once
+// The audio singleton: the OpenAL device and context, the global and channel
+// volumes, fire-and-forget sound effects and the list of playing musics.
+//
+// Gain rule of every effect and music: own volume x global volume x volume
+// of its channel ("music", "sfx", "dialog", "video"; 1.0 when never set),
+// applied again on every emission of onVolumeChanged.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "KaLinkedList.h"
+#include "KaMap.h"
+#include "KaSignal.h"
+#include "KaString.h"
+
+class KaMusic;
+class KaSFX;
+
+class KaSoundManager
+{
+public:
+    // The manager, created (with its device) on first use.
+    static KaSoundManager* instance();
+    // The manager when one exists; never creates one.
+    static KaSoundManager* existingInstance();
+    // Deletes the manager and forgets it; the next instance() makes a new one.
+    static void deleteInstance();
+
+    // Runs create(); the manager exists even without an output device.
+    KaSoundManager();
+    // destroyDevice(); effects still owned are not deleted.
+    virtual ~KaSoundManager();
+
+    // Opens the default device and makes a context on it current. Without a
+    // device the game runs silently.
+    void create();
+    void destroyDevice();
+
+    float globalVolume() const { return m_globalVolume; }
+    // Emits onVolumeChanged only when the value changes.
+    void setGlobalVolume(float volume);
+    float channelVolume(const KaString& channel) const;
+    // Emits onVolumeChanged in every case.
+    void setChannelVolume(const KaString& channel, float volume);
+
+    // Plays the file as an effect the manager owns and deletes when it ends.
+    void playSound(const KaString& path, float volume = 1.0f, const KaString& channel = "sfx");
+    // Stops every owned effect whose path is exactly this one.
+    void stopSound(const KaString& path);
+
+    void pauseAll();
+    void resumeAll();
+    // Once per frame: deletes the finished effects (neither playing nor
+    // paused), then stops the musics whose stream has ended (unless they
+    // loop).
+    void update();
+
+    // The music registry: a music lists itself when it starts.
+    void addMusic(KaMusic* music);
+    void removeMusic(KaMusic* music);
+
+    const KaLinkedList<KaSFX*>& sounds() const { return m_sounds; }
+    const KaLinkedList<KaMusic*>& musics() const { return m_musics; }
+    ALCdevice* device() const { return m_device; }
+    ALCcontext* context() const { return m_context; }
+    bool isCreated() const { return m_created; }
+
+    // The path of each owned effect that finished, just before its deletion.
+    KaSignal1Param<KaString> onSoundFinished;
+    KaSignal0Param onVolumeChanged;
+
+private:
+    KaSoundManager(const KaSoundManager&) = delete;
+    KaSoundManager& operator=(const KaSoundManager&) = delete;
+
+    bool m_created;
+    KaLinkedList<KaSFX*> m_sounds;
+    KaLinkedList<KaMusic*> m_musics;
+    ALCdevice* m_device;
+    ALCcontext* m_context;
+    float m_globalVolume;
+    KaMap<KaString, float> m_channelVolumes;
+};
