@@ -11,6 +11,8 @@ find_package(Threads REQUIRED)
 # The C++ build of Lua, so that a Lua error unwinds C++ frames.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2-c++)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
 
 if(KA_TESTS)
   find_package(GTest REQUIRED)

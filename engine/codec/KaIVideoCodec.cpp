@@ -4,6 +4,9 @@
 #include "KaJpeg.h"
 #include "KaPng.h"
 #include "KaTga.h"
+#include "KaTheora.h"
+#include "KaTheoraWithAlpha.h"
+#include "KaVideoWithAlpha.h"
 
 namespace {
 
@@ -18,8 +21,11 @@ KaIVideoCodec* make()
 // companion, any video with an alpha companion, PNG, JPEG, image sequences,
 // Theora, BMP, TGA.
 const KaCodecEntry g_factory[] = {
+    {&KaTheoraWithAlpha::matchExtension, &make<KaTheoraWithAlpha>},
+    {&KaVideoWithAlpha::matchExtension, &make<KaVideoWithAlpha>},
     {&KaPng::matchExtension, &make<KaPng>},
     {&KaJpeg::matchExtension, &make<KaJpeg>},
+    {&KaTheora::matchExtension, &make<KaTheora>},
     {&KaBmp::matchExtension, &make<KaBmp>},
     {&KaTga::matchExtension, &make<KaTga>},
 };
