@@ -14,6 +14,7 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2-c++)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
 
 if(KA_TESTS)
   find_package(GTest REQUIRED)

@@ -6,6 +6,9 @@
 #include "KaPng.h"
 #include "KaPvr.h"
 #include "KaTga.h"
+#include "KaTheora.h"
+#include "KaTheoraWithAlpha.h"
+#include "KaVideoWithAlpha.h"
 
 namespace {
 
@@ -22,9 +25,12 @@ KaIVideoCodec* make()
 const KaCodecEntry g_factory[] = {
     {&KaPVR3ZLib::matchExtension, &make<KaPVR3ZLib>},
     {&KaPVR3::matchExtension, &make<KaPVR3>},
+    {&KaTheoraWithAlpha::matchExtension, &make<KaTheoraWithAlpha>},
+    {&KaVideoWithAlpha::matchExtension, &make<KaVideoWithAlpha>},
     {&KaPng::matchExtension, &make<KaPng>},
     {&KaJpeg::matchExtension, &make<KaJpeg>},
     {&KaImagesSequence::matchExtension, &make<KaImagesSequence>},
+    {&KaTheora::matchExtension, &make<KaTheora>},
     {&KaBmp::matchExtension, &make<KaBmp>},
     {&KaTga::matchExtension, &make<KaTga>},
 };

@@ -11,7 +11,12 @@
 #include "KaJpeg.h"
 #include "KaPng.h"
 #include "KaPvr.h"
+#include "KaTestEnv.h"
+#include "KaTestSupport.h"
 #include "KaTga.h"
+#include "KaTheora.h"
+#include "KaTheoraWithAlpha.h"
+#include "KaVideoWithAlpha.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -46,12 +51,33 @@ private:
     KaSignal0Param m_finished;
 };
 
+// The companion tests of the transparent kinds look at the disk, through
+// the core's path resolution.
+class KaCodecFactory : public katest::FreshUserTest
+{
+};
+
 } // namespace
 
-TEST(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
+TEST_F(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
 {
-    struct Case { const char* path; const std::type_info& type; };
+    // Companion files make the transparent kinds.
+    const std::string dir = root + "/factory";
+    for (const char* name : {"intro.alpha.ogv", "door.alpha.png", "Tile.alpha.JPG", "clip.alpha.ogv"})
+        katest::writeFile(dir + "/" + name);
+    struct Case { std::string path; const std::type_info& type; };
     const Case cases[] = {
+        // An "ogv" with an ".alpha.ogv" companion, whatever the case of its
+        // extension; the companion itself is a plain video.
+        {dir + "/intro.ogv", typeid(KaTheoraWithAlpha)},
+        {dir + "/intro.OGV", typeid(KaTheoraWithAlpha)},
+        {dir + "/intro.alpha.ogv", typeid(KaTheora)},
+        // Any kind with an ".alpha." companion; the colour file of a pair
+        // has none of its own.
+        {dir + "/door.png", typeid(KaVideoWithAlpha)},
+        {dir + "/Tile.JPG", typeid(KaVideoWithAlpha)},
+        {dir + "/clip.rgb.ogv", typeid(KaTheora)},
+        {dir + "/alone.ogv", typeid(KaTheora)}, {"movie.OGV", typeid(KaTheora)},
         {"Photo.PNG", typeid(KaPng)},   {"a/b.png", typeid(KaPng)},
         {"pic.jpg", typeid(KaJpeg)},    {"pic.JPEG", typeid(KaJpeg)},
         {"old.bmp", typeid(KaBmp)},     {"OLD.Bmp", typeid(KaBmp)},
@@ -69,10 +95,10 @@ TEST(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
     const KaCodecEntry* table = KaIVideoCodec::factoryTable(count);
     std::vector<bool> reached(count, false);
     for (const Case& c : cases) {
-        std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(c.path));
+        std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(c.path.c_str()));
         ASSERT_NE(codec, nullptr) << c.path;
         EXPECT_EQ(typeid(*codec), c.type) << c.path;
-        const int line = firstLine(c.path);
+        const int line = firstLine(c.path.c_str());
         ASSERT_GE(line, 0) << c.path;
         reached[line] = true;
     }
@@ -86,7 +112,7 @@ TEST(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
     }
 }
 
-TEST(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
+TEST_F(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
 {
     const char* paths[] = {"photo.gif", "noext", "photo.jpg.zlib", "", "dir.png/file", "x.tga.txt",
                            "../noext", "./a.b/c", "a.pvr/x.zlib", "x.pvr.zlib.bak",
@@ -99,7 +125,7 @@ TEST(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
     }
 }
 
-TEST(KaCodecFactory, BaseBehaviourOfTheInterface)
+TEST_F(KaCodecFactory, BaseBehaviourOfTheInterface)
 {
     BareCodec codec;
     KaIVideoCodec& base = codec;
