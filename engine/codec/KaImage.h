@@ -39,8 +39,12 @@ public:
     };
 
     // Largest side and largest pixel block accepted, whatever a file claims.
-    static constexpr uint32_t maxSide = 32768;
-    static constexpr uint64_t maxBytes = uint64_t(1) << 30;
+    // The largest pictures of the game are 4096 x 4096 (a full-screen or
+    // panorama picture cut into four 2048 tiles); every full-screen picture
+    // and video frame fits in that side, and such a picture in RGBA is the
+    // largest block.
+    static constexpr uint32_t maxSide = 4096;
+    static constexpr uint64_t maxBytes = uint64_t(maxSide) * maxSide * 4;
 
     // Format 14, sizes and borders 0, no pixels.
     KaImage();

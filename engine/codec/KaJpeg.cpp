@@ -251,6 +251,36 @@ bool readHeaderGuarded(KaJpegDecoder* decoder)
     return jpeg_read_header(&decoder->cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
+// Whether the data left after the header can code every block of the
+// picture: Huffman codes are at least one bit long, and each block of each
+// component takes at least one code. A header announcing a picture far
+// larger than the file is refused before anyone allocates it. Arithmetic
+// coding has no such floor (and the library the data was made for never read
+// it): it is refused.
+bool dataCanFill(KaJpegDecoder* decoder)
+{
+    jpeg_decompress_struct& cinfo = decoder->cinfo;
+    if (cinfo.arith_code) {
+        KaLog("KaJpeg: arithmetic-coded file refused\n");
+        return false;
+    }
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    const uint64_t needed = (blocks + 7) / 8;
+    const KaJpegDecoder::Source& source = decoder->source;
+    const uint64_t buffered = source.pub.bytes_in_buffer;
+    bool enough = needed <= buffered;
+    if (!enough && source.data)
+        enough = needed - buffered <= uint64_t(source.length - source.position);
+    else if (!enough && source.stream)
+        enough = source.stream->canRead(needed - buffered);
+    if (!enough)
+        KaLog("KaJpeg: %ux%u picture announced, the file is too short to hold it\n",
+              unsigned(cinfo.image_width), unsigned(cinfo.image_height));
+    return enough;
+}
+
 // The image format of the header's component count (None when refused), with
 // the matching output colour space requested.
 int chooseFormat(KaJpegDecoder* decoder)
@@ -279,7 +309,7 @@ KaJpegDecoder* decoderWithHeader(KaStream* stream, const uint8_t* data, uint32_t
         KaLog("%s", outOfMemoryLog);
         return nullptr;
     }
-    if (readHeaderGuarded(decoder)) {
+    if (readHeaderGuarded(decoder) && dataCanFill(decoder)) {
         const int chosen = chooseFormat(decoder);
         if (chosen != KaImage::None) {
             format = chosen;

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "KaLog.h"
+#include "KaZLibStream.h"
 
 namespace {
 
@@ -156,6 +157,17 @@ bool KaPngImplementation::readHeaderGuarded()
     m_interlace = interlace;
     m_compression = compression;
     m_filter = filter;
+
+    // The rows (a filter byte and the pixels each) are deflated, which
+    // shrinks data at most 1032 times: a header announcing more rows than
+    // the rest of the file can hold is refused before anyone allocates them.
+    const uint64_t rowBytes = (uint64_t(w) * png_get_channels(m_png, m_info) * depth + 7) / 8;
+    const uint64_t needed = uint64_t(h) * (rowBytes + 1) / KaZLibStream::maxRatio;
+    if (!input()->canRead(needed)) {
+        KaLog("png error: %ux%u picture announced, the file is too short to hold it (%s)\n",
+              unsigned(w), unsigned(h), path().c_str());
+        return false;
+    }
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "KaDirectory.h"
 #include "KaPlatformSystem.h"
+#include "KaXml.h"
 
 KaString KaGetSystemLanguage()
 {
@@ -40,6 +42,9 @@ bool KaCore::TextLess::operator()(const KaString& a, const KaString& b) const
 KaCore::KaCore()
     : landscapeOrientation(true)
     , variantsEnabled(false)
+    , activityRecording(false)
+    , activityAlarm(0.0)
+    , activityAlarmArmed(false)
     , m_loc(nullptr)
 {
     init();
@@ -47,6 +52,8 @@ KaCore::KaCore()
 
 KaCore::~KaCore()
 {
+    if (activityRecording)
+        saveActivity();
     // The localisation table belongs to the application.
     m_loc = nullptr;
 }
@@ -57,6 +64,92 @@ void KaCore::init()
     landscapeOrientation = true;
     variantsEnabled = false;
     m_loc = nullptr;
+    activityDocument.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    activityDocument.LinkEndChild(new TiXmlElement("Activities"));
+}
+
+// ------------------------------------------------------------ file activity
+
+void KaCore::saveActivity()
+{
+    // A failed save changes nothing and is not reported; the next one
+    // rewrites the whole record anyway.
+    const char* name = activityDocument.Value();
+    if (name && *name)
+        KaXmlWriteFile(activityDocument, name);
+}
+
+void KaCore::armActivityAlarm()
+{
+    activityAlarm = activityTimer.timeElapsed() + activityPeriod;
+    activityAlarmArmed = true;
+}
+
+void KaCore::setActivityRecording(bool on)
+{
+    if (activityRecording)
+        saveActivity();
+    activityRecording = on;
+    if (on) {
+        activityTimer.start();
+        armActivityAlarm();
+    } else {
+        // Stopped: paused, every mark back to zero.
+        activityTimer.pause();
+        activityTimer = KaRealTimer();
+        activityAlarm = 0.0;
+        activityAlarmArmed = false;
+    }
+}
+
+void KaCore::setActivityPath(const KaPath& folder)
+{
+    activityPath = folder;
+    KaString name;
+    name.format("%s/%s.xml", activityPath.c_str(), userName().c_str());
+    // A folder that cannot be made shows at the save, which fails quietly.
+    KaDirectory::makeDirectories(activityPath);
+    activityDocument.SetValue(name.c_str());
+}
+
+void KaCore::recordFileActivity(const KaString& relativePath, const KaString& realPath,
+                                const KaString& mode, bool opened)
+{
+    if (!activityRecording)
+        return;
+    TiXmlElement* file = new TiXmlElement("File");
+    file->SetAttribute("relativePath", relativePath.c_str());
+    file->SetAttribute("realPath", realPath.c_str());
+    file->SetAttribute("mode", mode.c_str());
+    char flag[64];
+    std::snprintf(flag, sizeof flag, "%d", opened);
+    file->SetAttribute("opened", flag);
+
+    TiXmlElement* activities = activityDocument.FirstChildElement("Activities");
+    if (!activities)
+        activities = activityDocument.LinkEndChild(new TiXmlElement("Activities"))->ToElement();
+    TiXmlElement* record = activities->FirstChildElement("KaFileActivity");
+    if (!record)
+        record = activities->LinkEndChild(new TiXmlElement("KaFileActivity"))->ToElement();
+    record->LinkEndChild(file);
+}
+
+bool KaCore::onActivityTimer()
+{
+    saveActivity();
+    armActivityAlarm();
+    return false;
+}
+
+void KaCore::updateActivityTimer()
+{
+    KaCore* core = g_core;
+    if (!core || !core->activityRecording || !core->activityAlarmArmed)
+        return;
+    if (core->activityTimer.timeElapsed() < core->activityAlarm)
+        return;
+    core->activityAlarmArmed = false;
+    core->onActivityTimer();
 }
 
 void KaCore::setProgramPath(int argc, char* argv[])

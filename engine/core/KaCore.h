@@ -2,12 +2,16 @@
 // The engine core: the first object the program makes and the last it
 // deletes. It keeps the program path, the application name and save-folder
 // template, the named tags (language, platform, edition part, display
-// definition) and the registered localisation table.
+// definition), the file-activity record and the registered localisation
+// table.
 #include <map>
+
+#include <tinyxml.h>
 
 #include "KaLog.h"
 #include "KaPath.h"
 #include "KaString.h"
+#include "KaThread.h"
 
 class LocFile;
 
@@ -58,16 +62,52 @@ public:
     // Login name of the user; "unknown" when the system cannot tell.
     KaString userName() const;
 
+    // File-activity record: while recording is on, every attempt of the
+    // native file layer to open a file is appended to activityDocument, and
+    // the whole document is rewritten to "<activityPath>/<user>.xml" every
+    // 5 seconds of activity-timer time. Switching on starts the timer;
+    // switching while on saves at once; switching off stops and resets it.
+    void setActivityRecording(bool on);
+    // The folder of the record (created when missing; relative to the
+    // working directory, never mapped into the save folder).
+    void setActivityPath(const KaPath& folder);
+    // One "File" element; nothing while recording is off.
+    void recordFileActivity(const KaString& relativePath, const KaString& realPath,
+                            const KaString& mode, bool opened);
+    // Saves the record and arms the next save 5 seconds on. Returns false.
+    bool onActivityTimer();
+    // Runs onActivityTimer when the armed save is due. The engine's frame
+    // step (KaTimer::updateAll) calls it once a frame; nothing happens
+    // without a core.
+    static void updateActivityTimer();
+
     // Turned by the application when false.
     bool landscapeOrientation;
     // When true, missing files are searched in tag-named variant folders.
     bool variantsEnabled;
+
+    // The core sits below the game-time timers: the period of the activity
+    // saves runs on a clock of its own, paused at zero while stopped, and the
+    // save is due when its elapsed time reaches activityAlarm.
+    KaRealTimer activityTimer;
+    bool activityRecording;
+    KaPath activityPath;
+    // Its value is the name of the file it is saved to.
+    TiXmlDocument activityDocument;
+    // Microseconds of activityTimer time; meaningful while armed.
+    double activityAlarm;
+    bool activityAlarmArmed;
+
+    // Timer time between two saves of the activity record.
+    static constexpr double activityPeriod = 5000000.0;
 
 private:
     KaCore(const KaCore&) = delete;
     KaCore& operator=(const KaCore&) = delete;
 
     void init();
+    void saveActivity();
+    void armActivityAlarm();
 
     // Key order of strcmp on the texts.
     struct TextLess {

@@ -21,6 +21,17 @@ const char* nativeMode(uint32_t mode)
     }
 }
 
+// The word the file-activity record gives the mode; empty for no mode.
+const char* modeWord(uint32_t mode)
+{
+    switch (mode) {
+    case KaBaseFile::Read: return "binary read";
+    case KaBaseFile::Write: return "binary write";
+    case KaBaseFile::Append: return "binary append";
+    default: return "";
+    }
+}
+
 // Size of an open C stream from its current position, restoring it; false
 // when the stream cannot seek or the size does not fit in 32 bits.
 bool streamSize(FILE* file, uint32_t& out)
@@ -93,9 +104,11 @@ bool KaBaseFile::nativeOpen(const KaPath& path, uint32_t mode)
     }
     if (!m_file) {
         KaLog("KaBaseFile::nativeOpen: Can't open \"%s\", %s\n", path.c_str(), std::strerror(err));
+        KaCore::instance()->recordFileActivity(path, path, modeWord(mode), false);
         m_mode = Closed;
         return false;
     }
+    KaCore::instance()->recordFileActivity(path, path, modeWord(mode), true);
     m_mode = mode;
     return true;
 }

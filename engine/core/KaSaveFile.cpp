@@ -40,29 +40,8 @@ bool KaBackup::save(TiXmlDocument& document, KaString name)
         return false;
     }
 
-    char temp[4096 + 16];
-    FILE* f = kaPlatformCreateTempFile(p.c_str(), temp, sizeof(temp));
-    if (!f) {
+    if (!KaXmlWriteFile(document, p.c_str())) {
         KaLog("[KaBackup::save] error can't write %s: %s\n", p.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = document.SaveFile(f);
-    int err = errno;
-    if (ok && !kaPlatformFlushToDisk(f)) {
-        ok = false;
-        err = errno;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && !kaPlatformRename(temp, p.c_str())) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        kaPlatformRemove(temp);
-        KaLog("[KaBackup::save] error can't write %s: %s\n", p.c_str(), std::strerror(err));
         return false;
     }
     return true;

@@ -1,9 +1,14 @@
 #include "KaXml.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "KaLog.h"
 #include "KaFile.h"
+#include "KaPlatformDir.h"
 #include "KaString.h"
 
 namespace {
@@ -22,6 +27,28 @@ const char* KaXmlBuffer()
     return g_buffer;
 }
 
+bool KaXmlParse(TiXmlDocument& document, const char* text, size_t length, TiXmlEncoding encoding)
+{
+    if (!text)
+        length = 0;
+    if (length > SIZE_MAX - kaXmlPadding)
+        return false;
+    char* padded = static_cast<char*>(std::malloc(length + kaXmlPadding));
+    if (!padded)
+        return false;
+    if (length)
+        std::memcpy(padded, text, length);
+    std::memset(padded + length, 0, kaXmlPadding);
+    document.Parse(padded, nullptr, encoding);
+    std::free(padded);
+    return !document.Error();
+}
+
+bool KaXmlParse(TiXmlDocument& document, const char* text, TiXmlEncoding encoding)
+{
+    return KaXmlParse(document, text, text ? std::strlen(text) : 0, encoding);
+}
+
 bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* tag)
 {
     if (!tag)
@@ -36,9 +63,9 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
     }
 
     const uint32_t n = file.size();
-    // n + 1 must not wrap; size() never reports more than fits in memory
-    // sizes, but an allocation can still fail.
-    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+    // The padding keeps TinyXML inside the block (see kaXmlPadding); n plus
+    // it cannot wrap a size_t, but an allocation can still fail.
+    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(n) + kaXmlPadding));
     if (!block) {
         KaLog("%s file :%s error : out of memory (%u bytes)\n", tag, path.c_str(), n);
         file.close();
@@ -53,7 +80,7 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
         std::free(block);
         return false;
     }
-    block[n] = '\0';
+    std::memset(block + n, 0, kaXmlPadding);
     g_buffer = block;
 
     document.Parse(g_buffer, nullptr, TIXML_DEFAULT_ENCODING);
@@ -65,4 +92,35 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
           document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
     KaXmlReleaseBuffer();
     return false;
+}
+
+bool KaXmlWriteFile(TiXmlDocument& document, const char* path)
+{
+    if (!path || !*path) {
+        errno = ENOENT;
+        return false;
+    }
+    char temp[4096 + 16];
+    FILE* f = kaPlatformCreateTempFile(path, temp, sizeof(temp));
+    if (!f)
+        return false;
+    bool ok = document.SaveFile(f);
+    int err = errno;
+    if (ok && !kaPlatformFlushToDisk(f)) {
+        ok = false;
+        err = errno;
+    }
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && !kaPlatformRename(temp, path)) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        kaPlatformRemove(temp);
+        errno = err;
+    }
+    return ok;
 }

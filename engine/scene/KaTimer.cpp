@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "KaCore.h"
 #include "KaThread.h"
 
 int64_t KaTimer::frameTime = 0;
@@ -145,6 +146,9 @@ void KaTimer::updateAll()
         list.detach();
         list[i]->update();
     }
+    // The core's activity saves run on its own clock, below the timers, but
+    // fire at the same frame boundaries.
+    KaCore::updateActivityTimer();
 }
 
 void KaTimer::pauseAll()

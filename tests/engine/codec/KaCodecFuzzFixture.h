@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "KaTestFiles.h"
+
 class KaImage;
 class KaIVideoCodec;
 
 namespace katest {
-
-typedef std::vector<uint8_t> Bytes;
 
 // Loads the bytes through load(stream) of the codec, makes the image the
 // codec asks for and decodes into it. True when a picture came out; checks
@@ -51,40 +51,5 @@ FuzzReport fuzzBytes(const Bytes& valid, const std::function<bool(const Bytes&)>
 
 // The 16-bit pixel at (x, y) of an image of a 16-bit format.
 uint16_t wordAt(const KaImage& image, uint32_t x, uint32_t y);
-
-// A TGA file built byte by byte.
-struct TgaFile
-{
-    uint8_t imageType = 2;
-    uint8_t colorMapType = 0;
-    uint16_t colorMapLength = 0;
-    uint8_t colorMapEntrySize = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    uint8_t depth = 24;
-    uint8_t descriptor = 0;
-    Bytes id;
-    Bytes colorMap;
-    Bytes pixels;
-    Bytes bytes() const;
-};
-
-// A Windows bitmap built byte by byte. The data offset defaults to right
-// after the colour table.
-struct BmpFile
-{
-    char signature[2] = {'B', 'M'};
-    uint32_t headerSize = 40;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint16_t bitsPerPixel = 24;
-    uint32_t compression = 0;
-    Bytes table;
-    Bytes data;
-    uint32_t dataOffset = 0;
-    Bytes bytes() const;
-    // The rows (bottom row first) each padded to a multiple of 4 bytes.
-    static Bytes padRows(const std::vector<Bytes>& rows);
-};
 
 } // namespace katest

@@ -152,8 +152,10 @@ TEST(KaImage, CreateRefusesUnknownFormatsAndHugeSizes)
         EXPECT_EQ(image.format(), KaImage::None);
         EXPECT_EQ(image.width(), 0u);
     }
-    EXPECT_TRUE(KaImage::isSizeAllowed(6, 16384, 16384));
-    EXPECT_FALSE(KaImage::isSizeAllowed(6, 16384, 16385));
+    // The largest pictures of the game, and no more.
+    EXPECT_TRUE(KaImage::isSizeAllowed(6, 4096, 4096));
+    EXPECT_FALSE(KaImage::isSizeAllowed(6, 4096, 4097));
+    EXPECT_FALSE(KaImage::isSizeAllowed(14, 4097, 1));
 }
 
 // ---------------------------------------------------------- pixel access
@@ -450,6 +452,9 @@ TEST(KaImage, DeserializeRefusesBadFormatsAndSizesBeyondTheStream)
     const Case cases[] = {
         {15, 1, 1, 3}, {0xFFFFFFFFu, 1, 1, 3}, {5, 2, 2, 11}, {6, 0x10000, 0x10000, 16},
         {5, 0xFFFFFFFFu, 0xFFFFFFFFu, 16},
+        // Formats without pixel bytes carry nothing to fill their block: only
+        // the picture limits bound it (15 bytes once asked for 1 GB).
+        {14, 32768, 32768, 1}, {10, 32768, 32768, 1}, {8, 4097, 1, 0}, {12, 1, 4097, 0},
     };
     for (const Case& c : cases) {
         KaStream s = header(c.format, c.w, c.h);

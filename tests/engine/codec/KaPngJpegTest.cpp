@@ -21,6 +21,7 @@
 #include "KaPng.h"
 #include "KaStream.h"
 #include "KaTestCapture.h"
+#include "KaTestFiles.h"
 #include "KaTestSupport.h"
 
 using katest::writeFile;
@@ -31,100 +32,13 @@ typedef std::vector<uint8_t> Bytes;
 
 // ---------------------------------------------------------------- fixtures
 
-uint8_t pattern(uint32_t x, uint32_t y, uint32_t c)
-{
-    return uint8_t(x * 37 + y * 11 + c * 73 + 5);
-}
-
-int pngChannels(int colorType)
-{
-    switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
-void appendBytes(png_structp png, png_bytep data, size_t length)
-{
-    Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-struct PngLayout
-{
-    uint32_t width;
-    uint32_t height;
-    int colorType;
-    int bitDepth;
-    int interlace;
-    bool withText;
-};
-
-bool writePngGuarded(Bytes* out, const PngLayout* layout, png_bytep* rows)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, out, &appendBytes, nullptr);
-    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
-                 layout->interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[256];
-    if (layout->colorType == PNG_COLOR_TYPE_PALETTE) {
-        for (int i = 0; i < 256; ++i)
-            palette[i] = png_color{png_byte(i), png_byte(255 - i), png_byte(i / 2)};
-        png_set_PLTE(png, info, palette, 256);
-    }
-    png_text text;
-    std::memset(&text, 0, sizeof text);
-    if (layout->withText) {
-        text.compression = PNG_TEXT_COMPRESSION_NONE;
-        text.key = const_cast<char*>("Comment");
-        text.text = const_cast<char*>("made by the test");
-        png_set_text(png, info, &text, 1);
-    }
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// Rows are given top row first, as PNG stores them.
-Bytes makePng(const PngLayout& layout, const Bytes& rowsTopFirst)
-{
-    const size_t rowBytes =
-        size_t(layout.width) * pngChannels(layout.colorType) * size_t(layout.bitDepth) / 8;
-    std::vector<png_bytep> rows;
-    for (uint32_t y = 0; y < layout.height; ++y)
-        rows.push_back(const_cast<png_bytep>(rowsTopFirst.data() + y * rowBytes));
-    Bytes out;
-    EXPECT_TRUE(writePngGuarded(&out, &layout, rows.data()));
-    return out;
-}
-
-Bytes patternPixels(uint32_t width, uint32_t height, uint32_t bytesPerPixel)
-{
-    Bytes b;
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width * bytesPerPixel; ++x)
-            b.push_back(pattern(x / bytesPerPixel, y, x % bytesPerPixel));
-    return b;
-}
-
-Bytes patternPng(const PngLayout& layout)
-{
-    const uint32_t bytes = uint32_t(pngChannels(layout.colorType) * layout.bitDepth / 8);
-    return makePng(layout, patternPixels(layout.width, layout.height, bytes));
-}
+using katest::makeJpeg;
+using katest::makePng;
+using katest::pattern;
+using katest::patternPixels;
+using katest::patternPng;
+using katest::PngLayout;
+using katest::wrapZLib;
 
 // Offset of the CRC of the first chunk of that type.
 size_t chunkCrcOffset(const Bytes& png, const char* type)
@@ -155,38 +69,6 @@ size_t chunkDataOffset(const Bytes& png, const char* type)
     return 0;
 }
 
-// Rows top row first; 'space' JCS_GRAYSCALE, JCS_RGB or JCS_CMYK.
-Bytes makeJpeg(uint32_t width, uint32_t height, int components, J_COLOR_SPACE space,
-               const Bytes& rowsTopFirst, bool progressive = false)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rowsTopFirst.data()
-                                            + size_t(cinfo.next_scanline) * width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    jpeg_destroy_compress(&cinfo);
-    return out;
-}
-
 // Top half one colour, bottom half another (one byte per component).
 Bytes twoBands(uint32_t width, uint32_t height, int components, const uint8_t* top,
                const uint8_t* bottom)
@@ -197,26 +79,6 @@ Bytes twoBands(uint32_t width, uint32_t height, int components, const uint8_t* t
             for (int c = 0; c < components; ++c)
                 b.push_back(y < height / 2 ? top[c] : bottom[c]);
     return b;
-}
-
-void put32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-
-// u32 compressed size, u32 declared size, zlib stream.
-Bytes wrapZLib(const Bytes& file, int64_t declaredExtra = 0)
-{
-    uLongf length = compressBound(uLong(file.size()));
-    Bytes z(length);
-    EXPECT_EQ(compress2(z.data(), &length, file.data(), uLong(file.size()), 9), Z_OK);
-    z.resize(length);
-    Bytes out;
-    put32(out, uint32_t(z.size()));
-    put32(out, uint32_t(int64_t(file.size()) + declaredExtra));
-    out.insert(out.end(), z.begin(), z.end());
-    return out;
 }
 
 bool near(uint8_t a, uint8_t b, int tolerance = 4)
@@ -752,6 +614,74 @@ TEST(KaJpegZLib, BrokenBlocksFail)
             EXPECT_FALSE(log.empty());
         KaImage image;
         katest::capturedStdout([&] { EXPECT_FALSE(codec.update(0, image)); });
+    }
+}
+
+// Offset of the first JPEG marker of that kind (0xFF, kind), 0 when none.
+size_t markerOffset(const Bytes& jpeg, uint8_t kind)
+{
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == kind)
+            return i;
+    return 0;
+}
+
+void putBigEndian16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+}
+
+TEST(KaPngJpeg, PicturesLargerThanTheFileCanHoldAreRefusedAtLoad)
+{
+    // A JPEG cut right after its scan header, announcing the largest picture
+    // allowed: nothing backs its pixels, and the caller would make the block.
+    Bytes jpeg = makeJpeg(16, 16, 3, JCS_RGB, patternPixels(16, 16, 3));
+    const size_t frame = markerOffset(jpeg, 0xC0);
+    const size_t scan = markerOffset(jpeg, 0xDA);
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(scan, 0u);
+    putBigEndian16(jpeg, frame + 5, KaImage::maxSide);
+    putBigEndian16(jpeg, frame + 7, KaImage::maxSide);
+    const size_t scanHeader = (size_t(jpeg[scan + 2]) << 8 | jpeg[scan + 3]) + 2;
+    Bytes cutJpeg(jpeg.begin(), jpeg.begin() + long(scan + scanHeader));
+    // A few bytes of scan data more, still far too few.
+    cutJpeg.insert(cutJpeg.end(), 64, 0x55);
+
+    // A PNG of that size whose file ends with the header of its data chunk.
+    Bytes png = patternPng(kRgb3x2);
+    const size_t header = chunkDataOffset(png, "IHDR");
+    png[header + 3] = 0;
+    png[header + 2] = uint8_t(KaImage::maxSide >> 8);
+    png[header + 7] = 0;
+    png[header + 6] = uint8_t(KaImage::maxSide >> 8);
+    const uLong crc = crc32(crc32(0, nullptr, 0), &png[header - 4], 4 + 13);
+    for (int i = 0; i < 4; ++i)
+        png[header + 13 + i] = uint8_t(crc >> (24 - 8 * i));
+    const Bytes cutPng(png.begin(), png.begin() + long(chunkDataOffset(png, "IDAT") + 16));
+
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+        std::function<KaIVideoCodec*()> make;
+        const char* line;
+    } cases[] = {
+        {"jpeg", cutJpeg, [] { return new KaJpeg(); }, "the file is too short to hold it"},
+        {"zlib-wrapped jpeg", wrapZLib(cutJpeg), [] { return new KaJpegZLib(); },
+         "the file is too short to hold it"},
+        {"png", cutPng, [] { return new KaPng(); }, "the file is too short to hold it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KaStream stream;
+        stream.write(c.bytes.data(), uint32_t(c.bytes.size()));
+        stream.seek(0);
+        std::unique_ptr<KaIVideoCodec> codec(c.make());
+        bool loaded = true;
+        const std::string log = katest::capturedStdout([&] { loaded = codec->load(&stream); });
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "KaPackage.h"
 #include "KaStream.h"
 #include "KaTestCapture.h"
+#include "KaTestFiles.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 
@@ -20,41 +21,18 @@ namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-struct Record {
-    std::string name;
-    uint32_t offset;
-    uint32_t size;
-};
-
-void putU32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
+typedef katest::PackageRecord Record;
+using katest::packageIndexBytes;
 
 Bytes indexBytes(const std::vector<Record>& records, uint8_t version = 1)
 {
-    Bytes b;
-    b.push_back(version);
-    putU32(b, static_cast<uint32_t>(records.size()));
-    for (const Record& r : records) {
-        putU32(b, static_cast<uint32_t>(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-        putU32(b, r.offset);
-        putU32(b, r.size);
-    }
-    return b;
+    return packageIndexBytes(records, version);
 }
 
-// The index, then filler up to 'total' bytes where byte i holds i & 0xFF, so
-// every entry byte tells where it came from.
 Bytes packageBytes(const std::vector<Record>& records, uint32_t total, uint8_t version = 1)
 {
-    Bytes b = indexBytes(records, version);
-    EXPECT_LE(b.size(), total);
-    for (uint32_t i = static_cast<uint32_t>(b.size()); i < total; ++i)
-        b.push_back(static_cast<unsigned char>(i & 0xFF));
-    return b;
+    EXPECT_LE(indexBytes(records, version).size(), total);
+    return katest::packageBytes(records, total, version);
 }
 
 bool openLogged(KaPackage& p, KaStream& source, std::string& log)

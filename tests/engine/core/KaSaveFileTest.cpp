@@ -231,7 +231,7 @@ TEST_F(KaSaveFileTest, FailedSaveReturnsFalseAndLogs)
 
     // A document in an error state is not written over a save.
     TiXmlDocument bad;
-    bad.Parse("<game>");
+    KaXmlParse(bad, "<game>");
     CaptureStdout();
     EXPECT_FALSE(backup->save(bad, "Backup/bad.xml"));
     EXPECT_EQ(GetCapturedStdout(), std::string("[KaBackup::save] error ") + bad.ErrorDesc() + "\n");

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testing::internal::CaptureStdout;
@@ -100,6 +102,83 @@ TEST_F(KaXmlTest, LoadedDocumentOutlivesTheBuffer)
     EXPECT_STREQ(item->Attribute("name"), "one");
     EXPECT_STREQ(item->NextSiblingElement("item")->Attribute("name"), "two");
     EXPECT_STREQ(doc2.FirstChildElement("other")->Attribute("value"), "2");
+}
+
+// Bytes that end right where readable memory ends: the next page is
+// inaccessible, so a reader stepping past them faults even inside a library
+// the sanitizers do not watch.
+class GuardedText
+{
+public:
+    explicit GuardedText(const std::string& bytes)
+    {
+        m_page = size_t(sysconf(_SC_PAGESIZE));
+        void* block = mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_block = static_cast<char*>(block == MAP_FAILED ? nullptr : block);
+        if (!m_block || bytes.size() > m_page || mprotect(m_block + m_page, m_page, PROT_NONE) != 0)
+            return;
+        m_text = m_block + m_page - bytes.size();
+        std::memcpy(m_text, bytes.data(), bytes.size());
+    }
+    ~GuardedText()
+    {
+        if (m_block)
+            munmap(m_block, 2 * m_page);
+    }
+    const char* text() const { return m_text; }
+
+private:
+    size_t m_page = 0;
+    char* m_block = nullptr;
+    char* m_text = nullptr;
+};
+
+// A byte-order mark makes TinyXML read UTF-8; 0xE9 announces a 3-byte
+// character where the text ends.
+const std::string kLeadByteAtTheEnd("\xef\xbb\xbf<a>\xe9", 7);
+
+TEST(KaXmlDeathTest, TinyXmlStepsOverTheTerminatingNul)
+{
+    // Why every text gets padding: with only its NUL, TinyXML reads on.
+    GuardedText guarded(kLeadByteAtTheEnd + std::string(1, '\0'));
+    ASSERT_NE(guarded.text(), nullptr);
+    EXPECT_DEATH(
+        {
+            TiXmlDocument doc;
+            doc.Parse(guarded.text(), nullptr, TIXML_DEFAULT_ENCODING);
+        },
+        "");
+}
+
+TEST_F(KaXmlTest, LeadByteAtTheEndNeverTakesTheParserPastTheText)
+{
+    // Parsed from memory, the text itself (every cut of it) is never handed
+    // to TinyXML, and nothing past its length is read.
+    for (size_t n = 0; n <= kLeadByteAtTheEnd.size(); ++n) {
+        GuardedText guarded(kLeadByteAtTheEnd.substr(0, n));
+        ASSERT_NE(guarded.text(), nullptr);
+        TiXmlDocument direct;
+        const bool parsed = KaXmlParse(direct, guarded.text(), n);
+        if (n == kLeadByteAtTheEnd.size()) {
+            EXPECT_FALSE(parsed);
+        }
+    }
+    TiXmlDocument good;
+    ASSERT_TRUE(KaXmlParse(good, "<a b=\"\xc3\xa9\"/>", TIXML_ENCODING_UTF8));
+    EXPECT_STREQ(good.RootElement()->Attribute("b"), "\xc3\xa9");
+
+    // From a file, the text is followed by the same padding.
+    writeFile("lead.xml", kLeadByteAtTheEnd);
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaXmlLoadFile(doc, "lead.xml", "[T]"));
+    GetCapturedStdout();
+    writeFile("short.xml", "<a/>");
+    ASSERT_TRUE(KaXmlLoadFile(doc, "short.xml", "[T]"));
+    const char* buffer = KaXmlBuffer();
+    ASSERT_NE(buffer, nullptr);
+    for (size_t i = 4; i < 4 + kaXmlPadding; ++i)
+        EXPECT_EQ(buffer[i], '\0') << i;
 }
 
 TEST_F(KaXmlTest, BackupNamesAreReadFromTheSaveFolder)

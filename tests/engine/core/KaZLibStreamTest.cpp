@@ -8,6 +8,7 @@
 
 #include "KaStream.h"
 #include "KaTestCapture.h"
+#include "KaTestFiles.h"
 #include "KaTestStream.h"
 #include "KaZLibStream.h"
 
@@ -25,35 +26,16 @@ Bytes patternBytes(size_t n)
     return b;
 }
 
-Bytes deflate(const Bytes& plain)
-{
-    uLongf room = compressBound(plain.size());
-    Bytes out(room);
-    EXPECT_EQ(Z_OK, compress(out.data(), &room, plain.data(), plain.size()));
-    out.resize(room);
-    return out;
-}
+using katest::deflate;
 
-void putU32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-// A wrapped block: version, compressed size, inflated size, zlib data.
 Bytes block(const Bytes& zdata, uint32_t declaredSize, uint8_t version = 1)
 {
-    Bytes b;
-    b.push_back(version);
-    putU32(b, static_cast<uint32_t>(zdata.size()));
-    putU32(b, declaredSize);
-    b.insert(b.end(), zdata.begin(), zdata.end());
-    return b;
+    return katest::zlibBlock(zdata, declaredSize, version);
 }
 
 Bytes block(const Bytes& plain)
 {
-    return block(deflate(plain), static_cast<uint32_t>(plain.size()));
+    return katest::zlibBlock(plain);
 }
 
 // Opens the block and returns the log text.

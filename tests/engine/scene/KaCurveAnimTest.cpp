@@ -10,6 +10,7 @@
 #include "KaDrivenClock.h"
 #include "KaInterpolation.h"
 #include "KaStream.h"
+#include "KaXml.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(KaInterpolation, LoadFromXmlText)
     };
     for (const Case& c : cases) {
         TiXmlDocument doc;
-        doc.Parse(c.xml, nullptr, TIXML_ENCODING_UTF8);
+        KaXmlParse(doc, c.xml, TIXML_ENCODING_UTF8);
         ASSERT_FALSE(doc.Error()) << c.xml;
         KaInterpolation curve;
         curve.loadFromXmlText(doc.RootElement());
@@ -216,7 +217,7 @@ TEST(KaInterpolation, LoadFromXmlText)
 
     // Numbers are appended to what is there.
     TiXmlDocument doc;
-    doc.Parse("<c>7</c>", nullptr, TIXML_ENCODING_UTF8);
+    KaXmlParse(doc, "<c>7</c>", TIXML_ENCODING_UTF8);
     KaInterpolation curve = curveOf({1});
     curve.loadFromXmlText(doc.RootElement());
     EXPECT_EQ(samplesOf(curve), (std::vector<double>{1, 7}));
