@@ -220,7 +220,17 @@ KaFont3::GlyphData KaFont3::glyph(int size, unsigned char byte)
     const int32_t x = 1 + int32_t(cellIndex % uint32_t(perSide)) * cell;
     const int32_t y = 1 + int32_t(cellIndex / uint32_t(perSide)) * cell;
 
-    const FT_Error error = FT_Load_Glyph(m_face, index, FT_LOAD_RENDER);
+    // Loading without rendering sizes the bitmap first: a damaged outline
+    // can claim a bitmap of gigabytes, and FreeType would allocate it. A
+    // bitmap more than four cells wide or high is refused, as FreeType
+    // refuses the ones it cannot raster. Loading, then rendering a normal
+    // (8-bit) bitmap, is what rendering at load does.
+    FT_Error error = FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT);
+    const FT_GlyphSlot slot = m_face->glyph;
+    if (!error && (slot->bitmap.width > 4u * unsigned(cell) || slot->bitmap.rows > 4u * unsigned(cell)))
+        error = FT_Err_Raster_Overflow;
+    if (!error && slot->format != FT_GLYPH_FORMAT_BITMAP)
+        error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
     if (error) {
         KaLog("KaFont3::glyph: FT_Load_Glyph error %x\n", unsigned(error));
         return result;
@@ -230,7 +240,6 @@ KaFont3::GlyphData KaFont3::glyph(int size, unsigned char byte)
     // which the last cells of some sizes reach past): it would otherwise
     // spill into its neighbours. The record tells what the atlas holds, so
     // the quad never shows texels of another glyph.
-    const FT_GlyphSlot slot = m_face->glyph;
     int32_t width = int32_t(slot->bitmap.width);
     int32_t height = int32_t(slot->bitmap.rows);
     width = KaMin(width, KaMin(cell, atlasSide - x));

@@ -55,6 +55,7 @@ public:
 
     bool isOpen() const { return m_face != nullptr; }
     bool hasGlyph(unsigned long code) const { return FT_Get_Char_Index(m_face, code) != 0; }
+    unsigned int glyphIndex(unsigned long code) const { return FT_Get_Char_Index(m_face, code); }
 
     Glyph render(unsigned long code, int size)
     {
