@@ -208,7 +208,7 @@ KaColor KaTextBase2::colorAt(unsigned int position) const
     return it->second * m_color;
 }
 
-void KaTextBase2::prepareBreaks()
+void KaTextBase2::prepareBreaks() const
 {
     const unsigned int n = m_text.size();
     m_breakTable.assign(size_t(n) + 1, 0u);
@@ -220,7 +220,7 @@ void KaTextBase2::prepareBreaks()
     m_breaksDirty = false;
 }
 
-unsigned int KaTextBase2::breaksAt(unsigned int p)
+unsigned int KaTextBase2::breaksAt(unsigned int p) const
 {
     if (m_breaksDirty)
         prepareBreaks();
@@ -308,9 +308,8 @@ unsigned int KaTextBase2::wordEnd(unsigned int p) const
 {
     const unsigned int n = m_text.size();
     const char* t = m_text.c_str();
-    KaTextBase2* self = const_cast<KaTextBase2*>(this);
     for (; p < n; ++p) {
-        if (self->breaksAt(p) > 0 || isBlank(static_cast<unsigned char>(t[p])))
+        if (breaksAt(p) > 0 || isBlank(static_cast<unsigned char>(t[p])))
             return p;
     }
     return n;

@@ -145,8 +145,8 @@ private:
     float ascenderOfFont();
     KaFont3* renderingFont() const;
     // Forced breaks at the position, from a table made once per text.
-    unsigned int breaksAt(unsigned int p);
-    void prepareBreaks();
+    unsigned int breaksAt(unsigned int p) const;
+    void prepareBreaks() const;
     // Glyph meshes holding one quad per byte of the text.
     void sizeMeshes();
     void writeQuad(unsigned int i, const KaVector3f32* corners, const KaVector2f32* uv, const KaColor& color);
@@ -172,7 +172,8 @@ private:
 
     // Byte count the glyph meshes hold quads for.
     unsigned int m_meshBytes;
-    // Forced breaks per position (text size + 1 entries).
-    std::vector<uint32_t> m_breakTable;
-    bool m_breaksDirty;
+    // Forced breaks per position (text size + 1 entries), made when first
+    // asked for after a change of the text or the breaks.
+    mutable std::vector<uint32_t> m_breakTable;
+    mutable bool m_breaksDirty;
 };
