@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
@@ -15,6 +16,12 @@ pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
+
+# The font of the tests and benchmarks: DejaVu Sans from fonts-dejavu-core,
+# copied where it is used by the build, never committed.
+if(KA_TESTS OR KA_BENCH)
+  find_file(KA_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+endif()
 
 if(KA_TESTS)
   find_package(GTest REQUIRED)
