@@ -459,4 +459,31 @@ TEST_F(KaWarpAnimTest, AMissingMediumEntryEndsTheTileWithoutTexture)
     EXPECT_EQ(a->package.openEntryCount(), 0u);
 }
 
+TEST_F(KaWarpAnimTest, AMediumThatDoesNotLoadGetsNoDecoder)
+{
+    // Not a JPEG file: the decoder refuses it, and is never asked for frames.
+    katools::Anim anim;
+    anim.frameCount = 6;
+    katools::AnimTile tile;
+    tile.fileName = "broken.jpg";
+    tile.coords.push_back(katest::faceQuad(2, -100, -100, 100, 100));
+    anim.tiles.push_back(tile);
+    writeAnim("door", anim, {{"broken.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}}});
+    KaWarp3 warp;
+    loadWarp(warp);
+    warp.init(nullptr);
+    warp.setViewport(KaVector2f32(64, 64));
+    warp.setFieldOfView(90.0f);
+    const std::string log = capturedStdout([&] { warp.playAnimation("door", 0, 1, 6, false, 0); });
+    KaWarp3::Anim* a = warp.getOrCreateAnim("door");
+    ASSERT_TRUE(a->loaded);
+    EXPECT_NE(log.find("KaWarp3::AnimTile::update: can't load broken.jpg\n"), std::string::npos) << log;
+    EXPECT_EQ(a->tiles[0]->codec, nullptr);
+    EXPECT_EQ(a->package.openEntryCount(), 0u);
+    // The file's frame count stays; the tile has a texture with no picture.
+    EXPECT_EQ(a->frameAnim.frameCount, 6u);
+    quietly([&] { warp.updateAnimations(); });
+    EXPECT_FALSE(a->tiles[0]->texture->isLoaded());
+}
+
 } // namespace

@@ -196,7 +196,6 @@ TEST_F(KaWarpPickTest, OfOverlappingExitsTheLastOneAnswers)
     warp.addExit(exitTo("3D\\Second"));
     pointAt(100, 100);
     EXPECT_EQ(str(warp.pickObject()), "3D\\Second");
-    pointAt(100, 100);
 }
 
 TEST_F(KaWarpPickTest, AClickIsAReleaseAtMostTwentyUnitsFromThePress)
