@@ -297,6 +297,14 @@ void KaVideo::decodeUpTo(uint32_t target, bool& newFrame, bool& duplicate)
             }
             continue;
         }
+        // Pages already read go in before the file is read again: once the
+        // file has been read to its end they are all that is left, and the
+        // frames in them must not be lost.
+        if (ogg_sync_pageout(&syncState, &page) > 0) {
+            if (m_streamReady)
+                ogg_stream_pagein(&streamState, &page);
+            continue;
+        }
         bytesLastRead = readData();
         if (bytesLastRead == 0)
             break;

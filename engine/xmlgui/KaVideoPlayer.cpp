@@ -77,5 +77,8 @@ void KaVideoPlayer::setScale(const KaVector3f32& scale)
     Ka3DObject::setScale(scale);
     video.sprite.setScaleCenter(KaVector3f32(0.0f, 0.0f, 0.0f));
     video.sprite.setScale(scale);
+    // The button scales from the same corner, so that it keeps covering the
+    // picture.
+    button.setScaleCenter(KaVector3f32(0.0f, 0.0f, 0.0f));
     button.setScale(scale);
 }

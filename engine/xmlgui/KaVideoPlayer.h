@@ -27,7 +27,8 @@ public:
 
     // The picture and the button follow; an exit button keeps its x and y.
     void setPosition(const KaVector3f32& position) override;
-    // The picture scales from its corner; the exit button is not scaled.
+    // The picture and the button scale from their corner; the exit button
+    // is not scaled.
     void setScale(const KaVector3f32& scale) override;
 
     KaVideo video;
