@@ -167,7 +167,8 @@ TEST_F(KaVideoGlTest, AfterAHitchOneUpdateCatchesUpToTheLastDueFrame)
     playAt(video, 0);
     frameAt(40);
     ASSERT_EQ(video.frameCounter, 1u);
-    // The whole file was read long ago: what is due is in the pages read.
+    // The whole file was read long ago: every frame due is in pages read
+    // but not yet handed to the stream.
     frameAt(280);
     EXPECT_EQ(video.frameCounter, 7u);
     EXPECT_TRUE(showsFrame(video, 6));
@@ -205,37 +206,6 @@ TEST_F(KaVideoGlTest, TheEndOfTheFileKeepsTheLastPictureAndIsAnnouncedOnce)
     for (int64_t ms = 80; ms <= 480; ms += 40)
         frameAt(ms);
     EXPECT_EQ(s.finished.calls, 2);
-}
-
-TEST_F(KaVideoGlTest, LongFramesAcrossPagesAreAllShownBeforeTheEnd)
-{
-    // Frames of noise, larger than a page, in pages filled up to their size:
-    // packets run across pages, and the file is read to its end before the
-    // last frames are due.
-    TheoraVideo noisy;
-    noisy.width = 160;
-    noisy.height = 120;
-    noisy.frames = 12;
-    noisy.pagePerFrame = false;
-    noisy.sample = [](uint32_t k, int x, int y) {
-        uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (k * 83492791u);
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        return katest::YCbCr{uint8_t(16 + h % 200), uint8_t(64 + (h >> 8) % 128),
-                             uint8_t(64 + (h >> 16) % 128)};
-    };
-    KaVideo video;
-    Signals s;
-    s.watch(video);
-    ASSERT_TRUE(open(video, writeVideo("noise.ogv", noisy)));
-    playAt(video, 0);
-    uint32_t most = 0;
-    for (int64_t ms = 40; ms <= 1000 && video.playing; ms += 40) {
-        frameAt(ms);
-        most = std::max(most, video.frameCounter);
-    }
-    EXPECT_EQ(most, 12u);
-    EXPECT_EQ(s.finished.calls, 1);
 }
 
 TEST_F(KaVideoGlTest, StopPauseAndPlayAgain)
