@@ -1,13 +1,12 @@
 #include "KaCheckBox.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include <tinyxml.h>
 
 #include "KaLog.h"
 #include "KaResource.h"
 #include "KaScreen.h"
+#include "KaXmlValue.h"
 
 namespace {
 
@@ -16,10 +15,7 @@ void readMargin(const TiXmlElement* element, const char* tag, float& margin)
     const TiXmlElement* child = element->FirstChildElement(tag);
     if (!child)
         return;
-    const char* text = child->Attribute("value");
-    double d = 0.0;
-    if (text && std::sscanf(text, "%lf", &d) == 1)
-        margin = float(d);
+    KaXmlReadReal(child->Attribute("value"), tag, margin);
 }
 
 KaIntrusivePtr<KaImage> registryImage(const char* file)
@@ -186,7 +182,7 @@ void KaCheckBox::loadXml(const TiXmlElement* element)
         } else if (name == "disable_unactive_file") {
             disabledUnactiveImage = registryImage(a->Value());
         } else if (name == "visible") {
-            button.setVisible(std::atoi(a->Value()) > 0);
+            button.setVisible(KaXmlInteger(a->Value(), "visible") > 0);
             refreshSprites();
         } else if (name == "mode") {
             const KaString value(a->Value());

@@ -1,8 +1,8 @@
 #include "KaMovement.h"
 
-#include <cstdlib>
-
 #include <tinyxml.h>
+
+#include "KaXmlValue.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ const char* const kChannelTags[KaMovementChannelCount] = {
 double textValue(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
-    return text ? std::atof(text) : 0.0;
+    return KaXmlReal(text, element ? element->Value() : nullptr);
 }
 
 // The elapsed time of an update: never negative, at most the duration.

@@ -1,8 +1,8 @@
 #include "KaSoundPlayer.h"
 
-#include <cstdlib>
-
 #include <tinyxml.h>
+
+#include "KaXmlValue.h"
 
 KaSoundPlayer::KaSoundPlayer()
 {
@@ -94,11 +94,11 @@ void KaSoundPlayer::loadXml(const TiXmlElement* element)
             setAudioFile(a->Value());
             continue;
         } else if (name == "x") {
-            p.x = float(std::atof(a->Value()));
+            p.x = float(KaXmlReal(a->Value(), "x"));
         } else if (name == "y") {
-            p.y = float(std::atof(a->Value()));
+            p.y = float(KaXmlReal(a->Value(), "y"));
         } else if (name == "z") {
-            p.z = float(std::atof(a->Value()));
+            p.z = float(KaXmlReal(a->Value(), "z"));
         } else {
             continue;
         }

@@ -1,8 +1,6 @@
 #include "KaSprite.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <tinyxml.h>
 
@@ -12,6 +10,7 @@
 #include "KaRenderer.h"
 #include "KaResource.h"
 #include "KaScreen.h"
+#include "KaXmlValue.h"
 
 namespace {
 
@@ -37,12 +36,7 @@ float worldZ(Ka3DObject& object)
 // parse.
 bool readComponent(const TiXmlElement* element, const char* name, float& value)
 {
-    const char* text = element->Attribute(name);
-    double d = 0.0;
-    if (!text || std::sscanf(text, "%lf", &d) != 1)
-        return false;
-    value = float(d);
-    return true;
+    return KaXmlReadReal(element->Attribute(name), name, value);
 }
 
 } // namespace
@@ -165,7 +159,7 @@ void KaSprite::loadXml(const TiXmlElement* element, const KaString& folder)
             if (!load(KaJoinPath(folder, a->Value())))
                 KaLog("[KaSprite::loadXml] No picture in %s\n", KaJoinPath(folder, a->Value()).c_str());
         } else if (name == "visible") {
-            visible = std::atoi(a->Value()) > 0;
+            visible = KaXmlInteger(a->Value(), "visible") > 0;
         }
     }
 }

@@ -1,12 +1,10 @@
 #include "KaSpriteButton.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <tinyxml.h>
 
 #include "KaFile.h"
 #include "KaScreen.h"
+#include "KaXmlValue.h"
 
 namespace {
 
@@ -16,18 +14,12 @@ void readMargin(const TiXmlElement* element, const char* tag, float& margin)
     const TiXmlElement* child = element->FirstChildElement(tag);
     if (!child)
         return;
-    const char* text = child->Attribute("value");
-    double d = 0.0;
-    if (text && std::sscanf(text, "%lf", &d) == 1)
-        margin = float(d);
+    KaXmlReadReal(child->Attribute("value"), tag, margin);
 }
 
 void readComponent(const TiXmlElement* element, const char* name, float& value)
 {
-    const char* text = element->Attribute(name);
-    double d = 0.0;
-    if (text && std::sscanf(text, "%lf", &d) == 1)
-        value = float(d);
+    KaXmlReadReal(element->Attribute(name), name, value);
 }
 
 } // namespace
@@ -226,13 +218,13 @@ void KaSpriteButton::loadXml(const TiXmlElement* element, const KaString& direct
         else if (name == "disable_file")
             disabled = a->Value();
         else if (name == "enable")
-            setEnabled(std::atoi(a->Value()) > 0);
+            setEnabled(KaXmlInteger(a->Value(), "enable") > 0);
     }
     load(KaBaseFile::resolvePath(up, directory), KaBaseFile::resolvePath(down, directory),
          KaBaseFile::resolvePath(disabled, directory));
 
     if (const char* v = element->Attribute("visible"))
-        setVisible(std::atoi(v) > 0);
+        setVisible(KaXmlInteger(v, "visible") > 0);
 }
 
 void KaSpriteButton::updateButtonSize()

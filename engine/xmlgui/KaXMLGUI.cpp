@@ -1,6 +1,5 @@
 #include "KaXMLGUI.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include <tinyxml.h>
@@ -19,6 +18,7 @@
 #include "KaSpriteButton.h"
 #include "KaVideoPlayer.h"
 #include "KaXml.h"
+#include "KaXmlValue.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ KaVector3f32 readVector(const TiXmlElement* element)
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         const KaString name = lowerName(a);
         if (name == "x")
-            v.x = float(std::atof(a->Value()));
+            v.x = float(KaXmlReal(a->Value(), "x"));
         else if (name == "y")
-            v.y = float(std::atof(a->Value()));
+            v.y = float(KaXmlReal(a->Value(), "y"));
         else if (name == "z")
-            v.z = float(std::atof(a->Value()));
+            v.z = float(KaXmlReal(a->Value(), "z"));
     }
     return v;
 }
@@ -89,7 +89,7 @@ KaVector3f32 readVector(const TiXmlElement* element)
 double firstValue(const TiXmlElement* element)
 {
     const TiXmlAttribute* a = element->FirstAttribute();
-    return a && lowerName(a) == "value" ? std::atof(a->Value()) : 0.0;
+    return a && lowerName(a) == "value" ? KaXmlReal(a->Value(), element->Value()) : 0.0;
 }
 
 template <class T>
@@ -139,25 +139,27 @@ void KaXMLGUI::visit(const TiXmlNode* document)
     {
         const TiXmlNode* node;
         KaString prefix;
+        bool quiet;
     };
     std::vector<Pending> stack;
-    auto pushChildren = [&stack](const TiXmlNode* parent, const KaString& prefix) {
+    auto pushChildren = [&stack](const TiXmlNode* parent, const KaString& prefix, bool quiet) {
         for (const TiXmlNode* c = parent->LastChild(); c; c = c->PreviousSibling())
-            stack.push_back(Pending{c, prefix});
+            stack.push_back(Pending{c, prefix, quiet});
     };
 
-    pushChildren(document, KaString());
+    pushChildren(document, KaString(), false);
     while (!stack.empty()) {
         const Pending next = stack.back();
         stack.pop_back();
         const TiXmlElement* element = next.node->ToElement();
         if (!element) {
-            pushChildren(next.node, KaString());
+            pushChildren(next.node, KaString(), next.quiet);
             continue;
         }
         KaString childPrefix;
-        if (readElement(element, next.prefix, childPrefix))
-            pushChildren(element, childPrefix);
+        bool quietChildren = false;
+        if (readElement(element, next.prefix, next.quiet, childPrefix, quietChildren))
+            pushChildren(element, childPrefix, quietChildren);
     }
 }
 
@@ -181,10 +183,14 @@ KaI3DObject* KaXMLGUI::currentObject(bool rotateOrOpacity)
     }
 }
 
-bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix,
-                           KaString& childPrefix)
+bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix, bool quiet,
+                           KaString& childPrefix, bool& quietChildren)
 {
     const KaString tag = KaString(element->Value()).lowerCased();
+    // These read their own children: what else is in them is theirs.
+    quietChildren = quiet || tag == "sprite" || tag == "sprite_button" || tag == "sprite_button2"
+                    || tag == "check_box" || tag == "movement2" || tag == "movement3"
+                    || tag == "kasoundplayer";
 
     if (tag == "platform") {
         childPrefix = genericName(element, prefix);
@@ -208,9 +214,9 @@ bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix,
         for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
             const KaString name = lowerName(a);
             if (name == "enable")
-                button->setEnabled(std::atoi(a->Value()) > 0);
+                button->setEnabled(KaXmlInteger(a->Value(), "enable") > 0);
             else if (name == "visible")
-                button->setVisible(std::atoi(a->Value()) > 0);
+                button->setVisible(KaXmlInteger(a->Value(), "visible") > 0);
         }
         buttons.pushBack(childPrefix, button);
         currentKind = KindButton;
@@ -240,7 +246,7 @@ bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix,
         childPrefix = readerName(element, prefix);
         KaMusic* music = new KaMusic();
         const char* repeat = attribute(element, "repeat");
-        music->setLoop(!repeat || std::atoi(repeat) > 0);
+        music->setLoop(!repeat || KaXmlInteger(repeat, "repeat") > 0);
         const char* file = attribute(element, "file");
         if (!file || !music->load(KaPath(file)))
             KaLog("%s music %s has no file\n", kTag, childPrefix.c_str());
@@ -341,6 +347,10 @@ bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix,
     } else {
         // "rect" and unknown elements: naming only.
         childPrefix = genericName(element, prefix);
+        // The root element may be called anything.
+        const bool root = element->Parent() && element->Parent()->ToDocument();
+        if (!quiet && !root && tag != "rect")
+            KaLog("%s unknown element <%s> ignored\n", kTag, element->Value());
     }
     return true;
 }
@@ -359,9 +369,9 @@ void KaXMLGUI::readVideoPlayerButton(const TiXmlElement* element)
         if (name == "file")
             button->load(a->Value());
         else if (name == "x")
-            x = float(std::atof(a->Value()));
+            x = float(KaXmlReal(a->Value(), "x"));
         else if (name == "y")
-            y = float(std::atof(a->Value()));
+            y = float(KaXmlReal(a->Value(), "y"));
     }
     button->setPosition(KaVector3f32(x, y, 0.0f));
     const KaMap<KaString, KaVideoPlayer*>::Iterator player = videoPlayers.last();

@@ -84,8 +84,11 @@ private:
     // Every node below the document, depth first in document order.
     void visit(const TiXmlNode* document);
     // Handles one element; its children's prefix. False when its subtree is
-    // to be skipped.
-    bool readElement(const TiXmlElement* element, const KaString& prefix, KaString& childPrefix);
+    // to be skipped. An unknown element is logged unless quiet (the root, and
+    // the children of elements that read their own children); quietChildren
+    // tells the same for its children.
+    bool readElement(const TiXmlElement* element, const KaString& prefix, bool quiet,
+                     KaString& childPrefix, bool& quietChildren);
     // The widget the modifiers act on, or null when the current kind is not
     // one of those the modifier serves.
     KaI3DObject* currentObject(bool rotateOrOpacity);

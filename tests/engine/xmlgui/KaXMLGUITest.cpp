@@ -295,3 +295,37 @@ TEST_F(KaXMLGUITest, AMissingFileIsLookedForInTheLanguageFolders)
     ASSERT_TRUE(load("top.xml"));
     EXPECT_STREQ(gui.directory.c_str(), "en");
 }
+
+TEST_F(KaXMLGUITest, MistakesInTheDataAreLoggedAndReadAsZero)
+{
+    copyFixture("broken.xml", "broken.xml");
+    ASSERT_TRUE(load("broken.xml"));
+    EXPECT_EQ(valueOf("after"), "still read");
+
+    KaButton* b = entry(gui.buttons, "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->visible);
+    EXPECT_EQ(b->position(), KaVector3f32(12, 0, 0));
+    EXPECT_EQ(entry(gui.sprites, "s")->scaleCenter(), KaVector3f32(0.25f, 0.5f, 0.5f));
+    EXPECT_EQ(entry(gui.movements2, "m")->duration, 0.0);
+
+    for (const char* line : {"[KaXMLGUI] visible: \"yes\" is not a number\n",
+                             "[KaXMLGUI] x: \"12px\" is not a number\n",
+                             "[KaXMLGUI] y: \"abc\" is not a number\n",
+                             "[KaXMLGUI] y: \"wide\" is not a number\n",
+                             "[KaXMLGUI] Duration: \"soon\" is not a number\n",
+                             "[KaXMLGUI::Load] unknown element <mystery> ignored\n",
+                             "[KaXMLGUI::Load] unknown element <Mystery2> ignored\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    // The root and what elements read themselves are not strangers.
+    EXPECT_EQ(log.find("<gui>"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<Whatever>"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<scaleCenter>"), std::string::npos) << log;
+
+    // A file without mistakes says nothing of the kind.
+    copyFixture("names.xml", "names.xml");
+    ASSERT_TRUE(load("names.xml"));
+    EXPECT_EQ(log.find("is not a number"), std::string::npos) << log;
+    EXPECT_NE(log.find("unknown element <unknown> ignored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("<platform>"), std::string::npos) << log;
+}
