@@ -177,6 +177,27 @@ inline void flushNothing(png_structp)
 {
 }
 
+// libpng's error return lands here: nothing but plain values live in this
+// frame.
+inline bool writePngGuarded(std::vector<uint8_t>* out, uint32_t w, uint32_t h, bool withAlpha,
+                            png_bytep* rows)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, &appendPngBytes, &flushNothing);
+    png_set_IHDR(png, info, w, h, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 // A PNG of w x h pixels, colour(x, y) with y counted from the top row.
 inline std::vector<uint8_t> makePng(uint32_t w, uint32_t h,
                                     const std::function<Rgba(uint32_t, uint32_t)>& colour,
@@ -199,19 +220,8 @@ inline std::vector<uint8_t> makePng(uint32_t w, uint32_t h,
         rows[y] = &pixels[size_t(y) * w * channels];
 
     std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return std::vector<uint8_t>();
-    }
-    png_set_write_fn(png, &out, &appendPngBytes, &flushNothing);
-    png_set_IHDR(png, info, w, h, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    if (!writePngGuarded(&out, w, h, withAlpha, rows.data()))
+        out.clear();
     return out;
 }
 
