@@ -6,6 +6,7 @@
 
 #include "KaButton.h"
 #include "KaCheckBox.h"
+#include "KaFile.h"
 #include "KaLog.h"
 #include "KaMovement.h"
 #include "KaMusic.h"
@@ -250,6 +251,9 @@ bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix, 
         const char* file = attribute(element, "file");
         if (!file || !music->load(KaPath(file)))
             KaLog("%s music %s has no file\n", kTag, childPrefix.c_str());
+        else if (!KaBaseFile::fileExists(KaLocalizedPath(KaPath(file))))
+            // The music opens its file only when it plays: say it now.
+            KaLog("%s music %s: no file %s\n", kTag, childPrefix.c_str(), file);
         musics.pushBack(childPrefix, music);
         currentKind = KindMusic;
     } else if (tag == "sfx") {
@@ -277,7 +281,10 @@ bool KaXMLGUI::readElement(const TiXmlElement* element, const KaString& prefix, 
             images.pushBack(childPrefix, image);
             currentKind = KindImage;
         } else {
-            KaLog("%s img %s: no image %s\n", kTag, childPrefix.c_str(), file ? file : "named");
+            if (file)
+                KaLog("%s img %s: no image %s\n", kTag, childPrefix.c_str(), file);
+            else
+                KaLog("%s img %s has no file\n", kTag, childPrefix.c_str());
             currentKind = KindNone;
         }
     } else if (tag == "kavideoplayer") {

@@ -187,6 +187,9 @@ TEST_F(KaXMLGUITest, ModifiersActOnTheElementBeforeThem)
     EXPECT_TRUE(entry(gui.musics, "loop")->isLooping());
     EXPECT_STREQ(entry(gui.musics, "loop")->filePath().c_str(), "loop.ogg");
     EXPECT_NE(entry(gui.sfxs, "fx"), nullptr);
+    // Missing files are said at once, whoever opens them later.
+    EXPECT_NE(log.find("[KaXMLGUI::Load] music m: no file tune.ogg\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[KaXMLGUI::Load] img none: no image missing.png\n"), std::string::npos);
 
     // Images: only the one that exists.
     ASSERT_EQ(gui.images.size(), 1u);
