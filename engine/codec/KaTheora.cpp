@@ -106,50 +106,6 @@ struct RedPixel
     }
 };
 
-// One picture row. ys points at the row's first picture sample; cbs and crs
-// at the chroma samples of that first column. With horizontally halved
-// chroma, a picture starting on an odd column shares its first chroma pair
-// with the column before it.
-template <class Pixel>
-inline void convertRow(const Pixel& pixel, const uint8_t* ys, const uint8_t* cbs,
-                       const uint8_t* crs, uint8_t* out, uint32_t width, uint32_t picX,
-                       bool halfWidthChroma)
-{
-    uint32_t x = 0;
-    if (!halfWidthChroma) {
-        for (; x < width; ++x)
-            pixel.one(out, x, ys[x], cbs[x], crs[x]);
-        return;
-    }
-    if (picX & 1) {
-        pixel.one(out, 0, ys[0], *cbs++, *crs++);
-        x = 1;
-    }
-    for (; x + 1 < width; x += 2)
-        pixel.pair(out, x, ys[x], ys[x + 1], *cbs++, *crs++);
-    if (x < width)
-        pixel.one(out, x, ys[x], *cbs, *crs);
-}
-
-template <class Pixel>
-void convertPicture(const Pixel& pixel, th_ycbcr_buffer planes, const th_info& info,
-                    uint8_t* destination, uint32_t pitch)
-{
-    // The chroma layouts: 4:2:0 halves both directions, 4:2:2 the width only.
-    const int xShift = (info.pixel_fmt & 1) ? 0 : 1;
-    const int yShift = (info.pixel_fmt & 2) ? 0 : 1;
-    for (uint32_t row = 0; row < info.pic_height; ++row) {
-        const uint32_t y = info.pic_y + row;
-        const uint32_t cy = y >> yShift;
-        const uint32_t cx = info.pic_x >> xShift;
-        const uint8_t* ys = planes[0].data + ptrdiff_t(y) * planes[0].stride + info.pic_x;
-        const uint8_t* cbs = planes[1].data + ptrdiff_t(cy) * planes[1].stride + cx;
-        const uint8_t* crs = planes[2].data + ptrdiff_t(cy) * planes[2].stride + cx;
-        convertRow(pixel, ys, cbs, crs, destination + size_t(row) * pitch, info.pic_width,
-                   info.pic_x, xShift != 0);
-    }
-}
-
 bool isHeaderPacket(const ogg_packet& packet)
 {
     return packet.bytes >= 7 && (packet.packet[0] & 0x80)
@@ -445,14 +401,7 @@ bool KaTheora::readHeaders()
 bool KaTheora::checkPicture()
 {
     const th_info& i = m_info;
-    const bool knownLayout =
-        i.pixel_fmt == TH_PF_420 || i.pixel_fmt == TH_PF_422 || i.pixel_fmt == TH_PF_444;
-    const bool sized = i.pic_width > 0 && i.pic_height > 0
-                       && uint64_t(i.pic_x) + i.pic_width <= i.frame_width
-                       && uint64_t(i.pic_y) + i.pic_height <= i.frame_height
-                       && i.frame_width <= KaImage::maxSide && i.frame_height <= KaImage::maxSide
-                       && uint64_t(i.frame_width) * i.frame_height <= maxFramePixels;
-    if (knownLayout && sized)
+    if (kaTheoraPictureSupported(i))
         return true;
     KaLog("[KaTheora::open] %s: frame %ux%u, picture %ux%u at (%u, %u), pixel format %d not "
           "supported.\n",
@@ -758,11 +707,7 @@ void KaTheora::extractFrame(KaImage& image)
         return;
     const th_info& info = m_info;
     // libtheora gives planes of the coded frame; the picture lies inside.
-    const uint32_t chromaWidth = info.frame_width >> ((info.pixel_fmt & 1) ? 0 : 1);
-    const uint32_t chromaHeight = info.frame_height >> ((info.pixel_fmt & 2) ? 0 : 1);
-    if (uint32_t(planes[0].width) < info.frame_width || uint32_t(planes[0].height) < info.frame_height
-        || uint32_t(planes[1].width) < chromaWidth || uint32_t(planes[1].height) < chromaHeight
-        || uint32_t(planes[2].width) < chromaWidth || uint32_t(planes[2].height) < chromaHeight)
+    if (!kaTheoraPlanesHoldFrame(planes, info))
         return;
 
     const ConversionTables& t = conversionTables();
@@ -770,16 +715,16 @@ void KaTheora::extractFrame(KaImage& image)
     const uint32_t pitch = image.rowPitch();
     switch (image.format()) {
     case KaImage::RGB:
-        convertPicture(ColourPixel<3>{t}, planes, info, pixels, pitch);
+        kaTheoraConvertPicture(ColourPixel<3>{t}, planes, info, pixels, pitch);
         break;
     case KaImage::RGBA:
         if (m_alphaSource)
-            convertPicture(RedPixel<4, 3>{t, m_fullRange}, planes, info, pixels, pitch);
+            kaTheoraConvertPicture(RedPixel<4, 3>{t, m_fullRange}, planes, info, pixels, pitch);
         else
-            convertPicture(ColourPixel<4>{t}, planes, info, pixels, pitch);
+            kaTheoraConvertPicture(ColourPixel<4>{t}, planes, info, pixels, pitch);
         break;
     case KaImage::Grey:
-        convertPicture(RedPixel<1, 0>{t, m_fullRange}, planes, info, pixels, pitch);
+        kaTheoraConvertPicture(RedPixel<1, 0>{t, m_fullRange}, planes, info, pixels, pitch);
         break;
     default:
         KaLog("KaTheora::extractFrame: Wrong format\n");

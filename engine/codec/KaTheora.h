@@ -20,6 +20,7 @@
 
 #include "KaFile.h"
 #include "KaIVideoCodec.h"
+#include "KaTheoraPicture.h"
 
 class KaTheora : public KaIVideoCodec
 {
@@ -85,7 +86,7 @@ public:
     th_pixel_fmt pixelFormat() const { return m_info.pixel_fmt; }
 
     // Largest frame area the decoder is allowed to allocate for.
-    static constexpr uint64_t maxFramePixels = uint64_t(8192) * 8192;
+    static constexpr uint64_t maxFramePixels = kaTheoraMaxFramePixels;
 
 private:
     KaTheora(const KaTheora&) = delete;
