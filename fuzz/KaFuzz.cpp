@@ -50,16 +50,30 @@ void writeSeeds(const std::string& folder)
 
 } // namespace
 
-std::string scratchFile(const uint8_t* data, size_t size, const char* extension)
+void writeFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    const std::string path = scratchFolder() + "/input." + extension;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (size)
             std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+std::string scratchFile(const uint8_t* data, size_t size, const char* extension)
+{
+    const std::string path = scratchFolder() + "/input." + extension;
+    writeFile(path, data, size);
     return path;
+}
+
+std::string freshFolder(const std::string& name)
+{
+    const std::filesystem::path p = std::filesystem::path(scratchFolder()) / name;
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    std::filesystem::create_directories(p, ec);
+    return p.string();
 }
 
 void runSeeds()
