@@ -23,9 +23,12 @@ std::string scratchFolder()
 {
     static std::string folder;
     if (folder.empty()) {
+        // On a memory file system when there is one: a file written to disk
+        // at every run costs more than the run itself.
         const char* tmp = std::getenv("TMPDIR");
-        std::filesystem::path p = std::filesystem::path(tmp && *tmp ? tmp : "/tmp")
-                                  / ("ka-fuzz-" + std::to_string(getpid()));
+        std::error_code ec;
+        const char* base = tmp && *tmp ? tmp : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+        std::filesystem::path p = std::filesystem::path(base) / ("ka-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         folder = p.string();
         std::atexit([] {
