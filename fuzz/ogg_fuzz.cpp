@@ -1,7 +1,9 @@
 // Ogg Vorbis files through KaSound::open and KaOgg: blocks, then the whole
-// sound, at most the decoder's own limit.
+// sound, at most the decoder's own limit. Mutations keep the pages'
+// checksums right (KaFuzzOgg.h).
 #include "../tests/engine/media/KaSoundFixtures.h"
 #include "KaFuzz.h"
+#include "KaFuzzOgg.h"
 #include "KaFuzzSound.h"
 #include "KaOgg.h"
 

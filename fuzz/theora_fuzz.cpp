@@ -3,10 +3,12 @@
 // steps, seeks back and far ahead) into images of each format it writes:
 // RGB in a buffer larger than the picture, RGBA while colour keying is on,
 // grey and the alpha byte of RGBA as the alpha companion of a colour video.
+// Mutations keep the pages' checksums right (KaFuzzOgg.h).
 #include <cstdlib>
 
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "KaFuzz.h"
+#include "KaFuzzOgg.h"
 #include "KaImage.h"
 #include "KaTheora.h"
 

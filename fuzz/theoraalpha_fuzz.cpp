@@ -1,10 +1,12 @@
 // Transparent Theora videos through KaTheoraWithAlpha::loadStreams: the
 // input is the colour video, the separator, then its alpha companion. Frames
-// are merged into an RGBA image in and out of order.
+// are merged into an RGBA image in and out of order. Mutations keep the
+// pages' checksums right (KaFuzzOgg.h).
 #include <algorithm>
 
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "KaFuzz.h"
+#include "KaFuzzOgg.h"
 #include "KaImage.h"
 #include "KaTheoraWithAlpha.h"
 
