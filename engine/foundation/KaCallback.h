@@ -141,3 +141,47 @@ private:
     Method m_method;
     float m_priority;
 };
+
+template <class A, class B, class C>
+class KaCallback2Param : public KaICallback2Param<A, B>
+{
+public:
+    typedef bool (C::*Method)(A, B);
+
+    KaCallback2Param(C* object, Method method, float priority)
+        : m_object(object), m_method(method), m_priority(priority)
+    {
+    }
+
+    bool call(A a, B b) override
+    {
+        if (!m_object || !m_method)
+            return false;
+        return (m_object->*m_method)(static_cast<A>(a), static_cast<B>(b));
+    }
+    void setPriority(float priority) override { m_priority = priority; }
+    float priority() const override { return m_priority; }
+
+    bool equals(const KaICallback2Param<A, B>* other) const override
+    {
+        const KaCallback2Param* o = sameClass(other);
+        return o && o->m_object == m_object && o->m_method == m_method;
+    }
+    bool sameObject(const KaICallback2Param<A, B>* other) const override
+    {
+        const KaCallback2Param* o = sameClass(other);
+        return o && o->m_object == m_object;
+    }
+
+private:
+    static const KaCallback2Param* sameClass(const KaICallback2Param<A, B>* other)
+    {
+        if (!other || typeid(*other) != typeid(KaCallback2Param))
+            return nullptr;
+        return static_cast<const KaCallback2Param*>(other);
+    }
+
+    C* m_object;
+    Method m_method;
+    float m_priority;
+};

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "KaModelVertexAnimation.h"
+
 namespace {
 
 template <class T>
@@ -192,6 +194,14 @@ bool KaMesh::isTransparent(unsigned int part) const
 
 void KaMesh::skin(const KaArray<KaMatrix4x4>* boneMatrices, const KaArray<KaMatrix4x4>* blendedMatrices)
 {
+    skinTo(updatedVertices, updatedNormals, boneMatrices, blendedMatrices);
+}
+
+void KaMesh::skinTo(KaArrayImplementation<KaVector3f32>& positions,
+                    KaArrayImplementation<KaVector3f32>& normalsOut,
+                    const KaArray<KaMatrix4x4>* boneMatrices,
+                    const KaArray<KaMatrix4x4>* blendedMatrices) const
+{
     const unsigned int boneCount = boneMatrices ? boneMatrices->size() : 0;
     const unsigned int blendedCount = blendedMatrices ? blendedMatrices->size() : 0;
     const KaMatrix4x4 identity;
@@ -203,12 +213,30 @@ void KaMesh::skin(const KaArray<KaMatrix4x4>* boneMatrices, const KaArray<KaMatr
             return (*blendedMatrices)[k - boneCount];
         return identity;
     };
-    const unsigned int positions = vertices.size < updatedVertices.size ? vertices.size : updatedVertices.size;
-    for (unsigned int v = 0; v < positions; ++v)
-        updatedVertices.data[v] = matrixOf(v).transformAffine(vertices.data[v]);
-    const unsigned int normalCount = normals.size < updatedNormals.size ? normals.size : updatedNormals.size;
+    const unsigned int positionCount = vertices.size < positions.size ? vertices.size : positions.size;
+    for (unsigned int v = 0; v < positionCount; ++v)
+        positions.data[v] = matrixOf(v).transformAffine(vertices.data[v]);
+    const unsigned int normalCount = normals.size < normalsOut.size ? normals.size : normalsOut.size;
     for (unsigned int v = 0; v < normalCount; ++v)
-        updatedNormals.data[v] = matrixOf(v).transformDirection(normals.data[v]);
+        normalsOut.data[v] = matrixOf(v).transformDirection(normals.data[v]);
+}
+
+void KaMesh::applyVertexAnimation(const KaIntrusivePtr<KaModelVertexAnimation>& animation)
+{
+    updatedVertices.resize(vertices.size);
+    updatedNormals.resize(normals.size);
+    unsigned int held = 0;
+    const KaVector3f32* animated = nullptr;
+    if (animation) {
+        // Computed once: the array is shared and rewritten by every call.
+        const KaArray<KaVector3f32>& positions = animation->verticesAtCurrentTime();
+        held = positions.size();
+        animated = positions.data();
+    }
+    for (unsigned int v = 0; v < updatedVertices.size; ++v)
+        updatedVertices.data[v] = v < held ? animated[v] : vertices.data[v];
+    for (unsigned int v = 0; v < updatedNormals.size; ++v)
+        updatedNormals.data[v] = normals.data[v];
 }
 
 void KaMesh::applySkinning(const KaArray<KaMatrix4x4>* boneMatrices,

@@ -11,6 +11,8 @@
 #include "KaMatrix4x4.h"
 #include "KaRenderer.h"
 
+class KaModelVertexAnimation;
+
 class KaMesh : public Ka3DObject2
 {
 public:
@@ -70,12 +72,22 @@ public:
     // its matrix index, into the bone matrices, then the blended ones, else
     // the identity.
     void skin(const KaArray<KaMatrix4x4>* boneMatrices, const KaArray<KaMatrix4x4>* blendedMatrices);
+    // The same into other arrays: as many positions and normals as both
+    // sides hold.
+    void skinTo(KaArrayImplementation<KaVector3f32>& positions,
+                KaArrayImplementation<KaVector3f32>& normalsOut,
+                const KaArray<KaMatrix4x4>* boneMatrices,
+                const KaArray<KaMatrix4x4>* blendedMatrices) const;
 
     // Stores the colour and announces it; a mesh with vertices then takes the
     // world colour on every vertex.
     void setColor(const KaColor& color) override;
     void draw() override;
 
+    // The animation's current positions become the deformed positions and
+    // the normals are copied beside them. Positions the animation does not
+    // hold (it was made for fewer vertices) keep the mesh's own.
+    virtual void applyVertexAnimation(const KaIntrusivePtr<KaModelVertexAnimation>& animation);
     // Null bone matrices free the updated arrays, so the rest pose draws again.
     virtual void applySkinning(const KaArray<KaMatrix4x4>* boneMatrices = nullptr,
                                const KaArray<KaMatrix4x4>* blendedMatrices = nullptr);
