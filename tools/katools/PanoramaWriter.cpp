@@ -689,7 +689,7 @@ bool readPanoramaDescription(const std::string& path, PanoramaDescription& out, 
 
 bool writePanorama(const PanoramaDescription& d, const std::string& outputFolder, std::string& error)
 {
-    const std::filesystem::path root = outputFolder.empty() ? std::filesystem::path(".") : outputFolder;
+    const std::filesystem::path root = outputFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(outputFolder);
     const std::filesystem::path folder = root / d.warp;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
