@@ -37,7 +37,8 @@ const char* const panoramaDescriptionHelp =
     "    marker X Y Z | marker on FACE U V\n"
     "  exit WARP [blocks N]        an exit to another warp, its faces split in\n"
     "                              N x N blocks (1); then:\n"
-    "    block FACE COLUMN ROW     a clickable block (column and row from 0)\n"
+    "    block FACE COLUMN ROW     a clickable block (from 0: columns from the\n"
+    "                              left, rows from the bottom, as U and V run)\n"
     "    camera ANGLEX ANGLEY      the exit's camera angles\n"
     "    marker X Y Z | marker on FACE U V   the exit's marker (one)\n"
     "\n"
@@ -637,11 +638,12 @@ Vec3 panoramaFacePoint(int face, float u, float v)
 
 void panoramaRectTexCoords(Vec2 corners[4])
 {
-    // The picture's first row is its top: it goes to the high v side.
-    corners[0] = {0.0f, 1.0f};
-    corners[1] = {1.0f, 1.0f};
-    corners[2] = {1.0f, 0.0f};
-    corners[3] = {0.0f, 0.0f};
+    // The engine's textures hold the picture's last row at t = 0: the low v
+    // side, the bottom of the picture.
+    corners[0] = {0.0f, 0.0f};
+    corners[1] = {1.0f, 0.0f};
+    corners[2] = {1.0f, 1.0f};
+    corners[3] = {0.0f, 1.0f};
 }
 
 bool parsePanoramaDescription(const std::string& text, const std::string& baseFolder, PanoramaDescription& out,
