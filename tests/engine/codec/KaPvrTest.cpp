@@ -217,18 +217,20 @@ TEST(KaPVR3, MissingFileShortDataAndUnfitImagesFail)
               std::string::npos)
         << log;
 
+    // Pixel data one byte short is refused at load, before anyone makes an
+    // image for the picture the header claims.
     Pvr3File f;
-    f.data = blocks(63, 4);  // one byte short
+    f.data = blocks(63, 4);
     KaStream stream = streamOf(f.bytes());
-    ASSERT_TRUE(codec.load(&stream));
-    KaImage image;
-    ASSERT_TRUE(makeImage(codec, image));
-    log = capturedStdout([&] { EXPECT_FALSE(codec.update(0, image)); });
-    EXPECT_EQ(log, "KaPVR3::update: read error \n");
+    log = capturedStdout([&] { EXPECT_FALSE(codec.load(&stream)); });
+    EXPECT_EQ(log, "KaPVR3::openAndReadHeader: read error \n");
+    EXPECT_EQ(codec.width(), 0u);
 
     f.data = blocks(64, 4);
     KaStream whole = streamOf(f.bytes());
     ASSERT_TRUE(codec.load(&whole));
+    KaImage image;
+    ASSERT_TRUE(makeImage(codec, image));
     KaImage wrongFormat;
     ASSERT_TRUE(wrongFormat.create(KaImage::PVRTC2RGB, 16, 8));
     KaImage tooSmall;
