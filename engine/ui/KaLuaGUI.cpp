@@ -1,5 +1,6 @@
 #include "KaLuaGUI.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,21 @@
 namespace {
 
 const char kThisKey[] = "__KaLuaGUIThis";
+
+// A GUI script describes a screen: it has no business running long or
+// holding much memory. Beyond these budgets the script stops with an error.
+const int kHookInstructions = 10000;
+const long kInstructionBudget = 20000000 / kHookInstructions;
+const size_t kMemoryBudget = size_t(64) << 20;
+
+// Instruction slices left to the script being loaded (main thread only).
+long g_instructionSlices = 0;
+
+void countInstructions(lua_State* state, lua_Debug*)
+{
+    if (--g_instructionSlices < 0)
+        luaL_error(state, "the script runs too long");
+}
 
 // Every GUI alive: the registry entry a script reaches (the debug library is
 // open) is trusted only when it names one of them.
@@ -640,6 +656,18 @@ void releaseAnimations(Map& map)
 // ---------------------------------------------------------------------------
 // KaLuaGUI
 
+void* KaLuaGUI::allocate(void* budget, void* block, size_t oldSize, size_t newSize)
+{
+    MemoryBudget* b = static_cast<MemoryBudget*>(budget);
+    const size_t old = block ? oldSize : 0;
+    if (newSize > old && newSize - old > kMemoryBudget - std::min(b->used, kMemoryBudget))
+        return nullptr; // Lua raises its memory error
+    void* result = b->allocate(b->data, block, oldSize, newSize);
+    if (result || newSize == 0)
+        b->used = b->used - std::min(b->used, old) + newSize;
+    return result;
+}
+
 KaLuaGUI::KaLuaGUI() : loaded(false)
 {
     liveGuis().push_back(this);
@@ -696,12 +724,21 @@ bool KaLuaGUI::load(const KaPath& path)
             context.registerCFunction(c.first, c.second);
         lua_pushlightuserdata(L, static_cast<KaObject*>(this));
         lua_setfield(L, LUA_REGISTRYINDEX, kThisKey);
+        // Blocks made before the switch are freed through it too: the count
+        // only ever falls to 0.
+        m_memory.allocate = lua_getallocf(L, &m_memory.data);
+        m_memory.used = 0;
+        lua_setallocf(L, &KaLuaGUI::allocate, &m_memory);
+        g_instructionSlices = kInstructionBudget;
+        lua_sethook(L, countInstructions, LUA_MASKCOUNT, kHookInstructions);
     }
 
     script.attachToContext(&context);
     script.load(file);
     const bool ran = script.execute();
     script.unload();
+    if (L)
+        lua_sethook(L, nullptr, 0, 0);
     loaded = true;
     return ran;
 }

@@ -101,6 +101,15 @@ private:
     static int bindScrollingLayout(lua_State* state);
     static int bindExtendedTextLayout(lua_State* state);
 
+    // The allocator of the GUI's state: the standard one, within a budget.
+    struct MemoryBudget
+    {
+        lua_Alloc allocate = nullptr;
+        void* data = nullptr;
+        size_t used = 0;
+    };
+    static void* allocate(void* budget, void* block, size_t oldSize, size_t newSize);
+
     // A layout this GUI's last load made, and the height of the tree under
     // it (0 for a layout without such children).
     struct LayoutRecord
@@ -128,4 +137,5 @@ private:
     // Every layout of the maps, by the value the script holds for it (its
     // KaObject part): what a script hands back is checked against it.
     std::unordered_map<const void*, LayoutRecord> m_layoutRecords;
+    MemoryBudget m_memory;
 };

@@ -53,7 +53,6 @@ KaScrollingLayout::KaScrollingLayout()
       m_inertiaAnimationCurve(samples({0.0f, 0.35f, 0.68f, 0.85f, 0.93f, 0.97f, 1.0f})),
       m_autoScrollAnimation1Curve(samples({0.0f, 1.0f})),
       m_autoScrollAnimation2Curve(samples({0.0f, 1.0f})),
-      m_emptyPhase(false),
       m_dragMoveCallback(new PointerCallback(this, &KaScrollingLayout::onDragMove, FLT_MAX)),
       m_dragEndCallback(new PointerCallback(this, &KaScrollingLayout::onDragEnd, FLT_MAX))
 {
@@ -295,7 +294,6 @@ void KaScrollingLayout::stopMotion()
     autoScrollAnimation2Timer.stop();
     autoScrollAnimation1.stop();
     autoScrollAnimation2.stop();
-    m_emptyPhase = false;
 }
 
 void KaScrollingLayout::resetScroll()
@@ -399,13 +397,7 @@ bool KaScrollingLayout::loopLimitReached() const
 void KaScrollingLayout::arm(KaTimer& timer, uint32_t delay)
 {
     timer.start();
-    uint64_t us = uint64_t(delay) * 1000u;
-    // After a phase that had nothing to travel, a wait of 0 would fire in the
-    // same pass of the timers and the cycle could go round without end
-    // within one frame.
-    if (us == 0 && m_emptyPhase)
-        us = 1;
-    timer.setAlarm(us);
+    timer.setAlarm(uint64_t(delay) * 1000u);
 }
 
 void KaScrollingLayout::startAutoScroll()
@@ -468,7 +460,6 @@ void KaScrollingLayout::startPhase(Animation& animation, const KaArray<float>& c
     // phase, like one running backwards in time, takes no time at all.
     if (!(duration >= 0.0f) || std::isinf(duration))
         duration = 0.0f;
-    m_emptyPhase = duration == 0.0f;
     animation.duration = duration;
     animation.startValue = start;
     animation.endValue = end;

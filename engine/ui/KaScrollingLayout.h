@@ -134,9 +134,6 @@ protected:
     KaArray<float> m_inertiaAnimationCurve;
     KaArray<float> m_autoScrollAnimation1Curve;
     KaArray<float> m_autoScrollAnimation2Curve;
-    // The phase last started had nothing to travel: the next wait lasts at
-    // least until the next frame.
-    bool m_emptyPhase;
 
     KaSmartPointer<KaICallback1Param<unsigned int>> m_dragMoveCallback;
     KaSmartPointer<KaICallback1Param<unsigned int>> m_dragEndCallback;
