@@ -49,6 +49,7 @@ KaScrollingLayout::KaScrollingLayout()
       autoScrollAnimation2Speed(0.1f),
       contentStartPosition(0.0f, 0.0f, 0.0f),
       m_contentLayout(nullptr),
+      m_contentNode(nullptr),
       m_mouseControl(true),
       m_inertiaAnimationCurve(samples({0.0f, 0.35f, 0.68f, 0.85f, 0.93f, 0.97f, 1.0f})),
       m_autoScrollAnimation1Curve(samples({0.0f, 1.0f})),
@@ -85,6 +86,7 @@ KaScrollingLayout::~KaScrollingLayout()
     input->onMovePrioritySignal().remove(m_dragMoveCallback);
     input->onButtonUpSignal().remove(m_dragEndCallback);
     m_contentLayout = nullptr;
+    m_contentNode = nullptr;
     // The drag surface is a member: it leaves the children before it goes.
     KaLayout::removeChild(&dragSurface);
 }
@@ -112,14 +114,19 @@ bool KaScrollingLayout::onParentWorldVisibleChanged()
 
 void KaScrollingLayout::removeChild(KaI3DObject2* child)
 {
-    if (child && m_contentLayout && child == static_cast<KaI3DObject2*>(m_contentLayout))
+    // Compared as nodes: a content being destroyed leaves the children from
+    // its node destructor, when it is no layout any more.
+    if (child && child == m_contentNode) {
         m_contentLayout = nullptr;
+        m_contentNode = nullptr;
+    }
     KaLayout::removeChild(child);
 }
 
 void KaScrollingLayout::removeChildren()
 {
     m_contentLayout = nullptr;
+    m_contentNode = nullptr;
     KaLayout::removeChildren();
 }
 
@@ -131,6 +138,7 @@ void KaScrollingLayout::setContentLayout(KaLayout* layout)
     if (m_contentLayout)
         removeChild(m_contentLayout);
     m_contentLayout = layout;
+    m_contentNode = layout;
     if (!layout)
         return;
     contentStartPosition = layout->userPosition();

@@ -130,6 +130,7 @@ protected:
     void ratios(float& rx, float& ry);
 
     KaLayout* m_contentLayout;
+    KaI3DObject2* m_contentNode; // the same object, as a node
     bool m_mouseControl;
     KaArray<float> m_inertiaAnimationCurve;
     KaArray<float> m_autoScrollAnimation1Curve;
