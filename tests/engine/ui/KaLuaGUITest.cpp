@@ -218,6 +218,10 @@ TEST_F(KaLuaGUITest, BadScriptsAreLoggedAndLoadingGoesOn)
         {"KaLayout{name = 'ok'} error('stop here')", "stop here", false, "ok"},
         {"KaLayout{name = ", "unexpected symbol", false, nullptr},
         {"while true do end", "the script runs too long", false, nullptr},
+        {"local l = KaLayout{name = 'ok'} for i = 1, 300 do l = KaLayout{l} end",
+         "[KaLuaGUI.layoutBindings] Layouts nested too deep : item 1\n", true, "ok"},
+        {"debug.getregistry().__KaLuaGUIThis = io.stdout KaLayout{}", "layoutBindings:: no GUI for this Lua state\n",
+         true, nullptr},
         {"local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(1000) .. i end", "not enough memory", false, nullptr},
     };
     for (const Case& c : cases) {
