@@ -309,14 +309,15 @@ void KaLuaScript::unload()
     m_loaded = false;
 }
 
-void KaLuaScript::execute()
+bool KaLuaScript::execute()
 {
     if (!m_context || !m_context->isValid())
-        return;
+        return false;
     KaLuaThread* thread = KaLuaThread::create(*m_context);
-    thread->executeFile(KaPath(m_path));
+    const bool ran = thread->executeFile(KaPath(m_path));
     thread->release();
     m_loaded = true;
+    return ran;
 }
 
 void KaLuaScript::execute(const KaString& name)
@@ -524,20 +525,20 @@ int KaLuaThread::_resume(int argumentCount)
     return status;
 }
 
-void KaLuaThread::executeFile(const KaPath& path)
+bool KaLuaThread::executeFile(const KaPath& path)
 {
     if (!m_thread)
-        return;
+        return false;
     if (m_running)
     {
         KaLog("KaLuaThread::executeFile: %s : the thread is already running.\n", path.c_str());
-        return;
+        return false;
     }
     KaFile file;
     if (!file.open(path, 1))
     {
         KaLog("KaLuaThread::executeFile: File %s can't be opened", path.c_str());
-        return;
+        return false;
     }
     const uint32_t size = file.size();
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
@@ -547,16 +548,18 @@ void KaLuaThread::executeFile(const KaPath& path)
 
     prepareForCall();
     if (!m_thread)
-        return;
+        return false;
     m_status = luaL_loadbufferx(m_thread, buffer.data(), read, path.c_str(), nullptr);
     if (m_status != LUA_OK)
     {
         // The chunk did not compile: there is nothing to run.
         KaLog("KaLuaThread::executeFile: %s\n", valueText(m_thread, -1));
-        return;
+        return false;
     }
     std::vector<char>().swap(buffer);
-    _resume(0);
+    // The thread may be gone after the resume: only its answer is read.
+    const int status = _resume(0);
+    return status == LUA_OK || status == LUA_YIELD;
 }
 
 void KaLuaThread::release()

@@ -110,8 +110,9 @@ public:
     void attachToContext(KaLuaContext* context);
     void unload();
 
-    // Runs the whole file in a fresh coroutine.
-    void execute();
+    // Runs the whole file in a fresh coroutine. False when there is no
+    // state, the file cannot be opened or the script fails.
+    bool execute();
     // Calls a global function in a fresh coroutine.
     void execute(const KaString& name);
     void execute(const KaString& name, const KaVariant& argument);
@@ -139,7 +140,9 @@ public:
     void Execute(const KaString& name);
     void Execute(const KaString& name, const KaVariant& argument);
     void Execute(const KaString& name, const KaVariant& argument1, const KaVariant& argument2);
-    void executeFile(const KaPath& path);
+    // False when the file cannot be opened, does not compile or fails
+    // while it runs (a yield is no failure).
+    bool executeFile(const KaPath& path);
 
     // Hands the deletion over: now when the coroutine is not suspended,
     // otherwise when a later resume ends without yielding.

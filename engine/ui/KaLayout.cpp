@@ -404,10 +404,23 @@ void KaLayout::setParent(KaI3DObject2* parent)
     updateSize();
 }
 
+void KaLayout::detachFromOtherParent(KaI3DObject2* child)
+{
+    KaI3DObject2* old = child->parent();
+    KaI3DObject2* self = this;
+    if (old && old != self)
+        old->removeChild(child);
+}
+
 void KaLayout::addChild(KaI3DObject2* child)
 {
     if (!child)
         return;
+    // A node is listed once, by one parent: a second entry, here or in a
+    // former parent, would outlive the child.
+    if (m_children.find(child, nullptr))
+        return;
+    detachFromOtherParent(child);
     m_children.pushBack(child);
     child->setParent(this);
     onChildrenChanged().call();
@@ -420,8 +433,16 @@ void KaLayout::addChild(KaI3DObject2* child)
 
 void KaLayout::addChildBefore(KaI3DObject2* child, KaI3DObject2* sibling)
 {
-    if (!child)
+    if (!child || child == sibling)
         return;
+    unsigned index = 0;
+    if (m_children.find(child, &index)) {
+        // Already a child: it only moves before the sibling.
+        m_children.remove(index);
+        child->onSizeChanged().remove(m_childSizeCallback);
+    } else {
+        detachFromOtherParent(child);
+    }
     Ka3DObject2::addChildBefore(child, sibling);
     child->onSizeChanged().pushBack(m_childSizeCallback);
     m_zSizeDirty = true;

@@ -149,6 +149,9 @@ protected:
     KaSmartPointer<KaICallback0Param> m_parentSizeCallback;
     KaSmartPointer<KaICallback0Param> m_parentMatrixLayoutCallback;
 
+    // A child taken from another parent leaves that parent's list first.
+    void detachFromOtherParent(KaI3DObject2* child);
+
 private:
     KaLayout(const KaLayout&) = delete;
     KaLayout& operator=(const KaLayout&) = delete;
