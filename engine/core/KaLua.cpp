@@ -58,6 +58,30 @@ int KaLuaPanic(lua_State* state)
     return 1;
 }
 
+namespace
+{
+int fetchGlobal(lua_State* state)
+{
+    lua_getglobal(state, lua_tostring(state, 1));
+    return 1;
+}
+
+// Pushes the global, or nil when reading it raises an error (a metatable on
+// the globals can run script code): outside a protected call that error
+// would end in the panic handler.
+void pushGlobalProtected(lua_State* state, const char* name)
+{
+    lua_pushcfunction(state, fetchGlobal);
+    lua_pushstring(state, name);
+    if (lua_pcall(state, 1, 1, 0) != LUA_OK)
+    {
+        KaLog("KaLuaContext: global \"%s\" can't be read: %s\n", name, valueText(state, -1));
+        lua_pop(state, 1);
+        lua_pushnil(state);
+    }
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // KaLuaContextImplementation
 
@@ -214,7 +238,7 @@ KaVariant KaLuaContext::global(const KaString& name) const
     lua_State* state = luaState();
     if (!state)
         return KaVariant();
-    lua_getglobal(state, name.c_str());
+    pushGlobalProtected(state, name.c_str());
     KaVariant result;
     switch (lua_type(state, -1))
     {
@@ -239,7 +263,7 @@ bool KaLuaContext::getGlobalBool(const KaString& name, bool& value) const
     lua_State* state = luaState();
     if (!state)
         return false;
-    lua_getglobal(state, name.c_str());
+    pushGlobalProtected(state, name.c_str());
     bool found = false;
     if (lua_type(state, -1) == LUA_TBOOLEAN)
     {
@@ -450,12 +474,12 @@ void KaLuaThread::callFunction(const KaString& name, const KaVariant* arguments,
     prepareForCall();
     if (!m_thread)
         return;
-    if (!lua_checkstack(m_thread, count + 1))
+    if (!lua_checkstack(m_thread, count + 2))
     {
         KaLog("[KaLuaThread::Execute] \"%s\" : Lua stack overflow.\n", name.c_str());
         return;
     }
-    lua_getglobal(m_thread, name.c_str());
+    pushGlobalProtected(m_thread, name.c_str());
     if (lua_type(m_thread, -1) == LUA_TFUNCTION)
     {
         for (int i = 0; i < count; ++i)

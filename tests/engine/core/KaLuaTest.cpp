@@ -171,6 +171,29 @@ TEST_F(KaLuaTest, GlobalsComeBackAsVariants)
     EXPECT_EQ(lua_gettop(context.luaState()), 0);
 }
 
+TEST_F(KaLuaTest, GlobalsGuardedByAFailingMetatableReadAsEmpty)
+{
+    // A script can make reading any unset global raise an error; the host
+    // must log it rather than reach the panic handler.
+    KaLuaContext context;
+    ASSERT_EQ(luaL_dostring(context.luaState(),
+                            "kept = 2 setmetatable(_G, {__index = function() error('no such global') end})"),
+              0);
+    capture();
+    EXPECT_EQ(context.global("missing").type(), KaVariant::Empty);
+    bool value = true;
+    EXPECT_FALSE(context.getGlobalBool("missing", value));
+    EXPECT_NE(captured().find("global \"missing\" can't be read"), std::string::npos);
+    EXPECT_EQ(context.global("kept").toDouble(), 2.0);
+    EXPECT_EQ(lua_gettop(context.luaState()), 0);
+
+    KaLuaScript script;
+    script.attachToContext(&context);
+    capture();
+    script.execute("OnWarpEnter");
+    EXPECT_NE(captured().find("global \"OnWarpEnter\" can't be read"), std::string::npos);
+}
+
 TEST_F(KaLuaTest, RegisteredFunctionIsCallable)
 {
     KaLuaContext context;
