@@ -23,9 +23,12 @@ std::string scratchFolder()
 {
     static std::string folder;
     if (folder.empty()) {
+        // On a memory file system when there is one: a file written to disk
+        // at every run costs more than the run itself.
         const char* tmp = std::getenv("TMPDIR");
-        std::filesystem::path p = std::filesystem::path(tmp && *tmp ? tmp : "/tmp")
-                                  / ("ka-fuzz-" + std::to_string(getpid()));
+        std::error_code ec;
+        const char* base = tmp && *tmp ? tmp : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+        std::filesystem::path p = std::filesystem::path(base) / ("ka-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         folder = p.string();
         std::atexit([] {
@@ -50,16 +53,30 @@ void writeSeeds(const std::string& folder)
 
 } // namespace
 
-std::string scratchFile(const uint8_t* data, size_t size, const char* extension)
+void writeFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    const std::string path = scratchFolder() + "/input." + extension;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (size)
             std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+std::string scratchFile(const uint8_t* data, size_t size, const char* extension)
+{
+    const std::string path = scratchFolder() + "/input." + extension;
+    writeFile(path, data, size);
     return path;
+}
+
+std::string freshFolder(const std::string& name)
+{
+    const std::filesystem::path p = std::filesystem::path(scratchFolder()) / name;
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    std::filesystem::create_directories(p, ec);
+    return p.string();
 }
 
 void runSeeds()

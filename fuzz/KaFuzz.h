@@ -51,6 +51,13 @@ void fill(KaStream& stream, const uint8_t* data, size_t size);
 // path, absolute. The extension names the kind ("xml", "png").
 std::string scratchFile(const uint8_t* data, size_t size, const char* extension);
 
+// A folder of this process, empty (made again at every call); its path,
+// absolute.
+std::string freshFolder(const std::string& name);
+
+// The bytes as the file at path (replaced).
+void writeFile(const std::string& path, const uint8_t* data, size_t size);
+
 // Every seed of the target through it once.
 void runSeeds();
 

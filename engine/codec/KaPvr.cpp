@@ -251,6 +251,13 @@ bool KaPVR3::readHeader()
     m_height = u32At(header, g_pvr3HeightOffset);
     m_width = u32At(header, g_pvr3WidthOffset);
     m_format = format;
+    // A picture the rest of the input cannot fill is refused here, before a
+    // caller makes an image for it.
+    if (!stream->canRead(dataSize())) {
+        KaLog("KaPVR3::openAndReadHeader: read error %s\n", path().c_str());
+        clearHeader();
+        return false;
+    }
     return true;
 }
 

@@ -31,6 +31,13 @@ inline void putU32(Bytes& b, uint32_t v)
         b.push_back(uint8_t(v >> (8 * i)));
 }
 
+// Overwrites four bytes at 'at' (which must be in the bytes).
+inline void setU32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
 // ------------------------------------------------------------ zlib blocks
 
 // The zlib stream of the bytes (empty when zlib fails).
@@ -61,13 +68,14 @@ inline Bytes zlibBlock(const Bytes& plain)
     return zlibBlock(deflate(plain), uint32_t(plain.size()));
 }
 
-// A file wrapped the zlib-wrapped JPEG way: u32 compressed size, u32
-// declared size (the file's own plus declaredExtra), zlib stream.
-inline Bytes wrapZLib(const Bytes& file, int64_t declaredExtra = 0)
+// A file wrapped the zlib-wrapped JPEG and legacy PVR way: u32 compressed
+// size (the stream's own plus compressedExtra), u32 declared size (the
+// file's own plus declaredExtra), zlib stream.
+inline Bytes wrapZLib(const Bytes& file, int64_t declaredExtra = 0, int64_t compressedExtra = 0)
 {
     const Bytes z = deflate(file, 9);
     Bytes out;
-    putU32(out, uint32_t(z.size()));
+    putU32(out, uint32_t(int64_t(z.size()) + compressedExtra));
     putU32(out, uint32_t(int64_t(file.size()) + declaredExtra));
     out.insert(out.end(), z.begin(), z.end());
     return out;
@@ -334,5 +342,80 @@ struct BmpFile
         return out;
     }
 };
+
+// ------------------------------------------------------------ PVR textures
+
+// A PVR version 3 file: the 52-byte header, the metadata, the pixel data.
+struct Pvr3File
+{
+    uint32_t pixelFormat = 2;
+    uint32_t width = 16;
+    uint32_t height = 8;
+    Bytes metadata;
+    Bytes data;
+
+    Bytes bytes() const
+    {
+        Bytes b(52, 0);
+        setU32(b, 0, 0x03525650); // "PVR\3"
+        setU32(b, 8, pixelFormat);
+        setU32(b, 24, height);
+        setU32(b, 28, width);
+        setU32(b, 32, 1);
+        setU32(b, 48, uint32_t(metadata.size()));
+        b.insert(b.end(), metadata.begin(), metadata.end());
+        b.insert(b.end(), data.begin(), data.end());
+        return b;
+    }
+};
+
+// A PVR version 2 file, before wrapping (wrapZLib): the header then the
+// texture data.
+struct Pvr2File
+{
+    uint32_t flags = 25;
+    uint32_t alpha = 0;
+    uint32_t width = 16;
+    uint32_t height = 8;
+    Bytes data;
+
+    Bytes bytes() const
+    {
+        Bytes b(52, 0);
+        setU32(b, 0, 52);
+        setU32(b, 4, height);
+        setU32(b, 8, width);
+        setU32(b, 16, flags);
+        setU32(b, 20, uint32_t(data.size()));
+        setU32(b, 40, alpha);
+        setU32(b, 44, 0x21525650); // "PVR!"
+        b.insert(b.end(), data.begin(), data.end());
+        return b;
+    }
+};
+
+// ------------------------------------------------------------ materials
+
+// One material record as model files hold it: u32 name length, the name
+// padded with 0xEE to a multiple of 4, u32 mode, four colours (ambient 1-4,
+// diffuse 5-8, specular 9-12, emission 200-203 as r, g, b, a), float
+// shininess.
+inline Bytes materialRecord(const std::string& name, uint32_t mode, float shininess)
+{
+    Bytes b;
+    putU32(b, uint32_t(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    while (b.size() % 4)
+        b.push_back(0xEE);
+    putU32(b, mode);
+    for (uint8_t v = 1; v <= 12; ++v)
+        b.push_back(v);
+    for (uint8_t v = 200; v <= 203; ++v)
+        b.push_back(v);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &shininess, 4);
+    putU32(b, bits);
+    return b;
+}
 
 } // namespace katest

@@ -1,12 +1,11 @@
 // PVR readers: version 3 files, version 3 files in the engine's zlib block,
-// and legacy zlib-wrapped version 2 files, all built byte by byte here.
+// and legacy zlib-wrapped version 2 files, all built byte by byte (the
+// builders are shared with the fuzz targets' seeds).
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,13 @@
 
 using katest::Bytes;
 using katest::capturedStdout;
+using katest::Pvr2File;
+using katest::Pvr3File;
 using katest::quietly;
+using katest::setU32;
+using katest::wrapZLib;
 using katest::writeFile;
+using katest::zlibBlock;
 
 namespace {
 
@@ -33,18 +37,6 @@ public:
 };
 ::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new QuietCore);
 
-void put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-void append32(Bytes& b, uint32_t v)
-{
-    b.resize(b.size() + 4);
-    put32(b, b.size() - 4, v);
-}
-
 // Distinct bytes, so that a block read from the wrong place shows.
 Bytes blocks(size_t count, uint8_t seed)
 {
@@ -52,86 +44,6 @@ Bytes blocks(size_t count, uint8_t seed)
     for (size_t i = 0; i < count; ++i)
         b[i] = uint8_t(i * 7 + (i >> 8) * 13 + seed);
     return b;
-}
-
-// A PVR version 3 file: the 52-byte header, the metadata, the pixel data.
-struct Pvr3File
-{
-    uint32_t pixelFormat = 2;
-    uint32_t width = 16;
-    uint32_t height = 8;
-    Bytes metadata;
-    Bytes data;
-
-    Bytes bytes() const
-    {
-        Bytes b(52, 0);
-        put32(b, 0, 0x03525650);  // "PVR\3"
-        put32(b, 8, pixelFormat);
-        put32(b, 24, height);
-        put32(b, 28, width);
-        put32(b, 32, 1);
-        put32(b, 48, uint32_t(metadata.size()));
-        b.insert(b.end(), metadata.begin(), metadata.end());
-        b.insert(b.end(), data.begin(), data.end());
-        return b;
-    }
-};
-
-// A PVR version 2 file, before wrapping: the header then the texture data.
-struct Pvr2File
-{
-    uint32_t flags = 25;
-    uint32_t alpha = 0;
-    uint32_t width = 16;
-    uint32_t height = 8;
-    Bytes data;
-
-    Bytes bytes() const
-    {
-        Bytes b(52, 0);
-        put32(b, 0, 52);
-        put32(b, 4, height);
-        put32(b, 8, width);
-        put32(b, 16, flags);
-        put32(b, 20, uint32_t(data.size()));
-        put32(b, 40, alpha);
-        put32(b, 44, 0x21525650);  // "PVR!"
-        b.insert(b.end(), data.begin(), data.end());
-        return b;
-    }
-};
-
-Bytes deflated(const Bytes& bytes)
-{
-    uLongf length = compressBound(uLong(bytes.size()));
-    Bytes z(length);
-    EXPECT_EQ(compress2(z.data(), &length, bytes.data(), uLong(bytes.size()), 9), Z_OK);
-    z.resize(length);
-    return z;
-}
-
-// The legacy wrapper: u32 compressed size, u32 inflated size, zlib stream.
-Bytes legacyWrap(const Bytes& file, int64_t declaredExtra = 0, int64_t compressedExtra = 0)
-{
-    const Bytes z = deflated(file);
-    Bytes out;
-    append32(out, uint32_t(int64_t(z.size()) + compressedExtra));
-    append32(out, uint32_t(int64_t(file.size()) + declaredExtra));
-    out.insert(out.end(), z.begin(), z.end());
-    return out;
-}
-
-// The engine's zlib block: u8 version 1, u32 compressed size, u32 inflated
-// size, zlib stream.
-Bytes engineBlock(const Bytes& file)
-{
-    const Bytes z = deflated(file);
-    Bytes out(1, 1);
-    append32(out, uint32_t(z.size()));
-    append32(out, uint32_t(file.size()));
-    out.insert(out.end(), z.begin(), z.end());
-    return out;
 }
 
 KaStream streamOf(const Bytes& bytes)
@@ -305,18 +217,20 @@ TEST(KaPVR3, MissingFileShortDataAndUnfitImagesFail)
               std::string::npos)
         << log;
 
+    // Pixel data one byte short is refused at load, before anyone makes an
+    // image for the picture the header claims.
     Pvr3File f;
-    f.data = blocks(63, 4);  // one byte short
+    f.data = blocks(63, 4);
     KaStream stream = streamOf(f.bytes());
-    ASSERT_TRUE(codec.load(&stream));
-    KaImage image;
-    ASSERT_TRUE(makeImage(codec, image));
-    log = capturedStdout([&] { EXPECT_FALSE(codec.update(0, image)); });
-    EXPECT_EQ(log, "KaPVR3::update: read error \n");
+    log = capturedStdout([&] { EXPECT_FALSE(codec.load(&stream)); });
+    EXPECT_EQ(log, "KaPVR3::openAndReadHeader: read error \n");
+    EXPECT_EQ(codec.width(), 0u);
 
     f.data = blocks(64, 4);
     KaStream whole = streamOf(f.bytes());
     ASSERT_TRUE(codec.load(&whole));
+    KaImage image;
+    ASSERT_TRUE(makeImage(codec, image));
     KaImage wrongFormat;
     ASSERT_TRUE(wrongFormat.create(KaImage::PVRTC2RGB, 16, 8));
     KaImage tooSmall;
@@ -335,12 +249,12 @@ TEST(KaPVR3, MetadataRunningPastTheFileIsRefusedAtLoad)
     Pvr3File f;
     f.data = blocks(64, 5);
     Bytes bytes = f.bytes();
-    put32(bytes, 48, 65);  // past the 64 bytes that follow the header
+    setU32(bytes, 48, 65);  // past the 64 bytes that follow the header
     KaStream stream = streamOf(bytes);
     KaPVR3 codec;
     const std::string log = capturedStdout([&] { EXPECT_FALSE(codec.load(&stream)); });
     EXPECT_EQ(log, "KaPVR3::openAndReadHeader: read error \n");
-    put32(bytes, 48, 0xFFFFFFF0u);
+    setU32(bytes, 48, 0xFFFFFFF0u);
     KaStream huge = streamOf(bytes);
     quietly([&] { EXPECT_FALSE(codec.load(&huge)); });
 }
@@ -354,7 +268,7 @@ TEST(KaPVR3ZLib, DecodesTheBlockAgainOnEachUpdate)
     f.metadata = Bytes(9, 1);
     f.data = blocks(64, 6);
     const std::string dir = katest::freshDir(katest::testName());
-    const std::string path = writeFile(dir, "tile.pvr.zlib", engineBlock(f.bytes()));
+    const std::string path = writeFile(dir, "tile.pvr.zlib", zlibBlock(f.bytes()));
 
     std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(KaPath(path.c_str())));
     ASSERT_NE(dynamic_cast<KaPVR3ZLib*>(codec.get()), nullptr);
@@ -377,7 +291,7 @@ TEST(KaPVR3ZLib, DecodesTheBlockAgainOnEachUpdate)
 
     // From a stream that starts part-way.
     Bytes prefixed(3, 0x77);
-    const Bytes block = engineBlock(f.bytes());
+    const Bytes block = zlibBlock(f.bytes());
     prefixed.insert(prefixed.end(), block.begin(), block.end());
     KaStream stream = streamOf(prefixed);
     stream.seek(3);
@@ -402,7 +316,7 @@ TEST(KaPVR3ZLib, MissingFilesAndBadBlocksFail)
 
     Pvr3File f;
     f.data = blocks(64, 7);
-    Bytes block = engineBlock(f.bytes());
+    Bytes block = zlibBlock(f.bytes());
     block[0] = 2;  // unknown block version
     KaStream stream = streamOf(block);
     log = capturedStdout([&] { EXPECT_FALSE(codec.load(&stream)); });
@@ -410,7 +324,7 @@ TEST(KaPVR3ZLib, MissingFilesAndBadBlocksFail)
     EXPECT_EQ(codec.format(), int(KaImage::None));
 
     // A block that holds no valid PVR file: the inner reader's line.
-    KaStream inner = streamOf(engineBlock(Bytes(20, 0)));
+    KaStream inner = streamOf(zlibBlock(Bytes(20, 0)));
     log = capturedStdout([&] { EXPECT_FALSE(codec.load(&inner)); });
     EXPECT_EQ(log, "KaPVR3::openAndReadHeader: read error \n");
 }
@@ -432,7 +346,7 @@ TEST(KaPvr, FlagsAndAlphaGiveTheFormatAndTheBorders)
         f.flags = c.flags;
         f.alpha = c.alpha;
         f.data = blocks(c.bytes, uint8_t(c.flags));
-        KaStream stream = streamOf(legacyWrap(f.bytes()));
+        KaStream stream = streamOf(wrapZLib(f.bytes()));
         KaPvr codec;
         ASSERT_TRUE(codec.LoadFromStream(&stream)) << c.flags;
         EXPECT_EQ(codec.format(), c.format);
@@ -467,7 +381,7 @@ TEST(KaPvr, UnknownKindsLoadWithoutFormatAndCopyNothing)
         f.flags = k[0];
         f.alpha = k[1];
         f.data = blocks(64, 1);
-        KaStream stream = streamOf(legacyWrap(f.bytes()));
+        KaStream stream = streamOf(wrapZLib(f.bytes()));
         KaPvr codec;
         ASSERT_TRUE(codec.LoadFromStream(&stream)) << k[0];
         EXPECT_EQ(codec.format(), int(KaImage::None));
@@ -494,7 +408,7 @@ TEST(KaPvr, MissingFileAndLoadingThroughTheImageLoader)
     f.alpha = 1;
     f.data = blocks(32, 8);
     const std::string dir = katest::freshDir(katest::testName());
-    const std::string path = writeFile(dir, "old.PVR", legacyWrap(f.bytes()));
+    const std::string path = writeFile(dir, "old.PVR", wrapZLib(f.bytes()));
     ASSERT_TRUE(codec.loadFile(KaPath(path.c_str())));
     EXPECT_EQ(codec.format(), int(KaImage::PVRTC2RGBA));
 
@@ -525,7 +439,7 @@ TEST(KaPvr, BrokenWrappersAndHeadersFailAtLoad)
     const Bytes goodFile = good.bytes();
 
     struct Case { const char* what; Bytes bytes; const char* log; };
-    Bytes badStream = legacyWrap(goodFile);
+    Bytes badStream = wrapZLib(goodFile);
     badStream[10] ^= 0xFF;  // inside the zlib stream
     Pvr2File tooLarge = good;
     tooLarge.width = 32;  // 128 bytes announced, 64 present
@@ -534,15 +448,15 @@ TEST(KaPvr, BrokenWrappersAndHeadersFailAtLoad)
     huge.height = 0x40000;
     const Case cases[] = {
         {"zlib data damaged", badStream, "KaPvr::LoadFromStream: uncompress error\n"},
-        {"inflates beyond the declared size", legacyWrap(goodFile, -1),
+        {"inflates beyond the declared size", wrapZLib(goodFile, -1),
          "KaPvr::LoadFromStream: uncompress error\n"},
-        {"fewer bytes than the wrapper claims", legacyWrap(goodFile, 0, 40),
+        {"fewer bytes than the wrapper claims", wrapZLib(goodFile, 0, 40),
          "KaPvr::LoadFromStream: read error\n"},
-        {"shorter than the header", legacyWrap(Bytes(51, 0)),
+        {"shorter than the header", wrapZLib(Bytes(51, 0)),
          "KaPvr::LoadFromStream: 51 bytes inflated, fewer than the 52 of the header\n"},
-        {"data past the inflated bytes", legacyWrap(tooLarge.bytes()),
+        {"data past the inflated bytes", wrapZLib(tooLarge.bytes()),
          "KaPvr::LoadFromStream: 32x8 texture data runs past the 116 bytes inflated\n"},
-        {"huge sizes", legacyWrap(huge.bytes()),
+        {"huge sizes", wrapZLib(huge.bytes()),
          "KaPvr::LoadFromStream: 1073741824x262144 texture data runs past the 116 bytes "
          "inflated\n"},
         {"no wrapper", Bytes(6, 0), "KaPvr::LoadFromStream: read error\n"},
@@ -561,7 +475,7 @@ TEST(KaPvr, BrokenWrappersAndHeadersFailAtLoad)
 
     // A declared size larger than the data costs nothing: the bytes really
     // inflated are what is held.
-    KaStream generous = streamOf(legacyWrap(goodFile, 0x7FFFFFFF));
+    KaStream generous = streamOf(wrapZLib(goodFile, 0x7FFFFFFF));
     KaPvr codec;
     ASSERT_TRUE(codec.LoadFromStream(&generous));
     KaImage image;
@@ -590,7 +504,7 @@ TEST(KaPvrFuzz, BrokenCopiesFailCleanlyOrDecode)
         EXPECT_GT(report.runs, 1000u);
         EXPECT_GT(report.decoded, 0u);
         const katest::FuzzReport wrapped =
-            katest::fuzzCodec(engineBlock(f->bytes()), [] { return new KaPVR3ZLib(); }, options);
+            katest::fuzzCodec(zlibBlock(f->bytes()), [] { return new KaPVR3ZLib(); }, options);
         EXPECT_GT(wrapped.runs, 1000u);
     }
 
@@ -599,7 +513,7 @@ TEST(KaPvrFuzz, BrokenCopiesFailCleanlyOrDecode)
     legacy.alpha = 1;
     legacy.data = blocks(32, 13);
     const katest::FuzzReport report =
-        katest::fuzzCodec(legacyWrap(legacy.bytes()), [] { return new KaPvr(); }, options);
+        katest::fuzzCodec(wrapZLib(legacy.bytes()), [] { return new KaPvr(); }, options);
     EXPECT_GT(report.runs, 1000u);
     EXPECT_GT(report.decoded, 0u);
 }

@@ -232,6 +232,32 @@ inline Bytes encodeTheora(const TheoraVideo& v)
     return out;
 }
 
+// A transparent video as a pair: the colour video (48 x 32, the frames'
+// flat colours) and its companion, whose luma of frame k is alphaLuma(k)
+// with neutral chroma: 16 (transparent) to 235 (opaque) and values between.
+inline uint8_t alphaLuma(uint32_t k)
+{
+    const uint8_t values[] = {16, 235, 126, 60, 200};
+    return values[k % 5];
+}
+
+inline TheoraVideo pairColourVideo(uint32_t frames)
+{
+    TheoraVideo video;
+    video.width = 48;
+    video.height = 32;
+    video.frames = frames;
+    return video;
+}
+
+inline TheoraVideo pairAlphaVideo(uint32_t frames)
+{
+    TheoraVideo video = pairColourVideo(frames);
+    video.serial = 0x616C;
+    video.sample = [](uint32_t k, int, int) { return YCbCr{alphaLuma(k), 128, 128}; };
+    return video;
+}
+
 // Where each Ogg page of a file lies.
 struct PageSpan
 {

@@ -24,36 +24,11 @@ using katest::YCbCr;
 
 namespace {
 
-// The companion's luma of frame k, chroma neutral: 16 (transparent) to 235
-// (opaque) and values between.
-uint8_t alphaLuma(uint32_t k)
-{
-    const uint8_t values[] = {16, 235, 126, 60, 200};
-    return values[k % 5];
-}
-
 // The alpha the decoder gives for a companion luma: the red channel of the
 // BT.601 conversion with neutral chroma, or the luma itself at full range.
 int expectedAlpha(int luma, bool fullRange)
 {
     return fullRange ? luma : std::min(255, std::max(0, (298 * luma - 4640) >> 8));
-}
-
-TheoraVideo colourVideo(uint32_t frames)
-{
-    TheoraVideo video;
-    video.width = 48;
-    video.height = 32;
-    video.frames = frames;
-    return video;
-}
-
-TheoraVideo alphaVideo(uint32_t frames)
-{
-    TheoraVideo video = colourVideo(frames);
-    video.serial = 0x616C;
-    video.sample = [](uint32_t k, int, int) { return YCbCr{alphaLuma(k), 128, 128}; };
-    return video;
 }
 
 class KaTheoraWithAlphaTest : public katest::FreshUserTest
@@ -72,7 +47,7 @@ protected:
     void expectFrame(const KaImage& image, uint32_t k, bool fullRange)
     {
         const katest::Rgb c = katest::frameColour(k);
-        const int alpha = expectedAlpha(alphaLuma(k), fullRange);
+        const int alpha = expectedAlpha(katest::alphaLuma(k), fullRange);
         for (uint32_t y = 0; y < image.height(); ++y)
             for (uint32_t x = 0; x < image.width(); ++x) {
                 const uint8_t* p = image.pixelAddress(x, y);
@@ -88,8 +63,8 @@ protected:
 
 TEST_F(KaTheoraWithAlphaTest, FramesMergeTheColourAndTheCompanionsAlpha)
 {
-    const std::string path = writeVideo("intro.ogv", colourVideo(30));
-    const std::string companion = writeVideo("intro.alpha.ogv", alphaVideo(30));
+    const std::string path = writeVideo("intro.ogv", katest::pairColourVideo(30));
+    const std::string companion = writeVideo("intro.alpha.ogv", katest::pairAlphaVideo(30));
     ASSERT_EQ(std::string(KaTheoraWithAlpha::alphaPath(path.c_str()).c_str()), companion);
 
     std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(path.c_str()));
@@ -126,8 +101,8 @@ TEST_F(KaTheoraWithAlphaTest, FramesMergeTheColourAndTheCompanionsAlpha)
 
 TEST_F(KaTheoraWithAlphaTest, AFullRangeCompanionGivesItsLumaUnchanged)
 {
-    const std::string path = writeVideo("door.ogv", colourVideo(6));
-    TheoraVideo alpha = alphaVideo(6);
+    const std::string path = writeVideo("door.ogv", katest::pairColourVideo(6));
+    TheoraVideo alpha = katest::pairAlphaVideo(6);
     alpha.comments = {"ColorRange: FullRange"};
     writeVideo("door.alpha.ogv", alpha);
 
@@ -145,9 +120,9 @@ TEST_F(KaTheoraWithAlphaTest, AFullRangeCompanionGivesItsLumaUnchanged)
 
 TEST_F(KaTheoraWithAlphaTest, AnOddWidthGetsAlphaInItsLastColumnToo)
 {
-    TheoraVideo colour = colourVideo(3);
+    TheoraVideo colour = katest::pairColourVideo(3);
     colour.width = 33;
-    TheoraVideo alpha = alphaVideo(3);
+    TheoraVideo alpha = katest::pairAlphaVideo(3);
     alpha.width = 33;
     const std::string path = writeVideo("odd.ogv", colour);
     writeVideo("odd.alpha.ogv", alpha);
@@ -162,7 +137,7 @@ TEST_F(KaTheoraWithAlphaTest, AnOddWidthGetsAlphaInItsLastColumnToo)
 
 TEST_F(KaTheoraWithAlphaTest, MismatchedCompanionsDoNotOpen)
 {
-    const std::string path = writeVideo("clip.ogv", colourVideo(20));
+    const std::string path = writeVideo("clip.ogv", katest::pairColourVideo(20));
     struct Case
     {
         const char* what;
@@ -177,7 +152,7 @@ TEST_F(KaTheoraWithAlphaTest, MismatchedCompanionsDoNotOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TheoraVideo alpha = alphaVideo(c.frames);
+        TheoraVideo alpha = katest::pairAlphaVideo(c.frames);
         alpha.width = c.width;
         alpha.height = c.height;
         alpha.fpsNumerator = c.fps;
@@ -200,7 +175,7 @@ TEST_F(KaTheoraWithAlphaTest, MismatchedCompanionsDoNotOpen)
 
 TEST_F(KaTheoraWithAlphaTest, EitherVideoFailingFailsTheOpen)
 {
-    const std::string path = writeVideo("solo.ogv", colourVideo(5));
+    const std::string path = writeVideo("solo.ogv", katest::pairColourVideo(5));
     // No companion.
     KaTheoraWithAlpha codec;
     std::string log = katest::capturedStdout([&] { EXPECT_FALSE(codec.open(path.c_str())); });
@@ -216,15 +191,15 @@ TEST_F(KaTheoraWithAlphaTest, EitherVideoFailingFailsTheOpen)
     EXPECT_NE(log.find("the alpha video could not be loaded"), std::string::npos) << log;
 
     // The colour video missing.
-    writeVideo("lost.alpha.ogv", alphaVideo(5));
+    writeVideo("lost.alpha.ogv", katest::pairAlphaVideo(5));
     log = katest::capturedStdout([&] { EXPECT_FALSE(codec.open((work + "/lost.ogv").c_str())); });
     EXPECT_NE(log.find("the colour video could not be loaded"), std::string::npos) << log;
 }
 
 TEST_F(KaTheoraWithAlphaTest, StreamsOfAPackageLoadInPairs)
 {
-    const Bytes colour = katest::encodeTheora(colourVideo(8));
-    const Bytes alpha = katest::encodeTheora(alphaVideo(8));
+    const Bytes colour = katest::encodeTheora(katest::pairColourVideo(8));
+    const Bytes alpha = katest::encodeTheora(katest::pairAlphaVideo(8));
     KaStream colourStream;
     KaStream alphaStream;
     katest::fill(colourStream, colour);
@@ -253,8 +228,8 @@ TEST_F(KaTheoraWithAlphaTest, StreamsOfAPackageLoadInPairs)
 
 TEST_F(KaTheoraWithAlphaTest, ImagesThatAreNotRgbaOrTooSmallAreRefused)
 {
-    const std::string path = writeVideo("pair.ogv", colourVideo(4));
-    writeVideo("pair.alpha.ogv", alphaVideo(4));
+    const std::string path = writeVideo("pair.ogv", katest::pairColourVideo(4));
+    writeVideo("pair.alpha.ogv", katest::pairAlphaVideo(4));
     KaTheoraWithAlpha codec;
     katest::quietly([&] { ASSERT_TRUE(codec.open(path.c_str())); });
 
@@ -273,5 +248,5 @@ TEST_F(KaTheoraWithAlphaTest, ImagesThatAreNotRgbaOrTooSmallAreRefused)
     ASSERT_TRUE(large.create(KaImage::RGBA, 48, 32, 64, 64));
     ASSERT_TRUE(codec.update(1, large));
     EXPECT_EQ(std::memcmp(large.pixelAddress(63, 63), large.pixelAddress(47, 31), 4), 0);
-    EXPECT_LE(std::abs(large.pixelAddress(63, 0)[3] - expectedAlpha(alphaLuma(1), false)), 3);
+    EXPECT_LE(std::abs(large.pixelAddress(63, 0)[3] - expectedAlpha(katest::alphaLuma(1), false)), 3);
 }

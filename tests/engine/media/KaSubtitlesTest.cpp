@@ -9,6 +9,7 @@
 #include "KaSubtitles.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
+#include "KaTestSubtitles.h"
 #include "KaTestSupport.h"
 
 namespace {
@@ -79,9 +80,7 @@ TEST_F(KaSubtitlesTest, AnEmptyTrackHidesOnceAndStops)
 
 TEST_F(KaSubtitlesTest, LinesAreShownAtTheirStartAndHiddenAtTheirEnd)
 {
-    const std::string path = write("intro.srt",
-                                   "1\n00:00:01,000 --> 00:00:03,000\nHello\nWorld\n\n"
-                                   "2\n00:00:05,000 --> 00:00:06,000\nAgain\n");
+    const std::string path = write("intro.srt", katest::subtitles::twoBlocksSrt);
     KaSubtitles track;
     track.load(path.c_str());
     ASSERT_EQ(track.lines.size(), 2u);
@@ -144,10 +143,7 @@ TEST_F(KaSubtitlesTest, OverlappingLinesAndStopping)
 {
     // The second line starts before the first ends: it is shown at the
     // first update after the first is hidden.
-    const std::string path = write("overlap.srt",
-                                   "1\n00:00:01,000 --> 00:00:02,000\nA\n\n"
-                                   "2\n00:00:01,500 --> 00:00:02,500\nB\n\n"
-                                   "3\n00:00:04,000 --> 00:00:05,000\nC\n");
+    const std::string path = write("overlap.srt", katest::subtitles::overlappingSrt);
     KaSubtitles track;
     track.load(path.c_str());
     track.textFormat = "%s";
@@ -165,14 +161,7 @@ TEST_F(KaSubtitlesTest, OverlappingLinesAndStopping)
 
 TEST_F(KaSubtitlesTest, SrtBlocksWithBlankLinesCrlfAndMissingMilliseconds)
 {
-    const std::string text =
-        "\n\n1\r\n00:00:01,250 --> 00:00:02,000\r\nOne line\r\n\r\n\r\n\r\n"
-        "2\n00:01:02,500 --> 00:01:04,000\nFirst\nSecond\n\n"
-        "3\n00:00:10 --> 00:00:11\nNo milliseconds\n\n"
-        "4\n01:00:00,000 --> 01:00:01,001\nAn hour in\n\n"
-        "5\n00:00:07,000 00:00:08,000\nNo arrow\n\n"
-        "6\n00:00:09,000 --> 00:00:09,500\nLast, without a line end";
-    const std::string path = write("blocks.srt", text);
+    const std::string path = write("blocks.srt", katest::subtitles::untidySrt);
     KaSubtitles track;
     const std::string log = katest::capturedStdout([&] { track.load(path.c_str()); });
     EXPECT_EQ(log, "KaSubtitles::parseSrt: srt error on file " + path + " on line 23\n");
@@ -218,23 +207,7 @@ TEST_F(KaSubtitlesTest, ABlockWithoutTextAtTheVeryEndIsDropped)
 
 TEST_F(KaSubtitlesTest, XmlSetsAreChosenByName)
 {
-    const std::string xml =
-        "<?xml version=\"1.0\"?>\n"
-        "<KINEMATIC_SUBTITLES_SET>\n"
-        "  <KINEMATIC_SUBTITLES name=\"intro\">\n"
-        "    <SUBTITLE_TEXT start=\"2\" end=\"4\">Welcome</SUBTITLE_TEXT>\n"
-        "    <SUBTITLE_TEXT start=\"5\">No end</SUBTITLE_TEXT>\n"
-        "    <OTHER start=\"6\" end=\"7\"><b>not text</b></OTHER>\n"
-        "  </KINEMATIC_SUBTITLES>\n"
-        "  <KINEMATIC_SUBTITLES name=\"outro\">\n"
-        "    <SUBTITLE_TEXT start=\"2148\" end=\"4000\">Late</SUBTITLE_TEXT>\n"
-        "  </KINEMATIC_SUBTITLES>\n"
-        "  <!-- a comment between the sets -->\n"
-        "  <ANY name=\"intro\">\n"
-        "    <SUBTITLE_TEXT start=\"9\" end=\"10\">From a set of another tag</SUBTITLE_TEXT>\n"
-        "  </ANY>\n"
-        "</KINEMATIC_SUBTITLES_SET>\n";
-    const std::string path = write("intro.xml", xml);
+    const std::string path = write("intro.xml", katest::subtitles::setsXml);
 
     KaSubtitles track;
     std::string log = katest::capturedStdout([&] { track.load(path.c_str()); });

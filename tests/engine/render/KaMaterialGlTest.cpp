@@ -17,6 +17,7 @@
 #include "KaResource.h"
 #include "KaStream.h"
 #include "KaTestCapture.h"
+#include "KaTestFiles.h"
 #include "KaTestGl.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
@@ -47,36 +48,6 @@ bool writePng(const std::string& path)
     image.height = 2;
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path.c_str(), 0, rows, 0, nullptr) != 0;
-}
-
-void putU32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-
-void putColor(std::vector<uint8_t>& b, const KaColor& c)
-{
-    b.insert(b.end(), {c.r, c.g, c.b, c.a});
-}
-
-// One material record as model files hold it.
-std::vector<uint8_t> record(const std::string& name, uint32_t mode, float shininess)
-{
-    std::vector<uint8_t> b;
-    putU32(b, uint32_t(name.size()));
-    b.insert(b.end(), name.begin(), name.end());
-    while (b.size() % 4)
-        b.push_back(0xEE);
-    putU32(b, mode);
-    putColor(b, KaColor(1, 2, 3, 4));
-    putColor(b, KaColor(5, 6, 7, 8));
-    putColor(b, KaColor(9, 10, 11, 12));
-    putColor(b, KaColor(200, 201, 202, 203));
-    uint32_t bits = 0;
-    std::memcpy(&bits, &shininess, 4);
-    putU32(b, bits);
-    return b;
 }
 
 // A material no record gives, to see that a failed read changes nothing.
@@ -253,7 +224,7 @@ TEST_F(KaMaterialGlTest, ReadTakesARecordAndItsTexture)
 {
     const std::string dir = katest::freshDir(katest::testName());
     ASSERT_TRUE(writePng(dir + "/tex.png"));
-    const std::vector<uint8_t> bytes = record("tex.png", 2, 12.5f);
+    const std::vector<uint8_t> bytes = katest::materialRecord("tex.png", 2, 12.5f);
     ASSERT_EQ(bytes.size(), 4u + 8u + 4u + 16u + 4u);
 
     KaStream s;
@@ -280,7 +251,7 @@ TEST_F(KaMaterialGlTest, ReadTakesARecordAndItsTexture)
     EXPECT_EQ(again.texture.get(), m.texture.get());
 
     // No name, no texture: one set before is let go.
-    katest::fill(s, record("", 0, 1.0f));
+    katest::fill(s, katest::materialRecord("", 0, 1.0f));
     ASSERT_TRUE(again.read(s, KaPath(dir.c_str())));
     EXPECT_TRUE(again.texture.isNull());
     EXPECT_EQ(again.mode, 0);
@@ -291,7 +262,7 @@ TEST_F(KaMaterialGlTest, ReadSkipsThePaddingAfterTheName)
 {
     const std::string dir = katest::freshDir(katest::testName());
     for (const char* name : {"a", "ab", "abc", "abcd", "abcde"}) {
-        const std::vector<uint8_t> bytes = record(name, 3, 2.0f);
+        const std::vector<uint8_t> bytes = katest::materialRecord(name, 3, 2.0f);
         KaStream s;
         katest::fill(s, bytes);
         KaMaterial m;
@@ -307,7 +278,7 @@ TEST_F(KaMaterialGlTest, ATruncatedRecordFailsAndChangesNothing)
 {
     const std::string dir = katest::freshDir(katest::testName());
     for (const std::string& name : {std::string(), std::string("abc")}) {
-        const std::vector<uint8_t> bytes = record(name, 2, 3.0f);
+        const std::vector<uint8_t> bytes = katest::materialRecord(name, 2, 3.0f);
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             KaStream s;
             katest::fill(s, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
@@ -327,7 +298,7 @@ TEST_F(KaMaterialGlTest, HostileAndBitFlippedRecordsFailCleanly)
 {
     const std::string dir = katest::freshDir(katest::testName());
     // A name length far beyond the record.
-    std::vector<uint8_t> huge = record("", 1, 0.0f);
+    std::vector<uint8_t> huge = katest::materialRecord("", 1, 0.0f);
     huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;
     KaStream s;
     katest::fill(s, huge);
@@ -336,7 +307,7 @@ TEST_F(KaMaterialGlTest, HostileAndBitFlippedRecordsFailCleanly)
     EXPECT_TRUE(m == sentinel());
 
     // Every single flipped bit: the read either fails or stays inside the bytes.
-    const std::vector<uint8_t> bytes = record("ab", 2, 3.0f);
+    const std::vector<uint8_t> bytes = katest::materialRecord("ab", 2, 3.0f);
     int failures = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {

@@ -1,0 +1,110 @@
+#pragma once
+// A two-valued toggle (active / unactive), each value with a disabled and a
+// roll-over look. A press and release on the box toggles it; every state
+// change is announced with the new state.
+#include <cstdint>
+
+#include "KaArray.h"
+#include "KaLayout.h"
+#include "KaSignal.h"
+#include "KaSmartPointer.h"
+#include "KaString.h"
+
+class KaCheckboxLayout : public KaLayout
+{
+public:
+    enum State : int32_t
+    {
+        Active = 0,
+        Unactive = 1,
+        ActiveDisabled = 2,
+        UnactiveDisabled = 3,
+        ActiveRollOver = 4,
+        UnactiveRollOver = 5
+    };
+    // The state of a new box, which names no state: every state layout set
+    // stays visible until the first real state.
+    static const State NoState = State(6);
+
+    // Registers the input callbacks (making the input manager if needed).
+    KaCheckboxLayout();
+    // Removes them. The state layouts and the hit zone are not deleted.
+    ~KaCheckboxLayout() override;
+
+    void setPosition(const KaVector3f32& position) override;
+    void setSize(const KaVector3f32& size) override;
+    // Through the hit zone when there is one.
+    bool isMouseIn(const KaVector2s32& windowPosition) override;
+
+    // On a real change: shows the layout of the state only and emits
+    // onStateChanged.
+    void setState(State state);
+    State state() const { return m_state; }
+
+    // Each layout becomes a child of the box; none removes the previous one.
+    // Once the state is established, a new layout takes the visibility of
+    // that state at once. A Pixel box of the default 1 x 1 size takes the
+    // size of its unactive layout.
+    void setActiveLayout(KaLayout* layout);
+    void setUnactiveLayout(KaLayout* layout);
+    void setActiveDisabledLayout(KaLayout* layout);
+    void setUnactiveDisabledLayout(KaLayout* layout);
+    void setActiveRollOverLayout(KaLayout* layout);
+    void setUnactiveRollOverLayout(KaLayout* layout);
+    KaLayout* activeLayout() const { return m_activeLayout; }
+    KaLayout* unactiveLayout() const { return m_unactiveLayout; }
+    KaLayout* activeDisabledLayout() const { return m_activeDisabledLayout; }
+    KaLayout* unactiveDisabledLayout() const { return m_unactiveDisabledLayout; }
+    KaLayout* activeRollOverLayout() const { return m_activeRollOverLayout; }
+    KaLayout* unactiveRollOverLayout() const { return m_unactiveRollOverLayout; }
+    // A child used for hit tests instead of the box's own rectangle.
+    void setHitZone(KaLayout* layout);
+    KaLayout* hitZone() const { return m_hitZone; }
+
+    const KaArray<unsigned int>& trackedPointers() const { return m_trackedPointers; }
+    bool releasedFromPress() const { return m_releasedFromPress; }
+
+    // Input handlers (argument: the input manager's pointer index).
+    bool onMouseClickValidated(unsigned int pointer);
+    bool onMouseReleased(unsigned int pointer);
+    bool onMousePressed(unsigned int pointer);
+    bool onMouseMove(unsigned int pointer);
+
+    KaSignal1Param<KaCheckboxLayout::State> onStateChanged;
+
+    // Never consumes a press or a release.
+    bool clickPassThrough;
+    // Played on the "sfx" channel when a click makes the box active, and
+    // unactive; empty plays nothing.
+    KaString activationSound;
+    KaString unactivationSound;
+
+protected:
+    typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
+
+    void replaceChild(KaLayout*& role, KaLayout* layout);
+    // Hides every state layout and shows the one of the current state.
+    void applyVisibility();
+    bool isPointerInside(unsigned int pointer);
+    bool trackedPointerHeldInside();
+    void setStateLayout(KaLayout*& role, KaLayout* layout);
+
+    KaLayout* m_activeLayout;
+    KaLayout* m_unactiveLayout;
+    KaLayout* m_activeDisabledLayout;
+    KaLayout* m_unactiveDisabledLayout;
+    KaLayout* m_activeRollOverLayout;
+    KaLayout* m_unactiveRollOverLayout;
+    KaLayout* m_hitZone;
+    State m_state;
+    bool m_releasedFromPress;
+    KaArray<unsigned int> m_trackedPointers;
+    InputCallback m_clickValidatedCallback;
+    InputCallback m_releasedCallback;
+    InputCallback m_pressedCallback;
+    InputCallback m_moveCallback;
+
+private:
+    KaCheckboxLayout(const KaCheckboxLayout&) = delete;
+    KaCheckboxLayout& operator=(const KaCheckboxLayout&) = delete;
+};

@@ -1,0 +1,170 @@
+#include "KaSpriteLayout.h"
+
+#include <cmath>
+
+#include "KaRenderer.h"
+
+KaSpriteLayout::KaSpriteLayout() : surface(new KaTiledSurface()), m_sizeSet(false)
+{
+    setColor(KaColor(255, 255, 255, 255));
+    updateMesh();
+}
+
+KaSpriteLayout::~KaSpriteLayout()
+{
+    surface->unload();
+    surface.release();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool KaSpriteLayout::load(const KaPath& path)
+{
+    // The same file is not reloaded, nor restarted.
+    if (path.size() != 0 && path == surface->path() && surface->isLoaded() && surface->hasFrames())
+        return true;
+    stop();
+    unload();
+    // The surface's load succeeds on a file it cannot open, with nothing to
+    // show: that is no picture either.
+    if (!surface->load(path) || !surface->isLoaded())
+        return false;
+    takePicture();
+    return true;
+}
+
+bool KaSpriteLayout::loadImage(const KaImage& image)
+{
+    unload();
+    if (!surface->loadImage(image) || !surface->isLoaded())
+        return false;
+    takePicture();
+    return true;
+}
+
+bool KaSpriteLayout::loadTexture(const KaIntrusivePtr<Ka3DTexture>& texture)
+{
+    unload();
+    if (!surface->loadTexture(texture) || !surface->isLoaded())
+        return false;
+    takePicture();
+    return true;
+}
+
+void KaSpriteLayout::takePicture()
+{
+    const uint32_t w = surface->pictureWidth();
+    const uint32_t h = surface->pictureHeight();
+    setRatio(h > 0 ? float(w) / float(h) : 1.0f);
+    // An explicit size, or a Percent one, stays: the ratio alone changes.
+    if (m_sizeType == Pixel && !m_sizeSet)
+        KaLayout::setSize(KaVector3f32(float(w), float(h), m_userSize.z));
+    updateMesh();
+}
+
+void KaSpriteLayout::unload()
+{
+    surface->unload();
+}
+
+void KaSpriteLayout::surfaceHook(uint32_t value)
+{
+    surface->ignoreValue(value);
+}
+
+int32_t KaSpriteLayout::surfaceQuery()
+{
+    return int32_t(surface->returnOne());
+}
+
+// ---------------------------------------------------------------------------
+// Playback
+
+void KaSpriteLayout::play()
+{
+    surface->start();
+}
+
+void KaSpriteLayout::stop()
+{
+    surface->stop();
+}
+
+void KaSpriteLayout::pause()
+{
+    surface->pause();
+}
+
+void KaSpriteLayout::resume()
+{
+    surface->play();
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void KaSpriteLayout::updateMesh()
+{
+    surface->setScale(KaVector3f32(xSize(), -ySize(), 1.0f));
+}
+
+void KaSpriteLayout::updateSize()
+{
+    if (!m_sizeDirty)
+        return;
+    KaLayout::updateSize();
+    updateMesh();
+}
+
+bool KaSpriteLayout::setName(const KaString& name)
+{
+    const bool result = Ka3DObject2::setName(name);
+    surface->setName(name);
+    return result;
+}
+
+void KaSpriteLayout::setSize(const KaVector3f32& size)
+{
+    KaLayout::setSize(size);
+    m_sizeSet = true;
+}
+
+void KaSpriteLayout::setColor(const KaColor& color)
+{
+    m_color = color;
+    onWorldColorChanged().call();
+    surface->setColor(worldColor());
+}
+
+bool KaSpriteLayout::onParentWorldColorChanged()
+{
+    onWorldColorChanged().call();
+    setColor(color());
+    return false;
+}
+
+void KaSpriteLayout::setLeftCropping(float fraction)
+{
+    surface->setLeftCropping(fraction);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void KaSpriteLayout::draw()
+{
+    if (!visible() || !worldVisible())
+        return;
+    KaMatrix4x4 m = worldTransformationMatrix();
+    if (m_sizeType == Pixel) {
+        m.m[12] = std::trunc(m.m[12]);
+        m.m[13] = std::trunc(m.m[13]);
+    }
+    KaRenderer* renderer = KaRenderer::instance();
+    renderer->pushMatrix();
+    renderer->loadCurrentMatrix(m);
+    surface->draw();
+    renderer->popMatrix();
+    KaLayout::draw();
+}
