@@ -3,43 +3,15 @@
 // clock, a stop, play again, and close. A player that does not open is
 // closed; one that opens has a picture of the size it announces.
 //
-// Every Ogg page found gets its checksum made right before the file is
-// written, so that changed bytes reach the player and the decoder instead of
-// being dropped by libogg.
+// Mutations keep the pages' checksums right (KaFuzzOgg.h); the bytes are
+// mended again before the file is written, for inputs replayed as they are.
 #include <cstdlib>
-#include <cstring>
 
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "../tests/engine/scene/KaDrivenClock.h"
 #include "KaFuzz.h"
+#include "KaFuzzOgg.h"
 #include "KaVideo.h"
-
-namespace {
-
-// The checksum of every whole page, wherever "OggS" starts one.
-void fixChecksums(katest::Bytes& file)
-{
-    size_t at = 0;
-    while (at + 27 <= file.size()) {
-        if (std::memcmp(&file[at], "OggS", 4) != 0) {
-            ++at;
-            continue;
-        }
-        const size_t segments = file[at + 26];
-        size_t body = 0;
-        for (size_t i = 0; i < segments && at + 27 + i < file.size(); ++i)
-            body += file[at + 27 + i];
-        const katest::PageSpan page = {at, 27 + segments, body};
-        if (page.end() > file.size()) {
-            ++at;
-            continue;
-        }
-        katest::rechecksum(file, page);
-        at = page.end();
-    }
-}
-
-} // namespace
 
 KA_FUZZ_TARGET(data, size)
 {
@@ -49,7 +21,7 @@ KA_FUZZ_TARGET(data, size)
     static int64_t at = 0;
 
     katest::Bytes bytes(data, data + size);
-    fixChecksums(bytes);
+    kafuzz::setOggChecksums(bytes.data(), bytes.size());
     const std::string path = kafuzz::scratchFile(bytes.data(), bytes.size(), "ogv");
     KaVideo video;
     if (!video.Open(KaString(path.c_str()))) {
