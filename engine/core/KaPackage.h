@@ -99,6 +99,8 @@ public:
     // before reading another file. False, with nothing added, on a wrong
     // version or an index the source cannot hold.
     bool open(KaStream* source);
+    // Opening the package's own file stays reachable beside the overload.
+    using KaFile::open;
     // Deletes the entry streams still alive and empties the index.
     void close() override;
 

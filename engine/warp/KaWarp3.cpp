@@ -9,7 +9,9 @@
 #include "KaDirectory.h"
 #include "KaInputMgr.h"
 #include "KaLog.h"
+#include "KaLayout.h"
 #include "KaMainWindow.h"
+#include "KaMarker3.h"
 #include "KaMathUtil.h"
 #include "KaRenderer.h"
 
@@ -20,6 +22,8 @@ const float g_farPlane = 4096.0f;
 // Largest distance between press and release that still makes a click.
 const float g_clickDistance = 20.0f;
 const char* const g_background = "background";
+// The only marker type the panorama treats apart: showMarkers shows it.
+const int g_alwaysShownMarkerType = 6;
 
 // A viewport side from a window size: truncated, never negative.
 uint32_t viewportSide(float size)
@@ -80,6 +84,7 @@ KaWarp3::KaWarp3()
     : camera(new KaCamera()),
       pressX(0),
       pressY(0),
+      markersShown(false),
       m_active(false),
       m_markerParent(nullptr)
 {
@@ -131,6 +136,9 @@ void KaWarp3::setFieldOfView(float degrees)
 void KaWarp3::setColor(const KaColor& color)
 {
     Ka3DObject2::setColor(color);
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i)
+        list[i]->setColor(color);
 }
 
 void KaWarp3::draw()
@@ -157,6 +165,9 @@ void KaWarp3::draw()
     const KaArray<Anim*>& list = animations;
     for (unsigned int i = 0; i < list.size(); ++i)
         list[i]->draw();
+    const KaArray<KaMarker3*>& markerList = markers;
+    for (unsigned int i = 0; i < markerList.size(); ++i)
+        markerList[i]->updateButton(*camera);
     const KaColor white(255, 255, 255, 255);
     if (!(renderer->currentColor() == white))
         renderer->setCurrentColor(white);
@@ -184,6 +195,10 @@ void KaWarp3::clear()
     for (KaLinkedList<KaPickMesh*>::Iterator it = exitPickMeshes.begin(); it != exitPickMeshes.end(); ++it)
         delete *it;
     exitPickMeshes.clear();
+    const KaArray<KaMarker3*>& markerList = markers;
+    for (unsigned int i = 0; i < markerList.size(); ++i)
+        delete markerList[i];
+    markers.clear();
 }
 
 // ------------------------------------------------------------------ exits
@@ -223,6 +238,11 @@ void KaWarp3::addExit(const Exit& exit)
         mesh->setTriangle(2 * i + 1, c[1], c[2], c[3]);
     }
     exitPickMeshes.pushBack(mesh);
+
+    if (KaMarker3* marker = markerAt(exit.markerIndex)) {
+        marker->visible = false;
+        marker->showButton(false);
+    }
 
     Exit stored(exit);
     stored.blocks.clear();
@@ -314,6 +334,11 @@ bool KaWarp3::hasAnimation(const KaString& name) const
     return KaBaseFile::fileExists(animationDirectory() + "/" + name + ".wpa");
 }
 
+void KaWarp3::addMarkerToAnim(const KaString& name, unsigned int markerIndex)
+{
+    getOrCreateAnim(name)->markerIds.pushBack(markerIndex);
+}
+
 void KaWarp3::unloadAnimation(const KaString& name)
 {
     const KaArray<Anim*>& list = animations;
@@ -353,16 +378,27 @@ bool KaWarp3::onAnimFinished(Anim& anim)
 
 // ---------------------------------------------------------------- picking
 
-void KaWarp3::setInteractive(bool active)
+void KaWarp3::setInteractive(bool active, bool deleteMarkers)
 {
     if (active == m_active)
         return;
     m_active = active;
     KaSignal0Param& pressed = KaInputMgr::instance()->onLeftButtonDownSignal();
-    if (active)
+    if (active) {
         pressed.add(this, &KaWarp3::onMousePressed, 0.0f);
-    else
-        pressed.remove(this, &KaWarp3::onMousePressed);
+        return;
+    }
+    if (deleteMarkers) {
+        const KaArray<KaMarker3*>& list = markers;
+        for (unsigned int i = 0; i < list.size(); ++i) {
+            // A click on a button that waits for its deletion must not reach
+            // a panorama that may be gone by then.
+            list[i]->onClicked.remove(this, &KaWarp3::onMarkerClicked);
+            list[i]->deleteLater();
+        }
+        markers.clear();
+    }
+    pressed.remove(this, &KaWarp3::onMousePressed);
 }
 
 void KaWarp3::cursorPosition(int& x, int& y)
@@ -436,4 +472,137 @@ KaString KaWarp3::pickObject()
 
     const KaPickMesh* exit = intersectRayPickMeshes(origin, direction, exitPickMeshes, FLT_MAX, 0.0f);
     return exit ? exit->name : KaString();
+}
+
+// ---------------------------------------------------------------- markers
+
+KaMarker3* KaWarp3::createMarker(unsigned int& index)
+{
+    KaMarker3* marker = new KaMarker3();
+    marker->parent = m_markerParent;
+    marker->onClicked.add(this, &KaWarp3::onMarkerClicked, 0.0f);
+    index = markers.size();
+    markers.pushBack(marker);
+    return marker;
+}
+
+KaMarker3* KaWarp3::markerAt(int64_t index) const
+{
+    if (index < 0 || index >= int64_t(markers.size()))
+        return nullptr;
+    return markers[unsigned(index)];
+}
+
+void KaWarp3::configMarker(int type, const KaString& name, unsigned int markerIndex, bool visible)
+{
+    int64_t index = -1;
+    const Exit* exit = exitByWarp(name);
+    if (exit) {
+        index = exit->markerIndex;
+    } else {
+        const Anim* anim = getOrCreateAnim(name);
+        if (markerIndex >= anim->markerIds.size()) {
+            KaLog("[KaWarp3::configMarker: Unknown marker %d on animation : %s\n", int(markerIndex),
+                  anim->name.c_str());
+            return;
+        }
+        // The array holds the index as unsigned: all ones is "no marker".
+        const unsigned int id = anim->markerIds[markerIndex];
+        index = id == 0xFFFFFFFFu ? -1 : int64_t(id);
+    }
+    if (index == -1)
+        return;
+    // Indices outlive the markers they name once setInteractive released
+    // them: those name nothing now.
+    KaMarker3* marker = markerAt(index);
+    if (!marker) {
+        KaLog("[KaWarp3::configMarker] marker %lld of %s is gone\n", static_cast<long long>(index), name.c_str());
+        return;
+    }
+    marker->type = type;
+    if (type != -1) {
+        marker->name = exit ? KaString("3D\\") + name : name;
+        KaString up;
+        KaString over;
+        up.format("2D/Menus/InGame/Marker_%d.anim", type);
+        over.format("2D/Menus/InGame/Marker_%d_over.png", type);
+        marker->setVisuals(up, over, over);
+        marker->visible = visible;
+        marker->showButton(visible && marker->shown);
+    } else {
+        marker->setVisuals(KaString(), KaString(), KaString());
+        marker->visible = false;
+        marker->showButton(false);
+    }
+}
+
+KaMarker3* KaWarp3::markerByName(const KaString& name) const
+{
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i)
+        if (list[i]->name == name && list[i]->type != -1)
+            return list[i];
+    return nullptr;
+}
+
+void KaWarp3::showMarkers()
+{
+    markersShown = true;
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i)
+        if (list[i]->type == g_alwaysShownMarkerType)
+            list[i]->setVisible(true);
+    for (unsigned int i = 0; i < list.size(); ++i)
+        list[i]->setShown(true);
+}
+
+void KaWarp3::setMarkersVisible(bool value)
+{
+    markersShown = value;
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i)
+        if (list[i]->type != -1)
+            list[i]->setVisible(value);
+    for (unsigned int i = 0; i < list.size(); ++i)
+        list[i]->setShown(value);
+}
+
+void KaWarp3::hideMarkers()
+{
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i) {
+        list[i]->visible = false;
+        list[i]->showButton(false);
+    }
+}
+
+void KaWarp3::releaseMarkerButtons()
+{
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i)
+        list[i]->releaseButton();
+}
+
+void KaWarp3::setMarkersOpacity(float value)
+{
+    // Truncated to an integer, its low byte kept; a value no integer holds
+    // (or not a number) gives 0.
+    const double scaled = double(value) * 255.0;
+    const int64_t whole = std::fabs(scaled) < 9.0e18 ? int64_t(scaled) : 0;
+    const uint8_t alpha = uint8_t(uint64_t(whole) & 0xFFu);
+    const KaArray<KaMarker3*>& list = markers;
+    for (unsigned int i = 0; i < list.size(); ++i) {
+        KaMarker3* marker = list[i];
+        if (!marker->button)
+            continue;
+        KaColor c = marker->color();
+        c.a = alpha;
+        marker->setColor(c);
+    }
+}
+
+bool KaWarp3::onMarkerClicked(KaString name)
+{
+    onObjectHit.call(name);
+    return false;
 }

@@ -9,6 +9,10 @@
 // file of the folder D names an animation; the animation "name" lives in the
 // package D/name.wpa, which holds its description "name.anim" (or
 // "anim.anim") inside a zlib block, and its tiles' media.
+//
+// Markers are 2D buttons (under the marker parent given to init) that follow
+// points of the cube; the scene description attaches them to animations and
+// exits by their index in the marker array.
 #include <cstdint>
 
 #include "Ka3DObject2.h"
@@ -31,6 +35,7 @@
 class Ka3DTexture;
 class KaIVideoCodec;
 class KaLayout;
+class KaMarker3;
 
 class KaWarp3 : public Ka3DObject2
 {
@@ -129,6 +134,9 @@ public:
         AnimPickCoords* pickAreaForFrame(int frame) const;
 
         KaString name;
+        // Indices in the panorama's marker array, in the order the scene
+        // declared them.
+        KaArray<unsigned int> markerIds;
         KaArray<AnimTile*> tiles;
         KaWarp3* warp;
         KaFrameAnim frameAnim;
@@ -190,15 +198,18 @@ public:
     // The camera turns by the conjugate of q.
     void setCameraOrientation(const KaQuaternion& q);
     void setFieldOfView(float degrees);
+    // Also the colour of every marker button.
     void setColor(const KaColor& color) override;
     // The animations in list order, without depth test or depth writes,
-    // through the panorama camera. Nothing while inactive, scaled to zero
-    // or fully transparent.
+    // through the panorama camera, then the marker buttons placed. Nothing
+    // while inactive, scaled to zero or fully transparent.
     void draw() override;
-    // Animations unloaded and deleted, exits and their pick meshes gone.
+    // Animations unloaded and deleted, exits and their pick meshes gone,
+    // markers deleted at once.
     void clear();
 
-    // Stores the exit and makes its pick mesh (named after its target).
+    // Stores the exit and makes its pick mesh (named after its target); the
+    // exit's marker is hidden.
     void addExit(const Exit& exit);
     // The first exit whose target is exactly "3D\" + name, or null.
     const Exit* exitByWarp(const KaString& name) const;
@@ -216,6 +227,8 @@ public:
     void playLooping(const KaString& name);
     // Whether the package of that animation exists.
     bool hasAnimation(const KaString& name) const;
+    // Attaches a marker index to the animation (made when missing).
+    void addMarkerToAnim(const KaString& name, unsigned int markerIndex);
     void unloadAnimation(const KaString& name);
     void unloadAnimations();
     // Once a frame: every tile of every animation.
@@ -223,8 +236,10 @@ public:
     // Forwards an animation's end on onAnimationFinished.
     bool onAnimFinished(Anim& anim);
 
-    // On: the panorama draws and records mouse presses.
-    void setInteractive(bool active);
+    // On: the panorama draws and records mouse presses. Off with
+    // deleteMarkers: the markers are queued for deletion and the array
+    // emptied (the indices held by animations and exits then name nothing).
+    void setInteractive(bool active, bool deleteMarkers);
     // Records where the left button went down; never consumes the press.
     bool onMousePressed();
     // A release at most 20 units from the press is a click: what lies under
@@ -235,6 +250,29 @@ public:
 
     // The cursor in input coordinates divided by the input scale.
     static void cursorPosition(int& x, int& y);
+
+    // A new marker under the marker parent, appended; index is its place.
+    KaMarker3* createMarker(unsigned int& index);
+    // Gives a type, a name and a visibility to the marker of an exit (name
+    // is the warp it leads to) or of an animation (its markerIndex-th one).
+    // Type -1 hides it. An index that names no marker does nothing.
+    void configMarker(int type, const KaString& name, unsigned int markerIndex, bool visible);
+    // The first typed marker of that name, or null.
+    KaMarker3* markerByName(const KaString& name) const;
+    // The marker at an index of the array; null for any index outside it.
+    KaMarker3* markerAt(int64_t index) const;
+    // Markers of type 6 become visible; every button shows by its flag.
+    void showMarkers();
+    // Every typed marker takes the value; every button shows by it.
+    void setMarkersVisible(bool value);
+    // Every marker hidden; the shown states stay.
+    void hideMarkers();
+    // Every button back to its up state, without state signals.
+    void releaseMarkerButtons();
+    // Alpha of every button: value x 255.
+    void setMarkersOpacity(float value);
+    // A marker's click: emitted on onObjectHit with its name.
+    bool onMarkerClicked(KaString name);
 
     const KaPath& path() const { return m_path; }
     bool isActive() const { return m_active; }
@@ -252,6 +290,10 @@ public:
     int pressX;
     int pressY;
     KaArray<KaString> animationNames;
+    // Owned; the index is the marker's identity for the scene and configMarker.
+    KaArray<KaMarker3*> markers;
+    // The panorama-wide show state (showMarkers, setMarkersVisible).
+    bool markersShown;
 
 private:
     KaWarp3(const KaWarp3&) = delete;

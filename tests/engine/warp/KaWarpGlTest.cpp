@@ -69,7 +69,7 @@ protected:
         warp.setViewport(KaVector2f32(kSide, kSide));
         warp.setFieldOfView(88.0f);
         quietly([&] { warp.load(warpPath); });
-        warp.setInteractive(true);
+        warp.setInteractive(true, false);
     }
 
     void frame(KaWarp3& warp)
@@ -247,7 +247,7 @@ TEST_F(KaWarpGlTest, NothingIsDrawnWhileInactiveTransparentOrScaledToZero)
         void (*apply)(KaWarp3&);
     };
     const Case cases[] = {
-        {"inactive", [](KaWarp3& w) { w.setInteractive(false); }},
+        {"inactive", [](KaWarp3& w) { w.setInteractive(false, false); }},
         {"transparent", [](KaWarp3& w) { w.setColor(KaColor(255, 255, 255, 0)); }},
         {"scaled to zero", [](KaWarp3& w) { w.setScale(KaVector3f32(1.0f, 0.0f, 1.0f)); }},
     };

@@ -201,7 +201,7 @@ TEST_F(KaWarpPickTest, OfOverlappingExitsTheLastOneAnswers)
 TEST_F(KaWarpPickTest, AClickIsAReleaseAtMostTwentyUnitsFromThePress)
 {
     warp.addExit(exitTo("3D\\Hall"));
-    warp.setInteractive(true);
+    warp.setInteractive(true, false);
     struct Case
     {
         int x, y;
@@ -234,7 +234,7 @@ TEST_F(KaWarpPickTest, AClickIsAReleaseAtMostTwentyUnitsFromThePress)
 
 TEST_F(KaWarpPickTest, PressesAreInInputCoordinatesDividedByTheScale)
 {
-    warp.setInteractive(true);
+    warp.setInteractive(true, false);
     input->setScale(KaVector3f32(2.0f, 4.0f, 1.0f));
     pointAt(201, 403);
     input->setButtonState(true, 0);
@@ -257,16 +257,16 @@ TEST_F(KaWarpPickTest, OnlyAnActivePanoramaRecordsPresses)
     input->setButtonState(false, 0);
     EXPECT_EQ(warp.pressX, 7);
 
-    warp.setInteractive(true);
+    warp.setInteractive(true, false);
     EXPECT_TRUE(warp.isActive());
-    warp.setInteractive(true); // registered once
+    warp.setInteractive(true, false); // registered once
     EXPECT_EQ(input->onLeftButtonDownSignal().size(), 1u);
     input->setButtonState(true, 0);
     input->setButtonState(false, 0);
     EXPECT_EQ(warp.pressX, 50);
     EXPECT_EQ(warp.pressY, 60);
 
-    warp.setInteractive(false);
+    warp.setInteractive(false, false);
     EXPECT_EQ(input->onLeftButtonDownSignal().size(), 0u);
     pointAt(10, 10);
     input->setButtonState(true, 0);
@@ -276,7 +276,7 @@ TEST_F(KaWarpPickTest, OnlyAnActivePanoramaRecordsPresses)
     // A panorama that goes takes its press handler with it.
     {
         KaWarp3 other;
-        other.setInteractive(true);
+        other.setInteractive(true, false);
         EXPECT_EQ(input->onLeftButtonDownSignal().size(), 1u);
     }
     EXPECT_EQ(input->onLeftButtonDownSignal().size(), 0u);
