@@ -5,7 +5,9 @@
 # seeds (written by the target itself), its regression inputs and what earlier
 # runs found (fuzz-out/<name>/corpus); new crashing inputs land in
 # fuzz-out/<name>/ and the log in fuzz-out/<name>.log. A summary line per
-# target gives its executions and whether it crashed.
+# target gives its executions and whether it crashed. Crashing inputs are
+# named by absolute path: a target may change its working folder while it
+# runs an input.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -27,7 +29,7 @@ run_one() {
   local dirs=("$out/corpus" "$out/seeds")
   [ -d "fuzz/regressions/$name" ] && dirs+=("fuzz/regressions/$name")
   "$bin/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -malloc_limit_mb=200 -print_final_stats=1 -artifact_prefix="$out/" \
+    -malloc_limit_mb=200 -print_final_stats=1 -artifact_prefix="$PWD/$out/" \
     "${dirs[@]}" >"$out.log" 2>&1
   local status=$?
   local runs

@@ -1,5 +1,8 @@
 #include "katools/AnimWriter.h"
 
+#include "katools/PackageWriter.h"
+#include "katools/ZlibBlockWriter.h"
+
 namespace katools {
 
 namespace {
@@ -54,6 +57,16 @@ Bytes writeAnim(const Anim& anim)
         }
     }
     return out.take();
+}
+
+Bytes writeAnimPackage(const std::string& entryName, const Bytes& description,
+                       const std::vector<std::pair<std::string, Bytes>>& media)
+{
+    PackageWriter package;
+    package.add(entryName, zlibBlock(description));
+    for (const auto& m : media)
+        package.add(m.first, m.second);
+    return package.bytes();
 }
 
 } // namespace katools

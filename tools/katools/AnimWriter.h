@@ -12,6 +12,8 @@
 // The counts written are those of the vectors, whatever they hold, so that
 // inconsistent records can be written on purpose.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "katools/ByteWriter.h"
 
@@ -59,5 +61,11 @@ struct Anim
 };
 
 Bytes writeAnim(const Anim& anim);
+
+// An animation's package (".wpa"): the description (inflated bytes, put
+// into a zlib block here) as the entry entryName, then the media entries in
+// their order.
+Bytes writeAnimPackage(const std::string& entryName, const Bytes& description,
+                       const std::vector<std::pair<std::string, Bytes>>& media);
 
 } // namespace katools

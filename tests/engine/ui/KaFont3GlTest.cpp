@@ -9,6 +9,7 @@
 
 #include "KaFont3.h"
 #include "KaTestCapture.h"
+#include "KaTestFonts.h"
 #include "KaTestSupport.h"
 #include "KaTextTestSupport.h"
 
@@ -57,69 +58,6 @@ protected:
 
     katest::FreeTypeFace reference;
 };
-
-uint32_t readBig(const std::string& b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | static_cast<unsigned char>(b.at(at + size_t(i)));
-    return v;
-}
-
-// The font with every two-byte coordinate delta of one simple glyph set
-// to the largest there is: an outline thousands of pixels across. Empty
-// when the glyph is not a simple one with such deltas.
-std::string withHugeGlyph(std::string font, unsigned int glyph)
-{
-    size_t head = 0, loca = 0, glyf = 0;
-    const uint32_t tables = readBig(font, 4, 2);
-    for (uint32_t t = 0; t < tables; ++t) {
-        const size_t record = 12 + 16 * size_t(t);
-        const std::string tag = font.substr(record, 4);
-        const size_t offset = readBig(font, record + 8, 4);
-        if (tag == "head")
-            head = offset;
-        else if (tag == "loca")
-            loca = offset;
-        else if (tag == "glyf")
-            glyf = offset;
-    }
-    const bool longOffsets = readBig(font, head + 50, 2) != 0;
-    size_t p = glyf + (longOffsets ? readBig(font, loca + 4 * glyph, 4) : 2 * readBig(font, loca + 2 * glyph, 2));
-    const uint32_t contours = readBig(font, p, 2);
-    if (contours == 0 || contours >= 0x8000)
-        return std::string();
-    p += 10;
-    const uint32_t points = readBig(font, p + 2 * (contours - 1), 2) + 1;
-    p += 2 * contours;
-    p += 2 + readBig(font, p, 2);
-    std::vector<uint8_t> flags;
-    while (flags.size() < points) {
-        const uint8_t f = static_cast<uint8_t>(font.at(p++));
-        flags.push_back(f);
-        if (f & 8) {
-            for (uint8_t r = static_cast<uint8_t>(font.at(p++)); r > 0; --r)
-                flags.push_back(f);
-        }
-    }
-    int changed = 0;
-    // The x deltas, then the y deltas: one byte, none (same), or two.
-    const uint8_t shortBit[2] = {0x02, 0x04};
-    const uint8_t sameBit[2] = {0x10, 0x20};
-    for (int axis = 0; axis < 2; ++axis) {
-        for (size_t i = 0; i < points; ++i) {
-            if (flags[i] & shortBit[axis]) {
-                p += 1;
-            } else if (!(flags[i] & sameBit[axis])) {
-                font[p] = 0x7F;
-                font[p + 1] = char(0xFF);
-                p += 2;
-                ++changed;
-            }
-        }
-    }
-    return changed >= 4 ? font : std::string();
-}
 
 } // namespace
 
@@ -330,7 +268,7 @@ TEST_F(KaFont3GlTest, AGlyphAtTheTextureEdgeIsCutToTheTexture)
 
 TEST_F(KaFont3GlTest, AnOutlineClaimingAHugeBitmapIsRefused)
 {
-    const std::string crafted = withHugeGlyph(katest::readFile(katest::testFontPath()), reference.glyphIndex('A'));
+    const std::string crafted = katest::withHugeGlyph(katest::readFile(katest::testFontPath()), reference.glyphIndex('A'));
     ASSERT_FALSE(crafted.empty());
     const std::string path = katest::freshDir(katest::testName()) + "/huge.ttf";
     katest::writeFile(path, crafted);

@@ -13,8 +13,6 @@
 #include "KaWarpFixture.h"
 #include "katools/ByteWriter.h"
 #include "katools/JpegWriter.h"
-#include "katools/PackageWriter.h"
-#include "katools/ZlibBlockWriter.h"
 
 using katest::capturedStdout;
 using katest::quietly;
@@ -27,11 +25,7 @@ typedef katest::WarpTest KaWarpAnimFileTest;
 katools::Bytes rawPackage(const std::string& name, const katools::Bytes& description,
                           const katest::Media& media = katest::Media())
 {
-    katools::PackageWriter package;
-    package.add(name + ".anim", katools::zlibBlock(description));
-    for (const auto& m : media)
-        package.add(m.first, m.second);
-    return package.bytes();
+    return katools::writeAnimPackage(name + ".anim", description, media);
 }
 
 katools::Anim oneTile()

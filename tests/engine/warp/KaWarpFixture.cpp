@@ -9,8 +9,6 @@
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 #include "katools/JpegWriter.h"
-#include "katools/PackageWriter.h"
-#include "katools/ZlibBlockWriter.h"
 
 namespace katest {
 
@@ -60,11 +58,8 @@ katools::AnimPick facePick(int face, float u0, float v0, float u1, float v1, uin
 Bytes animPackage(const std::string& name, const katools::Anim& anim, const Media& media,
                   const std::string& entryName)
 {
-    katools::PackageWriter package;
-    package.add(entryName.empty() ? name + ".anim" : entryName, katools::zlibBlock(katools::writeAnim(anim)));
-    for (const auto& m : media)
-        package.add(m.first, m.second);
-    return package.bytes();
+    return katools::writeAnimPackage(entryName.empty() ? name + ".anim" : entryName, katools::writeAnim(anim),
+                                     media);
 }
 
 void FreshUser::setUp()
