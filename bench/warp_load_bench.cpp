@@ -47,6 +47,7 @@
 #include "katools/JpegWriter.h"
 #include "katools/PackageWriter.h"
 #include "katools/ZlibBlockWriter.h"
+#include "katools/PanoramaWriter.h"
 
 namespace {
 
@@ -73,29 +74,12 @@ Bytes makePixels(uint32_t side, uint32_t seed)
     return rgb;
 }
 
-katools::Vec3 facePoint(int face, float u, float v)
-{
-    switch (face) {
-    case 0:
-        return {u, 500.0f, v};
-    case 1:
-        return {u, -500.0f, -v};
-    case 2:
-        return {u, v, -500.0f};
-    case 3:
-        return {-u, v, 500.0f};
-    case 4:
-        return {-500.0f, v, -u};
-    default:
-        return {500.0f, v, u};
-    }
-}
-
 katools::AnimTile quadTile(const std::string& file, int face, float half)
 {
     katools::AnimCoords c;
-    c.vertices = {facePoint(face, -half, -half), facePoint(face, half, -half), facePoint(face, half, half),
-                  facePoint(face, -half, half)};
+    using katools::panoramaFacePoint;
+    c.vertices = {panoramaFacePoint(face, -half, -half), panoramaFacePoint(face, half, -half),
+                  panoramaFacePoint(face, half, half), panoramaFacePoint(face, -half, half)};
     c.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     c.indices = {0, 1, 2, 0, 2, 3};
     katools::AnimTile tile;

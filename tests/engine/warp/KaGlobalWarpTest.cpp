@@ -18,24 +18,11 @@
 #include "KaWarp3.h"
 #include "KaWarpFixture.h"
 
+using katest::Hits;
 using katest::quietly;
+using katest::str;
 
 namespace {
-
-std::string str(const KaString& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
-struct Hits
-{
-    std::vector<std::string> names;
-    bool hit(const KaString& name)
-    {
-        names.push_back(str(name));
-        return false;
-    }
-};
 
 std::string printed(const TiXmlNode& node)
 {

@@ -17,24 +17,11 @@
 #include "KaWarpFixture.h"
 
 using katest::capturedStdout;
+using katest::Hits;
 using katest::quietly;
+using katest::str;
 
 namespace {
-
-std::string str(const KaString& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
-struct Hits
-{
-    std::vector<std::string> names;
-    bool hit(const KaString& name)
-    {
-        names.push_back(str(name));
-        return false;
-    }
-};
 
 // A 200 x 200 window holding the marker layout, and a panorama of the same
 // size looking at the centre of face 2 (z = -500) with a field of view of

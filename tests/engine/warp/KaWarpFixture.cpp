@@ -9,6 +9,7 @@
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 #include "katools/JpegWriter.h"
+#include "katools/PanoramaWriter.h"
 
 namespace katest {
 
@@ -17,20 +18,7 @@ const Rgb8 g_faceColours[6] = {{220, 40, 40}, {40, 200, 40}, {40, 40, 220},
 
 katools::Vec3 facePoint(int face, float u, float v)
 {
-    switch (face) {
-    case 0:
-        return {u, 500.0f, v};
-    case 1:
-        return {u, -500.0f, -v};
-    case 2:
-        return {u, v, -500.0f};
-    case 3:
-        return {-u, v, 500.0f};
-    case 4:
-        return {-500.0f, v, -u};
-    default:
-        return {500.0f, v, u};
-    }
+    return katools::panoramaFacePoint(face, u, v);
 }
 
 katools::AnimCoords faceQuad(int face, float u0, float v0, float u1, float v1, uint32_t firstFrame)

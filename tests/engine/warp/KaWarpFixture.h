@@ -24,6 +24,22 @@ struct Rgb8
     uint8_t r, g, b;
 };
 
+inline std::string str(const KaString& s)
+{
+    return std::string(s.c_str(), s.length());
+}
+
+// The names a panorama's signal reports, in order.
+struct Hits
+{
+    std::vector<std::string> names;
+    bool hit(const KaString& name)
+    {
+        names.push_back(str(name));
+        return false;
+    }
+};
+
 // The face colours of the test cube, face 0 (y = +500) to 5 (x = +500).
 extern const Rgb8 g_faceColours[6];
 

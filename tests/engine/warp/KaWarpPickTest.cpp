@@ -8,25 +8,11 @@
 #include "KaWarp3.h"
 #include "KaWarpFixture.h"
 
+using katest::Hits;
 using katest::quietly;
+using katest::str;
 
 namespace {
-
-std::string str(const KaString& s)
-{
-    return std::string(s.c_str(), s.length());
-}
-
-// What the panorama reports as hit.
-struct Hits
-{
-    std::vector<std::string> names;
-    bool hit(const KaString& name)
-    {
-        names.push_back(str(name));
-        return false;
-    }
-};
 
 // A panorama of 200 x 200 pixels looking at face 2 (z = -500) with a field
 // of view of 90 degrees: the pixel (100, 100) looks at the face's centre.
