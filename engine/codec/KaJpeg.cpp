@@ -11,7 +11,6 @@
 #include <jerror.h>
 
 #include "KaLog.h"
-#include "KaZLibStream.h"
 
 namespace {
 
@@ -367,15 +366,11 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height)
 // ---------------------------------------------------------------- KaJpegImplementation
 
 KaJpegImplementation::KaJpegImplementation()
-    : KaStillImageCodec("KaJpegImplementation", false, Reopen, "LoadFromFile"),
+    : KaBorderedStillImageCodec("KaJpegImplementation", false, Reopen, "LoadFromFile"),
       m_decoder(nullptr),
       m_width(0),
       m_height(0),
-      m_format(KaImage::None),
-      m_leftBorder(0),
-      m_rightBorder(0),
-      m_bottomBorder(0),
-      m_topBorder(0)
+      m_format(KaImage::None)
 {
 }
 
@@ -392,7 +387,7 @@ void KaJpegImplementation::releaseDecoder()
 
 void KaJpegImplementation::clearHeader()
 {
-    m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0;
+    clearBorders();
     m_width = m_height = 0;
     m_format = KaImage::None;
 }
@@ -421,10 +416,7 @@ bool KaJpegImplementation::update(uint32_t, KaImage& image)
         image.extendEdges(m_width, m_height);
         if (!path().isEmpty())
             image.setPath(path());
-        image.leftBorder = m_leftBorder;
-        image.rightBorder = m_rightBorder;
-        image.bottomBorder = m_bottomBorder;
-        image.topBorder = m_topBorder;
+        copyBordersTo(image);
     }
     endPass();
     return decoded;
@@ -484,27 +476,8 @@ bool KaJpegZLibImplementation::LoadFromFile(const KaPath& path)
 
 bool KaJpegZLibImplementation::readHeader()
 {
-    KaStream* stream = input();
-    uint32_t compressedSize = 0;
-    uint32_t declaredSize = 0;
-    if (stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
+    if (!readZLibBlock("KaJpegZLibImplementation::LoadFromStream", &m_data, &m_dataLength))
         return false;
-    }
-    // The declared size only bounds the output; the data length is what
-    // inflation really produced.
-    const KaZLibStream::InflateResult inflated =
-        KaZLibStream::inflateBlock(stream, compressedSize, declaredSize, &m_data, &m_dataLength);
-    // Everything needed is in memory now (or nothing is).
-    closeInput();
-    if (inflated == KaZLibStream::ReadError) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: read error\n");
-        return false;
-    }
-    if (inflated != KaZLibStream::Inflated) {
-        KaLog("KaJpegZLibImplementation::LoadFromStream: uncompress error\n");
-        return false;
-    }
     m_decoder = decoderWithHeader(nullptr, m_data, m_dataLength,
                                   "KaJpegZLibImplementation::LoadFromStream: out of memory\n",
                                   "KaJpeg::LoadFromStream: wrong format", m_format, m_width,

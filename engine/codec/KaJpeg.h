@@ -15,7 +15,7 @@
 // source manager and input buffer), kept out of this header.
 struct KaJpegDecoder;
 
-class KaJpegImplementation : public KaStillImageCodec
+class KaJpegImplementation : public KaBorderedStillImageCodec
 {
 public:
     KaJpegImplementation();
@@ -26,17 +26,7 @@ public:
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
     int format() override { return m_format; }
-    // Borders are kept until the next header step and copied into the image
-    // by update.
-    void setLeftBorder(int border) override { m_leftBorder = border; }
-    int leftBorder() override { return m_leftBorder; }
-    void setRightBorder(int border) override { m_rightBorder = border; }
-    int rightBorder() override { return m_rightBorder; }
-    void setBottomBorder(int border) override { m_bottomBorder = border; }
-    int bottomBorder() override { return m_bottomBorder; }
-    void setTopBorder(int border) override { m_topBorder = border; }
-    int topBorder() override { return m_topBorder; }
-    // Decodes into the image, which must have this codec's format and a
+    // Decodes into the image (with the borders it was given), which must have this codec's format and a
     // buffer at least as large as the picture. Columns and rows of the
     // buffer beyond the picture repeat its right column and top row.
     bool update(uint32_t frame, KaImage& image) override;
@@ -55,10 +45,6 @@ private:
     uint32_t m_width;
     uint32_t m_height;
     int m_format;
-    int m_leftBorder;
-    int m_rightBorder;
-    int m_bottomBorder;
-    int m_topBorder;
 };
 
 class KaCountedJpeg : public KaJpegImplementation, public KaReferencesCounter

@@ -114,27 +114,8 @@ bool KaPvr::LoadFromFile(const KaPath& path)
 
 bool KaPvr::readHeader()
 {
-    KaStream* stream = input();
-    uint32_t compressedSize = 0;
-    uint32_t declaredSize = 0;
-    if (stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4) {
-        KaLog("KaPvr::LoadFromStream: read error\n");
+    if (!readZLibBlock("KaPvr::LoadFromStream", &m_data, &m_dataLength))
         return false;
-    }
-    // Memory follows the bytes really read and inflated, never the sizes the
-    // wrapper claims; the declared size only bounds the output.
-    const KaZLibStream::InflateResult inflated =
-        KaZLibStream::inflateBlock(stream, compressedSize, declaredSize, &m_data, &m_dataLength);
-    // All that is needed is in memory now.
-    closeInput();
-    if (inflated == KaZLibStream::ReadError) {
-        KaLog("KaPvr::LoadFromStream: read error\n");
-        return false;
-    }
-    if (inflated != KaZLibStream::Inflated) {
-        KaLog("KaPvr::LoadFromStream: uncompress error\n");
-        return false;
-    }
     if (m_dataLength < headerSize) {
         KaLog("KaPvr::LoadFromStream: %u bytes inflated, fewer than the %u of the header\n",
               unsigned(m_dataLength), unsigned(headerSize));
@@ -195,11 +176,7 @@ bool KaPvr::update(uint32_t, KaImage& image)
 // ---------------------------------------------------------------- KaPVR3
 
 KaPVR3::KaPVR3()
-    : KaStillImageCodec("KaPVR3", false, Reopen, "LoadFromFile"),
-      m_leftBorder(0),
-      m_rightBorder(0),
-      m_bottomBorder(0),
-      m_topBorder(0),
+    : KaBorderedStillImageCodec("KaPVR3", false, Reopen, "LoadFromFile"),
       m_width(0),
       m_height(0),
       m_format(KaImage::None)
@@ -215,7 +192,7 @@ bool KaPVR3::matchExtension(const KaPath& path)
 
 void KaPVR3::clearHeader()
 {
-    m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0;
+    clearBorders();
     m_width = m_height = 0;
     m_format = KaImage::None;
 }

@@ -66,7 +66,7 @@ private:
     uint32_t m_dataLength;
 };
 
-class KaPVR3 : public KaStillImageCodec
+class KaPVR3 : public KaBorderedStillImageCodec
 {
 public:
     KaPVR3();
@@ -81,18 +81,9 @@ public:
     uint32_t height() override { return m_height; }
     // 8, 9, 10, 11 or 12.
     int format() override { return m_format; }
-    // Borders are kept until the next header step; update does not copy
-    // them into the image.
-    void setLeftBorder(int border) override { m_leftBorder = border; }
-    int leftBorder() override { return m_leftBorder; }
-    void setRightBorder(int border) override { m_rightBorder = border; }
-    int rightBorder() override { return m_rightBorder; }
-    void setBottomBorder(int border) override { m_bottomBorder = border; }
-    int bottomBorder() override { return m_bottomBorder; }
-    void setTopBorder(int border) override { m_topBorder = border; }
-    int topBorder() override { return m_topBorder; }
     // Reads the first image's blocks straight into the image, which must
-    // have this codec's format and at least its size.
+    // have this codec's format and at least its size. The borders it was
+    // given are not copied into the image.
     bool update(uint32_t frame, KaImage& image) override;
 
     // Reopens the input (or seeks the stream back) and reads the header;
@@ -112,10 +103,6 @@ private:
     bool readHeader() override;
     void clearHeader() override;
 
-    int m_leftBorder;
-    int m_rightBorder;
-    int m_bottomBorder;
-    int m_topBorder;
     uint32_t m_width;
     uint32_t m_height;
     int m_format;

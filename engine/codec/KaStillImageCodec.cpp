@@ -2,6 +2,7 @@
 
 #include "KaImage.h"
 #include "KaLog.h"
+#include "KaZLibStream.h"
 
 KaStillImageCodec::KaStillImageCodec(const char* className, bool atEnd, InputMode mode,
                                      const char* fileMethod)
@@ -108,6 +109,27 @@ void KaStillImageCodec::closeInput()
     m_input = nullptr;
 }
 
+bool KaStillImageCodec::readZLibBlock(const char* logTag, uint8_t** data, uint32_t* length)
+{
+    *data = nullptr;
+    *length = 0;
+    KaStream* stream = input();
+    uint32_t compressedSize = 0;
+    uint32_t declaredSize = 0;
+    if (!stream || stream->readUInt32(compressedSize) != 4 || stream->readUInt32(declaredSize) != 4) {
+        KaLog("%s: read error\n", logTag);
+        return false;
+    }
+    const KaZLibStream::InflateResult inflated =
+        KaZLibStream::inflateBlock(stream, compressedSize, declaredSize, data, length);
+    // All that is needed is in memory now (or nothing is).
+    closeInput();
+    if (inflated == KaZLibStream::Inflated)
+        return true;
+    KaLog(inflated == KaZLibStream::ReadError ? "%s: read error\n" : "%s: uncompress error\n", logTag);
+    return false;
+}
+
 bool KaStillImageCodec::imageFits(KaImage& image, int format, uint32_t width,
                                   uint32_t height) const
 {
@@ -118,4 +140,12 @@ bool KaStillImageCodec::imageFits(KaImage& image, int format, uint32_t width,
     KaLog("[%s::update] The image does not fit the picture (%ux%u, format %d)\n", m_className,
           unsigned(width), unsigned(height), format);
     return false;
+}
+
+void KaBorderedStillImageCodec::copyBordersTo(KaImage& image) const
+{
+    image.leftBorder = m_leftBorder;
+    image.rightBorder = m_rightBorder;
+    image.bottomBorder = m_bottomBorder;
+    image.topBorder = m_topBorder;
 }

@@ -70,6 +70,12 @@ protected:
     uint32_t startPosition() const { return m_start; }
     // Closes the file and forgets the input (a codec that holds all it needs).
     void closeInput();
+    // Reads a zlib-wrapped block (compressed size, declared size, data)
+    // from the input into *data (to free with std::free) and closes the
+    // input. Memory follows the bytes really read and inflated, never the
+    // sizes claimed. False, logged as "<logTag>: read error" or
+    // "<logTag>: uncompress error", with nothing held.
+    bool readZLibBlock(const char* logTag, uint8_t** data, uint32_t* length);
 
     // Whether the image was made for a picture of that format and size (its
     // format, a block, a buffer at least that large, no empty side); logs
@@ -94,6 +100,33 @@ private:
     bool m_headerRead;
     KaSignal0Param m_onFinished;
     bool m_atEnd;
+};
+
+// A still-image codec that keeps the borders it is given until its header
+// step forgets them (clearBorders); copyBordersTo hands them to an image.
+class KaBorderedStillImageCodec : public KaStillImageCodec
+{
+public:
+    void setLeftBorder(int border) override { m_leftBorder = border; }
+    int leftBorder() override { return m_leftBorder; }
+    void setRightBorder(int border) override { m_rightBorder = border; }
+    int rightBorder() override { return m_rightBorder; }
+    void setBottomBorder(int border) override { m_bottomBorder = border; }
+    int bottomBorder() override { return m_bottomBorder; }
+    void setTopBorder(int border) override { m_topBorder = border; }
+    int topBorder() override { return m_topBorder; }
+
+protected:
+    using KaStillImageCodec::KaStillImageCodec;
+
+    void clearBorders() { m_leftBorder = m_rightBorder = m_bottomBorder = m_topBorder = 0; }
+    void copyBordersTo(KaImage& image) const;
+
+private:
+    int m_leftBorder = 0;
+    int m_rightBorder = 0;
+    int m_bottomBorder = 0;
+    int m_topBorder = 0;
 };
 
 template <class T>
