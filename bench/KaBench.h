@@ -4,8 +4,12 @@
 // reported is the median, so one disturbed round decides nothing.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kabench {
 
@@ -75,6 +79,30 @@ inline Comparison compare(const std::function<bool()>& ours, const std::function
     result.ratio = median(ratios);
     result.ok = true;
     return result;
+}
+
+// Runs f with the standard output (the engine's log, the renderer's start-up
+// lines) thrown away: they are not what a benchmark reports.
+template <class F>
+void withoutOutput(F&& f)
+{
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null < 0) {
+        if (saved >= 0)
+            close(saved);
+        if (null >= 0)
+            close(null);
+        f();
+        return;
+    }
+    dup2(null, 1);
+    close(null);
+    f();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
 }
 
 } // namespace kabench

@@ -27,6 +27,8 @@
 #include "KaLuaGUI.h"
 #include "KaObject.h"
 
+using kabench::withoutOutput;
+
 namespace {
 
 int kPerKind = 56;
@@ -197,20 +199,6 @@ bool buildDirectly()
     for (KaObject* o : all)
         delete o;
     return true;
-}
-
-template <class F>
-void withoutOutput(F f)
-{
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
 }
 
 // One GUI size through both; false when a run failed. The load's median

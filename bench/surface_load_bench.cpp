@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "KaBench.h"
+#include "KaBenchGl.h"
 #include "KaCamera.h"
 #include "KaCore.h"
 #include "KaGLContext.h"
@@ -32,6 +33,8 @@
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
 #include "KaTiledSurface.h"
+
+using kabench::withoutOutput;
 
 namespace {
 
@@ -60,24 +63,6 @@ bool writePicture(const std::string& path, uint32_t side)
     image.height = side;
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
-template <class F>
-void withoutOutput(F&& f)
-{
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        f();
-        return;
-    }
-    dup2(null, 1);
-    close(null);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
 }
 
 // The file into a surface, drawn over the window once.
@@ -118,23 +103,9 @@ int main(int argc, char** argv)
         rounds = 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-    KaPlatformWindow* window = kaPlatformCreateGLWindow("surface_load_bench", -1, -1, kWidth, kHeight, 0);
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", kaPlatformGLLastError());
+    KaPlatformWindow* window = kabench::openGlWindow("surface_load_bench", kWidth, kHeight);
+    if (!window)
         return 1;
-    }
-    bool ready = false;
-    withoutOutput([&] {
-        KaCore::instance();
-        ready = KaOpenGLContext::initialize(window);
-        if (ready)
-            KaRenderer::instance()->init();
-    });
-    if (!ready) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        kaPlatformDestroyWindow(window);
-        return 1;
-    }
     std::printf("renderer: %s\n", KaRenderer::instance()->glRenderer().c_str());
 
     KaIntrusivePtr<KaCamera> camera(new KaCamera());

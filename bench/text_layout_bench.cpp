@@ -30,12 +30,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "KaBench.h"
+#include "KaBenchGl.h"
 #include "KaCore.h"
 #include "KaGLContext.h"
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
 #include "KaResource.h"
 #include "KaTextLayout.h"
+
+using kabench::withoutOutput;
 
 namespace {
 
@@ -54,21 +58,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// Runs f with the standard output (the engine's log) thrown away.
-template <class F>
-void withoutOutput(F f)
-{
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
 }
 
 // Words of French and English text with their accents (Latin-1 bytes).
@@ -233,24 +222,10 @@ int main(int argc, char** argv)
     CPU_SET(core < 0 ? 0 : core, &cores);
     sched_setaffinity(0, sizeof cores, &cores);
 
-    KaPlatformWindow* window = kaPlatformCreateGLWindow("text_layout_bench", -1, -1, 64, 64, 0);
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", kaPlatformGLLastError());
+    KaPlatformWindow* window = kabench::openGlWindow("text_layout_bench", 64, 64);
+    if (!window)
         return 1;
-    }
-    bool ready = false;
-    withoutOutput([&] {
-        ready = KaOpenGLContext::initialize(window);
-        if (ready) {
-            KaRenderer::instance()->init();
-            KaCore::instance()->setLanguage("fr");
-        }
-    });
-    if (!ready) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        kaPlatformDestroyWindow(window);
-        return 1;
-    }
+    withoutOutput([] { KaCore::instance()->setLanguage("fr"); });
 
     unsigned int textBytes = 0;
     const std::string markup = makeDocument(fontPath, &textBytes);

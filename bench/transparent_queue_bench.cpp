@@ -24,11 +24,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "KaBench.h"
+#include "KaBenchGl.h"
 #include "KaCamera.h"
 #include "KaGLContext.h"
 #include "KaMesh.h"
 #include "KaPlatformGL.h"
 #include "KaRenderer.h"
+
+using kabench::withoutOutput;
 
 namespace {
 
@@ -152,26 +156,6 @@ Timing bare(const Scene& scene, KaCamera& camera)
     return Timing{cpuEnd - cpu, wallSeconds() - wall};
 }
 
-// The renderer's start-up lines (the driver's whole extension list) are not
-// what this program is about.
-template <class F>
-void withoutOutput(F&& f)
-{
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        f();
-        return;
-    }
-    dup2(null, 1);
-    close(null);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,22 +165,9 @@ int main(int argc, char** argv)
         rounds = 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-    KaPlatformWindow* window = kaPlatformCreateGLWindow("transparent_queue_bench", -1, -1, kWidth, kHeight, 0);
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", kaPlatformGLLastError());
+    KaPlatformWindow* window = kabench::openGlWindow("transparent_queue_bench", kWidth, kHeight);
+    if (!window)
         return 1;
-    }
-    bool ready = false;
-    withoutOutput([&] {
-        ready = KaOpenGLContext::initialize(window);
-        if (ready)
-            KaRenderer::instance()->init();
-    });
-    if (!ready) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        kaPlatformDestroyWindow(window);
-        return 1;
-    }
     std::printf("renderer: %s\n", KaRenderer::instance()->glRenderer().c_str());
 
     KaIntrusivePtr<KaCamera> camera(new KaCamera());

@@ -38,6 +38,7 @@
 
 #include "Ka3DTexture.h"
 #include "KaBench.h"
+#include "KaBenchGl.h"
 #include "KaCore.h"
 #include "KaGLContext.h"
 #include "KaPlatformGL.h"
@@ -48,6 +49,8 @@
 #include "katools/PackageWriter.h"
 #include "katools/ZlibBlockWriter.h"
 #include "katools/PanoramaWriter.h"
+
+using kabench::withoutOutput;
 
 namespace {
 
@@ -219,25 +222,6 @@ bool decodeBare(const std::vector<std::string>& files)
     return true;
 }
 
-// The renderer's start-up lines are not what this program is about.
-template <class F>
-void withoutOutput(F&& f)
-{
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null < 0) {
-        f();
-        return;
-    }
-    dup2(null, 1);
-    close(null);
-    f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-}
-
 void removeTree(const std::string& dir)
 {
     if (DIR* d = opendir(dir.c_str())) {
@@ -267,22 +251,9 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 
-    KaPlatformWindow* window = kaPlatformCreateGLWindow("warp_load_bench", -1, -1, kView, kView, 0);
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL window: %s\n", kaPlatformGLLastError());
+    KaPlatformWindow* window = kabench::openGlWindow("warp_load_bench", kView, kView);
+    if (!window)
         return 1;
-    }
-    bool ready = false;
-    withoutOutput([&] {
-        ready = KaOpenGLContext::initialize(window);
-        if (ready)
-            KaRenderer::instance()->init();
-    });
-    if (!ready) {
-        std::fprintf(stderr, "no OpenGL context\n");
-        kaPlatformDestroyWindow(window);
-        return 1;
-    }
 
     char folder[] = "/tmp/warp_load_bench_XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) {
