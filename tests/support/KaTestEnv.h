@@ -15,6 +15,16 @@
 
 namespace katest {
 
+// The core logs its language when first made: a test program whose tests
+// read the log registers this environment so that the core is made, quietly,
+// before any test runs:
+//   ::testing::AddGlobalTestEnvironment(new katest::QuietCore)
+class QuietCore : public ::testing::Environment
+{
+public:
+    void SetUp() override { quietly([] { KaCore::instance(); }); }
+};
+
 class FreshUserTest : public ::testing::Test
 {
 protected:

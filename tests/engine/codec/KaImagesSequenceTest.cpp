@@ -15,6 +15,7 @@
 #include "KaImage.h"
 #include "KaImagesSequence.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
 #include "KaTestSupport.h"
 
 using katest::Bytes;
@@ -23,12 +24,8 @@ using katest::quietly;
 
 namespace {
 
-class QuietCore : public ::testing::Environment
-{
-public:
-    void SetUp() override { quietly([] { KaCore::instance(); }); }
-};
-::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new QuietCore);
+// The core is made before any test reads the log.
+::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new katest::QuietCore);
 
 // The colour of every pixel of frame k.
 KaColor frameColour(int k)

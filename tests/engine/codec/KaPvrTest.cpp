@@ -15,6 +15,7 @@
 #include "KaPvr.h"
 #include "KaStream.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
 #include "KaTestSupport.h"
 
 using katest::Bytes;
@@ -29,13 +30,8 @@ using katest::zlibBlock;
 
 namespace {
 
-// The core logs its language when first made: made before any test reads the log.
-class QuietCore : public ::testing::Environment
-{
-public:
-    void SetUp() override { quietly([] { KaCore::instance(); }); }
-};
-::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new QuietCore);
+// The core is made before any test reads the log.
+::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new katest::QuietCore);
 
 // Distinct bytes, so that a block read from the wrong place shows.
 Bytes blocks(size_t count, uint8_t seed)

@@ -15,6 +15,7 @@
 #include "KaModelAnimation.h"
 #include "KaModelFixtures.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 
@@ -23,12 +24,8 @@ using katest::capturedStdout;
 
 namespace {
 
-class QuietCore : public ::testing::Environment
-{
-public:
-    void SetUp() override { katest::quietly([] { KaCore::instance(); }); }
-};
-::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new QuietCore);
+// The core is made before any test reads the log.
+::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new katest::QuietCore);
 
 bool loadBytes(KaModelAnimation& anim, const Bytes& bytes)
 {

@@ -16,6 +16,7 @@
 #include "KaModelFixtures.h"
 #include "KaObject.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 
@@ -24,12 +25,8 @@ using katest::capturedStdout;
 
 namespace {
 
-class QuietCore : public ::testing::Environment
-{
-public:
-    void SetUp() override { katest::quietly([] { KaCore::instance(); }); }
-};
-::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new QuietCore);
+// The core is made before any test reads the log.
+::testing::Environment* const g_core = ::testing::AddGlobalTestEnvironment(new katest::QuietCore);
 
 std::string text(float f)
 {
