@@ -7,7 +7,6 @@
 #include "KaFile.h"
 #include "KaLog.h"
 #include "KaModelReader.h"
-#include "KaZLibStream.h"
 
 namespace {
 
@@ -56,16 +55,7 @@ bool KaModelAnimation::loadFile(const KaString& path)
         KaLog("[KaModel::loadAnimation] File not found : %s\n", path.c_str());
         return false;
     }
-    char magic[4] = {0, 0, 0, 0};
-    bool result;
-    if (file.read(magic, 4) == 4 && std::memcmp(magic, "KAZ0", 4) == 0) {
-        KaZLibStream inflated;
-        inflated.open(&file);
-        result = load(inflated);
-    } else {
-        file.seek(0);
-        result = load(file);
-    }
+    const bool result = KaLoadZLibWrapped(file, [this](KaStream& stream) { return load(stream); });
     name = path;
     file.close();
     return result;

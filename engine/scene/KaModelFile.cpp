@@ -8,7 +8,6 @@
 #include "KaFile.h"
 #include "KaLog.h"
 #include "KaModelReader.h"
-#include "KaZLibStream.h"
 
 static_assert(sizeof(KaVector3f32) == 12, "positions and normals are read as packed floats");
 static_assert(sizeof(KaVector2f32) == 8, "texture coordinates are read as packed floats");
@@ -54,18 +53,7 @@ bool KaModel::loadFile(const KaString& path)
         KaLog("[KaModel::load] Can't open file : %s.\n", path.c_str());
         return false;
     }
-    char magic[4] = {0, 0, 0, 0};
-    bool result;
-    if (file.read(magic, 4) == 4 && std::memcmp(magic, "KAZ0", 4) == 0) {
-        // An unreadable block leaves the stream empty: load then fails at
-        // the magic.
-        KaZLibStream inflated;
-        inflated.open(&file);
-        result = load(inflated);
-    } else {
-        file.seek(0);
-        result = load(file);
-    }
+    const bool result = KaLoadZLibWrapped(file, [this](KaStream& stream) { return load(stream); });
     file.close();
     return result;
 }

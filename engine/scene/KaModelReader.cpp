@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "KaZLibStream.h"
+
 KaStreamView::KaStreamView(KaStream& source) : m_source(source), m_base(source.tell())
 {
 }
@@ -140,4 +142,16 @@ bool KaModelReader::fits(uint64_t count, uint64_t itemBytes, uint64_t extraBytes
     if (total >= limit)
         return false;
     return m_stream.canRead(total);
+}
+
+bool KaLoadZLibWrapped(KaStream& file, const std::function<bool(KaStream&)>& load)
+{
+    char magic[4] = {0, 0, 0, 0};
+    if (file.read(magic, 4) == 4 && std::memcmp(magic, "KAZ0", 4) == 0) {
+        KaZLibStream inflated;
+        inflated.open(&file);
+        return load(inflated);
+    }
+    file.seek(0);
+    return load(file);
 }

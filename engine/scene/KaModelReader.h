@@ -4,6 +4,7 @@
 // count is checked against the bytes the stream still holds before anything
 // is sized from it. Numbers are raw little-endian bytes.
 #include <cstdint>
+#include <functional>
 
 #include "KaMatrix4x4.h"
 #include "KaQuaternion.h"
@@ -60,3 +61,8 @@ public:
 private:
     KaStream& m_stream;
 };
+
+// Runs load on what the file holds: the inflated block after a "KAZ0" magic,
+// the file itself from its start otherwise. An unreadable block leaves the
+// stream empty, so load then fails at its own magic.
+bool KaLoadZLibWrapped(KaStream& file, const std::function<bool(KaStream&)>& load);
