@@ -125,15 +125,6 @@ void KaButtonLayout::reset()
 // ---------------------------------------------------------------------------
 // State layouts
 
-void KaButtonLayout::replaceChild(KaLayout*& role, KaLayout* layout)
-{
-    if (role)
-        removeChild(role);
-    if (layout)
-        addChild(layout);
-    role = layout;
-}
-
 void KaButtonLayout::setUpLayout(KaLayout* layout)
 {
     replaceChild(m_upLayout, layout);

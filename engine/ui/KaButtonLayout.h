@@ -90,7 +90,6 @@ public:
 protected:
     typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
 
-    void replaceChild(KaLayout*& role, KaLayout* layout);
     void applyVisibility();
     // Whether one of the tracked pointers is over the button; with
     // `heldOnly`, only those whose button is still down count.

@@ -105,15 +105,6 @@ void KaCheckboxLayout::applyVisibility()
 // ---------------------------------------------------------------------------
 // State layouts
 
-void KaCheckboxLayout::replaceChild(KaLayout*& role, KaLayout* layout)
-{
-    if (role)
-        removeChild(role);
-    if (layout)
-        addChild(layout);
-    role = layout;
-}
-
 void KaCheckboxLayout::setStateLayout(KaLayout*& role, KaLayout* layout)
 {
     replaceChild(role, layout);

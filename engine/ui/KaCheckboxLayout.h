@@ -82,7 +82,6 @@ public:
 protected:
     typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
 
-    void replaceChild(KaLayout*& role, KaLayout* layout);
     // Hides every state layout and shows the one of the current state.
     void applyVisibility();
     bool isPointerInside(unsigned int pointer);

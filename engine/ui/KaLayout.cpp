@@ -589,3 +589,12 @@ void KaLayout::draw()
             c->draw();
     }
 }
+
+void KaLayout::replaceChild(KaLayout*& role, KaLayout* layout)
+{
+    if (role)
+        removeChild(role);
+    if (layout)
+        addChild(layout);
+    role = layout;
+}

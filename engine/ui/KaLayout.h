@@ -128,6 +128,10 @@ public:
     bool onParentWorldTransformationMatrixChanged() override;
 
 protected:
+    // A child in a role (a widget's state layout, its hit zone): the one
+    // held leaves the children, the new one (none removes) joins them.
+    void replaceChild(KaLayout*& role, KaLayout* layout);
+
     bool m_autoZ;
     bool m_childrenZDirty;
     bool m_zSizeDirty;
