@@ -6,9 +6,9 @@
 // Mutations keep the pages' checksums right (KaFuzzOgg.h).
 #include <cstdlib>
 
-#include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
+#include "KaFuzzTheora.h"
 #include "KaImage.h"
 #include "KaTheora.h"
 
@@ -65,37 +65,5 @@ KA_FUZZ_TARGET(data, size)
 
 KA_FUZZ_SEEDS(seeds)
 {
-    using katest::TheoraVideo;
-    TheoraVideo plain;
-    plain.width = 32;
-    plain.height = 16;
-    plain.frames = 6;
-    seeds.add("plain.ogv", katest::encodeTheora(plain));
-
-    // Long enough (over 8 KB) for seeks to bisect the file, keyframes every 8.
-    TheoraVideo longer;
-    longer.frames = 120;
-    longer.keyframeInterval = 8;
-    seeds.add("long.ogv", katest::encodeTheora(longer));
-
-    TheoraVideo offset = plain;
-    offset.width = 21;
-    offset.height = 11;
-    offset.picX = 3;
-    offset.picY = 5;
-    offset.pixelFormat = TH_PF_422;
-    offset.comments = {"ColorRange: FullRange"};
-    seeds.add("offset-422-fullrange.ogv", katest::encodeTheora(offset));
-
-    TheoraVideo full = plain;
-    full.pixelFormat = TH_PF_444;
-    full.pagePerFrame = false;
-    full.fpsNumerator = 30000;
-    full.fpsDenominator = 1001;
-    seeds.add("444-packed-pages.ogv", katest::encodeTheora(full));
-
-    TheoraVideo foreign = plain;
-    foreign.foreignStream = true;
-    foreign.foreignTailBytes = 3000;
-    seeds.add("foreign-stream.ogv", katest::encodeTheora(foreign));
+    kafuzz::addTheoraSeeds(seeds);
 }

@@ -7,10 +7,10 @@
 // mended again before the file is written, for inputs replayed as they are.
 #include <cstdlib>
 
-#include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "../tests/engine/scene/KaDrivenClock.h"
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
+#include "KaFuzzTheora.h"
 #include "KaVideo.h"
 
 KA_FUZZ_TARGET(data, size)
@@ -52,36 +52,5 @@ KA_FUZZ_TARGET(data, size)
 
 KA_FUZZ_SEEDS(seeds)
 {
-    using katest::TheoraVideo;
-    TheoraVideo plain;
-    plain.width = 32;
-    plain.height = 16;
-    plain.frames = 6;
-    seeds.add("plain.ogv", katest::encodeTheora(plain));
-
-    // Keyframes every 3, another stream before and after the video's, and
-    // comments.
-    TheoraVideo mixed = plain;
-    mixed.keyframeInterval = 3;
-    mixed.comments = {"TITLE=clip", "ARTIST=test"};
-    mixed.foreignStream = true;
-    mixed.foreignTailBytes = 3000;
-    seeds.add("foreign-stream.ogv", katest::encodeTheora(mixed));
-
-    // A picture inside a larger frame, chroma at half width only.
-    TheoraVideo offset = plain;
-    offset.width = 21;
-    offset.height = 11;
-    offset.picX = 3;
-    offset.picY = 5;
-    offset.pixelFormat = TH_PF_422;
-    seeds.add("offset-422.ogv", katest::encodeTheora(offset));
-
-    // Full chroma, pages filled up, an NTSC rate.
-    TheoraVideo packed = plain;
-    packed.pixelFormat = TH_PF_444;
-    packed.pagePerFrame = false;
-    packed.fpsNumerator = 30000;
-    packed.fpsDenominator = 1001;
-    seeds.add("444-packed-pages.ogv", katest::encodeTheora(packed));
+    kafuzz::addTheoraSeeds(seeds);
 }
