@@ -55,6 +55,11 @@ KaCheckBox::~KaCheckBox()
     button.onUp.remove(this, &KaCheckBox::onButtonUp);
 }
 
+std::array<KaSprite*, 4> KaCheckBox::sprites()
+{
+    return {&activeSprite, &unactiveSprite, &disabledActiveSprite, &disabledUnactiveSprite};
+}
+
 KaVector3f32 KaCheckBox::margins() const
 {
     return KaVector3f32(leftMargin + rightMargin, bottomMargin + topMargin, 0.0f);
@@ -63,10 +68,8 @@ KaVector3f32 KaCheckBox::margins() const
 void KaCheckBox::setPosition(const KaVector3f32& position)
 {
     Ka3DObject::setPosition(position);
-    activeSprite.setPosition(position);
-    unactiveSprite.setPosition(position);
-    disabledActiveSprite.setPosition(position);
-    disabledUnactiveSprite.setPosition(position);
+    for (KaSprite* sprite : sprites())
+        sprite->setPosition(position);
     updateButtonPosition();
 }
 
@@ -74,40 +77,32 @@ void KaCheckBox::setScale(const KaVector3f32& scale)
 {
     Ka3DObject::setScale(scale);
     button.setScale(scale);
-    activeSprite.setScale(scale);
-    unactiveSprite.setScale(scale);
-    disabledActiveSprite.setScale(scale);
-    disabledUnactiveSprite.setScale(scale);
+    for (KaSprite* sprite : sprites())
+        sprite->setScale(scale);
 }
 
 void KaCheckBox::setScaleCenter(const KaVector3f32& center)
 {
     Ka3DObject::setScaleCenter(center);
     button.setScaleCenter(center);
-    activeSprite.setScaleCenter(center);
-    unactiveSprite.setScaleCenter(center);
-    disabledActiveSprite.setScaleCenter(center);
-    disabledUnactiveSprite.setScaleCenter(center);
+    for (KaSprite* sprite : sprites())
+        sprite->setScaleCenter(center);
 }
 
 void KaCheckBox::setRotation(float radians)
 {
     Ka3DObject::setRotation(radians);
     button.setRotation(radians);
-    activeSprite.setRotation(radians);
-    unactiveSprite.setRotation(radians);
-    disabledActiveSprite.setRotation(radians);
-    disabledUnactiveSprite.setRotation(radians);
+    for (KaSprite* sprite : sprites())
+        sprite->setRotation(radians);
 }
 
 void KaCheckBox::setOpacity(float opacity)
 {
     Ka3DObject::setOpacity(opacity);
     button.setOpacity(opacity);
-    activeSprite.setOpacity(opacity);
-    unactiveSprite.setOpacity(opacity);
-    disabledActiveSprite.setOpacity(opacity);
-    disabledUnactiveSprite.setOpacity(opacity);
+    for (KaSprite* sprite : sprites())
+        sprite->setOpacity(opacity);
 }
 
 void KaCheckBox::setChecked(bool checked)

@@ -3,6 +3,8 @@
 // inactive, each enabled and disabled), in normal mode (each click flips it)
 // or radio mode (a click only turns it on). While pressed it previews the
 // state a click would give.
+#include <array>
+
 #include "Ka3DObject.h"
 #include "KaButton.h"
 #include "KaImage.h"
@@ -65,6 +67,8 @@ public:
     KaSignal1Param<bool> onStateChanged;
 
 private:
+    // The four sprites, for the setters that forward to each of them.
+    std::array<KaSprite*, 4> sprites();
     KaVector3f32 margins() const;
     // The picture into the sprite; the button takes its size minus the
     // margins.

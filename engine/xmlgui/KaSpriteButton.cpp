@@ -45,6 +45,11 @@ KaSpriteButton::~KaSpriteButton()
     button.onUp.remove(this, &KaSpriteButton::onButtonUp);
 }
 
+std::array<KaSprite*, 3> KaSpriteButton::sprites()
+{
+    return {&upSprite, &downSprite, &disabledSprite};
+}
+
 KaVector3f32 KaSpriteButton::margins() const
 {
     return KaVector3f32(leftMargin + rightMargin, bottomMargin + topMargin, 0.0f);
@@ -58,27 +63,24 @@ KaVector3f32 KaSpriteButton::innerSize(KaSprite& sprite) const
 void KaSpriteButton::setTag(uintptr_t tag)
 {
     Ka3DObject::setTag(tag);
-    upSprite.setTag(tag);
     button.setTag(tag);
-    downSprite.setTag(tag);
-    disabledSprite.setTag(tag);
+    for (KaSprite* sprite : sprites())
+        sprite->setTag(tag);
 }
 
 void KaSpriteButton::setParent(KaI3DObject* parent)
 {
     Ka3DObject::setParent(parent);
     button.setParent(parent);
-    upSprite.setParent(parent);
-    downSprite.setParent(parent);
-    disabledSprite.setParent(parent);
+    for (KaSprite* sprite : sprites())
+        sprite->setParent(parent);
 }
 
 void KaSpriteButton::setPosition(const KaVector3f32& position)
 {
     Ka3DObject::setPosition(position);
-    upSprite.setPosition(position);
-    downSprite.setPosition(position);
-    disabledSprite.setPosition(position);
+    for (KaSprite* sprite : sprites())
+        sprite->setPosition(position);
     updateButtonPosition();
 }
 
@@ -86,36 +88,32 @@ void KaSpriteButton::setScale(const KaVector3f32& scale)
 {
     Ka3DObject::setScale(scale);
     button.setScale(scale);
-    upSprite.setScale(scale);
-    downSprite.setScale(scale);
-    disabledSprite.setScale(scale);
+    for (KaSprite* sprite : sprites())
+        sprite->setScale(scale);
 }
 
 void KaSpriteButton::setScaleCenter(const KaVector3f32& center)
 {
     Ka3DObject::setScaleCenter(center);
     button.setScaleCenter(center);
-    upSprite.setScaleCenter(center);
-    downSprite.setScaleCenter(center);
-    disabledSprite.setScaleCenter(center);
+    for (KaSprite* sprite : sprites())
+        sprite->setScaleCenter(center);
 }
 
 void KaSpriteButton::setRotation(float radians)
 {
     Ka3DObject::setRotation(radians);
     button.setRotation(radians);
-    upSprite.setRotation(radians);
-    downSprite.setRotation(radians);
-    disabledSprite.setRotation(radians);
+    for (KaSprite* sprite : sprites())
+        sprite->setRotation(radians);
 }
 
 void KaSpriteButton::setOpacity(float opacity)
 {
     Ka3DObject::setOpacity(opacity);
     button.setOpacity(opacity);
-    upSprite.setOpacity(opacity);
-    downSprite.setOpacity(opacity);
-    disabledSprite.setOpacity(opacity);
+    for (KaSprite* sprite : sprites())
+        sprite->setOpacity(opacity);
 }
 
 void KaSpriteButton::load(const KaString& upFile, const KaString& downFile,

@@ -3,6 +3,8 @@
 // margins between the pictures and the active rectangle. The widget's
 // position is the corner of its pictures; its button sits inside the
 // margins. KaSpriteButton2 also keeps its button sized to its own size.
+#include <array>
+
 #include "Ka3DObject.h"
 #include "KaButton.h"
 #include "KaSprite.h"
@@ -62,6 +64,10 @@ protected:
     // The pictures' size minus the margins.
     KaVector3f32 innerSize(KaSprite& sprite) const;
     KaVector3f32 margins() const;
+
+private:
+    // The three sprites, for the setters that forward to each of them.
+    std::array<KaSprite*, 3> sprites();
 };
 
 class KaSpriteButton2 : public KaSpriteButton
