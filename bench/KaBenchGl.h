@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "KaBench.h"
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 
 namespace kabench {
 

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "KaBench.h"
-#include "KaCore.h"
-#include "KaImage.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <unistd.h>
 
 #include "KaBench.h"
-#include "KaCore.h"
-#include "KaLuaGUI.h"
-#include "KaObject.h"
+#include "core/KaCore.h"
+#include "ui/KaLuaGUI.h"
+#include "foundation/KaObject.h"
 
 using kabench::withoutOutput;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "KaBench.h"
-#include "KaModel.h"
+#include "scene/KaModel.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include "../tests/engine/media/KaSoundFixtures.h"
-#include "KaCore.h"
-#include "KaOgg.h"
+#include "core/KaCore.h"
+#include "media/KaOgg.h"
 
 namespace {
 

@@ -24,15 +24,15 @@
 
 #include "KaBench.h"
 #include "KaBenchGl.h"
-#include "KaCamera.h"
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaIVideoCodec.h"
-#include "KaImage.h"
-#include "KaObject.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
-#include "KaTiledSurface.h"
+#include "scene/KaCamera.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "codec/KaIVideoCodec.h"
+#include "codec/KaImage.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
+#include "scene/KaTiledSurface.h"
 
 using kabench::withoutOutput;
 

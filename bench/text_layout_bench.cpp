@@ -32,12 +32,12 @@
 
 #include "KaBench.h"
 #include "KaBenchGl.h"
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
-#include "KaTextLayout.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
+#include "ui/KaTextLayout.h"
 
 using kabench::withoutOutput;
 

@@ -23,9 +23,9 @@
 #include <unistd.h>
 
 #include "KaBench.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaTheora.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "codec/KaTheora.h"
 
 namespace {
 

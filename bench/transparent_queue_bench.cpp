@@ -26,11 +26,11 @@
 
 #include "KaBench.h"
 #include "KaBenchGl.h"
-#include "KaCamera.h"
-#include "KaGLContext.h"
-#include "KaMesh.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "scene/KaCamera.h"
+#include "render/KaGLContext.h"
+#include "scene/KaMesh.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 
 using kabench::withoutOutput;
 

@@ -36,14 +36,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Ka3DTexture.h"
+#include "render/Ka3DTexture.h"
 #include "KaBench.h"
 #include "KaBenchGl.h"
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
-#include "KaWarp3.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
+#include "warp/KaWarp3.h"
 #include "katools/AnimWriter.h"
 #include "katools/JpegWriter.h"
 #include "katools/PackageWriter.h"

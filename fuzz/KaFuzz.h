@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "KaFuzz.h"
-#include "KaIVideoCodec.h"
-#include "KaImage.h"
+#include "codec/KaIVideoCodec.h"
+#include "codec/KaImage.h"
 
 namespace kafuzz {
 

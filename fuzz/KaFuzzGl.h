@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 
 namespace kafuzz {
 

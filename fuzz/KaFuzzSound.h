@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "KaSound.h"
+#include "media/KaSound.h"
 
 namespace kafuzz {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../tests/engine/scene/KaDrivenClock.h"
-#include "KaSubtitles.h"
+#include "media/KaSubtitles.h"
 
 namespace kafuzz {
 

@@ -13,8 +13,8 @@
 
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "KaFuzz.h"
-#include "KaQuaternion.h"
-#include "KaWarp3.h"
+#include "foundation/KaQuaternion.h"
+#include "warp/KaWarp3.h"
 #include "katools/AnimWriter.h"
 #include "katools/JpegWriter.h"
 

@@ -1,5 +1,5 @@
 // Windows bitmaps through KaBmp.
-#include "KaBmp.h"
+#include "codec/KaBmp.h"
 #include "KaFuzzCodec.h"
 #include "KaTestFiles.h"
 

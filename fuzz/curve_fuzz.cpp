@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "KaFuzz.h"
-#include "KaInterpolation.h"
+#include "scene/KaInterpolation.h"
 
 KA_FUZZ_TARGET(data, size)
 {

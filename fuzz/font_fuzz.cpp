@@ -11,7 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "KaFont3.h"
+#include "ui/KaFont3.h"
 #include "KaFuzz.h"
 #include "KaFuzzGl.h"
 #include "KaTestFonts.h"

@@ -8,11 +8,11 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
-#include "KaGlobalWarp3.h"
-#include "KaObject.h"
-#include "KaSceneWarp3.h"
-#include "KaWarp3.h"
-#include "KaXml.h"
+#include "warp/KaGlobalWarp3.h"
+#include "foundation/KaObject.h"
+#include "warp/KaSceneWarp3.h"
+#include "warp/KaWarp3.h"
+#include "core/KaXml.h"
 
 namespace {
 

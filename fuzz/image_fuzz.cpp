@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "KaFuzz.h"
-#include "KaImage.h"
+#include "codec/KaImage.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "KaFuzz.h"
-#include "KaImage.h"
-#include "KaImagesSequence.h"
+#include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
 #include "KaTestFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // JPEG pictures through KaJpeg.
 #include "KaFuzzCodec.h"
-#include "KaJpeg.h"
+#include "codec/KaJpeg.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

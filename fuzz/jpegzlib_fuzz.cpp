@@ -1,6 +1,6 @@
 // zlib-wrapped JPEG pictures through KaJpegZLib.
 #include "KaFuzzCodec.h"
-#include "KaJpeg.h"
+#include "codec/KaJpeg.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

@@ -1,6 +1,6 @@
 // The localisation table: LocFile::load on a file, then lookups.
 #include "KaFuzz.h"
-#include "LocFile.h"
+#include "core/LocFile.h"
 
 KA_FUZZ_TARGET(data, size)
 {

@@ -2,10 +2,10 @@
 // built is released and deleted as at the end of a frame.
 #include <string>
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaFuzz.h"
-#include "KaLuaGUI.h"
-#include "KaObject.h"
+#include "ui/KaLuaGUI.h"
+#include "foundation/KaObject.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
-#include "KaLua.h"
-#include "KaXml.h"
+#include "core/KaLua.h"
+#include "core/KaXml.h"
 
 KA_FUZZ_TARGET(data, size)
 {

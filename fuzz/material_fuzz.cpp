@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "KaFuzz.h"
-#include "KaMaterial.h"
+#include "render/KaMaterial.h"
 #include "KaTestFiles.h"
 
 namespace {

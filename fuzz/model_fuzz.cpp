@@ -7,12 +7,12 @@
 
 #include "../tests/engine/scene/KaModelSamples.h"
 #include "../tests/engine/scene/KaWindowCamera.h"
-#include "KaCamera.h"
+#include "scene/KaCamera.h"
 #include "KaFuzz.h"
 #include "KaFuzzGl.h"
-#include "KaModel.h"
-#include "KaObject.h"
-#include "KaRenderer.h"
+#include "scene/KaModel.h"
+#include "foundation/KaObject.h"
+#include "render/KaRenderer.h"
 
 KA_FUZZ_GL_SUPPRESSIONS
 

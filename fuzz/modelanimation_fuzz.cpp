@@ -6,10 +6,10 @@
 
 #include "../tests/engine/scene/KaModelSamples.h"
 #include "KaFuzz.h"
-#include "KaModel.h"
-#include "KaModelAnimation.h"
-#include "KaObject.h"
-#include "KaStream.h"
+#include "scene/KaModel.h"
+#include "scene/KaModelAnimation.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaStream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
 #include "KaFuzzSound.h"
-#include "KaOgg.h"
+#include "media/KaOgg.h"
 
 // libvorbisfile (1.3.7) leaks what it read of the links of a chained file
 // when a later link fails to open: ov_open_callbacks has cleared up after

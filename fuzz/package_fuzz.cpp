@@ -1,7 +1,7 @@
 // Package files: the index, then every entry read whole, in pieces and
 // after seeks, and the folder listings.
 #include "KaFuzz.h"
-#include "KaPackage.h"
+#include "core/KaPackage.h"
 #include "KaTestFiles.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The serialised form of KaPalette. The format is not stored: the first
 // byte of the input chooses the palette's format, the rest is the stream.
 #include "KaFuzz.h"
-#include "KaPalette.h"
+#include "codec/KaPalette.h"
 
 KA_FUZZ_TARGET(data, size)
 {

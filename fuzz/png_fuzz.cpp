@@ -1,6 +1,6 @@
 // PNG pictures through KaPng.
 #include "KaFuzzCodec.h"
-#include "KaPng.h"
+#include "codec/KaPng.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

@@ -1,7 +1,7 @@
 // PVR version 3 textures through KaPVR3, which reads its input again at
 // every decode.
 #include "KaFuzzCodec.h"
-#include "KaPvr.h"
+#include "codec/KaPvr.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

@@ -1,7 +1,7 @@
 // PVR version 3 textures in the engine's zlib block through KaPVR3ZLib,
 // which inflates the block again at every decode.
 #include "KaFuzzCodec.h"
-#include "KaPvr.h"
+#include "codec/KaPvr.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

@@ -1,7 +1,7 @@
 // Legacy PVR textures (a version 2 file in a zlib wrapper) through KaPvr.
 // The inflated file is held: a second decode copies the same blocks.
 #include "KaFuzzCodec.h"
-#include "KaPvr.h"
+#include "codec/KaPvr.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "KaFuzz.h"
-#include "KaLayout.h"
-#include "KaMarker3.h"
-#include "KaObject.h"
-#include "KaSceneWarp3.h"
-#include "KaWarp3.h"
+#include "ui/KaLayout.h"
+#include "warp/KaMarker3.h"
+#include "foundation/KaObject.h"
+#include "warp/KaSceneWarp3.h"
+#include "warp/KaWarp3.h"
 
 namespace {
 

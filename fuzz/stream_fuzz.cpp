@@ -1,9 +1,9 @@
 // The stream readers: every typed reader in binary and in text mode, the
 // counted reads, lines and counted strings, over a memory stream and over a
 // file read through KaBufferedFile.
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaFuzz.h"
-#include "KaString.h"
+#include "foundation/KaString.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "KaFuzz.h"
 #include "KaFuzzGl.h"
-#include "KaTextLayout.h"
+#include "ui/KaTextLayout.h"
 
 KA_FUZZ_GL_SUPPRESSIONS
 

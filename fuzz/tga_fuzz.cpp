@@ -1,6 +1,6 @@
 // TGA pictures through KaTga.
 #include "KaFuzzCodec.h"
-#include "KaTga.h"
+#include "codec/KaTga.h"
 #include "KaTestFiles.h"
 
 KA_FUZZ_TARGET(data, size)

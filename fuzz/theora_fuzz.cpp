@@ -9,8 +9,8 @@
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
 #include "KaFuzzTheora.h"
-#include "KaImage.h"
-#include "KaTheora.h"
+#include "codec/KaImage.h"
+#include "codec/KaTheora.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
-#include "KaImage.h"
-#include "KaTheoraWithAlpha.h"
+#include "codec/KaImage.h"
+#include "codec/KaTheoraWithAlpha.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
 #include "KaFuzzTheora.h"
-#include "KaVideo.h"
+#include "xmlgui/KaVideo.h"
 
 KA_FUZZ_TARGET(data, size)
 {

@@ -3,7 +3,7 @@
 #include "../tests/engine/media/KaSoundFixtures.h"
 #include "KaFuzz.h"
 #include "KaFuzzSound.h"
-#include "KaWav.h"
+#include "media/KaWav.h"
 
 KA_FUZZ_TARGET(data, size)
 {

@@ -6,8 +6,8 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
-#include "KaString.h"
-#include "KaXml.h"
+#include "foundation/KaString.h"
+#include "core/KaXml.h"
 
 namespace {
 

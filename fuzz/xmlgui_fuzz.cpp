@@ -18,9 +18,9 @@
 #include "../tests/engine/codec/KaTheoraEncoder.h"
 #include "../tests/engine/media/KaSoundFixtures.h"
 #include "KaFuzz.h"
-#include "KaObject.h"
+#include "foundation/KaObject.h"
 #include "KaTestFiles.h"
-#include "KaXMLGUI.h"
+#include "xmlgui/KaXMLGUI.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "KaFuzz.h"
 #include "KaTestFiles.h"
-#include "KaZLibStream.h"
+#include "core/KaZLibStream.h"
 
 KA_FUZZ_TARGET(data, size)
 {

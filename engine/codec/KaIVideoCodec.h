@@ -9,10 +9,10 @@
 // never the ownership.
 #include <cstdint>
 
-#include "KaColor.h"
-#include "KaPath.h"
-#include "KaSignal.h"
-#include "KaStream.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaStream.h"
 
 class KaImage;
 class KaIVideoCodec;

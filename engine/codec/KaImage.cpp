@@ -5,10 +5,10 @@
 #include <new>
 
 #include "KaBmp.h"
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaIVideoCodec.h"
 #include "KaJpeg.h"
-#include "KaPathResolver.h"
+#include "core/KaPathResolver.h"
 #include "KaPng.h"
 #include "KaPvr.h"
 #include "KaTga.h"

@@ -9,11 +9,11 @@
 // picture, so pixel addressing inside width x height is always in the block.
 #include <cstdint>
 
-#include "KaColor.h"
-#include "KaPath.h"
-#include "KaResource.h"
-#include "KaStream.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaPath.h"
+#include "core/KaResource.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaVector.h"
 
 class KaImage : public KaResource, public KaSerialize
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "KaImage.h"
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 KaImagesSequence::KaImagesSequence()
     : m_currentIndex(0),

@@ -10,8 +10,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaDirectory.h"
+#include "foundation/KaArray.h"
+#include "core/KaDirectory.h"
 #include "KaIVideoCodec.h"
 
 class KaImagesSequence : public KaIVideoCodec

@@ -10,7 +10,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "KaImage.h"
-#include "KaReferencesCounter.h"
+#include "foundation/KaReferencesCounter.h"
 #include "KaStillImageCodec.h"
 
 // The library objects (decompressor, error manager with its recovery point,

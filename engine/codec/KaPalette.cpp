@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 KaPalette::KaPalette() : m_format(NoFormat), m_entries(nullptr), m_size(0)
 {

@@ -3,9 +3,9 @@
 // by the TGA and BMP readers for themselves. Never loaded from a file.
 #include <cstdint>
 
-#include "KaColor.h"
-#include "KaResource.h"
-#include "KaStream.h"
+#include "foundation/KaColor.h"
+#include "core/KaResource.h"
+#include "foundation/KaStream.h"
 
 class KaPalette : public KaResource, public KaSerialize
 {

@@ -6,8 +6,8 @@
 
 #include <png.h>
 
-#include "KaLog.h"
-#include "KaZLibStream.h"
+#include "foundation/KaLog.h"
+#include "core/KaZLibStream.h"
 
 namespace {
 

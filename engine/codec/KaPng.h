@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "KaImage.h"
-#include "KaReferencesCounter.h"
+#include "foundation/KaReferencesCounter.h"
 #include "KaStillImageCodec.h"
 
 // libpng's own structure tags, so that users of this header need no png.h.

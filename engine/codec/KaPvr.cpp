@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

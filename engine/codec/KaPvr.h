@@ -13,7 +13,7 @@
 
 #include "KaImage.h"
 #include "KaStillImageCodec.h"
-#include "KaZLibStream.h"
+#include "core/KaZLibStream.h"
 
 class KaPvr : public KaStillImageCodec
 {

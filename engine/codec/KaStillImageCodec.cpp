@@ -1,8 +1,8 @@
 #include "KaStillImageCodec.h"
 
 #include "KaImage.h"
-#include "KaLog.h"
-#include "KaZLibStream.h"
+#include "foundation/KaLog.h"
+#include "core/KaZLibStream.h"
 
 KaStillImageCodec::KaStillImageCodec(const char* className, bool atEnd, InputMode mode,
                                      const char* fileMethod)

@@ -9,9 +9,9 @@
 // copies of the handle share one decoder.
 #include <cstdint>
 
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaIVideoCodec.h"
-#include "KaSmartPointer.h"
+#include "foundation/KaSmartPointer.h"
 
 class KaStillImageCodec : public KaIVideoCodec
 {

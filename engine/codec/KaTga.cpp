@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "KaImage.h"
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

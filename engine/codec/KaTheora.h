@@ -18,7 +18,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaIVideoCodec.h"
 #include "KaTheoraPicture.h"
 

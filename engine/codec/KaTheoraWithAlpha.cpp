@@ -1,8 +1,8 @@
 #include "KaTheoraWithAlpha.h"
 
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaImage.h"
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 KaTheoraWithAlpha::KaTheoraWithAlpha()
 {

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaJpeg.h"
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 KaVideoWithAlpha::KaVideoWithAlpha() : m_colourCodec(nullptr), m_alphaCodec(nullptr) {}
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "KaImage.h"
-#include "KaIntrusivePtr.h"
+#include "foundation/KaIntrusivePtr.h"
 #include "KaIVideoCodec.h"
 
 class KaVideoWithAlpha : public KaIVideoCodec

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "KaDirectory.h"
-#include "KaPlatformSystem.h"
+#include "platform/KaPlatformSystem.h"
 #include "KaXml.h"
 
 KaString KaGetSystemLanguage()

@@ -8,9 +8,9 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
-#include "KaPath.h"
-#include "KaString.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaString.h"
 #include "KaThread.h"
 
 class LocFile;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaPathResolver.h"
 #include "KaPackage.h"
 

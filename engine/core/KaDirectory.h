@@ -5,11 +5,11 @@
 // nor folder, 0x10 folder, 0x20 file.
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaLinkedList.h"
-#include "KaPath.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaLinkedList.h"
+#include "foundation/KaPath.h"
 #include "KaPathResolver.h"
-#include "KaPlatformDir.h"
+#include "platform/KaPlatformDir.h"
 
 class KaFileList;
 struct KaPackageListing;

@@ -6,7 +6,7 @@
 
 #include "KaCore.h"
 #include "KaPackage.h"
-#include "KaPlatformDir.h"
+#include "platform/KaPlatformDir.h"
 #include "KaPathResolver.h"
 
 namespace {

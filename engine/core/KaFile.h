@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "KaPath.h"
-#include "KaStream.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaStream.h"
 
 // What a file system object does, whatever holds the bytes.
 class KaFileSystem

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaFile.h"
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 
 namespace {
 

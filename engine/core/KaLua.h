@@ -4,9 +4,9 @@
 
 #include <lua.hpp>
 
-#include "KaArray.h"
-#include "KaSmartPointer.h"
-#include "KaString.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaSmartPointer.h"
+#include "foundation/KaString.h"
 #include "KaVariant.h"
 
 class KaPath;

@@ -6,7 +6,7 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaLua.h"
 
 namespace {

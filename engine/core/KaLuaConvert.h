@@ -6,11 +6,11 @@
 
 #include <lua.hpp>
 
-#include "KaArray.h"
-#include "KaColor.h"
-#include "KaQuaternion.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 bool KaLuaToBool(lua_State* state);
 float KaLuaToF32(lua_State* state);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaPathResolver.h"
 
 namespace {

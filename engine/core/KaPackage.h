@@ -11,10 +11,10 @@
 #include <cstring>
 #include <map>
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaFile.h"
-#include "KaPath.h"
-#include "KaStream.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaStream.h"
 #include "KaThread.h"
 
 class KaPackage;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "KaCore.h"
-#include "KaPlatformDir.h"
-#include "KaPlatformSystem.h"
+#include "platform/KaPlatformDir.h"
+#include "platform/KaPlatformSystem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Where a name the engine uses lives on disk: the one resolution that files,
 // folders and saves share. It looks at the disk through the platform layer
 // only, never through the file services that call it.
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 
 // "folder/name"; the name alone when the folder is empty.
 KaPath KaJoinPath(const KaString& folder, const KaString& name);

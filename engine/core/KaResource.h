@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaCore.h"
 #include "KaFile.h"
-#include "KaIntrusivePtr.h"
-#include "KaObject.h"
-#include "KaPath.h"
-#include "KaReferencesCounter.h"
-#include "KaString.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaReferencesCounter.h"
+#include "foundation/KaString.h"
 
 class KaResource : public KaReferencesCounter, public virtual KaObject
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "KaFile.h"
-#include "KaPlatformDir.h"
+#include "platform/KaPlatformDir.h"
 #include "KaXml.h"
 
 namespace {

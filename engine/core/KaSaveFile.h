@@ -4,7 +4,7 @@
 // folder everywhere (KaResolvePath).
 #include <tinyxml.h>
 
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 #include "KaPathResolver.h"
 
 // Saves, loads, tests and deletes documents in the save folder. Every name

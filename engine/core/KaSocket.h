@@ -4,12 +4,12 @@
 // them in a fixed order when they die.
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaIntrusivePtr.h"
-#include "KaLinkedList.h"
-#include "KaPlatformSocket.h"
-#include "KaReferencesCounter.h"
-#include "KaSignal.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaLinkedList.h"
+#include "platform/KaPlatformSocket.h"
+#include "foundation/KaReferencesCounter.h"
+#include "foundation/KaSignal.h"
 
 // One socket handle, counted while it lives.
 class KaSocketBase : public KaReferencesCounter

@@ -1,8 +1,8 @@
 #include "KaThread.h"
 
-#include "KaLog.h"
-#include "KaPlatformThread.h"
-#include "KaPlatformTime.h"
+#include "foundation/KaLog.h"
+#include "platform/KaPlatformThread.h"
+#include "platform/KaPlatformTime.h"
 
 // ---------------------------------------------------------------- KaMutex
 

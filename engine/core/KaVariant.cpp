@@ -1,6 +1,6 @@
 #include "KaVariant.h"
 
-#include "KaString.h"
+#include "foundation/KaString.h"
 
 KaVariant::KaVariant() : m_type(Empty), m_owns(false)
 {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaFile.h"
-#include "KaPlatformDir.h"
-#include "KaString.h"
+#include "platform/KaPlatformDir.h"
+#include "foundation/KaString.h"
 
 namespace {
 // Main thread only: loads are not reentrant.

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 KaZLibStream::KaZLibStream()
     : source(nullptr), position(0), end(true), data(nullptr), length(0)

@@ -5,7 +5,7 @@
 // stream serves the inflated bytes read-only from memory.
 #include <cstdint>
 
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 
 class KaZLibStream : public KaStream
 {

@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "KaCore.h"
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 #include "KaXml.h"
 
 LocFile::LocFile()

@@ -1,8 +1,8 @@
 #pragma once
 // The localisation table: every text the player reads, from one XML file
 // per language. Entries are looked up by name; the first of equal names wins.
-#include "KaArray.h"
-#include "KaString.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
 
 struct KaILocData {
     KaString name;

@@ -1,6 +1,6 @@
 #include "KaMathUtil.h"
 
-#include "KaRand.h"
+#include "platform/KaRand.h"
 
 int32_t KaRandomInt(uint32_t min, uint32_t max)
 {

@@ -1,8 +1,8 @@
 #include "KaMusic.h"
 
-#include "KaCore.h"
-#include "KaPathResolver.h"
-#include "KaPlatformThread.h"
+#include "core/KaCore.h"
+#include "core/KaPathResolver.h"
+#include "platform/KaPlatformThread.h"
 #include "KaSoundManager.h"
 
 namespace {

@@ -8,12 +8,12 @@
 // are freed only after it has been joined.
 #include <AL/al.h>
 
-#include "KaPath.h"
-#include "KaResource.h"
-#include "KaSignal.h"
+#include "foundation/KaPath.h"
+#include "core/KaResource.h"
+#include "foundation/KaSignal.h"
 #include "KaSound.h"
-#include "KaString.h"
-#include "KaThread.h"
+#include "foundation/KaString.h"
+#include "core/KaThread.h"
 
 class KaMusic : public KaResource, public KaThread
 {

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "KaCore.h"
-#include "KaPath.h"
+#include "core/KaCore.h"
+#include "foundation/KaPath.h"
 
 // ------------------------------------------------------ KaOggImplementation
 

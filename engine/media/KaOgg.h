@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vorbis/vorbisfile.h>
 
-#include "KaFile.h"
-#include "KaIntrusivePtr.h"
-#include "KaReferencesCounter.h"
+#include "core/KaFile.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaReferencesCounter.h"
 #include "KaSound.h"
 
 class KaOggImplementation : public KaISound

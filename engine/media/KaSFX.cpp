@@ -1,7 +1,7 @@
 #include "KaSFX.h"
 
-#include "KaCore.h"
-#include "KaPathResolver.h"
+#include "core/KaCore.h"
+#include "core/KaPathResolver.h"
 #include "KaSoundManager.h"
 
 KaSFX::KaSFX()

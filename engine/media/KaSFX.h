@@ -3,10 +3,10 @@
 // OpenAL buffer for one source.
 #include <AL/al.h>
 
-#include "KaResource.h"
-#include "KaSignal.h"
+#include "core/KaResource.h"
+#include "foundation/KaSignal.h"
 #include "KaSound.h"
-#include "KaString.h"
+#include "foundation/KaString.h"
 
 class KaSFX : public KaResource
 {

@@ -1,6 +1,6 @@
 #include "KaSound.h"
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaOgg.h"
 #include "KaWav.h"
 

@@ -3,7 +3,7 @@
 // PCM, block by block (streamed music) or whole (sound effects).
 #include <cstdint>
 
-#include "KaString.h"
+#include "foundation/KaString.h"
 
 class KaISound
 {

@@ -1,8 +1,8 @@
 #include "KaSoundManager.h"
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaMusic.h"
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 #include "KaSFX.h"
 
 namespace {

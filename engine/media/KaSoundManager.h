@@ -8,10 +8,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "KaLinkedList.h"
-#include "KaMap.h"
-#include "KaSignal.h"
-#include "KaString.h"
+#include "foundation/KaLinkedList.h"
+#include "foundation/KaMap.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
 
 class KaMusic;
 class KaSFX;

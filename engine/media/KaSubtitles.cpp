@@ -4,10 +4,10 @@
 
 #include <tinyxml.h>
 
-#include "KaFile.h"
-#include "KaLog.h"
-#include "KaPath.h"
-#include "KaXml.h"
+#include "core/KaFile.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
+#include "core/KaXml.h"
 
 namespace {
 

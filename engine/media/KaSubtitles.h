@@ -9,10 +9,10 @@
 // the first timer update after that one is hidden.
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaTimer.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "scene/KaTimer.h"
 
 // One line of a track.
 struct SubtitleLine

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "KaCore.h"
-#include "KaPath.h"
+#include "core/KaCore.h"
+#include "foundation/KaPath.h"
 
 namespace {
 

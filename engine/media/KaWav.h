@@ -2,7 +2,7 @@
 // RIFF WAVE PCM decoder.
 #include <cstdint>
 
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaSound.h"
 
 class KaWav : public KaISound

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaRenderer.h"
 
 namespace {

@@ -10,11 +10,11 @@
 // OpenGL, construction included.
 #include <cstdint>
 
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
-#include "KaMatrix4x4.h"
-#include "KaPath.h"
-#include "KaResource.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaPath.h"
+#include "core/KaResource.h"
 
 class Ka3DTexture : public KaResource
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "KaLog.h"
-#include "KaPlatformGL.h"
+#include "foundation/KaLog.h"
+#include "platform/KaPlatformGL.h"
 
 KaPlatformWindow* KaOpenGLContext::s_window = nullptr;
 KaPlatformGLContext* KaOpenGLContext::s_context = nullptr;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaRenderer.h"
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 
 namespace {
 

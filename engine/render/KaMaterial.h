@@ -3,9 +3,9 @@
 // shininess and two switches. Applying it sets the fixed-function state the
 // part is drawn with.
 #include "Ka3DTexture.h"
-#include "KaColor.h"
-#include "KaIntrusivePtr.h"
-#include "KaPath.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaPath.h"
 
 class KaStream;
 

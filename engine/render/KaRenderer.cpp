@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 // ---------------------------------------------------------------------------
 // KaMatrixStack

@@ -6,13 +6,13 @@
 // OpenGL's own never disagree.
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaColor.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
 #include "KaGLContext.h"
 #include "KaMaterial.h"
-#include "KaMatrix4x4.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 // A stack of matrices that always holds at least one. All operations act on
 // the top matrix T; products multiply T on the left, like OpenGL's own.

@@ -1,6 +1,6 @@
 #include "KaTiledTexture.h"
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

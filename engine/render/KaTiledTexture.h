@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "Ka3DTexture.h"
-#include "KaArray.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
-#include "KaResource.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "core/KaResource.h"
+#include "foundation/KaVector.h"
 
 class KaTiledTexture : public KaResource
 {

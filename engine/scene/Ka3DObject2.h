@@ -2,10 +2,10 @@
 // The scene-graph node. World values are computed from the parent chain on
 // every call; nothing is cached here (the layouts cache their own).
 
-#include "KaCallback.h"
+#include "foundation/KaCallback.h"
 #include "KaI3DObject2.h"
-#include "KaObject.h"
-#include "KaSmartPointer.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaSmartPointer.h"
 
 class Ka3DObject2 : public virtual KaObject, public virtual KaI3DObject2
 {

@@ -3,9 +3,9 @@
 // stepped once a frame, right after the timers, with their timer's elapsed
 // time in milliseconds.
 
-#include "KaArray.h"
-#include "KaObject.h"
-#include "KaSignal.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaSignal.h"
 #include "KaTimer.h"
 
 class KaAnimation : public virtual KaObject

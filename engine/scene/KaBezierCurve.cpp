@@ -1,7 +1,7 @@
 #include "KaBezierCurve.h"
 
 #include "KaMesh.h"
-#include "KaRenderer.h"
+#include "render/KaRenderer.h"
 
 KaBezierCurve::KaBezierCurve() : lengthDirty(true), totalLength(0.0f)
 {

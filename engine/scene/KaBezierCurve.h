@@ -4,10 +4,10 @@
 // the polygon; and the animation that moves a target along it.
 #include "Ka3DObject2.h"
 #include "KaAnimation.h"
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaInterpolation.h"
-#include "KaReferencesCounter.h"
-#include "KaVector.h"
+#include "foundation/KaReferencesCounter.h"
+#include "foundation/KaVector.h"
 
 class KaBezierCurve : public Ka3DObject2, public KaReferencesCounter
 {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "Ka3DObject2.h"
-#include "KaIntrusivePtr.h"
-#include "KaReferencesCounter.h"
-#include "KaSignal.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaReferencesCounter.h"
+#include "foundation/KaSignal.h"
 
 class KaCamera : public Ka3DObject2, public KaReferencesCounter
 {

@@ -4,11 +4,11 @@
 // target. Ignores repeatCount and reverse.
 
 #include "KaAnimation.h"
-#include "KaArray.h"
-#include "KaColor.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
 #include "KaInterpolation.h"
-#include "KaQuaternion.h"
-#include "KaVector.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaVector.h"
 
 // The blend of a start and an end value at progress p, per value type.
 inline float kaCurveBlend(const float& start, const float& end, float p)

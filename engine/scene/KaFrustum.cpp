@@ -1,7 +1,7 @@
 #include "KaFrustum.h"
 
 #include "KaCamera.h"
-#include "KaMathUtil.h"
+#include "foundation/KaMathUtil.h"
 
 KaFrustum::KaFrustum()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Six planes built from a camera's projection and rotation; a point is
 // inside a plane (a, b, c, d) when a x + b y + c z + d > 0.
-#include "KaVector.h"
+#include "foundation/KaVector.h"
 
 class KaCamera;
 

@@ -2,13 +2,13 @@
 // Scene-graph node interface. Every visible thing of the engine is one:
 // layouts, meshes, models, cameras, panoramas.
 
-#include "KaArray.h"
-#include "KaColor.h"
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 // Getters are not const: derived nodes (the layouts) recompute lazily in
 // them and announce changes from there.

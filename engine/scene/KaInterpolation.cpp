@@ -6,8 +6,8 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
-#include "KaStream.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaStream.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Progress curve: samples spread evenly over a duration, read by linear
 // interpolation. The duration belongs to the caller.
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 
 class KaStream;
 class TiXmlElement;

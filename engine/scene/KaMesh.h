@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "Ka3DObject2.h"
-#include "KaArray.h"
-#include "KaMaterial.h"
-#include "KaMatrix4x4.h"
-#include "KaRenderer.h"
+#include "foundation/KaArray.h"
+#include "render/KaMaterial.h"
+#include "foundation/KaMatrix4x4.h"
+#include "render/KaRenderer.h"
 
 class KaModelVertexAnimation;
 

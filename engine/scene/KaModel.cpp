@@ -5,8 +5,8 @@
 
 #include <GL/gl.h>
 
-#include "KaLog.h"
-#include "KaRenderer.h"
+#include "foundation/KaLog.h"
+#include "render/KaRenderer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "KaFile.h"
-#include "KaLog.h"
+#include "core/KaFile.h"
+#include "foundation/KaLog.h"
 #include "KaModelReader.h"
 
 namespace {

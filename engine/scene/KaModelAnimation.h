@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "KaAnimation.h"
-#include "KaArray.h"
-#include "KaQuaternion.h"
-#include "KaResource.h"
-#include "KaStream.h"
-#include "KaString.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaQuaternion.h"
+#include "core/KaResource.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaString.h"
 #include "KaTRS.h"
-#include "KaVector.h"
+#include "foundation/KaVector.h"
 
 class KaModelReader;
 

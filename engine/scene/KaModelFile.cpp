@@ -5,8 +5,8 @@
 
 #include <GL/gl.h>
 
-#include "KaFile.h"
-#include "KaLog.h"
+#include "core/KaFile.h"
+#include "foundation/KaLog.h"
 #include "KaModelReader.h"
 
 static_assert(sizeof(KaVector3f32) == 12, "positions and normals are read as packed floats");

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "KaZLibStream.h"
+#include "core/KaZLibStream.h"
 
 KaStreamView::KaStreamView(KaStream& source) : m_source(source), m_base(source.tell())
 {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
-#include "KaStream.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 // A stream seen from one of its positions on: the files count their padding
 // from the first byte of their magic, wherever that lies in the stream.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "KaFile.h"
-#include "KaLog.h"
+#include "core/KaFile.h"
+#include "foundation/KaLog.h"
 #include "KaModelReader.h"
 
 static_assert(sizeof(KaVector3f32) == 12, "positions are read as packed floats");

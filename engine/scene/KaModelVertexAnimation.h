@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "KaAnimation.h"
-#include "KaArray.h"
-#include "KaIntrusivePtr.h"
-#include "KaMatrix4x4.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaMatrix4x4.h"
 #include "KaModelAnimation.h"
-#include "KaQuaternion.h"
-#include "KaResource.h"
-#include "KaStream.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaQuaternion.h"
+#include "core/KaResource.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 class KaModelVertexAnimation : public KaResource, public KaAnimation
 {

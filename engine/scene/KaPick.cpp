@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <new>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaMesh.h"
-#include "KaRenderer.h"
+#include "render/KaRenderer.h"
 
 int intersectRayTriangle(const KaVector3f32& a, const KaVector3f32& b, const KaVector3f32& c,
                          const KaVector3f32& origin, const KaVector3f32& direction,

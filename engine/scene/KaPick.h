@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "Ka3DObject2.h"
-#include "KaArray.h"
-#include "KaLinkedList.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaLinkedList.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 // -1: degenerate triangle; 0: no hit (parallel and off the plane, plane
 // behind the origin, or outside the triangle); 1: hit, point and t set; 2:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 
 KaTRS::KaTRS() : m_translation(0.0f, 0.0f, 0.0f), m_rotation(), m_scale(1.0f, 1.0f, 1.0f)
 {

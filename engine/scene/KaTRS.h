@@ -1,9 +1,9 @@
 #pragma once
 // A translation, a rotation and a scale: the rest pose of a bone and the
 // samples of skeletal animations.
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
-#include "KaVector.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaVector.h"
 
 class KaStream;
 

@@ -1,8 +1,8 @@
 #include "KaTiledSurface.h"
 
-#include "KaCore.h"
-#include "KaLog.h"
-#include "KaResource.h"
+#include "core/KaCore.h"
+#include "foundation/KaLog.h"
+#include "core/KaResource.h"
 
 namespace {
 

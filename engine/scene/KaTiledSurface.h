@@ -13,15 +13,15 @@
 // Main thread only: loading, decoding and drawing need the GL context.
 #include <cstdint>
 
-#include "Ka3DTexture.h"
-#include "KaColor.h"
+#include "render/Ka3DTexture.h"
+#include "foundation/KaColor.h"
 #include "KaFrameAnim.h"
-#include "KaIVideoCodec.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
+#include "codec/KaIVideoCodec.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
 #include "KaModel.h"
-#include "KaPath.h"
-#include "KaTiledTexture.h"
+#include "foundation/KaPath.h"
+#include "render/KaTiledTexture.h"
 
 class KaTiledSurface : public KaModel
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "KaCore.h"
-#include "KaThread.h"
+#include "core/KaCore.h"
+#include "core/KaThread.h"
 
 int64_t KaTimer::frameTime = 0;
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaSignal.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
 
 class KaTimer
 {

@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "KaInputMgr.h"
-#include "KaSoundManager.h"
+#include "media/KaSoundManager.h"
 
 bool KaButtonLayout::hoverTaken = false;
 

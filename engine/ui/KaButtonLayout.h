@@ -5,11 +5,11 @@
 // the button with a signal and an optional sound.
 #include <cstdint>
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaLayout.h"
-#include "KaSignal.h"
-#include "KaSmartPointer.h"
-#include "KaString.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaSmartPointer.h"
+#include "foundation/KaString.h"
 
 class KaButtonLayout : public KaLayout
 {

@@ -4,11 +4,11 @@
 // change is announced with the new state.
 #include <cstdint>
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaLayout.h"
-#include "KaSignal.h"
-#include "KaSmartPointer.h"
-#include "KaString.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaSmartPointer.h"
+#include "foundation/KaString.h"
 
 class KaCheckboxLayout : public KaLayout
 {

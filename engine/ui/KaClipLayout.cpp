@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "KaMainWindow.h"
-#include "KaMathUtil.h"
-#include "KaRenderer.h"
+#include "foundation/KaMathUtil.h"
+#include "render/KaRenderer.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaLog.h"
-#include "KaPathResolver.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "foundation/KaLog.h"
+#include "core/KaPathResolver.h"
 
 namespace {
 

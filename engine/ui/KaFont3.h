@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <map>
 
-#include "Ka3DTexture.h"
-#include "KaArray.h"
-#include "KaFile.h"
-#include "KaIntrusivePtr.h"
-#include "KaPath.h"
-#include "KaResource.h"
-#include "KaVector.h"
+#include "render/Ka3DTexture.h"
+#include "foundation/KaArray.h"
+#include "core/KaFile.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaPath.h"
+#include "core/KaResource.h"
+#include "foundation/KaVector.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;

@@ -3,9 +3,9 @@
 // derived from the parent, automatic depths and hit testing.
 #include <cstdint>
 
-#include "KaColor.h"
-#include "KaI3DObject2.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "scene/KaI3DObject2.h"
+#include "foundation/KaVector.h"
 
 class KaILayout : public virtual KaI3DObject2
 {

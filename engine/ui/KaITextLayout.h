@@ -3,10 +3,10 @@
 // markup, wrapped to the layout's width.
 #include <cstdint>
 
-#include "KaI3DObject2.h"
+#include "scene/KaI3DObject2.h"
 #include "KaILayout.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 class TiXmlNode;
 class TiXmlElement;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "KaMathUtil.h"
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
+#include "foundation/KaMathUtil.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
 #include "KaScreen.h"
 
 namespace {

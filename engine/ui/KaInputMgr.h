@@ -5,10 +5,10 @@
 // widgets, the screens and the game.
 #include <cstdint>
 
-#include "KaArray.h"
-#include "KaSignal.h"
-#include "KaThread.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
+#include "core/KaThread.h"
+#include "foundation/KaVector.h"
 
 // Key codes of the key signals; the main window maps keyboard keys to them.
 enum KaKey : int

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "KaMainWindow.h"
-#include "KaMathUtil.h"
+#include "foundation/KaMathUtil.h"
 
 KaLayout::KaLayout()
     : m_autoZ(true),

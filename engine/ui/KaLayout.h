@@ -5,11 +5,11 @@
 // widget and of every screen of the game.
 #include <typeinfo>
 
-#include "Ka3DObject2.h"
-#include "KaCallback.h"
+#include "scene/Ka3DObject2.h"
+#include "foundation/KaCallback.h"
 #include "KaILayout.h"
-#include "KaMatrix4x4.h"
-#include "KaSmartPointer.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaSmartPointer.h"
 
 class KaLayout : public virtual Ka3DObject2, public virtual KaILayout
 {

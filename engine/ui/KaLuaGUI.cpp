@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "KaLog.h"
-#include "KaLuaConvert.h"
-#include "KaPathResolver.h"
+#include "foundation/KaLog.h"
+#include "core/KaLuaConvert.h"
+#include "core/KaPathResolver.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <map>
 
-#include "KaMathUtil.h"
-#include "KaLog.h"
-#include "KaGLContext.h"
+#include "foundation/KaMathUtil.h"
+#include "foundation/KaLog.h"
+#include "render/KaGLContext.h"
 #include "KaInputMgr.h"
-#include "KaKeyTable.h"
-#include "KaPlatformGL.h"
-#include "KaPlatformWindow.h"
-#include "KaRenderer.h"
+#include "platform/KaKeyTable.h"
+#include "platform/KaPlatformGL.h"
+#include "platform/KaPlatformWindow.h"
+#include "render/KaRenderer.h"
 #include "KaScreen.h"
 
 namespace {

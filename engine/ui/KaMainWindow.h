@@ -3,12 +3,12 @@
 // root of the 2D layout tree. KaMainWindowBase is the platform-neutral part
 // (window camera, flags, quit request, draw signals, layout dump);
 // KaMainWindow adds the native window, its events and the display modes.
-#include "KaCamera.h"
-#include "KaIntrusivePtr.h"
+#include "scene/KaCamera.h"
+#include "foundation/KaIntrusivePtr.h"
 #include "KaLayout.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 struct KaPlatformEvent;
 struct KaPlatformWindow;

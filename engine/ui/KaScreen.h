@@ -2,9 +2,9 @@
 // Global description of the drawing area: its size (kept equal to the main
 // window's), the renderer drawing into it, a change signal and the colour the
 // screen is cleared with.
-#include "KaColor.h"
-#include "KaSignal.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaVector.h"
 
 class KaRenderer;
 

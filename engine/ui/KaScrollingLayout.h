@@ -7,13 +7,13 @@
 // layout for that.
 #include <cstdint>
 
-#include "KaArray.h"
+#include "foundation/KaArray.h"
 #include "KaButtonLayout.h"
-#include "KaCurveAnim2.h"
+#include "scene/KaCurveAnim2.h"
 #include "KaLayout.h"
-#include "KaSignal.h"
-#include "KaSmartPointer.h"
-#include "KaTimer.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaSmartPointer.h"
+#include "scene/KaTimer.h"
 
 class KaScrollingLayout : public KaLayout
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "KaRenderer.h"
+#include "render/KaRenderer.h"
 
 KaSpriteLayout::KaSpriteLayout() : surface(new KaTiledSurface()), m_sizeSet(false)
 {

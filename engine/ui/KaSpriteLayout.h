@@ -5,12 +5,12 @@
 // picture it loads, unless its size was set.
 #include <cstdint>
 
-#include "Ka3DTexture.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
+#include "render/Ka3DTexture.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
 #include "KaLayout.h"
-#include "KaPath.h"
-#include "KaTiledSurface.h"
+#include "foundation/KaPath.h"
+#include "scene/KaTiledSurface.h"
 
 class KaSpriteLayout : public KaLayout
 {

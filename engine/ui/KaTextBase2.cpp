@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

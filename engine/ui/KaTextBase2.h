@@ -14,14 +14,14 @@
 #include <memory>
 #include <vector>
 
-#include "KaArray.h"
-#include "KaColor.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
 #include "KaFont3.h"
-#include "KaIntrusivePtr.h"
-#include "KaMesh.h"
-#include "KaObject.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "scene/KaMesh.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 class KaTextBase2 : public KaObject
 {

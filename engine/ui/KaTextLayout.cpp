@@ -8,14 +8,14 @@
 
 #include <tinyxml.h>
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaFont3.h"
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaMainWindow.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
-#include "LocFile.h"
-#include "KaXml.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
+#include "core/LocFile.h"
+#include "core/KaXml.h"
 
 namespace {
 

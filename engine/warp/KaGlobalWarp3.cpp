@@ -5,7 +5,7 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaWarp3.h"
 #include "KaWarpAttributes.h"
 

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <map>
 
-#include "KaLayout.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "ui/KaLayout.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 class KaMarker3;
 class KaWarp3;

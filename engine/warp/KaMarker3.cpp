@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "KaButtonLayout.h"
-#include "KaCamera.h"
-#include "KaLayout.h"
-#include "KaSpriteLayout.h"
+#include "ui/KaButtonLayout.h"
+#include "scene/KaCamera.h"
+#include "ui/KaLayout.h"
+#include "ui/KaSpriteLayout.h"
 
 KaMarker3::KaMarker3()
     : visible(true),

@@ -4,12 +4,12 @@
 // button there, hiding it behind the viewer. The type chooses the pictures
 // ("2D/Menus/InGame/Marker_<type>.anim" up, "..._over.png" down and
 // disabled); -1 is no marker. A click is reported with the marker's name.
-#include "KaColor.h"
-#include "KaObject.h"
-#include "KaPath.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 class KaButtonLayout;
 class KaCamera;

@@ -2,12 +2,12 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 #include "KaMarker3.h"
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 #include "KaWarp3.h"
 #include "KaWarpAttributes.h"
-#include "KaXml.h"
+#include "core/KaXml.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 //
 // Load builds what it reads into a panorama (markers, markers attached to
 // animations, exits) and keeps a record of the objects and exits.
-#include "KaArray.h"
-#include "KaLinkedList.h"
-#include "KaString.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaLinkedList.h"
+#include "foundation/KaString.h"
 
 class KaWarp3;
 class TiXmlElement;

@@ -6,14 +6,14 @@
 
 #include <GL/gl.h>
 
-#include "KaDirectory.h"
-#include "KaInputMgr.h"
-#include "KaLog.h"
-#include "KaLayout.h"
-#include "KaMainWindow.h"
+#include "core/KaDirectory.h"
+#include "ui/KaInputMgr.h"
+#include "foundation/KaLog.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
 #include "KaMarker3.h"
-#include "KaMathUtil.h"
-#include "KaRenderer.h"
+#include "foundation/KaMathUtil.h"
+#include "render/KaRenderer.h"
 
 namespace {
 

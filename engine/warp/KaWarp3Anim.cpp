@@ -7,15 +7,15 @@
 
 #include <GL/gl.h>
 
-#include "Ka3DTexture.h"
-#include "KaImage.h"
-#include "KaJpeg.h"
-#include "KaLog.h"
-#include "KaPvr.h"
-#include "KaTheora.h"
-#include "KaTheoraWithAlpha.h"
-#include "KaVideoWithAlpha.h"
-#include "KaZLibStream.h"
+#include "render/Ka3DTexture.h"
+#include "codec/KaImage.h"
+#include "codec/KaJpeg.h"
+#include "foundation/KaLog.h"
+#include "codec/KaPvr.h"
+#include "codec/KaTheora.h"
+#include "codec/KaTheoraWithAlpha.h"
+#include "codec/KaVideoWithAlpha.h"
+#include "core/KaZLibStream.h"
 
 namespace {
 

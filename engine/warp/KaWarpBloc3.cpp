@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "KaRenderer.h"
+#include "render/KaRenderer.h"
 
 KaWarpBloc3::KaWarpBloc3() : placement{6, 0, 0, 0}, indices{0, 1, 2, 3}, m_colors(nullptr)
 {

@@ -4,10 +4,10 @@
 // description.
 #include <cstdint>
 
-#include "Ka3DTexture.h"
-#include "KaColor.h"
-#include "KaIntrusivePtr.h"
-#include "KaVector.h"
+#include "render/Ka3DTexture.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaVector.h"
 
 class KaWarpBloc3
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "KaQuaternion.h"
+#include "foundation/KaQuaternion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // and an opacity. Position and size announce real changes (exact float
 // comparison); the other setters only store.
 #include "KaI3DObject.h"
-#include "KaObject.h"
+#include "foundation/KaObject.h"
 
 class Ka3DObject : public KaObject, public KaI3DObject
 {

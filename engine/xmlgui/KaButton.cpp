@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "KaInputMgr.h"
+#include "ui/KaInputMgr.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // take the event; the release bookkeeping of every visible button runs
 // before any click test and never consumes.
 #include "Ka3DObject.h"
-#include "KaArray.h"
-#include "KaSignal.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
 
 class KaButton : public virtual Ka3DObject
 {

@@ -3,9 +3,9 @@
 
 #include <tinyxml.h>
 
-#include "KaLog.h"
-#include "KaResource.h"
-#include "KaScreen.h"
+#include "foundation/KaLog.h"
+#include "core/KaResource.h"
+#include "ui/KaScreen.h"
 #include "KaXmlValue.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "Ka3DObject.h"
 #include "KaButton.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
-#include "KaSignal.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaSignal.h"
 #include "KaSprite.h"
 
 class TiXmlElement;

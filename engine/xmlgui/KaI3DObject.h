@@ -9,9 +9,9 @@
 // everywhere: the node's matrix, a sprite's drawing and the hit tests agree.
 #include <cstdint>
 
-#include "KaMatrix4x4.h"
-#include "KaSignal.h"
-#include "KaVector.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaVector.h"
 
 class KaI3DObject
 {

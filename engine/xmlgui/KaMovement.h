@@ -6,9 +6,9 @@
 // moves it once more.
 //
 // A movement without a target does nothing: it neither plays nor updates.
-#include "KaAnimation.h"
+#include "scene/KaAnimation.h"
 #include "KaI3DObject.h"
-#include "KaInterpolation.h"
+#include "scene/KaInterpolation.h"
 
 class TiXmlElement;
 

@@ -3,7 +3,7 @@
 // time: the play button while stopped, the stop button while playing. The
 // music's own end brings the play button back.
 #include "Ka3DObject.h"
-#include "KaMusic.h"
+#include "media/KaMusic.h"
 #include "KaSpriteButton.h"
 
 class TiXmlElement;

@@ -4,12 +4,12 @@
 
 #include <tinyxml.h>
 
-#include "KaIVideoCodec.h"
-#include "KaMainWindow.h"
-#include "KaPathResolver.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
-#include "KaScreen.h"
+#include "codec/KaIVideoCodec.h"
+#include "ui/KaMainWindow.h"
+#include "core/KaPathResolver.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
+#include "ui/KaScreen.h"
 #include "KaXmlValue.h"
 
 namespace {

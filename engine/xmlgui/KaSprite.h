@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "Ka3DObject.h"
-#include "Ka3DTexture.h"
-#include "KaCamera.h"
-#include "KaColor.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
-#include "KaMesh.h"
-#include "KaSignal.h"
-#include "KaString.h"
-#include "KaTimer.h"
+#include "render/Ka3DTexture.h"
+#include "scene/KaCamera.h"
+#include "foundation/KaColor.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "scene/KaMesh.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "scene/KaTimer.h"
 
 class KaScreen;
 class TiXmlElement;

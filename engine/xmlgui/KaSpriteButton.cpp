@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "KaFile.h"
-#include "KaScreen.h"
+#include "core/KaFile.h"
+#include "ui/KaScreen.h"
 #include "KaXmlValue.h"
 
 namespace {

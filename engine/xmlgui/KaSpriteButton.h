@@ -8,7 +8,7 @@
 #include "Ka3DObject.h"
 #include "KaButton.h"
 #include "KaSprite.h"
-#include "KaString.h"
+#include "foundation/KaString.h"
 
 class TiXmlElement;
 

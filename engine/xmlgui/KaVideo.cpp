@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "KaCore.h"
-#include "KaLog.h"
-#include "KaPathResolver.h"
-#include "KaScreen.h"
-#include "KaTheoraPicture.h"
+#include "core/KaCore.h"
+#include "foundation/KaLog.h"
+#include "core/KaPathResolver.h"
+#include "ui/KaScreen.h"
+#include "codec/KaTheoraPicture.h"
 
 KaArray<KaVideo*> KaVideo::videoList;
 

@@ -11,13 +11,13 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
-#include "KaArray.h"
-#include "KaFile.h"
-#include "KaImage.h"
-#include "KaSignal.h"
+#include "foundation/KaArray.h"
+#include "core/KaFile.h"
+#include "codec/KaImage.h"
+#include "foundation/KaSignal.h"
 #include "KaSprite.h"
-#include "KaString.h"
-#include "KaTimer.h"
+#include "foundation/KaString.h"
+#include "scene/KaTimer.h"
 
 class KaVideo
 {

@@ -1,6 +1,6 @@
 #include "KaVideoPlayer.h"
 
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 #include "KaSpriteButton.h"
 
 KaVideoPlayer::KaVideoPlayer() : exitButton(nullptr)

@@ -4,7 +4,7 @@
 // button (not owned) can be attached; it stays just behind the player.
 #include "Ka3DObject.h"
 #include "KaButton.h"
-#include "KaMusic.h"
+#include "media/KaMusic.h"
 #include "KaVideo.h"
 
 class KaSpriteButton;

@@ -9,10 +9,10 @@
 // numbers read as 0, and an element that cannot be served is logged and
 // skipped.
 #include "Ka3DObject.h"
-#include "KaImage.h"
-#include "KaIntrusivePtr.h"
-#include "KaMap.h"
-#include "KaString.h"
+#include "codec/KaImage.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaMap.h"
+#include "foundation/KaString.h"
 
 class KaButton;
 class KaCheckBox;

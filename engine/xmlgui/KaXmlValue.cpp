@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "KaLog.h"
+#include "foundation/KaLog.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 

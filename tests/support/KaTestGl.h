@@ -6,11 +6,11 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "KaGLContext.h"
-#include "KaMatrix4x4.h"
-#include "KaObject.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "render/KaGLContext.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 
 namespace katest {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 
 namespace katest {
 

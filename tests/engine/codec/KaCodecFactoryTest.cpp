@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "KaBmp.h"
-#include "KaIVideoCodec.h"
-#include "KaImage.h"
-#include "KaImagesSequence.h"
-#include "KaJpeg.h"
-#include "KaPng.h"
-#include "KaPvr.h"
+#include "codec/KaBmp.h"
+#include "codec/KaIVideoCodec.h"
+#include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
+#include "codec/KaJpeg.h"
+#include "codec/KaPng.h"
+#include "codec/KaPvr.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"
-#include "KaTga.h"
-#include "KaTheora.h"
-#include "KaTheoraWithAlpha.h"
-#include "KaVideoWithAlpha.h"
+#include "codec/KaTga.h"
+#include "codec/KaTheora.h"
+#include "codec/KaTheoraWithAlpha.h"
+#include "codec/KaVideoWithAlpha.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;

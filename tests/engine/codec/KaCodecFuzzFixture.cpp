@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaIVideoCodec.h"
-#include "KaImage.h"
-#include "KaStream.h"
+#include "codec/KaIVideoCodec.h"
+#include "codec/KaImage.h"
+#include "foundation/KaStream.h"
 
 namespace katest {
 

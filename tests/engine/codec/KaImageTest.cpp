@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "KaCodecFuzzFixture.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaPalette.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "codec/KaPalette.h"
 #include "KaTestSupport.h"
 
 using katest::BmpFile;

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "KaCodecFuzzFixture.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaImagesSequence.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "KaCodecFuzzFixture.h"
-#include "KaImage.h"
-#include "KaJpeg.h"
-#include "KaPng.h"
-#include "KaStream.h"
+#include "codec/KaImage.h"
+#include "codec/KaJpeg.h"
+#include "codec/KaPng.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestFiles.h"
 #include "KaTestSupport.h"

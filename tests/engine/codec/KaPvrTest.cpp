@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "KaCodecFuzzFixture.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaPvr.h"
-#include "KaStream.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "codec/KaPvr.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KaBmp.h"
+#include "codec/KaBmp.h"
 #include "KaCodecFuzzFixture.h"
-#include "KaImage.h"
+#include "codec/KaImage.h"
 #include "KaTestSupport.h"
-#include "KaTga.h"
+#include "codec/KaTga.h"
 
 using katest::BmpFile;
 using katest::Bytes;

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "KaCodecFuzzFixture.h"
-#include "KaImage.h"
-#include "KaStream.h"
+#include "codec/KaImage.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
-#include "KaTheora.h"
+#include "codec/KaTheora.h"
 #include "KaTheoraEncoder.h"
 
 using katest::Bytes;

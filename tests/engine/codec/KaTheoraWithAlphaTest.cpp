@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "KaImage.h"
-#include "KaStream.h"
+#include "codec/KaImage.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 #include "KaTheoraEncoder.h"
-#include "KaTheoraWithAlpha.h"
+#include "codec/KaTheoraWithAlpha.h"
 
 using katest::Bytes;
 using katest::TheoraVideo;

@@ -12,17 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "KaImage.h"
-#include "KaJpeg.h"
-#include "KaPng.h"
-#include "KaStream.h"
+#include "codec/KaImage.h"
+#include "codec/KaJpeg.h"
+#include "codec/KaPng.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
-#include "KaTheora.h"
+#include "codec/KaTheora.h"
 #include "KaTheoraEncoder.h"
-#include "KaVideoWithAlpha.h"
+#include "codec/KaVideoWithAlpha.h"
 
 using katest::Bytes;
 

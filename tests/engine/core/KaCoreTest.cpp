@@ -1,5 +1,5 @@
-#include "KaCore.h"
-#include "KaPlatformSystem.h"
+#include "core/KaCore.h"
+#include "platform/KaPlatformSystem.h"
 #include "KaTestSupport.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "KaDirectory.h"
-#include "KaFile.h"
+#include "core/KaDirectory.h"
+#include "core/KaFile.h"
 #include "KaTestEnv.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "KaCore.h"
-#include "KaFile.h"
+#include "core/KaCore.h"
+#include "core/KaFile.h"
 #include "KaTestEnv.h"
-#include "KaThread.h"
-#include "KaXml.h"
+#include "core/KaThread.h"
+#include "core/KaXml.h"
 
 #include <algorithm>
 #include <cstdint>

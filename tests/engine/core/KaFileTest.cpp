@@ -1,4 +1,4 @@
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaTestEnv.h"
 
 #include <cstdlib>

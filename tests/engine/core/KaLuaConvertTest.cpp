@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "KaLua.h"
-#include "KaLuaConvert.h"
+#include "core/KaLua.h"
+#include "core/KaLuaConvert.h"
 
 namespace {
 

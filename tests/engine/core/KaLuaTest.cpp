@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
-#include "KaLua.h"
-#include "KaString.h"
-#include "KaVariant.h"
+#include "core/KaCore.h"
+#include "core/KaLua.h"
+#include "foundation/KaString.h"
+#include "core/KaVariant.h"
 
 namespace {
 

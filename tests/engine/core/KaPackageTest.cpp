@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "KaFile.h"
-#include "KaPackage.h"
-#include "KaStream.h"
+#include "core/KaFile.h"
+#include "core/KaPackage.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestFiles.h"
 #include "KaTestStream.h"
@@ -500,7 +500,7 @@ TEST(KaPackageTest, OtherThreadsAreServedWhileTheGlobalPackageReadsForOne)
     EXPECT_EQ(nullptr, KaPackage::activeGlobal());
 }
 
-#include "KaDirectory.h"
+#include "core/KaDirectory.h"
 
 TEST(KaPackageTest, OpenGlobalPackageServesFilesAndFolders)
 {

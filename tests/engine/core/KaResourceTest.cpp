@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "KaCore.h"
-#include "KaObject.h"
-#include "KaPathResolver.h"
-#include "KaResource.h"
+#include "core/KaCore.h"
+#include "foundation/KaObject.h"
+#include "core/KaPathResolver.h"
+#include "core/KaResource.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "KaDirectory.h"
-#include "KaFile.h"
-#include "KaSaveFile.h"
+#include "core/KaDirectory.h"
+#include "core/KaFile.h"
+#include "core/KaSaveFile.h"
 #include "KaTestEnv.h"
-#include "KaXml.h"
+#include "core/KaXml.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "KaSocket.h"
+#include "core/KaSocket.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "KaThread.h"
+#include "core/KaThread.h"
 
 #include <pthread.h>
 
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "KaPlatformThread.h"
+#include "platform/KaPlatformThread.h"
 #include "KaTestCapture.h"
 
 // ------------------------------------------------------------------ KaMutex

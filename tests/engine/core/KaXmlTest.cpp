@@ -1,6 +1,6 @@
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaTestEnv.h"
-#include "KaXml.h"
+#include "core/KaXml.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,11 +6,11 @@
 
 #include <zlib.h>
 
-#include "KaStream.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestFiles.h"
 #include "KaTestStream.h"
-#include "KaZLibStream.h"
+#include "core/KaZLibStream.h"
 
 using katest::fill;
 

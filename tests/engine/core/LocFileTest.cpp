@@ -1,8 +1,8 @@
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
-#include "KaXml.h"
-#include "LocFile.h"
+#include "core/KaXml.h"
+#include "core/LocFile.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "KaArray.h"
-#include "KaColor.h"
-#include "KaMatrix4x4.h"
-#include "KaSmartPointer.h"
-#include "KaString.h"
-#include "KaVector.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaSmartPointer.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "KaArray.h"
-#include "KaLinkedList.h"
-#include "KaString.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaLinkedList.h"
+#include "foundation/KaString.h"
 
 #include <gtest/gtest.h>
 

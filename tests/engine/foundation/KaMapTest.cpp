@@ -1,6 +1,6 @@
-#include "KaIntrusivePtr.h"
-#include "KaMap.h"
-#include "KaString.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaMap.h"
+#include "foundation/KaString.h"
 
 #include <gtest/gtest.h>
 

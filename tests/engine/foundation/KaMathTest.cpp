@@ -7,13 +7,13 @@
 #include <limits>
 #include <vector>
 
-#include "KaColor.h"
-#include "KaMathUtil.h"
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
-#include "KaRand.h"
-#include "KaStream.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaMathUtil.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
+#include "platform/KaRand.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaVector.h"
 
 namespace {
 

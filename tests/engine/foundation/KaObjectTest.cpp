@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KaObject.h"
+#include "foundation/KaObject.h"
 
 namespace {
 

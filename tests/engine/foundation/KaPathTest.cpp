@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "KaPath.h"
+#include "foundation/KaPath.h"
 
 namespace {
 

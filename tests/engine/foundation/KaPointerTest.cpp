@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaIntrusivePtr.h"
-#include "KaObject.h"
-#include "KaReferencesCounter.h"
-#include "KaSmartPointer.h"
+#include "foundation/KaIntrusivePtr.h"
+#include "foundation/KaObject.h"
+#include "foundation/KaReferencesCounter.h"
+#include "foundation/KaSmartPointer.h"
 
 namespace {
 

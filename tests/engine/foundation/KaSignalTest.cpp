@@ -1,5 +1,5 @@
-#include "KaSignal.h"
-#include "KaString.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "KaStream.h"
-#include "KaString.h"
+#include "foundation/KaStream.h"
+#include "foundation/KaString.h"
 
 namespace {
 

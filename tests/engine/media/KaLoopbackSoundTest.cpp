@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KaMusic.h"
+#include "media/KaMusic.h"
 #include "KaSoundTestSupport.h"
 
 using katest::quietly;

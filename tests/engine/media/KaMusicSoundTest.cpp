@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaFile.h"
-#include "KaMusic.h"
-#include "KaPackage.h"
-#include "KaSFX.h"
+#include "core/KaFile.h"
+#include "media/KaMusic.h"
+#include "core/KaPackage.h"
+#include "media/KaSFX.h"
 #include "KaSoundTestSupport.h"
 
 using katest::bufferInt;

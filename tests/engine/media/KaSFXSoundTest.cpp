@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KaSFX.h"
+#include "media/KaSFX.h"
 #include "KaSoundTestSupport.h"
 
 using katest::bufferInt;

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "KaOgg.h"
-#include "KaSound.h"
+#include "media/KaOgg.h"
+#include "media/KaSound.h"
 #include "KaSoundFixtures.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"
-#include "KaWav.h"
+#include "media/KaWav.h"
 
 using katest::capturedStdout;
 using katest::quietly;

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaMusic.h"
-#include "KaSFX.h"
-#include "KaSoundManager.h"
+#include "media/KaMusic.h"
+#include "media/KaSFX.h"
+#include "media/KaSoundManager.h"
 #include "KaSoundTestSupport.h"
 
 using katest::capturedStdout;

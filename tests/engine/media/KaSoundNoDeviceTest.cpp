@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KaMusic.h"
-#include "KaObject.h"
-#include "KaSFX.h"
+#include "media/KaMusic.h"
+#include "foundation/KaObject.h"
+#include "media/KaSFX.h"
 #include "KaSoundFixtures.h"
-#include "KaSoundManager.h"
+#include "media/KaSoundManager.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"

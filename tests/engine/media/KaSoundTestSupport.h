@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaObject.h"
-#include "KaSFX.h"
+#include "foundation/KaObject.h"
+#include "media/KaSFX.h"
 #include "KaSoundFixtures.h"
-#include "KaSoundManager.h"
+#include "media/KaSoundManager.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"

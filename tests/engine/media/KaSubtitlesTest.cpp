@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../scene/KaDrivenClock.h"
-#include "KaSubtitles.h"
+#include "media/KaSubtitles.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSubtitles.h"

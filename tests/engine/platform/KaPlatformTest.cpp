@@ -1,6 +1,6 @@
-#include "KaPlatformSystem.h"
-#include "KaPlatformThread.h"
-#include "KaPlatformTime.h"
+#include "platform/KaPlatformSystem.h"
+#include "platform/KaPlatformThread.h"
+#include "platform/KaPlatformTime.h"
 #include "KaTestSupport.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "KaRand.h"
+#include "platform/KaRand.h"
 #include <gtest/gtest.h>
 #include <vector>
 

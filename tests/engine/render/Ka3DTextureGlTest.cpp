@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaImage.h"
-#include "KaObject.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
+#include "render/Ka3DTexture.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "codec/KaImage.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
 #include "KaTestGl.h"
 #include "KaTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "KaGLContext.h"
-#include "KaPlatformGL.h"
+#include "render/KaGLContext.h"
+#include "platform/KaPlatformGL.h"
 
 namespace {
 

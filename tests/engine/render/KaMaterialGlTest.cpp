@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaMaterial.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
-#include "KaStream.h"
+#include "render/Ka3DTexture.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "render/KaMaterial.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
+#include "foundation/KaStream.h"
 #include "KaTestCapture.h"
 #include "KaTestFiles.h"
 #include "KaTestGl.h"

@@ -1,7 +1,7 @@
 // Material values without OpenGL: construction, comparison, reset.
 #include <gtest/gtest.h>
 
-#include "KaMaterial.h"
+#include "render/KaMaterial.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "KaGLContext.h"
-#include "KaObject.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "render/KaGLContext.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 

@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaCore.h"
-#include "KaImage.h"
-#include "KaResource.h"
+#include "render/Ka3DTexture.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
+#include "core/KaResource.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaTestSupport.h"
-#include "KaTiledTexture.h"
+#include "render/KaTiledTexture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KaMaterial.h"
-#include "KaRenderer.h"
+#include "render/KaMaterial.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 

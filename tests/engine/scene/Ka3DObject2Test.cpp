@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DObject2.h"
+#include "scene/Ka3DObject2.h"
 
 namespace {
 

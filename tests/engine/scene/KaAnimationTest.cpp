@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaAnimation.h"
+#include "scene/KaAnimation.h"
 #include "KaDrivenClock.h"
-#include "KaFrameAnim.h"
+#include "scene/KaFrameAnim.h"
 
 namespace {
 

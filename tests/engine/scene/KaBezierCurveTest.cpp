@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KaBezierCurve.h"
+#include "scene/KaBezierCurve.h"
 #include "KaDrivenClock.h"
 
 namespace {

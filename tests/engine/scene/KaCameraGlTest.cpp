@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
-#include "KaGLContext.h"
-#include "KaObject.h"
-#include "KaPlatformGL.h"
-#include "KaRenderer.h"
+#include "scene/KaCamera.h"
+#include "render/KaGLContext.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformGL.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaWindowCamera.h"

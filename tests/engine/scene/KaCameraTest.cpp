@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
-#include "KaIntrusivePtr.h"
+#include "scene/KaCamera.h"
+#include "foundation/KaIntrusivePtr.h"
 #include "KaWindowCamera.h"
 
 using katest::setUpWindowCamera;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "Ka3DObject2.h"
-#include "KaCurveAnim.h"
-#include "KaCurveAnim2.h"
+#include "scene/Ka3DObject2.h"
+#include "scene/KaCurveAnim.h"
+#include "scene/KaCurveAnim2.h"
 #include "KaDrivenClock.h"
-#include "KaInterpolation.h"
-#include "KaStream.h"
-#include "KaXml.h"
+#include "scene/KaInterpolation.h"
+#include "foundation/KaStream.h"
+#include "core/KaXml.h"
 
 namespace {
 

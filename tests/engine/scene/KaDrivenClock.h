@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "KaAnimation.h"
-#include "KaThread.h"
-#include "KaTimer.h"
+#include "scene/KaAnimation.h"
+#include "core/KaThread.h"
+#include "scene/KaTimer.h"
 
 namespace katest {
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaBezierCurve.h"
-#include "KaCamera.h"
-#include "KaImage.h"
-#include "KaMesh.h"
-#include "KaPick.h"
-#include "KaRenderer.h"
+#include "render/Ka3DTexture.h"
+#include "scene/KaBezierCurve.h"
+#include "scene/KaCamera.h"
+#include "codec/KaImage.h"
+#include "scene/KaMesh.h"
+#include "scene/KaPick.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaWindowCamera.h"

@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "KaMesh.h"
+#include "scene/KaMesh.h"
 
 namespace {
 

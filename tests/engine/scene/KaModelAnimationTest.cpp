@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaDrivenClock.h"
-#include "KaModelAnimation.h"
+#include "scene/KaModelAnimation.h"
 #include "KaModelFixtures.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"

@@ -10,10 +10,10 @@
 
 #include <zlib.h>
 
-#include "KaColor.h"
-#include "KaMatrix4x4.h"
-#include "KaQuaternion.h"
-#include "KaVector.h"
+#include "foundation/KaColor.h"
+#include "foundation/KaMatrix4x4.h"
+#include "foundation/KaQuaternion.h"
+#include "foundation/KaVector.h"
 
 namespace katest {
 

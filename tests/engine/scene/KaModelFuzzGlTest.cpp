@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
-#include "KaCore.h"
-#include "KaModel.h"
+#include "scene/KaCamera.h"
+#include "core/KaCore.h"
+#include "scene/KaModel.h"
 #include "KaModelFixtures.h"
-#include "KaObject.h"
-#include "KaRenderer.h"
+#include "foundation/KaObject.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaTestStream.h"

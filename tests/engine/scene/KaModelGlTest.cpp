@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
-#include "KaModel.h"
-#include "KaRenderer.h"
+#include "scene/KaCamera.h"
+#include "scene/KaModel.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaWindowCamera.h"

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCallback.h"
-#include "KaCore.h"
+#include "foundation/KaCallback.h"
+#include "core/KaCore.h"
 #include "KaDrivenClock.h"
-#include "KaModel.h"
+#include "scene/KaModel.h"
 #include "KaModelFixtures.h"
-#include "KaObject.h"
+#include "foundation/KaObject.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestStream.h"

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
-#include "KaMesh.h"
+#include "core/KaCore.h"
+#include "scene/KaMesh.h"
 #include "KaModelFixtures.h"
-#include "KaModelVertexAnimation.h"
-#include "KaObject.h"
+#include "scene/KaModelVertexAnimation.h"
+#include "foundation/KaObject.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestStream.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCamera.h"
-#include "KaFrustum.h"
-#include "KaLinkedList.h"
-#include "KaPick.h"
+#include "scene/KaCamera.h"
+#include "scene/KaFrustum.h"
+#include "foundation/KaLinkedList.h"
+#include "scene/KaPick.h"
 #include "KaTestCapture.h"
 
 namespace {

@@ -13,18 +13,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaCamera.h"
-#include "KaCore.h"
+#include "render/Ka3DTexture.h"
+#include "scene/KaCamera.h"
+#include "core/KaCore.h"
 #include "KaDrivenClock.h"
-#include "KaImage.h"
-#include "KaImagesSequence.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
+#include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaTestSupport.h"
-#include "KaTiledSurface.h"
+#include "scene/KaTiledSurface.h"
 #include "KaWindowCamera.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
+#include "core/KaCore.h"
 #include "KaDrivenClock.h"
-#include "KaFile.h"
+#include "core/KaFile.h"
 #include "KaTestEnv.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "KaDrivenClock.h"
-#include "KaThread.h"
-#include "KaTimer.h"
+#include "core/KaThread.h"
+#include "scene/KaTimer.h"
 
 namespace {
 

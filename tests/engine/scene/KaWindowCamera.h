@@ -2,7 +2,7 @@
 // The camera the main window sets up, for the camera tests.
 #include <cstdint>
 
-#include "KaCamera.h"
+#include "scene/KaCamera.h"
 
 namespace katest {
 

@@ -2,7 +2,7 @@
 // windowing system's queue and the window's pump.
 #include <gtest/gtest.h>
 
-#include "KaButtonLayout.h"
+#include "ui/KaButtonLayout.h"
 #include "KaPointerPump.h"
 #include "KaTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "KaButtonLayout.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
 #include "KaTestSupport.h"
 
 using katest::Counter;

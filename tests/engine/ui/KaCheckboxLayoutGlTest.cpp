@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KaButtonLayout.h"
-#include "KaCheckboxLayout.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaCheckboxLayout.h"
 #include "KaPointerPump.h"
 #include "KaTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "KaCheckboxLayout.h"
-#include "KaInputMgr.h"
+#include "ui/KaCheckboxLayout.h"
+#include "ui/KaInputMgr.h"
 #include "KaTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KaClipLayout.h"
-#include "KaMesh.h"
+#include "ui/KaClipLayout.h"
+#include "scene/KaMesh.h"
 #include "KaPointerPump.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "KaClipLayout.h"
-#include "KaMainWindow.h"
-#include "KaQuaternion.h"
-#include "KaRenderer.h"
+#include "ui/KaClipLayout.h"
+#include "ui/KaMainWindow.h"
+#include "foundation/KaQuaternion.h"
+#include "render/KaRenderer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../scene/KaDrivenClock.h"
-#include "KaExtendedTextLayout.h"
+#include "ui/KaExtendedTextLayout.h"
 #include "KaTextTestSupport.h"
 
 namespace {

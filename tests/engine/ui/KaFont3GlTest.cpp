@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KaFont3.h"
+#include "ui/KaFont3.h"
 #include "KaTestCapture.h"
 #include "KaTestFonts.h"
 #include "KaTestSupport.h"

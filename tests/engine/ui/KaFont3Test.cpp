@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "KaCore.h"
-#include "KaFont3.h"
+#include "core/KaCore.h"
+#include "ui/KaFont3.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "KaInputMgr.h"
-#include "KaScreen.h"
-#include "KaThread.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaScreen.h"
+#include "core/KaThread.h"
 
 namespace {
 

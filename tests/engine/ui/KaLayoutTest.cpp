@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "KaLayout.h"
-#include "KaMainWindow.h"
-#include "KaSignal.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+#include "foundation/KaSignal.h"
 #include "KaTestSupport.h"
 
 using katest::Counter;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "KaListLayout.h"
+#include "ui/KaListLayout.h"
 
 namespace {
 

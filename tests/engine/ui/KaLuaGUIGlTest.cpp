@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "KaCore.h"
-#include "KaLuaGUI.h"
+#include "core/KaCore.h"
+#include "ui/KaLuaGUI.h"
 #include "KaPointerPump.h"
-#include "KaResource.h"
+#include "core/KaResource.h"
 #include "KaTestSupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "KaCore.h"
-#include "KaLuaGUI.h"
-#include "KaMainWindow.h"
+#include "core/KaCore.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaMainWindow.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 

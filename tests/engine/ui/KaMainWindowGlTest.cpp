@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "KaGLContext.h"
-#include "KaInputMgr.h"
-#include "KaKeyTable.h"
-#include "KaLayout.h"
-#include "KaMainWindow.h"
-#include "KaRenderer.h"
-#include "KaScreen.h"
+#include "render/KaGLContext.h"
+#include "ui/KaInputMgr.h"
+#include "platform/KaKeyTable.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+#include "render/KaRenderer.h"
+#include "ui/KaScreen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "KaMainWindow.h"
-#include "KaScreen.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScreen.h"
 #include "KaTestSupport.h"
 
 using katest::Counter;

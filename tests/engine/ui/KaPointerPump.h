@@ -5,10 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "KaGLContext.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaRenderer.h"
+#include "render/KaGLContext.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 
 namespace katest {

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "../scene/KaDrivenClock.h"
-#include "KaButtonLayout.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaScrollingLayout.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScrollingLayout.h"
 #include "KaTestSupport.h"
 
 namespace {

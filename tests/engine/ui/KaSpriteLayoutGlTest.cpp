@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Ka3DTexture.h"
-#include "KaAnimation.h"
-#include "KaClipLayout.h"
-#include "KaCore.h"
-#include "KaImage.h"
+#include "render/Ka3DTexture.h"
+#include "scene/KaAnimation.h"
+#include "ui/KaClipLayout.h"
+#include "core/KaCore.h"
+#include "codec/KaImage.h"
 #include "KaPointerPump.h"
-#include "KaSpriteLayout.h"
+#include "ui/KaSpriteLayout.h"
 #include "KaTestSupport.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "KaCamera.h"
-#include "KaRenderer.h"
+#include "scene/KaCamera.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
-#include "KaTextBase2.h"
+#include "ui/KaTextBase2.h"
 #include "KaTextTestSupport.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "KaCore.h"
-#include "KaGLContext.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaRenderer.h"
-#include "KaResource.h"
+#include "core/KaCore.h"
+#include "render/KaGLContext.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "render/KaRenderer.h"
+#include "core/KaResource.h"
 #include "KaTestCapture.h"
-#include "KaTextLayout.h"
+#include "ui/KaTextLayout.h"
 #include "KaTextTestSupport.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include <tinyxml.h>
 
-#include "KaCore.h"
-#include "KaLayout.h"
+#include "core/KaCore.h"
+#include "ui/KaLayout.h"
 #include "KaTestCapture.h"
-#include "KaTextLayout.h"
+#include "ui/KaTextLayout.h"
 #include "KaTextTestSupport.h"
-#include "LocFile.h"
+#include "core/LocFile.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "KaCore.h"
-#include "KaFont3.h"
-#include "KaResource.h"
+#include "core/KaCore.h"
+#include "ui/KaFont3.h"
+#include "core/KaResource.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
 

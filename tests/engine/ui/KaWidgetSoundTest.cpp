@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "KaButtonLayout.h"
-#include "KaCheckboxLayout.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaObject.h"
-#include "KaSFX.h"
-#include "KaSoundManager.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaCheckboxLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "foundation/KaObject.h"
+#include "media/KaSFX.h"
+#include "media/KaSoundManager.h"
 #include "KaTestEnv.h"
 
 using katest::quietly;

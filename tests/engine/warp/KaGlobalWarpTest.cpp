@@ -10,12 +10,12 @@
 
 #include <tinyxml.h>
 
-#include "KaGlobalWarp3.h"
-#include "KaMarker3.h"
-#include "KaObject.h"
-#include "KaSceneWarp3.h"
+#include "warp/KaGlobalWarp3.h"
+#include "warp/KaMarker3.h"
+#include "foundation/KaObject.h"
+#include "warp/KaSceneWarp3.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 
 using katest::Hits;

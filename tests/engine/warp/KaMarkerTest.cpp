@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "KaButtonLayout.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaMarker3.h"
-#include "KaObject.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaMarker3.h"
+#include "foundation/KaObject.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 
 using katest::capturedStdout;

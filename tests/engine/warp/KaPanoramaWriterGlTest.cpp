@@ -9,9 +9,9 @@
 
 #include <png.h>
 
-#include "KaRenderer.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 #include "katools/JpegWriter.h"
 #include "katools/PanoramaWriter.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "KaInputMgr.h"
-#include "KaMarker3.h"
-#include "KaSceneWarp3.h"
+#include "ui/KaInputMgr.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaSceneWarp3.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 #include "katools/PanoramaWriter.h"
 

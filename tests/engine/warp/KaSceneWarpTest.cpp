@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "KaMarker3.h"
-#include "KaSceneWarp3.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaSceneWarp3.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 
 using katest::capturedStdout;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "KaInputMgr.h"
+#include "ui/KaInputMgr.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 #include "katools/ByteWriter.h"
 #include "katools/JpegWriter.h"

@@ -6,7 +6,7 @@
 #include "../scene/KaDrivenClock.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 #include "katools/ByteWriter.h"
 #include "katools/PackageWriter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KaWarpBloc3.h"
+#include "warp/KaWarpBloc3.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "KaFrustum.h"
-#include "KaLayout.h"
-#include "KaMainWindow.h"
-#include "KaWarp3.h"
+#include "scene/KaFrustum.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaWarp3.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 
 namespace {

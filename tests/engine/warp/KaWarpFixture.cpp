@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "KaCore.h"
-#include "KaRenderer.h"
+#include "core/KaCore.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 #include "katools/JpegWriter.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "KaTestGl.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "katools/AnimWriter.h"
 #include "katools/ByteWriter.h"
 

@@ -7,12 +7,12 @@
 
 #include "../codec/KaTheoraEncoder.h"
 #include "../scene/KaDrivenClock.h"
-#include "Ka3DTexture.h"
-#include "KaRenderer.h"
+#include "render/Ka3DTexture.h"
+#include "render/KaRenderer.h"
 #include "KaTestCapture.h"
 #include "KaTestGl.h"
-#include "KaVideoWithAlpha.h"
-#include "KaWarp3.h"
+#include "codec/KaVideoWithAlpha.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 #include "katools/JpegWriter.h"
 

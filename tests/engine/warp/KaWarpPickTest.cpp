@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "KaInputMgr.h"
+#include "ui/KaInputMgr.h"
 #include "KaTestCapture.h"
-#include "KaWarp3.h"
+#include "warp/KaWarp3.h"
 #include "KaWarpFixture.h"
 
 using katest::Hits;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "Ka3DObject.h"
-#include "KaButton.h"
+#include "xmlgui/Ka3DObject.h"
+#include "xmlgui/KaButton.h"
 #include "KaTestSupport.h"
 
 namespace {

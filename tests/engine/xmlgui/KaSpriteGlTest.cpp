@@ -9,9 +9,9 @@
 #include <tinyxml.h>
 
 #include "../scene/KaDrivenClock.h"
-#include "KaButton.h"
-#include "KaScreen.h"
-#include "KaSprite.h"
+#include "xmlgui/KaButton.h"
+#include "ui/KaScreen.h"
+#include "xmlgui/KaSprite.h"
 #include "KaTestEnv.h"
 #include "KaXmlGuiTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <tinyxml.h>
 
 #include "../scene/KaDrivenClock.h"
-#include "KaMainWindow.h"
-#include "KaScreen.h"
-#include "KaSprite.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScreen.h"
+#include "xmlgui/KaSprite.h"
 #include "KaTestSupport.h"
 
 namespace {

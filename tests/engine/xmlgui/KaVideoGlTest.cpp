@@ -14,11 +14,11 @@
 #include "../codec/KaTheoraEncoder.h"
 #include "../media/KaSoundFixtures.h"
 #include "../scene/KaDrivenClock.h"
-#include "KaSoundManager.h"
-#include "KaSpriteButton.h"
+#include "media/KaSoundManager.h"
+#include "xmlgui/KaSpriteButton.h"
 #include "KaTestEnv.h"
-#include "KaVideo.h"
-#include "KaVideoPlayer.h"
+#include "xmlgui/KaVideo.h"
+#include "xmlgui/KaVideoPlayer.h"
 #include "KaXmlGuiTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "../codec/KaTheoraEncoder.h"
 #include "../scene/KaDrivenClock.h"
 #include "KaTestEnv.h"
-#include "KaVideo.h"
+#include "xmlgui/KaVideo.h"
 #include "KaXmlGuiTestSupport.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "KaButton.h"
-#include "KaCheckBox.h"
-#include "KaInputMgr.h"
-#include "KaSprite.h"
-#include "KaSpriteButton.h"
+#include "xmlgui/KaButton.h"
+#include "xmlgui/KaCheckBox.h"
+#include "ui/KaInputMgr.h"
+#include "xmlgui/KaSprite.h"
+#include "xmlgui/KaSpriteButton.h"
 #include "KaTestEnv.h"
-#include "KaXMLGUI.h"
+#include "xmlgui/KaXMLGUI.h"
 #include "KaXmlGuiTestSupport.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "KaButton.h"
-#include "KaCheckBox.h"
-#include "KaMovement.h"
-#include "KaMusic.h"
-#include "KaSFX.h"
-#include "KaSoundManager.h"
-#include "KaSoundPlayer.h"
-#include "KaSprite.h"
-#include "KaSpriteButton.h"
+#include "xmlgui/KaButton.h"
+#include "xmlgui/KaCheckBox.h"
+#include "xmlgui/KaMovement.h"
+#include "media/KaMusic.h"
+#include "media/KaSFX.h"
+#include "media/KaSoundManager.h"
+#include "xmlgui/KaSoundPlayer.h"
+#include "xmlgui/KaSprite.h"
+#include "xmlgui/KaSpriteButton.h"
 #include "KaTestEnv.h"
-#include "KaVideoPlayer.h"
-#include "KaXMLGUI.h"
+#include "xmlgui/KaVideoPlayer.h"
+#include "xmlgui/KaXMLGUI.h"
 #include "KaXmlGuiTestSupport.h"
 
 namespace {

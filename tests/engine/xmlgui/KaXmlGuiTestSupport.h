@@ -16,13 +16,13 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "KaColor.h"
-#include "KaGLContext.h"
-#include "KaInputMgr.h"
-#include "KaMainWindow.h"
-#include "KaObject.h"
-#include "KaRenderer.h"
-#include "KaSprite.h"
+#include "foundation/KaColor.h"
+#include "render/KaGLContext.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "foundation/KaObject.h"
+#include "render/KaRenderer.h"
+#include "xmlgui/KaSprite.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 
