@@ -6,10 +6,10 @@
 #include <string>
 
 #include "../scene/KaDrivenClock.h"
-#include "Ka3DObject.h"
-#include "KaMovement.h"
+#include "xmlgui/Ka3DObject.h"
+#include "xmlgui/KaMovement.h"
 #include "KaTestEnv.h"
-#include "KaXMLGUI.h"
+#include "xmlgui/KaXMLGUI.h"
 
 namespace {
 
@@ -229,4 +229,7 @@ TEST_F(KaMovementTest, WithoutATargetAMovementNeitherPlaysNorUpdates)
     clock.frame(3016000);
     clock.frame(3516000);
     EXPECT_EQ(target.position().x, 50.0f);
+    // Stop it while its target and watchers live: the fixture's tear-down
+    // would stop it again after both are gone.
+    slide->stop();
 }
