@@ -2,12 +2,12 @@ set(KA_WARNINGS -Wall -Wextra)
 
 # ka_library(<name> [DEPS <targets>...])
 # One static library made of every source in the calling folder. The folders
-# are added lowest first, so a library may link only ka_ libraries that
-# already exist: anything else would be a dependency upwards, or a loop.
+# are added lowest first, so a library may link only ka_ and game_ libraries
+# that already exist: anything else would be a dependency upwards, or a loop.
 function(ka_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^ka_" AND NOT TARGET ${dep})
+    if(dep MATCHES "^(ka|game)_" AND NOT TARGET ${dep})
       message(FATAL_ERROR "${name} links ${dep}, which is not below it in KA_LAYERS")
     endif()
   endforeach()
@@ -43,14 +43,22 @@ endfunction()
 #                   leak checks off (Mesa keeps a few blocks for itself).
 #   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
 #
-# The tests of a folder link its own library and nothing above it.
+# The tests of a folder link its own library and nothing above it. The
+# tests of engine/<folder> belong to ka_<folder>, those of game/<folder> to
+# game_<folder>.
 function(ka_tests)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(own ka_${folder})
+  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  get_filename_component(layer ${layer} NAME)
+  if(layer STREQUAL "game")
+    set(own game_${folder})
+  else()
+    set(own ka_${folder})
+  endif()
   get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
   list(FIND layers ${own} ownIndex)
   foreach(lib ${ARGN})
-    if(lib MATCHES "^ka_")
+    if(lib MATCHES "^(ka|game)_")
       list(FIND layers ${lib} libIndex)
       if(libIndex LESS 0 OR libIndex GREATER ownIndex)
         message(FATAL_ERROR "the tests of ${own} link ${lib}, which is not at or below ${own}")

@@ -108,6 +108,15 @@ bool kaPlatformIsDirectory(const char* path)
     return path && stat(path[0] ? path : ".", &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool kaPlatformFileSize(const char* path, unsigned long long& size)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0)
+        return false;
+    size = static_cast<unsigned long long>(st.st_size);
+    return true;
+}
+
 bool kaPlatformMakeDir(const char* path)
 {
     return path && path[0] && mkdir(path, 0777) == 0;

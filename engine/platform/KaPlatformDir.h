@@ -43,6 +43,9 @@ void kaPlatformFindClose(KaPlatformSearch* search);
 unsigned kaPlatformFileAttributes(const char* path);
 // True when the path names a folder.
 bool kaPlatformIsDirectory(const char* path);
+// Size in bytes of the file at the path, whatever its size; false when it
+// does not exist.
+bool kaPlatformFileSize(const char* path, unsigned long long& size);
 
 // Creates one folder (parents must exist). False when it failed, also when
 // it already existed; errno tells why.

@@ -1,7 +1,9 @@
 #include "KaPlatformSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,4 +148,56 @@ bool kaPlatformAppDataFolder(std::string& out)
 bool kaPlatformChangeDirectory(const char* path)
 {
     return path && *path && chdir(path) == 0;
+}
+
+namespace {
+
+// The descriptors standard output and error had before the redirection;
+// -1 while there is none.
+int g_savedOut = -1;
+int g_savedErr = -1;
+
+} // namespace
+
+bool kaPlatformRedirectStandardStreams(const char* path)
+{
+    if (!path || !*path || g_savedOut >= 0)
+        return false;
+    const int file = open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = dup(STDOUT_FILENO);
+    const int err = dup(STDERR_FILENO);
+    bool ok = out >= 0 && err >= 0 && dup2(file, STDOUT_FILENO) >= 0;
+    if (ok && dup2(file, STDERR_FILENO) < 0) {
+        dup2(out, STDOUT_FILENO);
+        ok = false;
+    }
+    close(file);
+    if (!ok) {
+        if (out >= 0)
+            close(out);
+        if (err >= 0)
+            close(err);
+        return false;
+    }
+    g_savedOut = out;
+    g_savedErr = err;
+    return true;
+}
+
+void kaPlatformRestoreStandardStreams()
+{
+    if (g_savedOut < 0)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(g_savedOut, STDOUT_FILENO);
+    dup2(g_savedErr, STDERR_FILENO);
+    close(g_savedOut);
+    close(g_savedErr);
+    g_savedOut = -1;
+    g_savedErr = -1;
 }

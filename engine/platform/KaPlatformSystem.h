@@ -25,3 +25,13 @@ bool kaPlatformAppDataFolder(std::string& out);
 
 // Changes the working directory. False (and no change) on failure.
 bool kaPlatformChangeDirectory(const char* path);
+
+// From now on standard output and standard error both write to the file at
+// the path, opened for appending and reading (created when missing), as
+// reopening each with freopen(path, "a+") would; what they were before is
+// kept. False, with both unchanged, when the file cannot be opened or the
+// streams are redirected already.
+bool kaPlatformRedirectStandardStreams(const char* path);
+// Standard output and error back to what they were before the redirection,
+// which closes the file. Nothing without a redirection.
+void kaPlatformRestoreStandardStreams();

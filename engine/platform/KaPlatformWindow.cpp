@@ -234,6 +234,17 @@ const char* kaPlatformVideoDriver()
     return name ? name : "";
 }
 
+bool kaPlatformVerticalDpi(float& dpi)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    float vertical = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, nullptr, &vertical) != 0 || !(vertical > 0.0f))
+        return false;
+    dpi = vertical;
+    return true;
+}
+
 bool kaPlatformCanShowMessageBox()
 {
     if (isOffscreenDriver(std::getenv("SDL_VIDEODRIVER")))

@@ -51,6 +51,9 @@ bool kaPlatformPollEvent(KaPlatformEvent& event);
 // Size of the desktop (the display's current mode); false, with 0 x 0, when
 // the video system cannot tell.
 bool kaPlatformDesktopSize(int& width, int& height);
+// Pixels per inch of the first display along its height; false, with the
+// output untouched, when the video system cannot tell.
+bool kaPlatformVerticalDpi(float& dpi);
 // Makes the window full screen in a display mode of exactly width x height
 // among those the display lists; false, and the window unchanged, when it
 // lists none (drivers that list no concrete mode, such as the off-screen one,

@@ -289,6 +289,13 @@ KaVector2s32 KaMainWindow::desktopSize()
     return KaVector2s32(w, h);
 }
 
+float KaMainWindow::pixelsPerInch()
+{
+    float dpi = 96.0f;
+    kaPlatformVerticalDpi(dpi);
+    return dpi;
+}
+
 void KaMainWindow::destroyWindow()
 {
     kaPlatformShowSystemCursor(true);

@@ -81,6 +81,9 @@ public:
 
     // Size of the desktop in pixels.
     static KaVector2s32 desktopSize();
+    // Pixels per inch of the display along its height; 96 when the system
+    // cannot tell.
+    static float pixelsPerInch();
 
     void destroyWindow() override;
     // Full screen or windowed by the flag, at the layout's size. False, with

@@ -37,6 +37,9 @@ public:
         KaTimer::updateAll();
         KaAnimation::updateAll();
     }
+    // Moves the clock to the given time without running anything: for
+    // loops that run their frames themselves.
+    void set(int64_t us) { now() = m_base + static_cast<uint64_t>(us); }
     // The frame tick, relative to the clock's origin.
     int64_t tick() const { return KaTimer::frameTime - m_origin; }
 

@@ -1,0 +1,5 @@
+-- The first (and only) splash screen of the demo.
+KaLayout{
+    name = "splash", sizeType = Percent, size = {1, 1},
+    KaSpriteLayout{name = "splashPicture", image = "2D/Splash/Splash0.png", sizeType = Percent, size = {1, 1}},
+}

@@ -1,0 +1,2 @@
+-- Where a new game starts.
+firstWarpPath = "3D/Hall.wp"

@@ -1,0 +1,2 @@
+-- Where a new prologue starts.
+prologueFirstWarpPath = "3D/Porch.wp"

@@ -1,0 +1,2 @@
+-- Shown on the main menu.
+versionString = "Demo 0.1"

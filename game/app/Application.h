@@ -1,0 +1,153 @@
+#pragma once
+// The game's one top-level object. It holds the screens that live outside
+// the panoramas, the overlays they share, the options of the active profile,
+// the localisation table and the mouse cursor. Its constructor runs before
+// the window exists (edition, text settings, active profile, options),
+// Create once the window and renderer exist (texts, layouts, cursor, input,
+// first splash screen), and its destructor at shutdown (writes the options).
+// Between Create and the destruction, frame runs once per loop turn.
+#include "base/GameContext.h"
+#include "base/GameOptions.h"
+#include "core/LocFile.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
+#include "media/KaMusic.h"
+#include "menus/FadeTransition.h"
+#include "menus/MainMenu.h"
+#include "menus/ProfileMenu.h"
+#include "menus/RotationAnim.h"
+#include "menus/SplashScreens.h"
+#include "menus/VideoPlayer.h"
+#include "scene/KaTimer.h"
+#include "ui/KaLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+class TiXmlDocument;
+
+class Application : public GameContext
+{
+public:
+    // Get-or-create accessor of the one application.
+    static Application* instance();
+    // The application when one exists; never creates one.
+    static Application* existingInstance();
+    // Destroys the application (its destructor writes the options) and
+    // forgets it.
+    static void deleteInstance();
+
+    Application();
+    ~Application() override;
+
+    // The second step of start-up, once the window, the OpenGL context and
+    // the renderer exist. Runs once.
+    void Create();
+    // One frame, in the program's fixed order; nothing before Create.
+    bool frame();
+    // What the destructor does before the members go: the video screen
+    // left, the options written, the window and input callbacks removed.
+    void releaseServices();
+
+    // Options and the active profile. File names are relative to the save
+    // folder; the options live in "Profile<index>/<name>".
+    void resetOptions();
+    void readOptions(const KaString& fileName) override;
+    void writeOptions(const KaString& fileName) override;
+    void readActiveProfile(const KaString& fileName);
+    void writeActiveProfile(const KaString& fileName) override;
+    void clearActiveProfile();
+
+    // The end of a colour fade: the warp script's function of that name
+    // ("OnFadeFinished" for none) runs, while a warp script exists.
+    bool onFadeFinished(KaString name);
+    // The cursor sprite follows pointer 0.
+    bool onMouseMove(unsigned int pointer);
+    // A full-screen window that lost the focus is silent until it has it
+    // back.
+    bool onWindowActivation();
+    // Rendering definition, GUI camera viewport and orientation for the
+    // window's size, when it changed.
+    bool updateDefinition();
+
+    // The rendering definition for a screen of that many pixels at that
+    // density: "SD" from a diagonal of 0 inches, "HD" from 7, each only when
+    // its marker file exists; current stays when neither applies.
+    static KaString chooseDefinition(float width, float height, float pixelsPerInch,
+                                     const KaString& current);
+    // The edition ("Part1", "Part2", "Part3"), the first whose marker file
+    // exists, else "Full".
+    static KaString chooseEdition();
+    // The string global of a text settings file; empty when the file is
+    // missing, broken or sets no such string.
+    static KaString readTextSetting(const KaString& path, const char* global);
+
+    // GameContext
+    int currentProfileIndex() const override { return m_currentProfileIndex; }
+    void setCurrentProfileIndex(int index) override { m_currentProfileIndex = index; }
+    GameOptions& options() override { return m_options; }
+    KaLayout& orientationLayout() override { return m_orientationLayout; }
+    KaLayout& rotationAnim() override { return m_rotationAnim; }
+    KaSpriteLayout& mouseCursor() override { return m_mouseCursor; }
+    void showMainMenu() override;
+    void showProfilePage() override;
+    const KaString& versionString() const override { return m_versionString; }
+
+    // Accessors of the members other parts of the game reach.
+    bool isRunning() const { return m_running; }
+    KaMusic& musicChannel(int index) { return m_musicChannels[index & 1]; }
+    int currentMusicChannel() const { return m_currentMusicChannel; }
+    FadeTransition& fadeTransition() { return m_fadeTransition; }
+    VideoPlayer& videoPlayer() { return m_videoPlayer; }
+    SplashScreens& splashScreens() { return m_splashScreens; }
+    ProfileMenu& profileMenu() { return m_profileMenu; }
+    MainMenu& mainMenu() { return m_mainMenu; }
+    LocFile& locFile() { return m_locFile; }
+    KaTimer& applicationClock() { return m_applicationClock; }
+    const KaString& debugLanguage() const { return m_debugLanguage; }
+    const KaString& debugPlatform() const { return m_debugPlatform; }
+    const KaString& debugPart() const { return m_debugPart; }
+    const KaString& applicationTitle() const { return m_applicationTitle; }
+    const KaString& firstWarpPath() const { return m_firstWarpPath; }
+    const KaString& prologueFirstWarpPath() const { return m_prologueFirstWarpPath; }
+
+    // The largest profile file read; larger ones are refused whole.
+    static const unsigned long long kMaxProfileFileSize = 65536;
+
+private:
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Loads a profile file of the save folder when it exists, is not
+    // oversized and parses.
+    static bool loadProfileFile(TiXmlDocument& document, const KaString& name);
+    // Writes it, making its folders first.
+    static bool saveProfileFile(TiXmlDocument& document, const KaString& name);
+    void applyDebugResolution(const TiXmlDocument& document);
+
+    KaMusic m_musicChannels[2];
+    int m_currentMusicChannel;
+    KaLayout m_orientationLayout;
+    FadeTransition m_fadeTransition;
+    RotationAnim m_rotationAnim;
+    VideoPlayer m_videoPlayer;
+    SplashScreens m_splashScreens;
+    ProfileMenu m_profileMenu;
+    MainMenu m_mainMenu;
+    KaSpriteLayout m_mouseCursor;
+    LocFile m_locFile;
+    GameOptions m_options;
+    KaTimer m_applicationClock;
+    bool m_running;
+    KaString m_debugLanguage;
+    KaString m_debugPlatform;
+    KaString m_debugPart;
+    KaString m_applicationTitle;
+    KaString m_versionString;
+    KaString m_firstWarpPath;
+    KaString m_prologueFirstWarpPath;
+    KaVector3f32 m_lastWindowSize;
+    int m_currentProfileIndex;
+    // The current music channel's own volume when the window lost the
+    // focus, given back when it regains it.
+    float m_volumeBeforeDeactivation;
+    bool m_silencedByDeactivation;
+};

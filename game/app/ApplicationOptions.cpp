@@ -1,0 +1,314 @@
+// The options of the active profile ("Profile<n>/options.xml") and the
+// record of which profile is active ("options.xml" at the root of the save
+// folder). Both are documents without a root element: top-level elements
+// whose values are attributes. The files are the user's to edit, so every
+// value read is checked before it is used.
+#include "Application.h"
+
+#include <tinyxml.h>
+
+#include "core/KaCore.h"
+#include "core/KaDirectory.h"
+#include "core/KaPathResolver.h"
+#include "core/KaSaveFile.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaMathUtil.h"
+#include "media/KaSoundManager.h"
+#include "platform/KaPlatformDir.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScreen.h"
+
+namespace {
+
+const int kProfileCount = 5;
+// A window side read from the file outside this range keeps the desktop's.
+const int kLargestWindowSide = 16384;
+
+// The channels whose volumes the file keeps, with their keys.
+struct VolumeKey
+{
+    const char* element;
+    const char* channel;
+};
+const VolumeKey kVolumes[] = {
+    {"SFXVolume", "sfx"}, {"MusicVolume", "music"}, {"DialogVolume", "dialog"}, {"VideoVolume", "video"}};
+
+KaString profileFileName(int profile, const KaString& fileName)
+{
+    KaString name;
+    name.format("Profile%d/", profile);
+    name.append(fileName);
+    return name;
+}
+
+// The integer of the attribute "value"; 0 when it is missing or not a number.
+int intValue(const TiXmlElement* element)
+{
+    int value = 0;
+    if (element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
+        value = 0;
+    return value;
+}
+
+// A volume from 0 to 1; anything else is brought back into that range, and
+// what is not a number reads as 0.
+float volumeValue(const TiXmlElement* element)
+{
+    double value = 0.0;
+    if (element->QueryDoubleAttribute("value", &value) != TIXML_SUCCESS || !(value >= 0.0))
+        return 0.0f;
+    return value > 1.0 ? 1.0f : float(value);
+}
+
+TiXmlElement* valueElement(const char* name, const KaString& value)
+{
+    TiXmlElement* element = new TiXmlElement(name);
+    element->SetAttribute("value", value.c_str());
+    return element;
+}
+
+TiXmlElement* valueElement(const char* name, int value)
+{
+    TiXmlElement* element = new TiXmlElement(name);
+    element->SetAttribute("value", value);
+    return element;
+}
+
+TiXmlElement* volumeElement(const char* name, float volume)
+{
+    KaString text;
+    text.format("%f", double(volume));
+    return valueElement(name, text);
+}
+
+void addComment(TiXmlDocument& document, const char* text)
+{
+    TiXmlComment comment;
+    comment.SetValue(text);
+    document.InsertEndChild(comment);
+}
+
+// A debug key: its "value" when the element and attribute exist.
+bool debugValue(const TiXmlDocument& document, const char* name, KaString& value)
+{
+    const TiXmlElement* element = document.FirstChildElement(name);
+    const char* text = element ? element->Attribute("value") : nullptr;
+    if (!text)
+        return false;
+    value = text;
+    return true;
+}
+
+} // namespace
+
+bool Application::loadProfileFile(TiXmlDocument& document, const KaString& name)
+{
+    KaBackup* backup = KaBackup::instance();
+    if (!backup->exists(name))
+        return false;
+    const KaPath path = KaGetBackupPath(name);
+    unsigned long long size = 0;
+    if (kaPlatformFileSize(path.c_str(), size) && size > kMaxProfileFileSize) {
+        KaLog("[Application] %s is too large (%llu bytes): ignored\n", path.c_str(), size);
+        return false;
+    }
+    return backup->load(document, name);
+}
+
+bool Application::saveProfileFile(TiXmlDocument& document, const KaString& name)
+{
+    const KaPath path = KaGetBackupPath(name);
+    if (path.length() != 0)
+        KaDirectory::makeDirectories(path.directory());
+    return KaBackup::instance()->save(document, name);
+}
+
+void Application::resetOptions()
+{
+    m_options = GameOptions();
+    KaMainWindow* window = KaMainWindow::instance();
+    window->setFullscreen(true);
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    window->setSize(KaVector3f32(float(desktop.x), float(desktop.y), 0.0f));
+}
+
+void Application::applyDebugResolution(const TiXmlDocument& document)
+{
+    const TiXmlElement* element = document.FirstChildElement("DebugResolution");
+    if (!element)
+        return;
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    int side[2] = {desktop.x, desktop.y};
+    static const char* const names[2] = {"x", "y"};
+    for (int i = 0; i < 2; ++i) {
+        int value = 0;
+        if (element->QueryIntAttribute(names[i], &value) != TIXML_SUCCESS)
+            continue;
+        if (value < 1 || value > kLargestWindowSide) {
+            KaLog("[Application::readOptions] DebugResolution %s=%d ignored\n", names[i], value);
+            continue;
+        }
+        side[i] = value;
+    }
+    KaMainWindow::instance()->setSize(KaVector3f32(float(side[0]), float(side[1]), 0.0f));
+    m_options.debugResolutionSet = true;
+}
+
+void Application::readOptions(const KaString& fileName)
+{
+    // A profile's debug keys stay with that profile.
+    m_debugLanguage = KaString();
+    m_debugPlatform = KaString();
+    m_debugPart = KaString();
+    resetOptions();
+
+    TiXmlDocument document;
+    if (!loadProfileFile(document, profileFileName(m_currentProfileIndex, fileName)))
+        return;
+
+    applyDebugResolution(document);
+    if (const TiXmlElement* element = document.FirstChildElement("DebugFullScreen")) {
+        int value = 0;
+        if (element->QueryIntAttribute("value", &value) == TIXML_SUCCESS) {
+            KaMainWindow::instance()->setFullscreen(value > 0);
+            m_options.debugFullScreenSet = true;
+        }
+    }
+
+    struct FlagKey
+    {
+        const char* element;
+        bool GameOptions::*field;
+    };
+    static const FlagKey flags[] = {
+        {"Difficulty", &GameOptions::difficulty},
+        {"Subtitles", &GameOptions::subtitles},
+        {"DragMouse", &GameOptions::dragMouse},
+        {"ContextualCursor", &GameOptions::contextualCursor},
+        {"PermanentHelp", &GameOptions::markers},
+        {"InverseLook", &GameOptions::inverseLook},
+        {"compassLook", &GameOptions::compassLook}};
+    KaSoundManager* sound = KaSoundManager::instance();
+    for (const TiXmlElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const KaString name(e->Value());
+        for (const FlagKey& flag : flags)
+            if (name == flag.element)
+                m_options.*flag.field = intValue(e) > 0;
+        for (const VolumeKey& volume : kVolumes)
+            if (name == volume.element)
+                sound->setChannelVolume(volume.channel, volumeValue(e));
+    }
+
+    KaCore* core = KaCore::instance();
+    if (debugValue(document, "DebugLanguage", m_debugLanguage))
+        core->setLanguage(m_debugLanguage);
+    if (debugValue(document, "DebugPlatform", m_debugPlatform))
+        core->setTag("platform", m_debugPlatform);
+    if (debugValue(document, "DebugPart", m_debugPart))
+        core->setTag("part", m_debugPart);
+
+    if (const TiXmlElement* element = document.FirstChildElement("ActivityTracking")) {
+        if (element->Attribute("value")) {
+            m_options.activityTrackingSet = true;
+            // Without a folder the records go into one named by the edition
+            // alone, never into the root of the file system.
+            const char* folder = element->Attribute("path");
+            KaString path;
+            if (folder && *folder) {
+                path = folder;
+                path.append("/");
+            }
+            path.append(core->getTag("part"));
+            core->setActivityRecording(intValue(element) != 0);
+            core->setActivityPath(KaPath(path));
+        }
+    }
+}
+
+void Application::writeOptions(const KaString& fileName)
+{
+    if (m_currentProfileIndex == -1)
+        return;
+
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement version("GameVersion");
+    version.SetAttribute("major", "1");
+    version.SetAttribute("minor", "0");
+    document.InsertEndChild(version);
+
+    KaMainWindow* window = KaMainWindow::instance();
+    if (m_options.debugResolutionSet) {
+        const KaVector3f32 screen = KaScreen::instance()->size;
+        TiXmlElement resolution("DebugResolution");
+        resolution.SetAttribute("x", KaTruncate(screen.x));
+        resolution.SetAttribute("y", KaTruncate(screen.y));
+        document.InsertEndChild(resolution);
+    } else {
+        addComment(document, " <DebugResolution x=\"1024\" y=\"768\"/> ");
+    }
+    if (m_options.debugFullScreenSet)
+        document.LinkEndChild(valueElement("DebugFullScreen", window->isFullscreen() ? 1 : 0));
+    else
+        addComment(document, " <DebugFullScreen value=\"0\"/> ");
+
+    document.LinkEndChild(valueElement("Difficulty", m_options.difficulty ? 1 : 0));
+    document.LinkEndChild(valueElement("Subtitles", m_options.subtitles ? 1 : 0));
+    document.LinkEndChild(valueElement("DragMouse", m_options.dragMouse ? 1 : 0));
+    document.LinkEndChild(valueElement("ContextualCursor", m_options.contextualCursor ? 1 : 0));
+    document.LinkEndChild(valueElement("PermanentHelp", m_options.markers ? 1 : 0));
+    document.LinkEndChild(valueElement("InverseLook", m_options.inverseLook ? 1 : 0));
+    document.LinkEndChild(valueElement("compassLook", m_options.compassLook ? 1 : 0));
+    KaSoundManager* sound = KaSoundManager::instance();
+    for (const VolumeKey& volume : kVolumes)
+        document.LinkEndChild(volumeElement(volume.element, sound->channelVolume(volume.channel)));
+
+    if (m_debugLanguage.length() != 0)
+        document.LinkEndChild(valueElement("DebugLanguage", m_debugLanguage));
+    addComment(document, "<DebugLanguage value=\"en\"/> (example values: en, fr, it, es, de, ru, pl ...) ");
+    if (m_debugPlatform.length() != 0)
+        document.LinkEndChild(valueElement("DebugPlatform", m_debugPlatform));
+    addComment(document, "<DebugPlatform value=\"iPad\"/> (example values: iPad, iPhone, PC, MacOSX ...) ");
+    if (m_debugPart.length() != 0)
+        document.LinkEndChild(valueElement("DebugPart", m_debugPart));
+    addComment(document, "<DebugPart value=\"Part1\"/> (example values: Part1, Part2, Part3, Full ...) ");
+
+    if (m_options.activityTrackingSet) {
+        KaCore* core = KaCore::instance();
+        TiXmlElement* tracking = valueElement("ActivityTracking", core->activityRecording ? 1 : 0);
+        tracking->SetAttribute("path", core->activityPath.directory().c_str());
+        document.LinkEndChild(tracking);
+    }
+
+    saveProfileFile(document, profileFileName(m_currentProfileIndex, fileName));
+}
+
+void Application::readActiveProfile(const KaString& fileName)
+{
+    m_currentProfileIndex = -1;
+    TiXmlDocument document;
+    if (!loadProfileFile(document, fileName))
+        return;
+    const TiXmlElement* element = document.FirstChildElement("ActiveProfile");
+    int value = 0;
+    if (!element || element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
+        return;
+    if (value < 0 || value >= kProfileCount) {
+        KaLog("[Application::readActiveProfile] no profile %d: none is active\n", value);
+        return;
+    }
+    m_currentProfileIndex = value;
+}
+
+void Application::writeActiveProfile(const KaString& fileName)
+{
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "", ""));
+    document.LinkEndChild(valueElement("ActiveProfile", m_currentProfileIndex));
+    saveProfileFile(document, fileName);
+}
+
+void Application::clearActiveProfile()
+{
+    m_currentProfileIndex = -1;
+}

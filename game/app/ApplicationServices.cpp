@@ -1,0 +1,119 @@
+// What the application's start-up connects: the end of a colour fade, the
+// cursor that follows the mouse, silence while the full-screen window is in
+// the background, and the rendering definition of the window's size.
+#include "Application.h"
+
+#include <cmath>
+
+#include "base/ProgramObjects.h"
+#include "core/KaCore.h"
+#include "core/KaFile.h"
+#include "foundation/KaMathUtil.h"
+#include "foundation/KaQuaternion.h"
+#include "media/KaSoundManager.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+
+namespace {
+
+// The rendering definitions, tried in this order, with the square of the
+// smallest screen diagonal (inches) each is meant for.
+struct Definition
+{
+    const char* name;
+    float diagonalSquared;
+};
+const Definition kDefinitions[] = {{"SD", 0.0f}, {"HD", 49.0f}};
+
+} // namespace
+
+bool Application::onFadeFinished(KaString name)
+{
+    // The named function (or "OnFadeFinished") runs in the warp script,
+    // which the game controller holds while a game runs; outside a game
+    // there is none and nothing runs.
+    (void)name;
+    return false;
+}
+
+bool Application::onMouseMove(unsigned int pointer)
+{
+    if (pointer != 0)
+        return false;
+    const KaVector2s32 position = KaInputMgr::instance()->position(0);
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    if (size.x <= 0.0f || size.y <= 0.0f)
+        return false;
+    const float z = m_mouseCursor.userPosition().z;
+    m_mouseCursor.setPosition(
+        KaVector3f32(float(position.x) / size.x, 1.0f - float(position.y) / size.y, z));
+    return false;
+}
+
+bool Application::onWindowActivation()
+{
+    KaMusic& channel = m_musicChannels[m_currentMusicChannel];
+    KaSoundManager* sound = KaSoundManager::instance();
+    if (KaMainWindow::instance()->deactivated) {
+        // The first loss keeps the volume to give back.
+        if (!m_silencedByDeactivation) {
+            m_volumeBeforeDeactivation = channel.currentVolume();
+            m_silencedByDeactivation = true;
+        }
+        channel.volume(0.0f);
+        sound->setGlobalVolume(0.0f);
+    } else {
+        if (m_silencedByDeactivation) {
+            channel.volume(m_volumeBeforeDeactivation);
+            m_silencedByDeactivation = false;
+        }
+        sound->setGlobalVolume(1.0f);
+    }
+    return false;
+}
+
+KaString Application::chooseDefinition(float width, float height, float pixelsPerInch,
+                                       const KaString& current)
+{
+    const float w = width / pixelsPerInch;
+    const float h = height / pixelsPerInch;
+    const float diagonalSquared = w * w + h * h;
+    KaString best = current;
+    for (const Definition& definition : kDefinitions) {
+        if (!(definition.diagonalSquared <= diagonalSquared || best.length() == 0))
+            continue;
+        KaString marker("Versions/Definitions/");
+        marker.append(definition.name);
+        marker.append("/Definition.lua");
+        if (KaBaseFile::fileExists(marker))
+            best = definition.name;
+    }
+    return best;
+}
+
+bool Application::updateDefinition()
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    const KaVector3f32 size = window->size();
+    if (size.x == m_lastWindowSize.x && size.y == m_lastWindowSize.y)
+        return false;
+    m_lastWindowSize = size;
+
+    KaCore* core = KaCore::instance();
+    core->setTag("definition",
+                 chooseDefinition(size.x, size.y, KaMainWindow::pixelsPerInch(), core->getTag("definition")));
+
+    const int width = KaTruncate(size.x);
+    const int height = KaTruncate(size.y);
+    guiCamera->setViewport(uint32_t(width > 0 ? width : 0), uint32_t(height > 0 ? height : 0));
+
+    // A portrait window turns the screens a quarter, unless the orientation
+    // is fixed (always, on this platform).
+    if (size.y > size.x && !core->landscapeOrientation) {
+        const float half = 3.14159265f / 4.0f;
+        m_orientationLayout.setRotation(KaQuaternion(0.0f, 0.0f, std::sin(half), std::cos(half)));
+    } else {
+        m_orientationLayout.setRotation(KaQuaternion());
+    }
+    return false;
+}

@@ -1,0 +1,102 @@
+#include "GameMain.h"
+
+#include <csignal>
+
+#include "Application.h"
+#include "core/KaCore.h"
+#include "core/KaFile.h"
+#include "core/KaResource.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaObject.h"
+#include "media/KaSoundManager.h"
+#include "platform/KaPlatformDir.h"
+#include "platform/KaPlatformSystem.h"
+#include "render/KaGLContext.h"
+#include "render/KaRenderer.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+
+const char* const kGameLogName = "Backup/logs.txt";
+
+namespace {
+
+volatile std::sig_atomic_t g_quitRequested = 0;
+// The log's path as resolved at start-up: at exit the core that resolves
+// names is gone.
+KaString g_logPath;
+bool g_logReopened = false;
+
+} // namespace
+
+bool trimGameLog(const KaString& path)
+{
+    unsigned long long size = 0;
+    if (path.length() == 0 || !kaPlatformFileSize(path.c_str(), size) || size <= kGameLogSizeLimit)
+        return false;
+    // A log that cannot go is appended to until the next start.
+    return kaPlatformRemove(path.c_str());
+}
+
+bool checkGraphicsDriver(const KaString& vendor, const KaString& renderer)
+{
+    if (!KaRenderer::isMissingDriver(vendor, renderer))
+        return true;
+    KaMainWindow::instance()->destroyWindow();
+    KaMainWindow::showMessage("KaEngine",
+                              "The driver of your graphic card is not installed. Please check with "
+                              "your hardware device vendor to install/reinstall it");
+    return false;
+}
+
+int gameStartUp(const char* programPath)
+{
+    g_quitRequested = 0;
+    KaCore::instance()->setProgramPath(KaPath(programPath ? programPath : ""));
+    Application::instance();
+
+    g_logPath = KaBaseFile::resolvePath(kGameLogName);
+    trimGameLog(g_logPath);
+    g_logReopened = g_logPath.length() != 0 && kaPlatformRedirectStandardStreams(g_logPath.c_str());
+
+    if (KaMainWindow::startUp() != 0)
+        return 1;
+    KaRenderer* renderer = KaRenderer::instance();
+    renderer->init();
+    if (!checkGraphicsDriver(renderer->glVendor(), renderer->glRenderer()))
+        return 1;
+    Application::instance()->Create();
+    return 0;
+}
+
+bool gameLoopTurn()
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    window->pumpMessages();
+    if (window->quitRequested || g_quitRequested)
+        return false;
+    Application::instance()->frame();
+    KaOpenGLContext::swapBuffers();
+    return true;
+}
+
+int gameShutDown()
+{
+    KaObject::deletePendingObjects();
+    Application::deleteInstance();
+    KaInputMgr::deleteInstance();
+    KaResourceManager::deleteInstance();
+    KaRenderer::deleteInstance();
+    KaOpenGLContext::destroy();
+    KaSoundManager::deleteInstance();
+    KaCore::deleteInstance();
+    if (g_logReopened)
+        kaPlatformRestoreStandardStreams();
+    g_logReopened = false;
+    trimGameLog(g_logPath);
+    return 0;
+}
+
+void gameRequestQuit()
+{
+    g_quitRequested = 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What a screen may ask of the game's controller. Screens hold the context
+// they were built with and reach the application through it alone; the
+// application implements it.
+#include "foundation/KaString.h"
+#include "GameOptions.h"
+
+class KaLayout;
+class KaSpriteLayout;
+
+class GameContext
+{
+public:
+    virtual ~GameContext() {}
+
+    // -1 while no profile is active, else 0 to 4.
+    virtual int currentProfileIndex() const = 0;
+    virtual void setCurrentProfileIndex(int index) = 0;
+    // The active-profile record at the root of the save folder.
+    virtual void writeActiveProfile(const KaString& fileName) = 0;
+    // The active profile's options file: read starts from the defaults;
+    // write does nothing while no profile is active.
+    virtual void readOptions(const KaString& fileName) = 0;
+    virtual void writeOptions(const KaString& fileName) = 0;
+    virtual GameOptions& options() = 0;
+
+    // The root of the screens, and the orientation plank overlay in it:
+    // screens insert their layouts just before the overlay, which thus
+    // stays on top of them.
+    virtual KaLayout& orientationLayout() = 0;
+    virtual KaLayout& rotationAnim() = 0;
+    virtual KaSpriteLayout& mouseCursor() = 0;
+
+    // The first menus a player meets.
+    virtual void showMainMenu() = 0;
+    virtual void showProfilePage() = 0;
+
+    // "versionString" of "Texts/Version.lua".
+    virtual const KaString& versionString() const = 0;
+};

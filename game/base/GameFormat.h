@@ -1,0 +1,9 @@
+#pragma once
+// Formats read from data fill their one "%s" and nothing else: data never
+// reaches printf, so a stray "%n" or "%d" in a text file is only text.
+#include "foundation/KaString.h"
+
+// The format with its first "%s" replaced by the value and every "%%" by
+// "%"; any other "%" stays as it is. A format without "%s" is returned
+// without the value.
+KaString fillFormat(const KaString& format, const KaString& value);

@@ -1,0 +1,21 @@
+#pragma once
+// Checked lookups in a screen's Lua GUI. The GUI scripts are data: a widget
+// or value the code needs and the script lacks is logged by name once (per
+// script and name, for the whole run) and the caller skips what it would
+// have done with it.
+#include "ui/KaLuaGUI.h"
+
+KaILayout* guiLayout(const KaLuaGUI& gui, const KaString& name);
+// The layout's node side, for adding it to a parent.
+KaLayout* guiNode(const KaLuaGUI& gui, const KaString& name);
+KaButtonLayout* guiButton(const KaLuaGUI& gui, const KaString& name);
+KaSpriteLayout* guiSprite(const KaLuaGUI& gui, const KaString& name);
+KaITextLayout* guiText(const KaLuaGUI& gui, const KaString& name);
+// A global of the script as text; empty (and logged once) when it is not a
+// string.
+KaString guiString(KaLuaGUI& gui, const KaString& name);
+
+// Shows or hides the widget when the script has it.
+void guiSetVisible(const KaLuaGUI& gui, const KaString& name, bool visible);
+// Sets the button's state when the script has it.
+void guiSetState(const KaLuaGUI& gui, const KaString& name, KaButtonLayout::State state);

@@ -1,0 +1,34 @@
+// kagame: start-up, the main loop, shutdown. SIGTERM and SIGINT end the
+// loop as closing the window does, so the options are written all the same.
+#include <csignal>
+
+#include "app/GameMain.h"
+
+namespace {
+
+void onTerminate(int)
+{
+    gameRequestQuit();
+}
+
+void catchTermination()
+{
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    catchTermination();
+    const int code = gameStartUp(argc > 0 ? argv[0] : "");
+    if (code != 0)
+        return code;
+    while (gameLoopTurn()) {
+    }
+    return gameShutDown();
+}

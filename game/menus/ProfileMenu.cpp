@@ -1,0 +1,126 @@
+#include "ProfileMenu.h"
+
+#include "core/KaCore.h"
+#include "core/KaSaveFile.h"
+#include "base/GuiLookup.h"
+
+namespace {
+
+const int kProfiles = 5;
+
+KaString numbered(const char* format, int n)
+{
+    KaString s;
+    s.format(format, n);
+    return s;
+}
+
+} // namespace
+
+ProfileMenu::ProfileMenu(GameContext& context) : selectedProfile(-1), m_context(context)
+{
+}
+
+ProfileMenu::~ProfileMenu()
+{
+}
+
+void ProfileMenu::enter()
+{
+    selectedProfile = m_context.currentProfileIndex();
+    gui.load("GUI/ProfileMenu.lua");
+    if (KaLayout* root = guiNode(gui, "profileMenu"))
+        m_context.orientationLayout().addChildBefore(root, &m_context.rotationAnim());
+
+    typedef bool (ProfileMenu::*Handler)();
+    static const Handler handlers[kProfiles] = {
+        &ProfileMenu::onProfile0Button, &ProfileMenu::onProfile1Button,
+        &ProfileMenu::onProfile2Button, &ProfileMenu::onProfile3Button,
+        &ProfileMenu::onProfile4Button};
+    // A profile is chosen as soon as its button goes down.
+    for (int i = 0; i < kProfiles; ++i)
+        if (KaButtonLayout* button = guiButton(gui, numbered("profile%dButton", i)))
+            button->onDownSignal.add(this, handlers[i], 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "selectionButton"))
+        button->onValidatedSignal.add(this, &ProfileMenu::onValidate, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "validationButton"))
+        button->onValidatedSignal.add(this, &ProfileMenu::onValidate, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "quitButton"))
+        button->onValidatedSignal.add(this, &ProfileMenu::onQuitButton, 0.0f);
+    refresh();
+}
+
+void ProfileMenu::leave()
+{
+    gui.unload();
+}
+
+void ProfileMenu::refresh()
+{
+    const int s = selectedProfile;
+    const int a = m_context.currentProfileIndex();
+    guiSetVisible(gui, "text", a == -1);
+    guiSetVisible(gui, "selectionButton", a == -1);
+    guiSetState(gui, "selectionButton", s != -1 ? KaButtonLayout::Up : KaButtonLayout::Disabled);
+    guiSetVisible(gui, "validationButton", a != -1);
+    guiSetState(gui, "validationButton", s != a ? KaButtonLayout::Up : KaButtonLayout::Disabled);
+    guiSetVisible(gui, "quitButton", s != -1 && a != -1);
+    guiSetVisible(gui, "profilButton", s != -1);
+    for (int i = 0; i < kProfiles; ++i) {
+        guiSetState(gui, numbered("profile%dButton", i),
+                    s != i ? KaButtonLayout::Up : KaButtonLayout::Disabled);
+        guiSetVisible(gui, numbered("avatar%d", i), s == i);
+    }
+}
+
+bool ProfileMenu::select(int profile)
+{
+    selectedProfile = profile;
+    refresh();
+    return false;
+}
+
+bool ProfileMenu::onProfile0Button() { return select(0); }
+bool ProfileMenu::onProfile1Button() { return select(1); }
+bool ProfileMenu::onProfile2Button() { return select(2); }
+bool ProfileMenu::onProfile3Button() { return select(3); }
+bool ProfileMenu::onProfile4Button() { return select(4); }
+
+bool ProfileMenu::onValidate()
+{
+    if (selectedProfile < 0 || selectedProfile >= kProfiles)
+        return false;
+    m_context.setCurrentProfileIndex(selectedProfile);
+    m_context.writeActiveProfile("options.xml");
+    m_context.readOptions("options.xml");
+    // The pages switch at once until the menu wipe joins them.
+    const bool known = KaBackup::instance()->exists(numbered("Profile%d/options.xml", selectedProfile));
+    onTransitionAnimFinished(known ? "back" : "difficulty");
+    return false;
+}
+
+bool ProfileMenu::onQuitButton()
+{
+    onTransitionAnimFinished("back");
+    return false;
+}
+
+bool ProfileMenu::onTransitionAnimFinished(KaString name)
+{
+    if (name == "back") {
+        leave();
+        m_context.showMainMenu();
+    } else if (name == "difficulty") {
+        leave();
+        // A new profile starts from its platform's defaults.
+        GameOptions& options = m_context.options();
+        const KaString platform = KaCore::instance()->getTag("platform");
+        const bool pointer = platform == "PC" || platform == "MacOSX";
+        options.difficulty = pointer;
+        options.markers = !pointer;
+        options.contextualCursor = pointer;
+        m_context.writeOptions("options.xml");
+        m_context.showMainMenu();
+    }
+    return false;
+}

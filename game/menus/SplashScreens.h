@@ -1,0 +1,32 @@
+#pragma once
+// The numbered start-up screens "GUI/Splash0.lua", "GUI/Splash1.lua", ...,
+// 1.5 seconds each, then the first menu: the profile page while no profile
+// is active, the main menu otherwise.
+#include "base/GameContext.h"
+#include "ui/KaLuaGUI.h"
+#include "scene/KaTimer.h"
+
+class SplashScreens
+{
+public:
+    explicit SplashScreens(GameContext& context);
+    ~SplashScreens();
+
+    // Shows splash splashIndex and moves the index on, or, when there is no
+    // such file, opens the first menu. The timer's alarm calls it.
+    bool showNext();
+
+    KaLuaGUI gui;
+    KaTimer splashTimer;
+    // Number of the next splash file.
+    int splashIndex;
+
+    // How long one splash screen stays, in microseconds.
+    static const uint64_t kSplashDuration = 1500000;
+
+private:
+    SplashScreens(const SplashScreens&) = delete;
+    SplashScreens& operator=(const SplashScreens&) = delete;
+
+    GameContext& m_context;
+};

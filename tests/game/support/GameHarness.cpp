@@ -1,0 +1,246 @@
+#include "GameHarness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include "../../engine/scene/KaDrivenClock.h"
+#include "KaTestSupport.h"
+#include "app/GameMain.h"
+#include "core/KaCore.h"
+#include "core/KaResource.h"
+#include "foundation/KaObject.h"
+#include "platform/KaPlatformSystem.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+
+namespace katest {
+
+namespace {
+
+KaLayout* findLayout(KaI3DObject2* node, const std::string& name)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        KaI3DObject2* child = node->child(i);
+        if (!child)
+            continue;
+        KaLayout* layout = dynamic_cast<KaLayout*>(child);
+        if (layout && name == layout->name().c_str())
+            return layout;
+        if (KaLayout* found = findLayout(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The text of the first string literal after `applicationTitle` in the
+// data's title settings: the save folder's name.
+std::string titleOf(const std::string& data)
+{
+    const std::string text = readFile(data + "/Texts/ApplicationTitle.lua");
+    size_t at = text.find("applicationTitle");
+    at = at == std::string::npos ? at : text.find('"', at);
+    const size_t end = at == std::string::npos ? at : text.find('"', at + 1);
+    return end == std::string::npos ? std::string() : text.substr(at + 1, end - at - 1);
+}
+
+} // namespace
+
+GameHarness::GameHarness(const std::string& dataFolder, const std::string& scratch)
+    : m_data(std::filesystem::absolute(dataFolder).string()), m_title(titleOf(m_data))
+{
+    const std::string root = std::filesystem::absolute(scratch).string();
+    const std::string home = root + "/home";
+    m_documents = root + "/documents";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", m_documents.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    m_startFolder = std::filesystem::current_path().string();
+}
+
+GameHarness::~GameHarness()
+{
+    if (m_started)
+        shutDown();
+}
+
+int GameHarness::start()
+{
+    if (m_started)
+        shutDown();
+    m_clock.reset(new DrivenClock());
+    m_time = 0;
+    const std::string program = m_data + "/kagame";
+    const int code = gameStartUp(program.c_str());
+    m_started = true;
+    m_running = code == 0;
+    return code;
+}
+
+bool GameHarness::step(int64_t step)
+{
+    if (!m_running)
+        return false;
+    m_time += step;
+    m_clock->set(m_time);
+    m_running = gameLoopTurn();
+    return m_running;
+}
+
+bool GameHarness::run(int64_t duration, int64_t step)
+{
+    const int64_t end = m_time + duration;
+    while (m_time < end)
+        if (!this->step(step))
+            return false;
+    return true;
+}
+
+int GameHarness::shutDown()
+{
+    if (!m_started)
+        return 0;
+    // The program ends after a failed start-up without tearing anything
+    // down; here the process goes on, so the shutdown runs all the same.
+    const int code = gameShutDown();
+    restoreOutput();
+    // What the program leaves behind for the next start in this process:
+    // its window, and the widgets queued for deletion during shutdown.
+    KaMainWindow* window = KaMainWindow::instance();
+    window->destroyWindow();
+    window->removeChildren();
+    window->quitRequested = false;
+    KaObject::deletePendingObjects();
+    KaInputMgr::deleteInstance();
+    KaResourceManager::deleteInstance();
+    KaCore::deleteInstance();
+    m_clock.reset();
+    m_started = false;
+    m_running = false;
+    if (!m_startFolder.empty() && chdir(m_startFolder.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << m_startFolder;
+    return code;
+}
+
+void GameHarness::restoreOutput()
+{
+    kaPlatformRestoreStandardStreams();
+}
+
+KaLayout* GameHarness::layout(const std::string& name) const
+{
+    return findLayout(KaMainWindow::instance(), name);
+}
+
+bool GameHarness::shows(const std::string& name) const
+{
+    KaLayout* found = layout(name);
+    return found && found->worldVisible();
+}
+
+KaVector2s32 GameHarness::centre(const std::string& name) const
+{
+    KaLayout* found = layout(name);
+    if (!found)
+        return KaVector2s32(-1, -1);
+    const KaVector3f32 world = found->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    return KaVector2s32(int(world.x + size.x * 0.5f), int(world.y + size.y * 0.5f));
+}
+
+void GameHarness::pushMouse(int type, int x, int y)
+{
+    SDL_Window* window = reinterpret_cast<SDL_Window*>(KaMainWindow::instance()->nativeHandle());
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = Uint32(type);
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void GameHarness::moveMouse(int x, int y)
+{
+    pushMouse(SDL_MOUSEMOTION, x, y);
+    step();
+}
+
+void GameHarness::pressMouse(int x, int y)
+{
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    step();
+}
+
+void GameHarness::releaseMouse(int x, int y)
+{
+    pushMouse(SDL_MOUSEBUTTONUP, x, y);
+    step();
+}
+
+bool GameHarness::click(const std::string& name)
+{
+    if (!shows(name))
+        return false;
+    const KaVector2s32 at = centre(name);
+    moveMouse(at.x, at.y);
+    pressMouse(at.x, at.y);
+    releaseMouse(at.x, at.y);
+    return true;
+}
+
+void GameHarness::closeWindow()
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+uint32_t GameHarness::pixel(int x, int y) const
+{
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_FRONT);
+    glReadPixels(x, int(size.y) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadBuffer(GL_BACK);
+    return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+}
+
+std::string GameHarness::saveFolder() const
+{
+    return m_documents + "/" + m_title;
+}
+
+std::string GameHarness::saveFile(const std::string& relative) const
+{
+    return readFile(saveFolder() + "/" + relative);
+}
+
+bool GameHarness::hasSaveFile(const std::string& relative) const
+{
+    return std::filesystem::exists(saveFolder() + "/" + relative);
+}
+
+std::string GameHarness::log() const
+{
+    return saveFile("logs.txt");
+}
+
+} // namespace katest

@@ -1,0 +1,98 @@
+#pragma once
+// The program, run in the test's own process: the real start-up, loop turns
+// and shutdown of the game library, on a data folder the test names (the
+// program path lies inside it, so it becomes the working directory). The
+// user's home and XDG folders are under the test's scratch folder, the video
+// driver is SDL's off-screen one, sound goes to OpenAL Soft's null output,
+// and time is a test clock on the engine's replaceable time source: every
+// loop turn moves it on by a step the test chooses.
+//
+// Between start and shutdown the program writes its log over the standard
+// output; the harness gives the test its own output back afterwards, also
+// when start-up fails.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/KaVector.h"
+
+class KaLayout;
+
+namespace katest {
+
+class DrivenClock;
+
+class GameHarness
+{
+public:
+    // One loop turn a 60th of a second after the one before.
+    static const int64_t kFrame = 16667;
+
+    // scratch: a folder of the test's own (made when missing), for the
+    // home, documents and data folders of the player.
+    GameHarness(const std::string& dataFolder, const std::string& scratch);
+    ~GameHarness();
+
+    // The program's start-up; its result (0 when the loop may run).
+    int start();
+    // One loop turn, the clock moved on by step microseconds first. False
+    // when the loop ended (the window closed) or nothing is running.
+    bool step(int64_t step = kFrame);
+    // Loop turns of the given step until that much time has passed; false
+    // when the loop ended on the way.
+    bool run(int64_t duration, int64_t step = kFrame);
+    // The program's shutdown; its exit code. The window is closed, the
+    // test's output back, and a next start begins afresh.
+    int shutDown();
+    bool started() const { return m_started; }
+    // Microseconds of test time since start.
+    int64_t time() const { return m_time; }
+
+    // The first layout of that name under the main window (depth first),
+    // null when there is none.
+    KaLayout* layout(const std::string& name) const;
+    // It exists and is visible, with every parent.
+    bool shows(const std::string& name) const;
+    // Window pixel (origin top-left) of the layout's centre.
+    KaVector2s32 centre(const std::string& name) const;
+
+    // The mouse, through the window's event queue, each followed by one
+    // loop turn: a move, a press and a release at the layout's centre.
+    bool click(const std::string& name);
+    void moveMouse(int x, int y);
+    void pressMouse(int x, int y);
+    void releaseMouse(int x, int y);
+    // The window manager's close request.
+    void closeWindow();
+
+    // RGBA of a window pixel (origin top-left) of the last frame shown.
+    uint32_t pixel(int x, int y) const;
+
+    // The save folder ("<documents>/<title>") and files in it.
+    std::string saveFolder() const;
+    std::string saveFile(const std::string& relative) const;
+    bool hasSaveFile(const std::string& relative) const;
+    // The log file as it is now.
+    std::string log() const;
+
+    const std::string& dataFolder() const { return m_data; }
+    const std::string& documents() const { return m_documents; }
+
+private:
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    void pushMouse(int type, int x, int y);
+    void restoreOutput();
+
+    std::string m_data;
+    std::string m_documents;
+    std::string m_title;
+    std::unique_ptr<DrivenClock> m_clock;
+    int64_t m_time = 0;
+    bool m_started = false;
+    bool m_running = false;
+    std::string m_startFolder;
+};
+
+} // namespace katest
