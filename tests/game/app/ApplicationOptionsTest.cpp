@@ -1,0 +1,334 @@
+// The options file of a profile and the active-profile record: what is
+// read from them (missing keys, repeated keys, values out of range, broken
+// files) and exactly what is written.
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameFolders.h"
+#include "app/Application.h"
+#include "core/KaCore.h"
+#include "media/KaSoundManager.h"
+#include "render/KaRenderer.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScreen.h"
+
+namespace {
+
+using katest::capturedStdout;
+using katest::quietly;
+
+const char* const kFreshOptions =
+    "<?xml version=\"1.0\" ?>\n"
+    "<GameVersion major=\"1\" minor=\"0\" />\n"
+    "<!-- <DebugResolution x=\"1024\" y=\"768\"/> -->\n"
+    "<!-- <DebugFullScreen value=\"0\"/> -->\n"
+    "<Difficulty value=\"1\" />\n"
+    "<Subtitles value=\"1\" />\n"
+    "<DragMouse value=\"0\" />\n"
+    "<ContextualCursor value=\"0\" />\n"
+    "<PermanentHelp value=\"1\" />\n"
+    "<InverseLook value=\"0\" />\n"
+    "<compassLook value=\"0\" />\n"
+    "<SFXVolume value=\"1.000000\" />\n"
+    "<MusicVolume value=\"1.000000\" />\n"
+    "<DialogVolume value=\"1.000000\" />\n"
+    "<VideoVolume value=\"1.000000\" />\n"
+    "<!--<DebugLanguage value=\"en\"/> (example values: en, fr, it, es, de, ru, pl ...) -->\n"
+    "<!--<DebugPlatform value=\"iPad\"/> (example values: iPad, iPhone, PC, MacOSX ...) -->\n"
+    "<!--<DebugPart value=\"Part1\"/> (example values: Part1, Part2, Part3, Full ...) -->\n";
+
+std::string xml(const std::string& body)
+{
+    return "<?xml version=\"1.0\" ?>\n" + body;
+}
+
+class ApplicationOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folders.enterData();
+        make();
+    }
+
+    void TearDown() override
+    {
+        quietly([this] { app.reset(); });
+        KaInputMgr::deleteInstance();
+        KaRenderer::deleteInstance();
+        KaSoundManager::deleteInstance();
+        KaCore::deleteInstance();
+    }
+
+    void make()
+    {
+        quietly([this] {
+            app.reset();
+            app.reset(new Application());
+        });
+    }
+
+    // Profile p's options file, then a read of it as the active profile's.
+    std::string readProfile(int profile, const std::string& text)
+    {
+        folders.writeSave("Profile" + std::to_string(profile) + "/options.xml", text);
+        app->setCurrentProfileIndex(profile);
+        return capturedStdout([this] { app->readOptions("options.xml"); });
+    }
+
+    std::string written(int profile)
+    {
+        quietly([this] { app->writeOptions("options.xml"); });
+        return folders.readSave("Profile" + std::to_string(profile) + "/options.xml");
+    }
+
+    float volume(const char* channel) { return KaSoundManager::instance()->channelVolume(channel); }
+
+    katest::GameFolders folders;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(ApplicationOptionsTest, FreshProfileHasTheDefaultsAndWritesEveryComment)
+{
+    readProfile(0, "");
+    app->setCurrentProfileIndex(3);
+    quietly([this] { app->readOptions("options.xml"); });
+    const GameOptions& o = app->options();
+    EXPECT_TRUE(o.markers);
+    EXPECT_TRUE(o.difficulty);
+    EXPECT_TRUE(o.subtitles);
+    EXPECT_TRUE(o.musicSwitch);
+    EXPECT_FALSE(o.contextualCursor || o.inverseLook || o.compassLook || o.dragMouse);
+    KaMainWindow* window = KaMainWindow::instance();
+    EXPECT_TRUE(window->isFullscreen());
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    EXPECT_EQ(window->size().x, float(desktop.x));
+    EXPECT_EQ(window->size().y, float(desktop.y));
+    EXPECT_EQ(written(3), kFreshOptions);
+}
+
+TEST_F(ApplicationOptionsTest, FlagsAreSetByValuesAboveZero)
+{
+    struct Case
+    {
+        const char* element;
+        bool expected;
+    };
+    const Case cases[] = {{"<Subtitles value=\"2\"/>", true},   {"<Subtitles value=\"1\"/>", true},
+                          {"<Subtitles value=\"0\"/>", false},  {"<Subtitles value=\"-1\"/>", false},
+                          {"<Subtitles/>", false},              {"<Subtitles value=\"yes\"/>", false},
+                          {"<Subtitles value=\"\"/>", false},   {"<subtitles value=\"0\"/>", true}};
+    for (const Case& c : cases) {
+        readProfile(1, xml(c.element));
+        EXPECT_EQ(app->options().subtitles, c.expected) << c.element;
+    }
+    readProfile(1, xml("<Difficulty value=\"0\"/><DragMouse value=\"1\"/><ContextualCursor value=\"1\"/>"
+                       "<PermanentHelp value=\"0\"/><InverseLook value=\"1\"/><compassLook value=\"1\"/>"));
+    const GameOptions& o = app->options();
+    EXPECT_FALSE(o.difficulty);
+    EXPECT_FALSE(o.markers);
+    EXPECT_TRUE(o.dragMouse && o.contextualCursor && o.inverseLook && o.compassLook);
+}
+
+TEST_F(ApplicationOptionsTest, VolumesTakeTheLastValueWithinZeroToOne)
+{
+    struct Case
+    {
+        const char* value;
+        float expected;
+    };
+    const Case cases[] = {{"0.25", 0.25f}, {"5", 1.0f},     {"-1", 0.0f}, {"abc", 0.0f},
+                          {"nan", 0.0f},   {"inf", 1.0f},   {"1e-3", 0.001f}};
+    for (const Case& c : cases) {
+        readProfile(0, xml(std::string("<MusicVolume value=\"") + c.value + "\"/>"));
+        EXPECT_FLOAT_EQ(volume("music"), c.expected) << c.value;
+    }
+    readProfile(0, xml("<SFXVolume value=\"0.2\"/><DialogVolume value=\"0.3\"/>"
+                       "<VideoVolume value=\"0.4\"/><SFXVolume value=\"0.6\"/>"));
+    EXPECT_FLOAT_EQ(volume("sfx"), 0.6f);
+    EXPECT_FLOAT_EQ(volume("dialog"), 0.3f);
+    EXPECT_FLOAT_EQ(volume("video"), 0.4f);
+    const std::string text = written(0);
+    EXPECT_NE(text.find("<SFXVolume value=\"0.600000\" />"), std::string::npos) << text;
+    EXPECT_NE(text.find("<VideoVolume value=\"0.400000\" />"), std::string::npos) << text;
+}
+
+TEST_F(ApplicationOptionsTest, DebugResolutionSizesTheWindowAndIsWrittenBack)
+{
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    struct Case
+    {
+        const char* element;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"<DebugResolution x=\"800\"/>", 800, desktop.y},
+                          {"<DebugResolution x=\"800\" y=\"600\"/>", 800, 600},
+                          {"<DebugResolution y=\"480\"/>", desktop.x, 480},
+                          {"<DebugResolution x=\"-5\" y=\"100000\"/>", desktop.x, desktop.y},
+                          {"<DebugResolution x=\"wide\"/>", desktop.x, desktop.y}};
+    KaMainWindow* window = KaMainWindow::instance();
+    for (const Case& c : cases) {
+        readProfile(2, xml(c.element));
+        EXPECT_EQ(window->size().x, float(c.width)) << c.element;
+        EXPECT_EQ(window->size().y, float(c.height)) << c.element;
+        EXPECT_TRUE(app->options().debugResolutionSet);
+        const std::string expected = "<DebugResolution x=\"" + std::to_string(c.width) + "\" y=\"" +
+                                     std::to_string(c.height) + "\" />";
+        const std::string text = written(2);
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+        EXPECT_EQ(text.find("<!-- <DebugResolution"), std::string::npos) << text;
+    }
+    EXPECT_EQ(KaScreen::instance()->size.x, window->size().x);
+}
+
+TEST_F(ApplicationOptionsTest, DebugFullScreenNeedsANumber)
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    readProfile(0, xml("<DebugFullScreen/>"));
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_FALSE(app->options().debugFullScreenSet);
+    EXPECT_NE(written(0).find("<!-- <DebugFullScreen value=\"0\"/> -->"), std::string::npos);
+
+    readProfile(0, xml("<DebugFullScreen value=\"0\"/>"));
+    EXPECT_FALSE(window->isFullscreen());
+    EXPECT_NE(written(0).find("<DebugFullScreen value=\"0\" />"), std::string::npos);
+
+    readProfile(0, xml("<DebugFullScreen value=\"3\"/>"));
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_NE(written(0).find("<DebugFullScreen value=\"1\" />"), std::string::npos);
+}
+
+TEST_F(ApplicationOptionsTest, DebugKeysSetTheTagsAndStayWithTheirProfile)
+{
+    KaCore* core = KaCore::instance();
+    readProfile(1, xml("<DebugLanguage value=\"de\"/><DebugPlatform value=\"iPad\"/>"
+                       "<DebugPart value=\"Part2\"/>"));
+    EXPECT_EQ(core->language(), "de");
+    EXPECT_EQ(core->getTag("platform"), "iPad");
+    EXPECT_EQ(core->getTag("part"), "Part2");
+    const std::string one = written(1);
+    EXPECT_NE(one.find("<DebugLanguage value=\"de\" />\n<!--<DebugLanguage"), std::string::npos) << one;
+    EXPECT_NE(one.find("<DebugPlatform value=\"iPad\" />"), std::string::npos) << one;
+    EXPECT_NE(one.find("<DebugPart value=\"Part2\" />"), std::string::npos) << one;
+
+    // Another profile without the keys: the tags keep their values, but
+    // the keys do not travel into that profile's file.
+    readProfile(4, xml("<Subtitles value=\"1\"/>"));
+    EXPECT_EQ(app->debugLanguage(), "");
+    EXPECT_EQ(app->debugPlatform(), "");
+    EXPECT_EQ(app->debugPart(), "");
+    EXPECT_EQ(core->getTag("platform"), "iPad");
+    EXPECT_EQ(written(4), kFreshOptions);
+}
+
+TEST_F(ApplicationOptionsTest, ActivityTrackingRecordsIntoAFolderNamedByThePart)
+{
+    KaCore* core = KaCore::instance();
+    struct Case
+    {
+        const char* element;
+        const char* folder;
+        bool recording;
+        const char* writtenPath;
+    };
+    const Case cases[] = {
+        {"<ActivityTracking value=\"1\" path=\"tracks\"/>", "tracks/Full", true, "tracks"},
+        {"<ActivityTracking value=\"0\" path=\"tracks\"/>", "tracks/Full", false, "tracks"},
+        {"<ActivityTracking value=\"1\"/>", "Full", true, ""},
+        {"<ActivityTracking value=\"1\" path=\"\"/>", "Full", true, ""}};
+    for (const Case& c : cases) {
+        readProfile(0, xml(c.element));
+        EXPECT_TRUE(app->options().activityTrackingSet) << c.element;
+        EXPECT_EQ(core->activityPath, c.folder) << c.element;
+        EXPECT_EQ(core->activityRecording, c.recording) << c.element;
+        const std::string expected = std::string("<ActivityTracking value=\"") + (c.recording ? "1" : "0") +
+                                     "\" path=\"" + c.writtenPath + "\" />";
+        EXPECT_NE(written(0).find(expected), std::string::npos) << c.element;
+        core->setActivityRecording(false);
+    }
+    readProfile(0, xml("<ActivityTracking/>"));
+    EXPECT_FALSE(app->options().activityTrackingSet);
+}
+
+TEST_F(ApplicationOptionsTest, BrokenOrOversizedFilesGiveTheDefaults)
+{
+    std::string log = readProfile(0, "<Subtitles value=\"0\"><Difficulty");
+    EXPECT_TRUE(app->options().subtitles);
+    EXPECT_NE(log.find("[KaBackup::load] file :"), std::string::npos) << log;
+    EXPECT_NE(log.find("ligne : "), std::string::npos) << log;
+
+    std::string big = xml("<Subtitles value=\"0\"/>");
+    big.append(size_t(Application::kMaxProfileFileSize), ' ');
+    log = readProfile(0, big);
+    EXPECT_TRUE(app->options().subtitles);
+    EXPECT_NE(log.find("is too large"), std::string::npos) << log;
+
+    // Deep nesting stays within the size bound.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    readProfile(0, deep);
+    EXPECT_TRUE(app->options().subtitles);
+}
+
+TEST_F(ApplicationOptionsTest, NoActiveProfileWritesNothing)
+{
+    app->clearActiveProfile();
+    EXPECT_EQ(app->currentProfileIndex(), -1);
+    quietly([this] { app->writeOptions("options.xml"); });
+    EXPECT_FALSE(folders.hasSave("Profile-1/options.xml"));
+    EXPECT_FALSE(folders.hasSave("options.xml"));
+}
+
+TEST_F(ApplicationOptionsTest, ActiveProfileOutsideZeroToFourMeansNone)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {{nullptr, -1},
+                          {"<ActiveProfile value=\"3\"/>", 3},
+                          {"<ActiveProfile value=\"0\"/>", 0},
+                          {"<ActiveProfile value=\"4\"/>", 4},
+                          {"<ActiveProfile value=\"5\"/>", -1},
+                          {"<ActiveProfile value=\"9\"/>", -1},
+                          {"<ActiveProfile value=\"-2\"/>", -1},
+                          {"<ActiveProfile value=\"two\"/>", -1},
+                          {"<ActiveProfile/>", -1},
+                          {"<Other value=\"1\"/>", -1},
+                          {"<ActiveProfile value=\"1\"", -1}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(folders.saveFolder() + "/options.xml");
+        if (c.text)
+            folders.writeSave("options.xml", c.text);
+        app->setCurrentProfileIndex(2);
+        quietly([this] { app->readActiveProfile("options.xml"); });
+        EXPECT_EQ(app->currentProfileIndex(), c.expected) << (c.text ? c.text : "no file");
+    }
+}
+
+TEST_F(ApplicationOptionsTest, ActiveProfileIsWrittenWhateverItIs)
+{
+    for (int index : {2, -1}) {
+        app->setCurrentProfileIndex(index);
+        quietly([this] { app->writeActiveProfile("options.xml"); });
+        EXPECT_EQ(folders.readSave("options.xml"),
+                  xml("<ActiveProfile value=\"" + std::to_string(index) + "\" />\n"));
+    }
+}
+
+TEST_F(ApplicationOptionsTest, ConstructionReadsTheActiveProfileAndItsOptions)
+{
+    folders.writeSave("options.xml", xml("<ActiveProfile value=\"1\"/>"));
+    folders.writeSave("Profile1/options.xml", xml("<InverseLook value=\"1\"/><DialogVolume value=\"0.5\"/>"));
+    make();
+    EXPECT_EQ(app->currentProfileIndex(), 1);
+    EXPECT_TRUE(app->options().inverseLook);
+    EXPECT_FLOAT_EQ(volume("dialog"), 0.5f);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The first pages a player meets: the splash sequence, the profile page
+// and the main menu, each driven through the context the application
+// gives it.
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "../../engine/scene/KaDrivenClock.h"
+#include "KaTestEnv.h"
+#include "base/GameContext.h"
+#include "core/KaCore.h"
+#include "menus/MainMenu.h"
+#include "menus/ProfileMenu.h"
+#include "menus/RotationAnim.h"
+#include "menus/SplashScreens.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+using katest::quietly;
+
+// Records what the pages ask of the application.
+class RecordingContext : public GameContext
+{
+public:
+    RecordingContext() { orientation.addChild(&planks); }
+
+    int currentProfileIndex() const override { return profile; }
+    void setCurrentProfileIndex(int index) override { profile = index; }
+    void writeActiveProfile(const KaString& name) override { calls.push_back("writeActiveProfile " + text(name)); }
+    void readOptions(const KaString& name) override
+    {
+        calls.push_back("readOptions " + text(name));
+        gameOptions = GameOptions();
+    }
+    void writeOptions(const KaString& name) override { calls.push_back("writeOptions " + text(name)); }
+    GameOptions& options() override { return gameOptions; }
+    KaLayout& orientationLayout() override { return orientation; }
+    KaLayout& rotationAnim() override { return planks; }
+    KaSpriteLayout& mouseCursor() override { return cursor; }
+    void showMainMenu() override { calls.push_back("showMainMenu"); }
+    void showProfilePage() override { calls.push_back("showProfilePage"); }
+    const KaString& versionString() const override { return version; }
+
+    static std::string text(const KaString& s) { return s.c_str(); }
+
+    int profile = -1;
+    GameOptions gameOptions;
+    KaLayout orientation;
+    RotationAnim planks;
+    KaSpriteLayout cursor;
+    KaString version = "Version 7.3";
+    std::vector<std::string> calls;
+};
+
+class MenuPagesTest : public katest::FreshUserTest
+{
+protected:
+    void TearDown() override
+    {
+        KaObject::deletePendingObjects();
+        KaInputMgr::deleteInstance();
+        FreshUserTest::TearDown();
+    }
+
+    void writeSplash(int n)
+    {
+        katest::writeFile(work + "/GUI/Splash" + std::to_string(n) + ".lua",
+                          "KaLayout{name = \"splash\", KaLayout{name = \"splash" + std::to_string(n) + "\"}}\n");
+    }
+
+    // The index of the layout among the orientation layout's children, -1
+    // when it is not one of them.
+    int childIndex(KaLayout* layout)
+    {
+        for (int i = 0; i < context.orientation.childCount(); ++i)
+            if (context.orientation.child(i) == static_cast<KaI3DObject2*>(layout))
+                return i;
+        return -1;
+    }
+
+    RecordingContext context;
+};
+
+TEST_F(MenuPagesTest, SplashScreensFollowTheirNumbersThenOpenTheFirstMenu)
+{
+    struct Case
+    {
+        std::vector<int> files;
+        int profile;
+        int screens;
+        const char* menu;
+    };
+    const Case cases[] = {{{0, 1}, -1, 2, "showProfilePage"},
+                          {{0, 1}, 3, 2, "showMainMenu"},
+                          {{}, -1, 0, "showProfilePage"},
+                          {{0, 2}, 0, 1, "showMainMenu"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(work + "/GUI");
+        for (int n : c.files)
+            writeSplash(n);
+        context.calls.clear();
+        context.profile = c.profile;
+        katest::DrivenClock clock;
+        SplashScreens splash(context);
+        quietly([&] { splash.showNext(); });
+        for (int64_t t = 0; t <= 1500000 * 4; t += 100000) {
+            // A splash on show lies in the orientation layout.
+            if (KaILayout* shown = splash.gui.layout("splash")) {
+                EXPECT_GE(childIndex(dynamic_cast<KaLayout*>(shown)), 0);
+            }
+            quietly([&] { clock.frame(t); });
+        }
+        ASSERT_EQ(context.calls.size(), 1u);
+        EXPECT_EQ(context.calls[0], c.menu);
+        EXPECT_EQ(splash.splashIndex, c.screens + 1);
+        EXPECT_FALSE(splash.gui.loaded);
+        KaObject::deletePendingObjects();
+    }
+}
+
+TEST_F(MenuPagesTest, EachSplashScreenStaysOneAndAHalfSeconds)
+{
+    writeSplash(0);
+    writeSplash(1);
+    katest::DrivenClock clock;
+    SplashScreens splash(context);
+    quietly([&] { splash.showNext(); });
+    EXPECT_EQ(splash.splashIndex, 1);
+    EXPECT_TRUE(splash.gui.layout("splash0"));
+    // A timer counts from the first frame after its start.
+    quietly([&] { clock.frame(0); });
+    quietly([&] { clock.frame(1499000); });
+    EXPECT_EQ(splash.splashIndex, 1);
+    quietly([&] { clock.frame(1500000); });
+    EXPECT_EQ(splash.splashIndex, 2);
+    EXPECT_TRUE(splash.gui.layout("splash1"));
+    quietly([&] { clock.frame(3000000); });
+    EXPECT_EQ(splash.splashIndex, 3);
+    EXPECT_EQ(context.calls, std::vector<std::string>{"showProfilePage"});
+}
+
+class ProfileMenuTest : public MenuPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuPagesTest::SetUp();
+        std::string gui = "KaLayout{name = \"profileMenu\",\n";
+        for (int i = 0; i < 5; ++i) {
+            gui += "  KaButtonLayout{name = \"profile" + std::to_string(i) + "Button\"},\n";
+            gui += "  KaLayout{name = \"avatar" + std::to_string(i) + "\"},\n";
+        }
+        gui += "  KaButtonLayout{name = \"selectionButton\"}, KaButtonLayout{name = \"validationButton\"},\n"
+               "  KaButtonLayout{name = \"quitButton\"}, KaLayout{name = \"text\"},\n"
+               "  KaLayout{name = \"profilButton\"}}\n";
+        katest::writeFile(work + "/GUI/ProfileMenu.lua", gui);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        MenuPagesTest::TearDown();
+    }
+
+    KaButtonLayout* button(const char* name) { return page->gui.buttonLayout(name); }
+    bool visible(const char* name) { return page->gui.layout(name)->visible(); }
+
+    void enter(int active)
+    {
+        context.profile = active;
+        page.reset(new ProfileMenu(context));
+        quietly([this] { page->enter(); });
+    }
+
+    std::unique_ptr<ProfileMenu> page;
+};
+
+TEST_F(ProfileMenuTest, FirstStartOffersTheSelectionOnce)
+{
+    enter(-1);
+    EXPECT_GE(childIndex(dynamic_cast<KaLayout*>(page->gui.layout("profileMenu"))), 0);
+    EXPECT_LT(childIndex(dynamic_cast<KaLayout*>(page->gui.layout("profileMenu"))), childIndex(&context.planks));
+    EXPECT_TRUE(visible("text"));
+    EXPECT_TRUE(visible("selectionButton"));
+    EXPECT_EQ(button("selectionButton")->state(), KaButtonLayout::Disabled);
+    EXPECT_FALSE(visible("validationButton"));
+    EXPECT_FALSE(visible("quitButton"));
+    EXPECT_FALSE(visible("profilButton"));
+
+    button("profile2Button")->onDownSignal.call();
+    EXPECT_EQ(page->selectedProfile, 2);
+    for (int i = 0; i < 5; ++i) {
+        const std::string b = "profile" + std::to_string(i) + "Button";
+        const std::string a = "avatar" + std::to_string(i);
+        EXPECT_EQ(button(b.c_str())->state(), i == 2 ? KaButtonLayout::Disabled : KaButtonLayout::Up) << b;
+        EXPECT_EQ(visible(a.c_str()), i == 2) << a;
+    }
+    EXPECT_EQ(button("selectionButton")->state(), KaButtonLayout::Up);
+    EXPECT_TRUE(visible("profilButton"));
+    EXPECT_TRUE(context.calls.empty());
+}
+
+TEST_F(ProfileMenuTest, ValidatingANewProfileWritesItsPlatformDefaults)
+{
+    struct Case
+    {
+        const char* platform;
+        bool difficulty;
+        bool markers;
+        bool contextualCursor;
+    };
+    const Case cases[] = {{"PC", true, false, true}, {"MacOSX", true, false, true}, {"iPad", false, true, false}};
+    for (const Case& c : cases) {
+        core->setTag("platform", c.platform);
+        context.calls.clear();
+        enter(-1);
+        button("profile3Button")->onDownSignal.call();
+        quietly([this] { button("selectionButton")->onValidatedSignal.call(); });
+        EXPECT_EQ(context.profile, 3);
+        const std::vector<std::string> expected = {"writeActiveProfile options.xml", "readOptions options.xml",
+                                                   "writeOptions options.xml", "showMainMenu"};
+        EXPECT_EQ(context.calls, expected) << c.platform;
+        EXPECT_EQ(context.gameOptions.difficulty, c.difficulty) << c.platform;
+        EXPECT_EQ(context.gameOptions.markers, c.markers) << c.platform;
+        EXPECT_EQ(context.gameOptions.contextualCursor, c.contextualCursor) << c.platform;
+        EXPECT_FALSE(page->gui.loaded);
+    }
+}
+
+TEST_F(ProfileMenuTest, ValidatingAKnownProfileGoesBackToTheMainMenu)
+{
+    katest::writeFile(docs + "/KaTest/Profile1/options.xml", "<Subtitles value=\"0\"/>");
+    enter(4);
+    EXPECT_FALSE(visible("text"));
+    EXPECT_TRUE(visible("validationButton"));
+    EXPECT_EQ(button("validationButton")->state(), KaButtonLayout::Disabled);
+    EXPECT_TRUE(visible("quitButton"));
+    button("profile1Button")->onDownSignal.call();
+    EXPECT_EQ(button("validationButton")->state(), KaButtonLayout::Up);
+    quietly([this] { button("validationButton")->onValidatedSignal.call(); });
+    const std::vector<std::string> expected = {"writeActiveProfile options.xml", "readOptions options.xml",
+                                               "showMainMenu"};
+    EXPECT_EQ(context.calls, expected);
+    EXPECT_EQ(context.profile, 1);
+}
+
+TEST_F(MenuPagesTest, MainMenuShowsTheVersionString)
+{
+    katest::writeFile(work + "/GUI/MainMenu.lua",
+                      "KaLayout{name = \"menu\", KaTextLayout{name = \"versionNumber\", text = \"\"}}\n");
+    MainMenu menu(context);
+    quietly([&] { menu.enter(); });
+    KaLayout* root = dynamic_cast<KaLayout*>(menu.gui.layout("menu"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(childIndex(root) + 1, childIndex(&context.planks));
+    EXPECT_EQ(menu.gui.textLayout("versionNumber")->text(), "Version 7.3");
+    menu.leave();
+    EXPECT_FALSE(menu.gui.loaded);
+}
+
+TEST_F(MenuPagesTest, MissingWidgetsAreNamedOnceAndSkipped)
+{
+    katest::writeFile(work + "/GUI/MainMenu.lua", "KaLayout{name = \"other\"}\n");
+    MainMenu menu(context);
+    const std::string first = katest::capturedStdout([&] { menu.enter(); });
+    EXPECT_NE(first.find("GUI/MainMenu.lua has no layout \"menu\""), std::string::npos) << first;
+    EXPECT_NE(first.find("GUI/MainMenu.lua has no text layout \"versionNumber\""), std::string::npos) << first;
+    const std::string again = katest::capturedStdout([&] { menu.enter(); });
+    EXPECT_EQ(again.find("has no"), std::string::npos) << again;
+    EXPECT_EQ(context.orientation.childCount(), 1);
+}
+
+} // namespace
