@@ -5,12 +5,9 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameFolders.h"
-#include "app/Application.h"
+#include "ApplicationTest.h"
 #include "core/KaCore.h"
 #include "media/KaSoundManager.h"
-#include "render/KaRenderer.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
@@ -44,32 +41,9 @@ std::string xml(const std::string& body)
     return "<?xml version=\"1.0\" ?>\n" + body;
 }
 
-class ApplicationOptionsTest : public ::testing::Test
+class ApplicationOptionsTest : public katest::ApplicationTest
 {
 protected:
-    void SetUp() override
-    {
-        folders.enterData();
-        make();
-    }
-
-    void TearDown() override
-    {
-        quietly([this] { app.reset(); });
-        KaInputMgr::deleteInstance();
-        KaRenderer::deleteInstance();
-        KaSoundManager::deleteInstance();
-        KaCore::deleteInstance();
-    }
-
-    void make()
-    {
-        quietly([this] {
-            app.reset();
-            app.reset(new Application());
-        });
-    }
-
     // Profile p's options file, then a read of it as the active profile's.
     std::string readProfile(int profile, const std::string& text)
     {
@@ -85,9 +59,6 @@ protected:
     }
 
     float volume(const char* channel) { return KaSoundManager::instance()->channelVolume(channel); }
-
-    katest::GameFolders folders;
-    std::unique_ptr<Application> app;
 };
 
 TEST_F(ApplicationOptionsTest, FreshProfileHasTheDefaultsAndWritesEveryComment)
