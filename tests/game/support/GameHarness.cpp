@@ -1,5 +1,6 @@
 #include "GameHarness.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -21,6 +22,30 @@
 namespace katest {
 
 namespace {
+
+// The test's own output while the program writes its log over it; -1
+// outside a run.
+int g_testOutput = -1;
+
+// Failures reported during a run also reach the test's own output: the
+// usual report goes into the program's log.
+class FailureEcho : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (g_testOutput < 0 || !result.failed())
+            return;
+        std::string text = std::string(result.file_name() ? result.file_name() : "?") + ":" +
+                           std::to_string(result.line_number()) + ": Failure\n" + result.message() + "\n";
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = write(g_testOutput, text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+    }
+};
 
 KaLayout* findLayout(KaI3DObject2* node, const std::string& name)
 {
@@ -76,6 +101,13 @@ int GameHarness::start()
 {
     if (m_started)
         shutDown();
+    static bool echoing = false;
+    if (!echoing) {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailureEcho());
+        echoing = true;
+    }
+    std::fflush(stdout);
+    g_testOutput = dup(STDOUT_FILENO);
     m_clock.reset(new DrivenClock());
     m_time = 0;
     const std::string program = m_data + "/kagame";
@@ -133,6 +165,9 @@ int GameHarness::shutDown()
 void GameHarness::restoreOutput()
 {
     kaPlatformRestoreStandardStreams();
+    if (g_testOutput >= 0)
+        close(g_testOutput);
+    g_testOutput = -1;
 }
 
 KaLayout* GameHarness::layout(const std::string& name) const

@@ -1,0 +1,78 @@
+// The demo from its first start: splash screen, profile page, choice of a
+// profile, main menu with the version; closing the window writes the new
+// profile's options; the next start goes to the main menu.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaLayout.h"
+
+namespace {
+
+using katest::GameHarness;
+
+std::string golden(const std::string& name)
+{
+    return katest::readFile(std::string(std::getenv("KA_TEST_DATA")) + "/" + name);
+}
+
+KaButtonLayout::State stateOf(GameHarness& game, const char* name)
+{
+    KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(game.layout(name));
+    return button ? button->state() : KaButtonLayout::State(-1);
+}
+
+TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
+{
+    GameHarness game(KA_DEMO_DIR, katest::freshDir(katest::testName()));
+    ASSERT_EQ(game.start(), 0);
+    ASSERT_TRUE(game.step());
+    EXPECT_TRUE(game.shows("splash"));
+    EXPECT_FALSE(game.layout("profileMenu"));
+
+    // 1.5 seconds of splash, then the profile page: nobody has played yet.
+    ASSERT_TRUE(game.run(1400000, 100000));
+    EXPECT_TRUE(game.shows("splash"));
+    ASSERT_TRUE(game.run(200000, 100000));
+    EXPECT_FALSE(game.layout("splash"));
+    ASSERT_TRUE(game.shows("profileMenu"));
+    EXPECT_TRUE(game.shows("text"));
+    EXPECT_EQ(stateOf(game, "selectionButton"), KaButtonLayout::Disabled);
+    EXPECT_FALSE(game.shows("validationButton"));
+    EXPECT_FALSE(game.shows("avatar2"));
+
+    ASSERT_TRUE(game.click("profile2Button"));
+    EXPECT_TRUE(game.shows("avatar2"));
+    EXPECT_EQ(stateOf(game, "profile2Button"), KaButtonLayout::Disabled);
+    EXPECT_EQ(stateOf(game, "selectionButton"), KaButtonLayout::Up);
+    EXPECT_FALSE(game.hasSaveFile("options.xml"));
+
+    ASSERT_TRUE(game.click("selectionButton"));
+    ASSERT_TRUE(game.step());
+    EXPECT_EQ(game.saveFile("options.xml"), "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"2\" />\n");
+    EXPECT_FALSE(game.layout("profileMenu"));
+    ASSERT_TRUE(game.shows("menu"));
+    KaITextLayout* version = dynamic_cast<KaITextLayout*>(game.layout("versionNumber"));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text(), "Demo 0.1");
+
+    game.closeWindow();
+    EXPECT_FALSE(game.step());
+    EXPECT_EQ(game.shutDown(), 0);
+    EXPECT_EQ(game.saveFile("Profile2/options.xml"), golden("NewProfileOptions.xml"));
+
+    ASSERT_EQ(game.start(), 0);
+    ASSERT_TRUE(game.run(1600000, 100000));
+    EXPECT_TRUE(game.shows("menu"));
+    EXPECT_FALSE(game.layout("profileMenu"));
+    game.closeWindow();
+    EXPECT_FALSE(game.step());
+    EXPECT_EQ(game.shutDown(), 0);
+    EXPECT_EQ(game.saveFile("Profile2/options.xml"), golden("NewProfileOptions.xml"));
+    EXPECT_NE(game.log().find("[Application] create - mainWindow size: "), std::string::npos);
+}
+
+} // namespace
