@@ -99,6 +99,19 @@ bool debugValue(const TiXmlDocument& document, const char* name, KaString& value
     return true;
 }
 
+// A folder below the working directory: relative, and never up a level.
+bool isPlainFolder(const char* folder)
+{
+    const KaPath path(folder);
+    if (path.beginsWith("/"))
+        return false;
+    const KaArray<KaString> parts = path.split("/");
+    for (unsigned i = 0; i < parts.size(); ++i)
+        if (parts[i] == "..")
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool Application::loadProfileFile(TiXmlDocument& document, const KaString& name)
@@ -214,7 +227,9 @@ void Application::readOptions(const KaString& fileName)
             // alone, never into the root of the file system.
             const char* folder = element->Attribute("path");
             KaString path;
-            if (folder && *folder) {
+            if (folder && *folder && !isPlainFolder(folder))
+                KaLog("[Application::readOptions] ActivityTracking path %s refused\n", folder);
+            else if (folder && *folder) {
                 path = folder;
                 path.append("/");
             }

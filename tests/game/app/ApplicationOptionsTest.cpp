@@ -209,7 +209,10 @@ TEST_F(ApplicationOptionsTest, ActivityTrackingRecordsIntoAFolderNamedByThePart)
         {"<ActivityTracking value=\"1\" path=\"tracks\"/>", "tracks/Full", true, "tracks"},
         {"<ActivityTracking value=\"0\" path=\"tracks\"/>", "tracks/Full", false, "tracks"},
         {"<ActivityTracking value=\"1\"/>", "Full", true, ""},
-        {"<ActivityTracking value=\"1\" path=\"\"/>", "Full", true, ""}};
+        {"<ActivityTracking value=\"1\" path=\"\"/>", "Full", true, ""},
+        {"<ActivityTracking value=\"1\" path=\"/etc\"/>", "Full", true, ""},
+        {"<ActivityTracking value=\"1\" path=\"a/../../b\"/>", "Full", true, ""},
+        {"<ActivityTracking value=\"1\" path=\"a/b\"/>", "a/b/Full", true, "a/b"}};
     for (const Case& c : cases) {
         readProfile(0, xml(c.element));
         EXPECT_TRUE(app->options().activityTrackingSet) << c.element;
