@@ -96,6 +96,19 @@ int gameShutDown()
     return 0;
 }
 
+void gameReleaseLeftovers()
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    window->destroyWindow();
+    window->removeChildren();
+    window->quitRequested = false;
+    // Deleting the widgets makes the input manager and core again.
+    KaObject::deletePendingObjects();
+    KaInputMgr::deleteInstance();
+    KaResourceManager::deleteInstance();
+    KaCore::deleteInstance();
+}
+
 void gameRequestQuit()
 {
     g_quitRequested = 1;

@@ -26,6 +26,12 @@ bool gameLoopTurn();
 // then the log is closed and trimmed. Returns the exit code, 0.
 int gameShutDown();
 
+// What a shut-down program leaves for its process's end to clean up: the
+// native window and the widgets queued for deletion during shutdown. A
+// process that starts the program again (tests, benchmarks) calls this
+// after gameShutDown.
+void gameReleaseLeftovers();
+
 // Ends the loop at its next turn as if the window had been closed. Safe to
 // call from a signal handler.
 void gameRequestQuit();

@@ -12,10 +12,7 @@
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
-#include "core/KaResource.h"
-#include "foundation/KaObject.h"
 #include "platform/KaPlatformSystem.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaLayout.h"
 #include "ui/KaMainWindow.h"
 
@@ -144,16 +141,7 @@ int GameHarness::shutDown()
     // down; here the process goes on, so the shutdown runs all the same.
     const int code = gameShutDown();
     restoreOutput();
-    // What the program leaves behind for the next start in this process:
-    // its window, and the widgets queued for deletion during shutdown.
-    KaMainWindow* window = KaMainWindow::instance();
-    window->destroyWindow();
-    window->removeChildren();
-    window->quitRequested = false;
-    KaObject::deletePendingObjects();
-    KaInputMgr::deleteInstance();
-    KaResourceManager::deleteInstance();
-    KaCore::deleteInstance();
+    gameReleaseLeftovers();
     m_clock.reset();
     m_started = false;
     m_running = false;

@@ -1,0 +1,189 @@
+// From the program's start to its first menu on the screen: the real
+// start-up, loop turns and shutdown of the game on the demo data without
+// its splash screens (their time is display time, not work), in turns with
+// a bare SDL and OpenGL start-up that opens the same window, clears it and
+// shows it. Each row prints its parts: start-up (to the end of the
+// application's Create, the menu entered) and the menu's first frame (drawn
+// and swapped). The budget is 1 second for the whole, in a release build.
+//
+//   menu_bench [rounds]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "KaBench.h"
+#include "app/GameMain.h"
+#include "platform/KaPlatformGL.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The demo without its splash screens, and a player of its own.
+std::string prepareData(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    const std::string data = root + "/data";
+    fs::create_directories(root, ec);
+    fs::copy(KA_DEMO_DIR, data, fs::copy_options::recursive, ec);
+    if (ec)
+        return std::string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(data + "/GUI"))
+        if (entry.path().filename().string().rfind("Splash", 0) == 0)
+            fs::remove(entry.path(), ec);
+    fs::create_directories(root + "/home");
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
+    return data;
+}
+
+bool shows(const char* name)
+{
+    std::vector<KaI3DObject2*> todo(1, KaMainWindow::instance());
+    while (!todo.empty()) {
+        KaI3DObject2* node = todo.back();
+        todo.pop_back();
+        KaLayout* layout = dynamic_cast<KaLayout*>(node);
+        if (layout && layout->name() == name)
+            return layout->worldVisible();
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i))
+                todo.push_back(node->child(i));
+    }
+    return false;
+}
+
+struct Parts
+{
+    double startUp = 0.0;
+    double firstFrame = 0.0;
+};
+
+// One run of the program up to the menu's first swapped frame, then its
+// shutdown (not timed).
+bool runToMenu(const std::string& program, const char* menu, Parts& parts)
+{
+    bool ok = false;
+    kabench::withoutOutput([&] {
+        const Clock::time_point start = Clock::now();
+        if (gameStartUp(program.c_str()) != 0)
+            return;
+        parts.startUp = since(start);
+        const Clock::time_point entered = Clock::now();
+        ok = shows(menu) && gameLoopTurn();
+        glFinish();
+        parts.firstFrame = since(entered);
+        gameShutDown();
+        gameReleaseLeftovers();
+    });
+    return ok;
+}
+
+// The same window opened, cleared and shown with SDL and OpenGL alone.
+bool bareStartUp(int width, int height)
+{
+    KaPlatformWindow* window = kaPlatformCreateGLWindow("menu_bench", 0, 0, width, height, kaWindowShown);
+    KaPlatformGLContext* context = window ? kaPlatformCreateGLContext(window) : nullptr;
+    if (context) {
+        kaPlatformSetSwapInterval(0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        kaPlatformSwapWindow(window);
+        glFinish();
+        kaPlatformDeleteGLContext(context);
+    }
+    if (window)
+        kaPlatformDestroyWindow(window);
+    return context != nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const unsigned rounds = argc > 1 ? unsigned(std::atoi(argv[1])) : 5;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string root = std::filesystem::temp_directory_path().string() + "/menu_bench";
+    const std::string data = prepareData(root);
+    if (data.empty()) {
+        std::fprintf(stderr, "no demo data in %s\n", KA_DEMO_DIR);
+        return 1;
+    }
+    const std::string program = data + "/kagame";
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+
+    struct Row
+    {
+        const char* name;
+        const char* menu;
+        bool profile; // a profile is active: the main menu comes first
+    };
+    const Row rows[] = {{"first start, profile page", "profileMenu", false},
+                        {"later start, main menu", "menu", true}};
+    std::printf("menu_bench: %u rounds, window %d x %d, medians\n", rounds ? rounds : 1, desktop.x, desktop.y);
+    std::printf("%-28s %12s %12s %12s %12s %8s %s\n", "row", "start-up ms", "1st frame ms", "total ms",
+                "bare ms", "ratio", "budget 1 s");
+    bool allOk = true;
+    for (const Row& row : rows) {
+        const std::string saves = root + "/documents/KaGame Demo";
+        std::error_code ec;
+        std::filesystem::remove_all(saves, ec);
+        if (row.profile) {
+            std::filesystem::create_directories(saves, ec);
+            std::FILE* f = std::fopen((saves + "/options.xml").c_str(), "w");
+            if (f) {
+                std::fputs("<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"0\" />\n", f);
+                std::fclose(f);
+            }
+        }
+        std::vector<double> startUps, frames, totals, bares, ratios;
+        bool ok = true;
+        for (unsigned r = 0; r < (rounds ? rounds : 1) && ok; ++r) {
+            Parts parts;
+            double bare = 0.0;
+            const auto ours = [&] { return runToMenu(program, row.menu, parts); };
+            const auto reference = [&] {
+                const Clock::time_point start = Clock::now();
+                const bool done = bareStartUp(desktop.x, desktop.y);
+                bare = since(start);
+                return done;
+            };
+            // Who goes first alternates.
+            ok = r % 2 == 0 ? ours() && reference() : reference() && ours();
+            const double total = parts.startUp + parts.firstFrame;
+            startUps.push_back(parts.startUp);
+            frames.push_back(parts.firstFrame);
+            totals.push_back(total);
+            bares.push_back(bare);
+            ratios.push_back(bare > 0.0 ? total / bare : 0.0);
+        }
+        if (!ok) {
+            std::printf("%-28s failed\n", row.name);
+            allOk = false;
+            continue;
+        }
+        const double total = kabench::median(totals);
+        std::printf("%-28s %12.1f %12.1f %12.1f %12.1f %8.1f %s\n", row.name, kabench::median(startUps) * 1e3,
+                    kabench::median(frames) * 1e3, total * 1e3, kabench::median(bares) * 1e3,
+                    kabench::median(ratios), total < 1.0 ? "within" : "OVER");
+        allOk = allOk && total < 1.0;
+    }
+    return allOk ? 0 : 2;
+}
