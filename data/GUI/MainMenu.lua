@@ -1,4 +1,6 @@
 -- The main menu: the game's buttons, the profile's avatar and the version.
+-- Text sizes are those of a 1024-pixel-wide window: each text names its own
+-- width in such a window.
 local font = "Common/Fonts/DejaVuSans.ttf"
 
 local function label(key, size)
@@ -19,8 +21,8 @@ local function button(name, key, y)
         rollOverLayout = KaSpriteLayout{name = name .. "Over", image = "2D/Menus/button_over.png",
             sizeType = Percent, size = {1, 1}},
         KaTextLayout{name = name .. "Label", sizeType = Percent, size = {1, 0.6}, positionType = Percent,
-            position = {0.5, 0.55}, text = label(key, 22), wrapMode = SingleLine,
-            textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+            position = {0.5, 0.55}, text = label(key, 22), wrapMode = MultiLine,
+            textSizeType = Proportional, textSizeProportionalToWidth = 320},
     }
 end
 
@@ -36,8 +38,8 @@ KaLayout{
     name = "menu", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "menuBackground", image = "2D/Menus/background.png", sizeType = Percent, size = {1, 1}},
     KaTextLayout{name = "menuTitle", sizeType = Percent, size = {0.8, 0.1}, positionType = Percent,
-        position = {0.5, 0.16}, text = label("demo.title", 56), wrapMode = SingleLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+        position = {0.5, 0.16}, text = label("demo.title", 56), wrapMode = MultiLine,
+        textSizeType = Proportional, textSizeProportionalToWidth = 819},
     button("newGameButton", "menu.newGame", 0.36),
     button("continueGameButton", "menu.continue", 0.46),
     button("loadGameButton", "menu.loadGame", 0.56),
@@ -51,9 +53,9 @@ KaLayout{
         upLayout = KaSpriteLayout{name = "profilButtonUp", image = "2D/Menus/button_up.png",
             sizeType = Percent, size = {1, 1}},
         KaTextLayout{name = "profilButtonLabel", sizeType = Percent, size = {1, 0.6}, positionType = Percent,
-            position = {0.5, 0.55}, text = label("menu.profile", 18), wrapMode = SingleLine,
-            textSizeType = Proportional, textSizeProportionalToWidth = 1024}},
+            position = {0.5, 0.55}, text = label("menu.profile", 18), wrapMode = MultiLine,
+            textSizeType = Proportional, textSizeProportionalToWidth = 164}},
     KaTextLayout{name = "versionNumber", sizeType = Percent, size = {0.4, 0.04}, positionType = Percent,
-        position = {0.24, 0.94}, text = "", wrapMode = SingleLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+        position = {0.24, 0.94}, text = "", wrapMode = MultiLine,
+        textSizeType = Proportional, textSizeProportionalToWidth = 410},
 }

@@ -1,5 +1,7 @@
 -- The profile page: five profiles, the intro text at the first start, the
 -- chosen profile's avatar, and the buttons that take the choice.
+-- Text sizes are those of a 1024-pixel-wide window: each text names its own
+-- width in such a window.
 local font = "Common/Fonts/DejaVuSans.ttf"
 
 local function label(key, size)
@@ -21,8 +23,8 @@ local function button(name, key, x, y, suffix, after)
         rollOverLayout = KaSpriteLayout{name = name .. "Over", image = "2D/Menus/button_over.png",
             sizeType = Percent, size = {1, 1}},
         KaTextLayout{name = name .. "Label", sizeType = Percent, size = {1, 0.6}, positionType = Percent,
-            position = {0.5, 0.55}, text = label(key, 22) .. (after or ""), wrapMode = SingleLine,
-            textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+            position = {0.5, 0.55}, text = label(key, 22) .. (after or ""), wrapMode = MultiLine,
+            textSizeType = Proportional, textSizeProportionalToWidth = 320},
     }
 end
 
@@ -43,18 +45,18 @@ KaLayout{
     name = "profileMenu", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "profileBackground", image = "2D/Menus/background.png", sizeType = Percent, size = {1, 1}},
     KaTextLayout{name = "profileTitle", sizeType = Percent, size = {0.8, 0.08}, positionType = Percent,
-        position = {0.5, 0.12}, text = label("profile.title", 40), wrapMode = SingleLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+        position = {0.5, 0.12}, text = label("profile.title", 40), wrapMode = MultiLine,
+        textSizeType = Proportional, textSizeProportionalToWidth = 819},
     KaTextLayout{name = "text", sizeType = Percent, size = {0.8, 0.08}, positionType = Percent,
         position = {0.5, 0.2}, text = label("profile.intro", 18), wrapMode = MultiLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+        textSizeType = Proportional, textSizeProportionalToWidth = 819},
     profiles[1], profiles[2], profiles[3], profiles[4], profiles[5],
     KaLayout{name = "profilButton", sizeType = Percent, size = {0.25, 0.36}, positionType = Percent,
         position = {0.72, 0.45}, visible = false},
     avatars[1], avatars[2], avatars[3], avatars[4], avatars[5],
     KaTextLayout{name = "profileText", sizeType = Percent, size = {0.3, 0.08}, positionType = Percent,
         position = {0.72, 0.62}, text = "", wrapMode = MultiLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 1024},
+        textSizeType = Proportional, textSizeProportionalToWidth = 307},
     button("selectionButton", "profile.start", 0.72, 0.78),
     button("validationButton", "profile.validate", 0.72, 0.78),
     button("quitButton", "profile.back", 0.72, 0.88),
