@@ -1,0 +1,40 @@
+-- What the menu pages share: the font, the labels and the buttons. Each
+-- page runs it first (dofile "GUI/MenuStyle.lua"); the program's folder is
+-- the working directory.
+-- Text sizes are those of a 1024-pixel-wide window: each text names its own
+-- width in such a window.
+menuFont = "Common/Fonts/DejaVuSans.ttf"
+
+-- The markup of a localised text, centred, at the given size.
+function menuLabel(key, size)
+    return "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
+        .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
+end
+
+-- A text: name, markup, size and position as shares of its parent, and its
+-- width in a 1024-pixel-wide window (that of a child of the page when none
+-- is given).
+function menuText(name, text, w, h, x, y, width)
+    return KaTextLayout{name = name, sizeType = Percent, size = {w, h}, positionType = Percent,
+        position = {x, y}, text = text, wrapMode = MultiLine,
+        textSizeType = Proportional, textSizeProportionalToWidth = width or math.floor(1024 * w)}
+end
+
+-- A button of the menu pictures, 320 x 56 in a 1024 x 768 window, with a
+-- localised label (and text after it). The disabled look is "disabled"
+-- unless another picture is named.
+function menuButton(name, key, x, y, disabled, after)
+    local function picture(state, file)
+        return KaSpriteLayout{name = name .. state, image = "2D/Menus/button_" .. file .. ".png",
+            sizeType = Percent, size = {1, 1}}
+    end
+    return KaButtonLayout{
+        name = name, sizeType = Percent, size = {0.3125, 0.0729}, positionType = Percent,
+        position = {x, y},
+        upLayout = picture("Up", "up"),
+        downLayout = picture("Down", "down"),
+        disabledLayout = picture("Disabled", disabled or "disabled"),
+        rollOverLayout = picture("Over", "over"),
+        menuText(name .. "Label", menuLabel(key, 22) .. (after or ""), 1, 0.6, 0.5, 0.55, 320),
+    }
+end
