@@ -7,13 +7,6 @@
 
 bool KaButtonLayout::hoverTaken = false;
 
-namespace {
-
-typedef KaLayout::KaZPriorityCallback1Param<unsigned int, KaButtonLayout> DepthCallback;
-typedef KaCallback1Param<unsigned int, KaButtonLayout> FirstCallback;
-
-} // namespace
-
 KaButtonLayout::KaButtonLayout()
     : clickPassThrough(false),
       validationSoundVolume(1.0f),
@@ -21,38 +14,18 @@ KaButtonLayout::KaButtonLayout()
       m_downLayout(nullptr),
       m_disabledLayout(nullptr),
       m_rollOverLayout(nullptr),
-      m_hitZone(nullptr),
       m_state(Up),
-      m_releasedFromPress(false)
+      m_press(this, this)
 {
-    m_clickValidatedCallback = new DepthCallback(this, &KaButtonLayout::onMouseClickValidated);
-    // Bookkeeping runs before every depth-ordered handler of the same event.
-    m_releasedCallback = new FirstCallback(this, &KaButtonLayout::onMouseReleased, FLT_MAX);
-    m_pressedCallback = new DepthCallback(this, &KaButtonLayout::onMousePressed);
-    m_moveCallback = new DepthCallback(this, &KaButtonLayout::onMouseMove);
-    m_resetHoverCallback = new FirstCallback(this, &KaButtonLayout::resetHover, FLT_MAX);
-
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(m_clickValidatedCallback);
-    input->onButtonUpSignal().add(m_releasedCallback);
-    input->onButtonDownSignal().add(m_pressedCallback);
-    input->onMovePrioritySignal().add(m_moveCallback);
-    input->onMovePrioritySignal().add(m_resetHoverCallback);
+    // Every button clears the hover before any of them hears the move.
+    m_resetHoverCallback =
+        new KaCallback1Param<unsigned int, KaButtonLayout>(this, &KaButtonLayout::resetHover, FLT_MAX);
+    KaInputMgr::instance()->onMovePrioritySignal().add(m_resetHoverCallback);
 }
 
 KaButtonLayout::~KaButtonLayout()
 {
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().remove(m_clickValidatedCallback);
-    input->onButtonUpSignal().remove(m_releasedCallback);
-    input->onButtonDownSignal().remove(m_pressedCallback);
-    input->onMovePrioritySignal().remove(m_moveCallback);
-    input->onMovePrioritySignal().remove(m_resetHoverCallback);
-    m_clickValidatedCallback.release();
-    m_releasedCallback.release();
-    m_pressedCallback.release();
-    m_moveCallback.release();
-    m_resetHoverCallback.release();
+    KaInputMgr::instance()->onMovePrioritySignal().remove(m_resetHoverCallback);
 }
 
 // ---------------------------------------------------------------------------
@@ -118,7 +91,7 @@ void KaButtonLayout::setEnable(bool enable)
 
 void KaButtonLayout::reset()
 {
-    m_trackedPointers.clear();
+    m_press.forgetAll();
     setState(m_state == Disabled ? Disabled : Up);
 }
 
@@ -153,11 +126,6 @@ void KaButtonLayout::setRollOverLayout(KaLayout* layout)
     setState(m_state);
 }
 
-void KaButtonLayout::setHitZone(KaLayout* layout)
-{
-    replaceChild(m_hitZone, layout);
-}
-
 // ---------------------------------------------------------------------------
 // Node and layout operations
 
@@ -165,88 +133,11 @@ void KaButtonLayout::setPosition(const KaVector3f32& position)
 {
     KaLayout::setPosition(position);
     if (m_state != Disabled)
-        setState(trackedPointerInside(false) ? Down : Up);
-}
-
-bool KaButtonLayout::isMouseIn(const KaVector2s32& windowPosition)
-{
-    if (m_hitZone)
-        return m_hitZone->isMouseIn(windowPosition);
-    return KaLayout::isMouseIn(windowPosition);
+        setState(pressedState());
 }
 
 // ---------------------------------------------------------------------------
 // Pointers
-
-bool KaButtonLayout::isPointerInside(unsigned int pointer)
-{
-    return isMouseIn(KaInputMgr::instance()->position(pointer));
-}
-
-bool KaButtonLayout::trackedPointerInside(bool heldOnly)
-{
-    KaInputMgr* input = KaInputMgr::instance();
-    for (unsigned int i = 0; i < m_trackedPointers.size(); ++i) {
-        const unsigned int pointer = m_trackedPointers[i];
-        if (heldOnly && !input->isButtonDown(pointer))
-            continue;
-        if (isMouseIn(input->position(pointer)))
-            return true;
-    }
-    return false;
-}
-
-void KaButtonLayout::forgetPointer(unsigned int pointer)
-{
-    unsigned int index = 0;
-    if (!m_trackedPointers.find(pointer, &index))
-        return;
-    // The last entry takes its place.
-    const unsigned int last = m_trackedPointers.size() - 1;
-    if (index != last)
-        m_trackedPointers[index] = m_trackedPointers[last];
-    m_trackedPointers.resize(last);
-}
-
-bool KaButtonLayout::onMousePressed(unsigned int pointer)
-{
-    if (!worldVisible() || !isPointerInside(pointer))
-        return false;
-    if (m_state != Disabled) {
-        if (!m_trackedPointers.find(pointer))
-            m_trackedPointers.pushBack(pointer);
-        setState(Down);
-    }
-    // A disabled button swallows presses over it too.
-    return !clickPassThrough;
-}
-
-bool KaButtonLayout::onMouseReleased(unsigned int pointer)
-{
-    if (!worldVisible() || m_state == Disabled)
-        return false;
-    if (!m_trackedPointers.find(pointer)) {
-        m_releasedFromPress = false;
-        return false;
-    }
-    forgetPointer(pointer);
-    setState(trackedPointerInside(false) ? Down : Up);
-    m_releasedFromPress = true;
-    return false;
-}
-
-bool KaButtonLayout::onMouseClickValidated(unsigned int pointer)
-{
-    if (!worldVisible() || !isPointerInside(pointer) || m_state == Disabled)
-        return false;
-    // Another pointer still holding the button keeps the click for itself.
-    if (m_releasedFromPress && !trackedPointerInside(true)) {
-        if (validationSound.size() != 0)
-            KaSoundManager::instance()->playSound(validationSound, validationSoundVolume, "sfx");
-        onValidatedSignal.call();
-    }
-    return !clickPassThrough;
-}
 
 bool KaButtonLayout::resetHover(unsigned int)
 {
@@ -256,14 +147,12 @@ bool KaButtonLayout::resetHover(unsigned int)
     return false;
 }
 
-bool KaButtonLayout::onMouseMove(unsigned int pointer)
+bool KaButtonLayout::pointerMoved(unsigned int pointer)
 {
-    if (!worldVisible())
-        return false;
     State s = m_state;
-    if (m_trackedPointers.find(pointer))
-        s = trackedPointerInside(false) ? Down : Up;
-    const bool inside = isPointerInside(pointer);
+    if (m_press.isTracking(pointer))
+        s = pressedState();
+    const bool inside = m_press.isInside(pointer);
     const bool taken = hoverTaken;
     if (s == Up && inside && !taken)
         s = RollOver;
@@ -277,4 +166,32 @@ bool KaButtonLayout::onMouseMove(unsigned int pointer)
             hoverTaken = true;
     }
     return false;
+}
+
+bool KaButtonLayout::pointerPressed(unsigned int pointer)
+{
+    if (m_state != Disabled) {
+        m_press.track(pointer);
+        setState(Down);
+    }
+    // A disabled button swallows presses over it too.
+    return !clickPassThrough;
+}
+
+void KaButtonLayout::pointerReleased(unsigned int)
+{
+    setState(pressedState());
+}
+
+bool KaButtonLayout::pointerReleasedOver(unsigned int)
+{
+    if (m_state == Disabled)
+        return false;
+    // Another pointer still holding the button keeps the click for itself.
+    if (m_press.releasedFromPress() && !m_press.heldInside()) {
+        if (validationSound.size() != 0)
+            KaSoundManager::instance()->playSound(validationSound, validationSoundVolume, "sfx");
+        onValidatedSignal.call();
+    }
+    return !clickPassThrough;
 }

@@ -7,11 +7,12 @@
 
 #include "foundation/KaArray.h"
 #include "KaLayout.h"
+#include "KaPressTracker.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaSmartPointer.h"
 #include "foundation/KaString.h"
 
-class KaButtonLayout : public KaLayout
+class KaButtonLayout : public KaLayout, private KaPressTracker::Owner
 {
 public:
     enum State : int32_t
@@ -31,7 +32,7 @@ public:
     // leaves RollOver until the next pointer move.
     void setPosition(const KaVector3f32& position) override;
     // Through the hit zone when there is one.
-    bool isMouseIn(const KaVector2s32& windowPosition) override;
+    bool isMouseIn(const KaVector2s32& windowPosition) override { return m_press.contains(windowPosition); }
 
     // Emits the signal of the new state on a real change (none for
     // Disabled); shows the layout of the state in every case.
@@ -55,19 +56,20 @@ public:
     KaLayout* disabledLayout() const { return m_disabledLayout; }
     KaLayout* rollOverLayout() const { return m_rollOverLayout; }
     // A child whose rectangle replaces the button's own for hit tests.
-    void setHitZone(KaLayout* layout);
-    KaLayout* hitZone() const { return m_hitZone; }
+    void setHitZone(KaLayout* layout) { m_press.setHitZone(layout); }
+    KaLayout* hitZone() const { return m_press.hitZone(); }
 
     // Pointers pressed on the button and not yet released.
-    const KaArray<unsigned int>& trackedPointers() const { return m_trackedPointers; }
-    bool releasedFromPress() const { return m_releasedFromPress; }
+    const KaArray<unsigned int>& trackedPointers() const { return m_press.trackedPointers(); }
+    bool releasedFromPress() const { return m_press.releasedFromPress(); }
 
-    // Input handlers (argument: the input manager's pointer index).
-    bool onMouseClickValidated(unsigned int pointer);
-    bool onMouseReleased(unsigned int pointer);
-    bool onMousePressed(unsigned int pointer);
-    bool onMouseMove(unsigned int pointer);
+    // Input handlers (argument: the input manager's pointer index), in the
+    // order a pointer's events reach them.
     bool resetHover(unsigned int pointer);
+    bool onMouseMove(unsigned int pointer) { return m_press.onMoved(pointer); }
+    bool onMousePressed(unsigned int pointer) { return m_press.onPressed(pointer); }
+    bool onMouseReleased(unsigned int pointer) { return m_press.onReleased(pointer); }
+    bool onMouseClickValidated(unsigned int pointer) { return m_press.onReleasedOver(pointer); }
 
     KaSignal0Param onValidatedSignal;
     KaSignal0Param onUpSignal;
@@ -87,29 +89,30 @@ public:
     // in front has claimed the pointer.
     static bool hoverTaken;
 
+private:
+    // What the tracker reports: the button's states follow the pointers.
+    bool pointerMoved(unsigned int pointer) override;
+    bool pointerPressed(unsigned int pointer) override;
+    // A disabled button keeps its pointers until it is enabled again.
+    bool booksReleases() override { return m_state != Disabled; }
+    void pointerReleased(unsigned int pointer) override;
+    bool pointerReleasedOver(unsigned int pointer) override;
+
 protected:
     typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
 
     void applyVisibility();
-    // Whether one of the tracked pointers is over the button; with
-    // `heldOnly`, only those whose button is still down count.
-    bool trackedPointerInside(bool heldOnly);
-    bool isPointerInside(unsigned int pointer);
-    void forgetPointer(unsigned int pointer);
+    // Down while a tracked pointer is over the button, else up.
+    State pressedState() { return m_press.trackedPointerInside() ? Down : Up; }
 
     KaLayout* m_upLayout;
     KaLayout* m_downLayout;
     KaLayout* m_disabledLayout;
     KaLayout* m_rollOverLayout;
-    KaLayout* m_hitZone;
     State m_state;
-    bool m_releasedFromPress;
-    KaArray<unsigned int> m_trackedPointers;
-    InputCallback m_clickValidatedCallback;
-    InputCallback m_releasedCallback;
-    InputCallback m_pressedCallback;
-    InputCallback m_moveCallback;
     InputCallback m_resetHoverCallback;
+    // Last: its registrations go first when the button dies.
+    KaPressTracker m_press;
 
 private:
     KaButtonLayout(const KaButtonLayout&) = delete;

@@ -1,14 +1,8 @@
 #include "KaCheckboxLayout.h"
 
-#include <cfloat>
-
-#include "KaInputMgr.h"
 #include "media/KaSoundManager.h"
 
 namespace {
-
-typedef KaLayout::KaZPriorityCallback1Param<unsigned int, KaCheckboxLayout> DepthCallback;
-typedef KaCallback1Param<unsigned int, KaCheckboxLayout> FirstCallback;
 
 bool isRealState(KaCheckboxLayout::State s)
 {
@@ -25,35 +19,12 @@ KaCheckboxLayout::KaCheckboxLayout()
       m_unactiveDisabledLayout(nullptr),
       m_activeRollOverLayout(nullptr),
       m_unactiveRollOverLayout(nullptr),
-      m_hitZone(nullptr),
       m_state(NoState),
-      m_releasedFromPress(false)
+      m_press(this, this)
 {
-    m_clickValidatedCallback = new DepthCallback(this, &KaCheckboxLayout::onMouseClickValidated);
-    // Release bookkeeping runs before every depth-ordered handler.
-    m_releasedCallback = new FirstCallback(this, &KaCheckboxLayout::onMouseReleased, FLT_MAX);
-    m_pressedCallback = new DepthCallback(this, &KaCheckboxLayout::onMousePressed);
-    m_moveCallback = new DepthCallback(this, &KaCheckboxLayout::onMouseMove);
-
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(m_clickValidatedCallback);
-    input->onButtonUpSignal().add(m_releasedCallback);
-    input->onButtonDownSignal().add(m_pressedCallback);
-    input->onMovePrioritySignal().add(m_moveCallback);
 }
 
-KaCheckboxLayout::~KaCheckboxLayout()
-{
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().remove(m_clickValidatedCallback);
-    input->onButtonUpSignal().remove(m_releasedCallback);
-    input->onButtonDownSignal().remove(m_pressedCallback);
-    input->onMovePrioritySignal().remove(m_moveCallback);
-    m_clickValidatedCallback.release();
-    m_releasedCallback.release();
-    m_pressedCallback.release();
-    m_moveCallback.release();
-}
+KaCheckboxLayout::~KaCheckboxLayout() {}
 
 // ---------------------------------------------------------------------------
 // State
@@ -145,11 +116,6 @@ void KaCheckboxLayout::setUnactiveRollOverLayout(KaLayout* layout)
     setStateLayout(m_unactiveRollOverLayout, layout);
 }
 
-void KaCheckboxLayout::setHitZone(KaLayout* layout)
-{
-    replaceChild(m_hitZone, layout);
-}
-
 // ---------------------------------------------------------------------------
 // Node and layout operations
 
@@ -163,37 +129,12 @@ void KaCheckboxLayout::setSize(const KaVector3f32& size)
     KaLayout::setSize(size);
 }
 
-bool KaCheckboxLayout::isMouseIn(const KaVector2s32& windowPosition)
-{
-    if (m_hitZone)
-        return m_hitZone->isMouseIn(windowPosition);
-    return KaLayout::isMouseIn(windowPosition);
-}
-
 // ---------------------------------------------------------------------------
 // Pointers
 
-bool KaCheckboxLayout::isPointerInside(unsigned int pointer)
+bool KaCheckboxLayout::pointerMoved(unsigned int pointer)
 {
-    return isMouseIn(KaInputMgr::instance()->position(pointer));
-}
-
-bool KaCheckboxLayout::trackedPointerHeldInside()
-{
-    KaInputMgr* input = KaInputMgr::instance();
-    for (unsigned int i = 0; i < m_trackedPointers.size(); ++i) {
-        const unsigned int pointer = m_trackedPointers[i];
-        if (input->isButtonDown(pointer) && isMouseIn(input->position(pointer)))
-            return true;
-    }
-    return false;
-}
-
-bool KaCheckboxLayout::onMouseMove(unsigned int pointer)
-{
-    if (!worldVisible())
-        return false;
-    if (isPointerInside(pointer)) {
+    if (m_press.isInside(pointer)) {
         if (m_state == Active)
             setState(ActiveRollOver);
         else if (m_state == Unactive)
@@ -207,43 +148,18 @@ bool KaCheckboxLayout::onMouseMove(unsigned int pointer)
     return false;
 }
 
-bool KaCheckboxLayout::onMousePressed(unsigned int pointer)
+bool KaCheckboxLayout::pointerPressed(unsigned int pointer)
 {
-    if (!worldVisible())
-        return false;
     // A disabled box lets presses through to what lies behind it.
     if (m_state == ActiveDisabled || m_state == UnactiveDisabled)
         return false;
-    if (!isPointerInside(pointer))
-        return false;
-    if (!m_trackedPointers.find(pointer))
-        m_trackedPointers.pushBack(pointer);
+    m_press.track(pointer);
     return !clickPassThrough;
 }
 
-bool KaCheckboxLayout::onMouseReleased(unsigned int pointer)
+bool KaCheckboxLayout::pointerReleasedOver(unsigned int)
 {
-    if (!worldVisible())
-        return false;
-    unsigned int index = 0;
-    if (!m_trackedPointers.find(pointer, &index)) {
-        m_releasedFromPress = false;
-        return false;
-    }
-    // The last entry takes its place.
-    const unsigned int last = m_trackedPointers.size() - 1;
-    if (index != last)
-        m_trackedPointers[index] = m_trackedPointers[last];
-    m_trackedPointers.resize(last);
-    m_releasedFromPress = true;
-    return false;
-}
-
-bool KaCheckboxLayout::onMouseClickValidated(unsigned int pointer)
-{
-    if (!worldVisible() || !isPointerInside(pointer))
-        return false;
-    if (m_releasedFromPress && !trackedPointerHeldInside()) {
+    if (m_press.releasedFromPress() && !m_press.heldInside()) {
         // The pointer is over the box: the new value shows its roll-over.
         if (m_state == Active || m_state == ActiveRollOver) {
             setState(UnactiveRollOver);

@@ -6,11 +6,11 @@
 
 #include "foundation/KaArray.h"
 #include "KaLayout.h"
+#include "KaPressTracker.h"
 #include "foundation/KaSignal.h"
-#include "foundation/KaSmartPointer.h"
 #include "foundation/KaString.h"
 
-class KaCheckboxLayout : public KaLayout
+class KaCheckboxLayout : public KaLayout, private KaPressTracker::Owner
 {
 public:
     enum State : int32_t
@@ -33,8 +33,11 @@ public:
 
     void setPosition(const KaVector3f32& position) override;
     void setSize(const KaVector3f32& size) override;
-    // Through the hit zone when there is one.
-    bool isMouseIn(const KaVector2s32& windowPosition) override;
+    // Through the hit zone when there is one: a child used for hit tests
+    // instead of the box's own rectangle.
+    bool isMouseIn(const KaVector2s32& windowPosition) override { return m_press.contains(windowPosition); }
+    void setHitZone(KaLayout* layout) { m_press.setHitZone(layout); }
+    KaLayout* hitZone() const { return m_press.hitZone(); }
 
     // On a real change: shows the layout of the state only and emits
     // onStateChanged.
@@ -57,18 +60,15 @@ public:
     KaLayout* unactiveDisabledLayout() const { return m_unactiveDisabledLayout; }
     KaLayout* activeRollOverLayout() const { return m_activeRollOverLayout; }
     KaLayout* unactiveRollOverLayout() const { return m_unactiveRollOverLayout; }
-    // A child used for hit tests instead of the box's own rectangle.
-    void setHitZone(KaLayout* layout);
-    KaLayout* hitZone() const { return m_hitZone; }
+    const KaArray<unsigned int>& trackedPointers() const { return m_press.trackedPointers(); }
+    bool releasedFromPress() const { return m_press.releasedFromPress(); }
 
-    const KaArray<unsigned int>& trackedPointers() const { return m_trackedPointers; }
-    bool releasedFromPress() const { return m_releasedFromPress; }
-
-    // Input handlers (argument: the input manager's pointer index).
-    bool onMouseClickValidated(unsigned int pointer);
-    bool onMouseReleased(unsigned int pointer);
-    bool onMousePressed(unsigned int pointer);
-    bool onMouseMove(unsigned int pointer);
+    // Input handlers (argument: the input manager's pointer index), in the
+    // order a pointer's events reach them.
+    bool onMouseMove(unsigned int pointer) { return m_press.onMoved(pointer); }
+    bool onMousePressed(unsigned int pointer) { return m_press.onPressed(pointer); }
+    bool onMouseReleased(unsigned int pointer) { return m_press.onReleased(pointer); }
+    bool onMouseClickValidated(unsigned int pointer) { return m_press.onReleasedOver(pointer); }
 
     KaSignal1Param<KaCheckboxLayout::State> onStateChanged;
 
@@ -79,13 +79,15 @@ public:
     KaString activationSound;
     KaString unactivationSound;
 
-protected:
-    typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
+private:
+    // What the tracker reports: roll-over on moves, a toggle on a click.
+    bool pointerMoved(unsigned int pointer) override;
+    bool pointerPressed(unsigned int pointer) override;
+    bool pointerReleasedOver(unsigned int pointer) override;
 
+protected:
     // Hides every state layout and shows the one of the current state.
     void applyVisibility();
-    bool isPointerInside(unsigned int pointer);
-    bool trackedPointerHeldInside();
     void setStateLayout(KaLayout*& role, KaLayout* layout);
 
     KaLayout* m_activeLayout;
@@ -94,14 +96,9 @@ protected:
     KaLayout* m_unactiveDisabledLayout;
     KaLayout* m_activeRollOverLayout;
     KaLayout* m_unactiveRollOverLayout;
-    KaLayout* m_hitZone;
     State m_state;
-    bool m_releasedFromPress;
-    KaArray<unsigned int> m_trackedPointers;
-    InputCallback m_clickValidatedCallback;
-    InputCallback m_releasedCallback;
-    InputCallback m_pressedCallback;
-    InputCallback m_moveCallback;
+    // Last: its registrations go first when the box dies.
+    KaPressTracker m_press;
 
 private:
     KaCheckboxLayout(const KaCheckboxLayout&) = delete;

@@ -23,9 +23,15 @@ public:
         typedef bool (T::*Method)(A);
 
         KaZPriorityCallback1Param(T* object, Method method, float priority = 0.0f)
-            : m_object(object), m_method(method)
+            : m_object(object), m_depthOf(object), m_method(method)
         {
             (void)priority; // the depth decides
+        }
+        // For a helper that handles the input of a layout it does not derive
+        // from: served at that layout's depth.
+        KaZPriorityCallback1Param(T* object, Method method, KaLayout* depthOf)
+            : m_object(object), m_depthOf(depthOf), m_method(method)
+        {
         }
 
         bool call(A a) override
@@ -37,9 +43,9 @@ public:
         void setPriority(float) override {}
         float priority() const override
         {
-            if (!m_object)
+            if (!m_depthOf)
                 return 0.0f;
-            return (m_object->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f)).z;
+            return (m_depthOf->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f)).z;
         }
         bool equals(const KaICallback1Param<A>* other) const override
         {
@@ -63,6 +69,7 @@ public:
         }
 
         T* m_object;
+        KaLayout* m_depthOf;
         Method m_method;
     };
 

@@ -1,6 +1,5 @@
 #include "KaCheckBox.h"
 
-
 #include <tinyxml.h>
 
 #include "foundation/KaLog.h"
@@ -9,14 +8,6 @@
 #include "KaXmlValue.h"
 
 namespace {
-
-void readMargin(const TiXmlElement* element, const char* tag, float& margin)
-{
-    const TiXmlElement* child = element->FirstChildElement(tag);
-    if (!child)
-        return;
-    KaXmlReadReal(child->Attribute("value"), tag, margin);
-}
 
 KaIntrusivePtr<KaImage> registryImage(const char* file)
 {
@@ -35,13 +26,9 @@ KaCheckBox::KaCheckBox()
       activeSprite(KaScreen::instance()),
       unactiveSprite(KaScreen::instance()),
       disabledActiveSprite(KaScreen::instance()),
-      disabledUnactiveSprite(KaScreen::instance()),
-      leftMargin(0.0f),
-      rightMargin(0.0f),
-      bottomMargin(0.0f),
-      topMargin(0.0f)
+      disabledUnactiveSprite(KaScreen::instance())
 {
-    button.setVisible(true);
+    setSprites({&activeSprite, &unactiveSprite, &disabledActiveSprite, &disabledUnactiveSprite});
     button.onClick.add(this, &KaCheckBox::toggle);
     button.onDown.add(this, &KaCheckBox::onButtonDown);
     button.onUp.add(this, &KaCheckBox::onButtonUp);
@@ -53,56 +40,6 @@ KaCheckBox::~KaCheckBox()
     button.onClick.remove(this, &KaCheckBox::toggle);
     button.onDown.remove(this, &KaCheckBox::onButtonDown);
     button.onUp.remove(this, &KaCheckBox::onButtonUp);
-}
-
-std::array<KaSprite*, 4> KaCheckBox::sprites()
-{
-    return {&activeSprite, &unactiveSprite, &disabledActiveSprite, &disabledUnactiveSprite};
-}
-
-KaVector3f32 KaCheckBox::margins() const
-{
-    return KaVector3f32(leftMargin + rightMargin, bottomMargin + topMargin, 0.0f);
-}
-
-void KaCheckBox::setPosition(const KaVector3f32& position)
-{
-    Ka3DObject::setPosition(position);
-    for (KaSprite* sprite : sprites())
-        sprite->setPosition(position);
-    updateButtonPosition();
-}
-
-void KaCheckBox::setScale(const KaVector3f32& scale)
-{
-    Ka3DObject::setScale(scale);
-    button.setScale(scale);
-    for (KaSprite* sprite : sprites())
-        sprite->setScale(scale);
-}
-
-void KaCheckBox::setScaleCenter(const KaVector3f32& center)
-{
-    Ka3DObject::setScaleCenter(center);
-    button.setScaleCenter(center);
-    for (KaSprite* sprite : sprites())
-        sprite->setScaleCenter(center);
-}
-
-void KaCheckBox::setRotation(float radians)
-{
-    Ka3DObject::setRotation(radians);
-    button.setRotation(radians);
-    for (KaSprite* sprite : sprites())
-        sprite->setRotation(radians);
-}
-
-void KaCheckBox::setOpacity(float opacity)
-{
-    Ka3DObject::setOpacity(opacity);
-    button.setOpacity(opacity);
-    for (KaSprite* sprite : sprites())
-        sprite->setOpacity(opacity);
 }
 
 void KaCheckBox::setChecked(bool checked)
@@ -121,7 +58,7 @@ void KaCheckBox::setVisible(bool show)
 void KaCheckBox::takeImage(KaSprite& sprite, const KaImage& image)
 {
     sprite.loadFromImage(image);
-    button.setSize(sprite.size() - margins());
+    button.setSize(innerSize(sprite));
 }
 
 void KaCheckBox::setImages(const KaIntrusivePtr<KaImage>& activeImage,
@@ -143,27 +80,16 @@ void KaCheckBox::setImages(const KaIntrusivePtr<KaImage>& activeImage,
         unactiveSprite.unload();
     if (activeImage)
         takeImage(activeSprite, *activeImage);
-    Ka3DObject::setSize(button.size() + margins());
+    KaFramedButton::setSize(button.size() + margins());
     onStateChanged.call(active);
     refreshSprites();
-}
-
-void KaCheckBox::setMargins(float x, float y)
-{
-    leftMargin = rightMargin = x;
-    bottomMargin = topMargin = y;
-    updateButtonPosition();
-    updateButtonSize();
 }
 
 void KaCheckBox::loadXml(const TiXmlElement* element)
 {
     if (!element)
         return;
-    readMargin(element, "leftMargin", leftMargin);
-    readMargin(element, "rightMargin", rightMargin);
-    readMargin(element, "bottomMargin", bottomMargin);
-    readMargin(element, "topMargin", topMargin);
+    readMargins(element);
 
     KaIntrusivePtr<KaImage> activeImage, unactiveImage, disabledActiveImage, disabledUnactiveImage;
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
@@ -188,18 +114,6 @@ void KaCheckBox::loadXml(const TiXmlElement* element)
         }
     }
     setImages(activeImage, unactiveImage, disabledActiveImage, disabledUnactiveImage);
-}
-
-void KaCheckBox::updateButtonSize()
-{
-    const KaVector3f32 s = size();
-    button.setSize(KaVector3f32(s.x - leftMargin - rightMargin, s.y - bottomMargin - topMargin, 0.0f));
-}
-
-void KaCheckBox::updateButtonPosition()
-{
-    const KaVector3f32 p = position();
-    button.setPosition(KaVector3f32(p.x + leftMargin, p.y + bottomMargin, p.z));
 }
 
 void KaCheckBox::refreshSprites()

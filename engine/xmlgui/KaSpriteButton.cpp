@@ -8,15 +8,6 @@
 
 namespace {
 
-// The value attribute of the first child element of that tag, with "%lf".
-void readMargin(const TiXmlElement* element, const char* tag, float& margin)
-{
-    const TiXmlElement* child = element->FirstChildElement(tag);
-    if (!child)
-        return;
-    KaXmlReadReal(child->Attribute("value"), tag, margin);
-}
-
 void readComponent(const TiXmlElement* element, const char* name, float& value)
 {
     KaXmlReadReal(element->Attribute(name), name, value);
@@ -27,13 +18,9 @@ void readComponent(const TiXmlElement* element, const char* name, float& value)
 KaSpriteButton::KaSpriteButton()
     : upSprite(KaScreen::instance()),
       downSprite(KaScreen::instance()),
-      disabledSprite(KaScreen::instance()),
-      leftMargin(0.0f),
-      rightMargin(0.0f),
-      bottomMargin(0.0f),
-      topMargin(0.0f)
+      disabledSprite(KaScreen::instance())
 {
-    button.setVisible(true);
+    setSprites({&upSprite, &downSprite, &disabledSprite});
     button.onDown.add(this, &KaSpriteButton::onButtonDown);
     button.onUp.add(this, &KaSpriteButton::onButtonUp);
 }
@@ -45,24 +32,9 @@ KaSpriteButton::~KaSpriteButton()
     button.onUp.remove(this, &KaSpriteButton::onButtonUp);
 }
 
-std::array<KaSprite*, 3> KaSpriteButton::sprites()
-{
-    return {&upSprite, &downSprite, &disabledSprite};
-}
-
-KaVector3f32 KaSpriteButton::margins() const
-{
-    return KaVector3f32(leftMargin + rightMargin, bottomMargin + topMargin, 0.0f);
-}
-
-KaVector3f32 KaSpriteButton::innerSize(KaSprite& sprite) const
-{
-    return sprite.size() - margins();
-}
-
 void KaSpriteButton::setTag(uintptr_t tag)
 {
-    Ka3DObject::setTag(tag);
+    KaFramedButton::setTag(tag);
     button.setTag(tag);
     for (KaSprite* sprite : sprites())
         sprite->setTag(tag);
@@ -70,50 +42,10 @@ void KaSpriteButton::setTag(uintptr_t tag)
 
 void KaSpriteButton::setParent(KaI3DObject* parent)
 {
-    Ka3DObject::setParent(parent);
+    KaFramedButton::setParent(parent);
     button.setParent(parent);
     for (KaSprite* sprite : sprites())
         sprite->setParent(parent);
-}
-
-void KaSpriteButton::setPosition(const KaVector3f32& position)
-{
-    Ka3DObject::setPosition(position);
-    for (KaSprite* sprite : sprites())
-        sprite->setPosition(position);
-    updateButtonPosition();
-}
-
-void KaSpriteButton::setScale(const KaVector3f32& scale)
-{
-    Ka3DObject::setScale(scale);
-    button.setScale(scale);
-    for (KaSprite* sprite : sprites())
-        sprite->setScale(scale);
-}
-
-void KaSpriteButton::setScaleCenter(const KaVector3f32& center)
-{
-    Ka3DObject::setScaleCenter(center);
-    button.setScaleCenter(center);
-    for (KaSprite* sprite : sprites())
-        sprite->setScaleCenter(center);
-}
-
-void KaSpriteButton::setRotation(float radians)
-{
-    Ka3DObject::setRotation(radians);
-    button.setRotation(radians);
-    for (KaSprite* sprite : sprites())
-        sprite->setRotation(radians);
-}
-
-void KaSpriteButton::setOpacity(float opacity)
-{
-    Ka3DObject::setOpacity(opacity);
-    button.setOpacity(opacity);
-    for (KaSprite* sprite : sprites())
-        sprite->setOpacity(opacity);
 }
 
 void KaSpriteButton::load(const KaString& upFile, const KaString& downFile,
@@ -141,12 +73,12 @@ void KaSpriteButton::load(const KaString& upFile, const KaString& downFile,
         button.setSize(innerSize(upSprite));
         button.setVisible(true);
     }
-    Ka3DObject::setSize(button.size() + margins());
+    KaFramedButton::setSize(button.size() + margins());
 }
 
 void KaSpriteButton::unload()
 {
-    Ka3DObject::setSize(KaVector3f32(0.0f, 0.0f, 0.0f));
+    KaFramedButton::setSize(KaVector3f32(0.0f, 0.0f, 0.0f));
     upSprite.unload();
     button.setSize(upSprite.size());
     downSprite.unload();
@@ -181,22 +113,11 @@ void KaSpriteButton::setVisible(bool show)
     }
 }
 
-void KaSpriteButton::setMargins(float x, float y)
-{
-    leftMargin = rightMargin = x;
-    bottomMargin = topMargin = y;
-    updateButtonPosition();
-    updateButtonSize();
-}
-
 void KaSpriteButton::loadXml(const TiXmlElement* element, const KaString& directory)
 {
     if (!element)
         return;
-    readMargin(element, "leftMargin", leftMargin);
-    readMargin(element, "rightMargin", rightMargin);
-    readMargin(element, "bottomMargin", bottomMargin);
-    readMargin(element, "topMargin", topMargin);
+    readMargins(element);
 
     if (const TiXmlElement* center = element->FirstChildElement("scaleCenter")) {
         KaVector3f32 c = scaleCenter();
@@ -225,18 +146,6 @@ void KaSpriteButton::loadXml(const TiXmlElement* element, const KaString& direct
         setVisible(KaXmlInteger(v, "visible") > 0);
 }
 
-void KaSpriteButton::updateButtonSize()
-{
-    const KaVector3f32 s = size();
-    button.setSize(KaVector3f32(s.x - leftMargin - rightMargin, s.y - bottomMargin - topMargin, 0.0f));
-}
-
-void KaSpriteButton::updateButtonPosition()
-{
-    const KaVector3f32 p = position();
-    button.setPosition(KaVector3f32(p.x + leftMargin, p.y + bottomMargin, p.z));
-}
-
 bool KaSpriteButton::onButtonDown()
 {
     if (downSprite.texture) {
@@ -259,6 +168,6 @@ void KaSpriteButton2::setSize(const KaVector3f32& size)
 {
     if (size == this->size())
         return;
-    Ka3DObject::setSize(size);
+    KaFramedButton::setSize(size);
     updateButtonSize();
 }

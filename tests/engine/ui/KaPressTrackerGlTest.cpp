@@ -1,0 +1,224 @@
+// The press tracker on its own, under the real main window: pointer events
+// go through the windowing system's queue and the window's pump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/KaLayout.h"
+#include "ui/KaPressTracker.h"
+#include "KaPointerPump.h"
+
+namespace {
+
+typedef std::vector<std::string> Log;
+
+// A 100 x 100 clickable layout that follows the presses made on it and
+// writes what its tracker tells it into a log shared with other pads.
+struct Pad : public KaLayout, public KaPressTracker::Owner
+{
+    Pad(const char* name, Log* log, KaLayout* parent, float x, float y)
+        : name(name), log(log), press(this, this)
+    {
+        setPositionType(KaILayout::Pixel);
+        setPosition(KaVector3f32(x, y, 0.0f));
+        setSize(KaVector3f32(100, 100, 0));
+        parent->addChild(this);
+    }
+
+    void note(const std::string& what, unsigned int pointer)
+    {
+        log->push_back(name + " " + what + " " + std::to_string(pointer));
+    }
+
+    bool pointerMoved(unsigned int) override { return false; }
+    bool pointerPressed(unsigned int pointer) override
+    {
+        note("press", pointer);
+        if (follows)
+            press.track(pointer);
+        return consumes;
+    }
+    bool booksReleases() override { return books; }
+    void pointerReleased(unsigned int pointer) override { note("let go", pointer); }
+    bool pointerReleasedOver(unsigned int pointer) override
+    {
+        note(std::string(press.releasedFromPress() ? "click" : "release") + (press.heldInside() ? " held" : ""),
+             pointer);
+        return consumes;
+    }
+
+    std::string name;
+    Log* log;
+    bool follows = true;
+    bool consumes = true;
+    bool books = true;
+    KaPressTracker press;
+};
+
+class KaPressTrackerGlTest : public katest::PumpedWindowTest
+{
+protected:
+    // What the pads wrote since the last call.
+    Log take()
+    {
+        Log taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    Log log;
+};
+
+} // namespace
+
+TEST_F(KaPressTrackerGlTest, TheFrontLayoutHearsTheHeldPointerFirst)
+{
+    Pad back("back", &log, window, 0, 0);
+    Pad front("front", &log, window, 50, 0); // added later: in front
+
+    // (25, 0) lies in both.
+    press(25, 0);
+    release(25, 0);
+    EXPECT_EQ(take(), (Log{"front press 0", "front let go 0", "front click 0"}));
+    EXPECT_TRUE(back.press.trackedPointers().isEmpty());
+
+    // A front layout that consumes nothing lets the one behind hear too,
+    // and each books its own press.
+    front.consumes = false;
+    press(25, 0);
+    EXPECT_EQ(front.press.trackedPointers().size(), 1u);
+    EXPECT_EQ(back.press.trackedPointers().size(), 1u);
+    release(25, 0);
+    EXPECT_EQ(take(), (Log{"front press 0", "back press 0", "back let go 0", "front let go 0", "front click 0",
+                           "back click 0"}));
+
+    // The depth is read at every event: moved behind, the front one hears last.
+    window->removeChild(&front);
+    window->addChildBefore(&front, &back);
+    press(25, 0);
+    release(25, 0);
+    EXPECT_EQ(take(), (Log{"back press 0", "back let go 0", "back click 0"}));
+    EXPECT_TRUE(front.press.trackedPointers().isEmpty());
+}
+
+TEST_F(KaPressTrackerGlTest, OnlyAReleaseOfAPressMadeOnTheLayoutComesFromAPress)
+{
+    struct Case
+    {
+        float pressX, releaseX;
+        bool follows;
+        Log heard;
+    };
+    const Case cases[] = {
+        {0, 10, true, {"pad press 0", "pad let go 0", "pad click 0"}},
+        {200, 10, true, {"pad release 0"}},                 // pressed outside, released on it
+        {0, 200, true, {"pad press 0", "pad let go 0"}},    // pressed on it, released outside
+        {0, 10, false, {"pad press 0", "pad release 0"}},   // a press its owner did not follow
+        {200, 300, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pressX) + " to " + std::to_string(c.releaseX));
+        Pad pad("pad", &log, window, 0, 0);
+        pad.follows = c.follows;
+        press(c.pressX, 0);
+        move(c.releaseX, 0);
+        release(c.releaseX, 0);
+        EXPECT_EQ(take(), c.heard);
+        EXPECT_EQ(pad.press.releasedFromPress(), c.follows && c.pressX == 0);
+        EXPECT_TRUE(pad.press.trackedPointers().isEmpty());
+        window->removeChild(&pad);
+    }
+}
+
+TEST_F(KaPressTrackerGlTest, FollowsSeveralPointersAtOnce)
+{
+    Pad pad("pad", &log, window, 0, 0);
+
+    press(-10, 0);
+    buttonPointer(1, true, 10, 0);
+    buttonPointer(2, true, 300, 0); // elsewhere: not followed
+    EXPECT_EQ(pad.press.trackedPointers().size(), 2u);
+    EXPECT_TRUE(pad.press.isTracking(0));
+    EXPECT_TRUE(pad.press.isTracking(1));
+    EXPECT_FALSE(pad.press.isTracking(2));
+    EXPECT_TRUE(pad.press.heldInside());
+
+    // Pointer 1 lets go on the layout while pointer 0 still holds it.
+    buttonPointer(1, false, 10, 0);
+    EXPECT_EQ(take(), (Log{"pad press 0", "pad press 1", "pad let go 1", "pad click held 1"}));
+    EXPECT_FALSE(pad.press.isTracking(1));
+
+    // Pointer 0 slides off: still followed, no longer inside.
+    move(200, 0);
+    EXPECT_TRUE(pad.press.isTracking(0));
+    EXPECT_FALSE(pad.press.trackedPointerInside());
+    EXPECT_FALSE(pad.press.heldInside());
+    move(0, 0);
+    EXPECT_TRUE(pad.press.trackedPointerInside());
+
+    // Pointer 2, pressed elsewhere, lets go on the layout: no click; then
+    // pointer 0 ends its own press with one.
+    buttonPointer(2, false, 5, 5);
+    release(0, 0);
+    EXPECT_EQ(take(), (Log{"pad release held 2", "pad let go 0", "pad click 0"}));
+    EXPECT_TRUE(pad.press.trackedPointers().isEmpty());
+}
+
+TEST_F(KaPressTrackerGlTest, TheHitZoneVisibilityAndBookingDecideWhatIsHeard)
+{
+    Pad pad("pad", &log, window, 0, 0);
+    KaLayout zone; // the left half of the pad
+    zone.setSize(KaVector3f32(50, 100, 0));
+    zone.setPositionType(KaILayout::Pixel);
+    zone.setPosition(KaVector3f32(-25, 0, 0));
+    pad.press.setHitZone(&zone);
+    EXPECT_EQ(zone.parent(), &pad);
+
+    click(30, 0); // the pad, not its zone
+    EXPECT_TRUE(take().empty());
+    click(-30, 0);
+    EXPECT_EQ(take(), (Log{"pad press 0", "pad let go 0", "pad click 0"}));
+
+    // Hidden, it hears nothing and books nothing.
+    press(-30, 0);
+    pad.setVisible(false);
+    release(-30, 0);
+    EXPECT_EQ(take(), (Log{"pad press 0"}));
+    EXPECT_TRUE(pad.press.isTracking(0));
+    pad.setVisible(true);
+
+    // An owner that books no releases keeps its pointers as they are.
+    pad.books = false;
+    press(-30, 0);
+    release(-30, 0);
+    EXPECT_TRUE(pad.press.isTracking(0));
+    EXPECT_TRUE(pad.press.releasedFromPress()); // the earlier click's
+    pad.books = true;
+    press(-30, 0);
+    release(-30, 0);
+    EXPECT_FALSE(pad.press.isTracking(0));
+    EXPECT_EQ(take(), (Log{"pad press 0", "pad click 0", "pad press 0", "pad let go 0", "pad click 0"}));
+
+    pad.press.setHitZone(nullptr);
+    EXPECT_EQ(zone.parent(), nullptr);
+    click(30, 0); // the whole pad again
+    EXPECT_EQ(take(), (Log{"pad press 0", "pad let go 0", "pad click 0"}));
+}
+
+TEST_F(KaPressTrackerGlTest, RegistersWithTheInputManagerForItsLifetime)
+{
+    const unsigned ups = input->onButtonUpSignal().size();
+    const unsigned downs = input->onButtonDownSignal().size();
+    const unsigned moves = input->onMovePrioritySignal().size();
+    {
+        Pad pad("pad", &log, window, 0, 0);
+        EXPECT_EQ(input->onButtonUpSignal().size(), ups + 2);
+        EXPECT_EQ(input->onButtonDownSignal().size(), downs + 1);
+        EXPECT_EQ(input->onMovePrioritySignal().size(), moves + 1);
+        window->removeChild(&pad);
+    }
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups);
+    EXPECT_EQ(input->onButtonDownSignal().size(), downs);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+}
