@@ -1,3 +1,4 @@
+#include "platform/KaPlatformDir.h"
 #include "platform/KaPlatformSystem.h"
 #include "platform/KaPlatformThread.h"
 #include "platform/KaPlatformTime.h"
@@ -166,6 +167,49 @@ TEST(KaPlatformSystem, ChangeDirectory)
     ASSERT_TRUE(kaPlatformChangeDirectory(dir.c_str()));
     EXPECT_EQ(currentDir(), dir);
     ASSERT_TRUE(kaPlatformChangeDirectory(before.c_str()));
+}
+
+TEST(KaPlatformSystem, StandardStreamsGoToAFileAndComeBack)
+{
+    const std::string dir = katest::freshDir(katest::testName());
+    const std::string log = dir + "/log.txt";
+    katest::writeFile(log, "kept\n");
+    EXPECT_FALSE(kaPlatformRedirectStandardStreams((dir + "/missing/log.txt").c_str()));
+    EXPECT_FALSE(kaPlatformRedirectStandardStreams(""));
+
+    const std::string printed = katest::capturedStdout([&] {
+        std::printf("before\n");
+        ASSERT_TRUE(kaPlatformRedirectStandardStreams(log.c_str()));
+        // Only one redirection at a time.
+        EXPECT_FALSE(kaPlatformRedirectStandardStreams(log.c_str()));
+        std::printf("out\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "err\n");
+        kaPlatformRestoreStandardStreams();
+        std::printf("after\n");
+        kaPlatformRestoreStandardStreams(); // nothing to restore
+    });
+    EXPECT_EQ(printed, "before\nafter\n");
+    // Appended to what was there, both streams.
+    EXPECT_EQ(katest::readFile(log), "kept\nout\nerr\n");
+}
+
+TEST(KaPlatformDir, FileSizeOfAnySize)
+{
+    const std::string dir = katest::freshDir(katest::testName());
+    const std::string file = dir + "/big";
+    unsigned long long size = 1;
+    EXPECT_FALSE(kaPlatformFileSize(file.c_str(), size));
+    EXPECT_EQ(size, 1u);
+    EXPECT_FALSE(kaPlatformFileSize(nullptr, size));
+    katest::writeFile(file, "12345");
+    ASSERT_TRUE(kaPlatformFileSize(file.c_str(), size));
+    EXPECT_EQ(size, 5u);
+    // Beyond 32 bits (sparse).
+    fs::resize_file(file, 5000000000ull);
+    ASSERT_TRUE(kaPlatformFileSize(file.c_str(), size));
+    EXPECT_EQ(size, 5000000000ull);
+    fs::remove(file);
 }
 
 // -------------------------------------------------------------------- time

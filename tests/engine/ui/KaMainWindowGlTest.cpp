@@ -276,6 +276,19 @@ TEST(KaMainWindowGl, StartUpFailsCleanlyWithoutAVideoDriver)
     EXPECT_EQ(KaOpenGLContext::renderingContext(), nullptr);
 }
 
+TEST(KaMainWindowGl, PixelsPerInchAreTheDisplaysVerticalOnesElse96)
+{
+    {
+        EnvGuard env;
+        env.set("SDL_VIDEODRIVER", "ka-no-such-driver");
+        EXPECT_EQ(KaMainWindow::pixelsPerInch(), 96.0f);
+    }
+    const float ppi = KaMainWindow::pixelsPerInch();
+    float vertical = 0.0f;
+    const bool known = SDL_GetDisplayDPI(0, nullptr, nullptr, &vertical) == 0 && vertical > 0.0f;
+    EXPECT_EQ(ppi, known ? vertical : 96.0f);
+}
+
 TEST(KaMainWindowGl, StartUpFailsCleanlyWithoutAWindowSize)
 {
     KaMainWindow* window = KaMainWindow::instance();
