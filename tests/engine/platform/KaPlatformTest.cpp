@@ -2,6 +2,7 @@
 #include "platform/KaPlatformSystem.h"
 #include "platform/KaPlatformThread.h"
 #include "platform/KaPlatformTime.h"
+#include "KaTestCapture.h"
 #include "KaTestSupport.h"
 
 #include <atomic>
