@@ -1,5 +1,7 @@
 #include "KaIVideoCodec.h"
 
+#include <iterator>
+
 #include "KaBmp.h"
 #include "KaImagesSequence.h"
 #include "KaJpeg.h"
@@ -10,6 +12,14 @@
 #include "KaTheoraWithAlpha.h"
 #include "KaVideoWithAlpha.h"
 
+// Two rules choose a decoder from a name, one per kind of caller; they
+// differ because their files do:
+//  - create, for files on disk: every kind, the extension lower-cased, the
+//    alpha companions looked for on disk, "pvr" read as version 3.
+//  - createForImage, for KaImage::load: still pictures only (no video, no
+//    sequence, no companion), the extension lower-cased; it alone reads
+//    zlib-wrapped JPEG, and "pvr" there is the legacy wrapped file.
+
 namespace {
 
 template <class T>
@@ -17,6 +27,8 @@ KaIVideoCodec* make()
 {
     return new T();
 }
+
+// ----------------------------------------------------------- files on disk
 
 // The factory's tests, in the order it runs them. Each codec enters its line
 // at its place: PVR version 3 (zlib-wrapped, then plain), Theora with an alpha
@@ -34,6 +46,34 @@ const KaCodecEntry g_factory[] = {
     {&KaBmp::matchExtension, &make<KaBmp>},
     {&KaTga::matchExtension, &make<KaTga>},
 };
+
+// ------------------------------------------------------ pictures of KaImage
+
+bool isZLibJpeg(const KaPath& path)
+{
+    const KaString full = KaIVideoCodec::lowerFullExtension(path);
+    return full == "jpg.zlib" || full == "jpeg.zlib";
+}
+
+// KaImage::load's tests, in its order.
+const KaCodecEntry g_image[] = {
+    {&KaBmp::matchExtension, &make<KaBmp>},
+    {&KaTga::matchExtension, &make<KaTga>},
+    {&KaPng::matchExtension, &make<KaPng>},
+    {&KaJpeg::matchExtension, &make<KaJpeg>},
+    {&isZLibJpeg, &make<KaJpegZLib>},
+    // The "pvr" test of the factory, read by the legacy decoder.
+    {&KaPVR3::matchExtension, &make<KaPvr>},
+};
+
+const KaCodecEntry* firstMatch(const KaCodecEntry* begin, const KaCodecEntry* end,
+                               const KaPath& path)
+{
+    for (const KaCodecEntry* e = begin; e != end; ++e)
+        if (e->matchExtension(path))
+            return e;
+    return nullptr;
+}
 
 } // namespace
 
@@ -55,16 +95,31 @@ void KaIVideoCodec::setColorKeyTolerance(float) {}
 
 KaIVideoCodec* KaIVideoCodec::create(const KaPath& path)
 {
-    for (const KaCodecEntry& e : g_factory)
-        if (e.matchExtension(path))
-            return e.make();
-    return nullptr;
+    const KaCodecEntry* e = firstMatch(std::begin(g_factory), std::end(g_factory), path);
+    return e ? e->make() : nullptr;
 }
 
 const KaCodecEntry* KaIVideoCodec::factoryTable(unsigned int& count)
 {
     count = sizeof g_factory / sizeof g_factory[0];
     return g_factory;
+}
+
+KaIVideoCodec* KaIVideoCodec::createForImage(const KaPath& path)
+{
+    const KaCodecEntry* e = firstMatch(std::begin(g_image), std::end(g_image), path);
+    return e ? e->make() : nullptr;
+}
+
+bool KaIVideoCodec::hasImageCodec(const KaPath& path)
+{
+    return firstMatch(std::begin(g_image), std::end(g_image), path) != nullptr;
+}
+
+const KaCodecEntry* KaIVideoCodec::imageTable(unsigned int& count)
+{
+    count = sizeof g_image / sizeof g_image[0];
+    return g_image;
 }
 
 KaString KaIVideoCodec::lowerExtension(const KaPath& path)

@@ -7,6 +7,10 @@
 // KaImage::create -> update(frame, image) -> delete. A caller that gets false
 // from load/loadFile must not call update. load(stream) keeps the pointer,
 // never the ownership.
+//
+// Which decoder reads a file is chosen here, for two kinds of caller each
+// with its own rule: create (files on disk) and createForImage
+// (KaImage::load). KaIVideoCodec.cpp holds their tables side by side.
 #include <cstdint>
 
 #include "foundation/KaColor.h"
@@ -17,7 +21,8 @@
 class KaImage;
 class KaIVideoCodec;
 
-// One line of the factory: the codec's test of a path and its constructor.
+// One line of a choice by path: the codec's test of a path and its
+// constructor.
 struct KaCodecEntry
 {
     bool (*matchExtension)(const KaPath& path);
@@ -61,6 +66,13 @@ public:
     static KaIVideoCodec* create(const KaPath& path);
     // That table, in the order of its tests.
     static const KaCodecEntry* factoryTable(unsigned int& count);
+
+    // The still-image decoder KaImage::load reads a picture file with, in
+    // the same way as create; null for a kind it does not read.
+    static KaIVideoCodec* createForImage(const KaPath& path);
+    // Whether createForImage has a decoder for the path (makes none).
+    static bool hasImageCodec(const KaPath& path);
+    static const KaCodecEntry* imageTable(unsigned int& count);
 
     // Lower-cased text after the last "." / after the first ".".
     static KaString lowerExtension(const KaPath& path);

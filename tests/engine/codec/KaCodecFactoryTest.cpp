@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,27 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-// The first line of the factory's table that accepts the path; -1 for none.
-int firstLine(const KaPath& path)
+// The first line of a table that accepts the path; -1 for none.
+int firstLine(const KaCodecEntry* table, unsigned int count, const KaPath& path)
 {
-    unsigned int count = 0;
-    const KaCodecEntry* table = KaIVideoCodec::factoryTable(count);
     for (unsigned int i = 0; i < count; ++i)
         if (table[i].matchExtension(path))
             return int(i);
     return -1;
+}
+
+// Each line of a table has a test and builds a decoder, and some case
+// reached it.
+void expectEveryLineUsed(const KaCodecEntry* table, unsigned int count,
+                         const std::vector<bool>& reached)
+{
+    for (unsigned int i = 0; i < count; ++i) {
+        ASSERT_NE(table[i].matchExtension, nullptr) << "line " << i;
+        ASSERT_NE(table[i].make, nullptr) << "line " << i;
+        std::unique_ptr<KaIVideoCodec> made(table[i].make());
+        EXPECT_NE(made, nullptr) << "line " << i;
+        EXPECT_TRUE(reached[i]) << "no case reaches line " << i;
+    }
 }
 
 // A codec that answers with base behaviour wherever it can.
@@ -98,18 +111,11 @@ TEST_F(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
         std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(c.path.c_str()));
         ASSERT_NE(codec, nullptr) << c.path;
         EXPECT_EQ(typeid(*codec), c.type) << c.path;
-        const int line = firstLine(c.path.c_str());
+        const int line = firstLine(table, count, c.path.c_str());
         ASSERT_GE(line, 0) << c.path;
         reached[line] = true;
     }
-    // Each line has a test and builds a decoder, and some path reaches it.
-    for (unsigned int i = 0; i < count; ++i) {
-        ASSERT_NE(table[i].matchExtension, nullptr) << "line " << i;
-        ASSERT_NE(table[i].make, nullptr) << "line " << i;
-        std::unique_ptr<KaIVideoCodec> made(table[i].make());
-        EXPECT_NE(made, nullptr) << "line " << i;
-        EXPECT_TRUE(reached[i]) << "no case reaches line " << i;
-    }
+    expectEveryLineUsed(table, count, reached);
 }
 
 TEST_F(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
@@ -123,6 +129,51 @@ TEST_F(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
         EXPECT_EQ(codec, nullptr) << p;
         EXPECT_EQ(GetCapturedStdout(), "") << p;
     }
+}
+
+TEST_F(KaCodecFactory, PicturesOfKaImageReachTheirStillImageCodec)
+{
+    // A companion on disk changes nothing for a picture.
+    const std::string dir = root + "/image";
+    for (const char* name : {"door.alpha.png", "intro.alpha.ogv"})
+        katest::writeFile(dir + "/" + name);
+    struct Case { std::string path; const std::type_info* type; };
+    const Case cases[] = {
+        {"old.bmp", &typeid(KaBmp)},       {"OLD.Bmp", &typeid(KaBmp)},
+        {"shot.tga", &typeid(KaTga)},      {"shot.TGA", &typeid(KaTga)},
+        {"Photo.PNG", &typeid(KaPng)},     {dir + "/door.png", &typeid(KaPng)},
+        {"pic.jpg", &typeid(KaJpeg)},      {"pic.JPEG", &typeid(KaJpeg)},
+        // Only pictures read zlib-wrapped JPEG.
+        {"x.jpg.zlib", &typeid(KaJpegZLib)}, {"X.JPEG.ZLIB", &typeid(KaJpegZLib)},
+        {"../pics/a.jpg.zlib", &typeid(KaJpegZLib)},
+        // "pvr" is the legacy wrapped file here, never version 3.
+        {"x.pvr", &typeid(KaPvr)},         {"./v1.2/x.PVR", &typeid(KaPvr)},
+        // No video, sequence or zlib-wrapped version 3.
+        {dir + "/intro.ogv", nullptr}, {"movie.ogv", nullptr}, {"walk.anim", nullptr},
+        {"a.pvr.zlib", nullptr}, {"a.gif", nullptr}, {"noext", nullptr}, {"a.pvr/x", nullptr},
+        {"x.zlib.jpg.txt", nullptr},
+    };
+    unsigned int count = 0;
+    const KaCodecEntry* table = KaIVideoCodec::imageTable(count);
+    std::vector<bool> reached(count, false);
+    for (const Case& c : cases) {
+        const KaPath path(c.path.c_str());
+        CaptureStdout();
+        std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::createForImage(path));
+        const bool known = KaIVideoCodec::hasImageCodec(path);
+        EXPECT_EQ(GetCapturedStdout(), "") << c.path;
+        EXPECT_EQ(known, c.type != nullptr) << c.path;
+        if (!c.type) {
+            EXPECT_EQ(codec, nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(codec, nullptr) << c.path;
+        EXPECT_EQ(typeid(*codec), *c.type) << c.path;
+        const int line = firstLine(table, count, path);
+        ASSERT_GE(line, 0) << c.path;
+        reached[line] = true;
+    }
+    expectEveryLineUsed(table, count, reached);
 }
 
 TEST_F(KaCodecFactory, BaseBehaviourOfTheInterface)
