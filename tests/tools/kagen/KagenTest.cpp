@@ -23,6 +23,7 @@
 #include "codec/KaTheora.h"
 #include "codec/KaTheoraWithAlpha.h"
 #include "core/KaPackage.h"
+#include "katools/PngWriter.h"
 #include "media/KaSound.h"
 
 namespace fs = std::filesystem;
@@ -465,26 +466,44 @@ TEST_F(KagenTest, PackagesHoldTheFilesOfTheOutputAndOfTheirFolder)
 
 TEST_F(KagenTest, PanoramasTakeTheirPicturesFromTheSourceOrTheOutput)
 {
-    ASSERT_NO_FATAL_FAILURE(generate({{"3D/faces.gen", "picture 3D/Made/front.png 16 16 color 200 0 0\n"},
-                                      {"3D/Own/back.gen", "picture own.jpg 8 8\n"},
+    // A picture beside the .warp file, and one that only a .gen file makes.
+    std::vector<uint8_t> blue;
+    for (int i = 0; i < 8 * 8; ++i)
+        blue.insert(blue.end(), {0, 0, 255});
+    katest::writeFile(source + "/3D/Own/back.png", katools::encodePng(8, 8, blue.data(), false));
+    ASSERT_NO_FATAL_FAILURE(generate({{"3D/faces.gen", "picture 3D/Made/front.png 16 16 color 255 0 0\n"},
                                       {"3D/Room.warp",
                                        "warp 3D/Room\n"
                                        "face front Made/front.png\n"
-                                       "face back color 0 0 200\n"
+                                       "face back Own/back.png\n"
                                        "face left color 0 200 0\n"
                                        "face right color 0 0 0\n"
                                        "face up color 9 9 9\n"
                                        "face down color 1 1 1\n"}}));
     EXPECT_TRUE(fs::exists(out("3D/Room.xml")));
+    EXPECT_FALSE(fs::exists(out("3D/Room.warp"))); // no copy of it
     KaStream stream;
     katest::fill(stream, bytesOf(out("3D/Room/background.wpa")));
     KaPackage package;
     ASSERT_TRUE(package.open(&stream));
-    EXPECT_TRUE(package.hasEntry(KaPath("front.jpg")));
     EXPECT_TRUE(package.hasEntry(KaPath("background.anim")));
+    const std::pair<const char*, KaColor> faces[] = {{"front.jpg", KaColor(255, 0, 0, 255)},
+                                                     {"back.jpg", KaColor(0, 0, 255, 255)}};
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.first);
+        std::unique_ptr<KaPackage::OpenedFile> entry(package.openEntry(KaPath(f.first)));
+        ASSERT_TRUE(entry);
+        Bytes bytes(entry->size());
+        entry->read(bytes.data(), uint32_t(bytes.size()));
+        const std::string path = root + "/" + f.first;
+        katest::writeFile(path, bytes);
+        KaImage image;
+        ASSERT_TRUE(image.load(path.c_str()));
+        const KaColor c = at(image, 4, 4);
+        EXPECT_TRUE(near(c.r, f.second.r, 8) && near(c.g, f.second.g, 8) && near(c.b, f.second.b, 8))
+            << int(c.r) << ", " << int(c.g) << ", " << int(c.b);
+    }
     package.close();
-    // The .warp is no copy.
-    EXPECT_FALSE(fs::exists(out("3D/Room.warp")));
 }
 
 TEST_F(KagenTest, UnchangedFilesKeepTheirTimeAndTheSameInputGivesTheSameBytes)
