@@ -17,10 +17,13 @@ pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
 
-# The font of the tests and benchmarks: DejaVu Sans from fonts-dejavu-core,
-# copied where it is used by the build, never committed.
+# The font of the tests, the benchmarks and the generated data: DejaVu Sans
+# from fonts-dejavu-core, copied where it is used by the build, never
+# committed. kagen runs without it until a description draws a text.
 if(KA_TESTS OR KA_BENCH)
   find_file(KA_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+else()
+  find_file(KA_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu)
 endif()
 
 if(KA_TESTS)

@@ -71,25 +71,34 @@ function(ka_tests)
   string(REPLACE "/" "_" prefix "${rel}")
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
-    set(exe ${prefix}_${base})
-    add_executable(${exe} ${src} ${helpers})
-    target_compile_options(${exe} PRIVATE ${KA_WARNINGS})
-    target_include_directories(${exe} PRIVATE ${KA_TESTS_ROOT}/support)
-    target_link_libraries(${exe} PRIVATE ${ARGN} ka_testsupport GTest::gtest GTest::gtest_main)
-    set(env "KA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
-            "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
-    if(base MATCHES "GlTest$")
-      list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0")
-    endif()
-    if(base MATCHES "SoundTest$")
-      list(APPEND env "ALSOFT_DRIVERS=null")
-    endif()
-    # Tests start through env(1): the discovery script would split a list
-    # given as the ENVIRONMENT property into separate arguments.
-    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
-    gtest_discover_tests(${exe}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
-      DISCOVERY_MODE PRE_TEST)
+    ka_test_program(${prefix}_${base} ${src} ${helpers} LIBS ${ARGN})
   endforeach()
+endfunction()
+
+# ka_test_program(<name> <sources>... LIBS <libraries>...)
+# One GoogleTest program, each of its cases one ctest test, with the
+# environment its name asks for (see ka_tests) and the data folder and
+# scratch folder of the calling test folder.
+function(ka_test_program exe)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(base ${exe} NAME)
+  add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+  target_compile_options(${exe} PRIVATE ${KA_WARNINGS})
+  target_include_directories(${exe} PRIVATE ${KA_TESTS_ROOT}/support)
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ka_testsupport GTest::gtest GTest::gtest_main)
+  set(env "KA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+          "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  if(base MATCHES "GlTest$")
+    list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  if(base MATCHES "SoundTest$")
+    list(APPEND env "ALSOFT_DRIVERS=null")
+  endif()
+  # Tests start through env(1): the discovery script would split a list
+  # given as the ENVIRONMENT property into separate arguments.
+  set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST)
 endfunction()

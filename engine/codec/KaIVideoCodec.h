@@ -7,6 +7,11 @@
 // KaImage::create -> update(frame, image) -> delete. A caller that gets false
 // from load/loadFile must not call update. load(stream) keeps the pointer,
 // never the ownership.
+//
+// Which decoder reads a file is chosen here, for three kinds of caller each
+// with its own rule: create (files on disk), createForImage (KaImage::load)
+// and createForPackageEntry (media stored in a package). KaIVideoCodec.cpp
+// holds their tables side by side.
 #include <cstdint>
 
 #include "foundation/KaColor.h"
@@ -16,12 +21,47 @@
 
 class KaImage;
 class KaIVideoCodec;
+class KaPackage;
 
-// One line of the factory: the codec's test of a path and its constructor.
+// One line of a choice by path: the codec's test of a path and its
+// constructor.
 struct KaCodecEntry
 {
     bool (*matchExtension)(const KaPath& path);
     KaIVideoCodec* (*make)();
+};
+
+// One line of the choice for a package entry. It takes the names whose text
+// after the first "." is its extension, exactly as stored; a line whose
+// codec reads a second (alpha) entry takes the name only when the package
+// holds that entry.
+struct KaPackageCodecEntry
+{
+    const char* fullExtension;
+    KaIVideoCodec* (*make)();
+    // The entries the codec reads for the name: the colour (or only) one,
+    // then the alpha one, left empty for a codec of one stream.
+    void (*entryNames)(const KaPath& name, KaPath& first, KaPath& second);
+    // Loads the codec from those entries once opened, in the same order
+    // (second null for one stream). The streams stay the caller's.
+    bool (*loadStreams)(KaIVideoCodec& codec, KaStream* first, KaStream* second);
+};
+
+// What createForPackageEntry chose.
+struct KaPackageMedium
+{
+    // A new codec, nothing loaded, owned by the caller; null when no line
+    // takes the name.
+    KaIVideoCodec* codec = nullptr;
+    // The entries to open, entryCount of them (1 or 2; 0 without a codec).
+    KaPath entries[2];
+    unsigned int entryCount = 0;
+    // The line that chose the codec.
+    const KaPackageCodecEntry* line = nullptr;
+
+    // Loads the codec from the opened entries, in the order of 'entries'.
+    // False without a codec.
+    bool load(KaStream* first, KaStream* second) const;
 };
 
 class KaIVideoCodec
@@ -61,6 +101,19 @@ public:
     static KaIVideoCodec* create(const KaPath& path);
     // That table, in the order of its tests.
     static const KaCodecEntry* factoryTable(unsigned int& count);
+
+    // The still-image decoder KaImage::load reads a picture file with, in
+    // the same way as create; null for a kind it does not read.
+    static KaIVideoCodec* createForImage(const KaPath& path);
+    // Whether createForImage has a decoder for the path (makes none).
+    static bool hasImageCodec(const KaPath& path);
+    static const KaCodecEntry* imageTable(unsigned int& count);
+
+    // The decoder of a medium stored in the package under 'name' and the
+    // entries it reads (see KaPackageMedium); the package is only asked
+    // which entries it holds. Nothing is opened or logged.
+    static KaPackageMedium createForPackageEntry(const KaPackage& package, const KaPath& name);
+    static const KaPackageCodecEntry* packageTable(unsigned int& count);
 
     // Lower-cased text after the last "." / after the first ".".
     static KaString lowerExtension(const KaPath& path);

@@ -4,14 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "KaBmp.h"
 #include "core/KaCore.h"
 #include "KaIVideoCodec.h"
-#include "KaJpeg.h"
 #include "core/KaPathResolver.h"
-#include "KaPng.h"
-#include "KaPvr.h"
-#include "KaTga.h"
 
 namespace {
 
@@ -41,28 +36,6 @@ private:
     KaStream& m_stream;
     bool m_saved;
 };
-
-// The codec KaImage::load uses for a lower-cased path, chosen by extension
-// independently of the factory; null for an unknown type.
-KaIVideoCodec* loaderCodec(const KaPath& lowerPath)
-{
-    const KaString extension = lowerPath.extension();
-    const KaString full = lowerPath.fullExtension();
-    if (extension == "bmp")
-        return new KaBmp();
-    if (extension == "tga")
-        return new KaTga();
-    if (extension == "png")
-        return new KaPng();
-    if (extension == "jpg" || extension == "jpeg")
-        return new KaJpeg();
-    if (full == "jpg.zlib" || full == "jpeg.zlib")
-        return new KaJpegZLib();
-    // The legacy wrapped file, never the version 3 reader of the factory.
-    if (extension == "pvr")
-        return new KaPvr();
-    return nullptr;
-}
 
 } // namespace
 
@@ -491,17 +464,10 @@ bool KaImage::deserialize(KaStream& stream)
 
 bool KaImage::isExtensionSupported(const KaPath& path)
 {
-    const KaPath lower(path.lowerCased());
-    const KaString extension = lower.extension();
-    if (extension == "bmp") {
+    if (KaIVideoCodec::lowerExtension(path) == "bmp")
         KaLog("[KaImage::isExtensionSupported] Le format BMP est deprecated, l'image risque d'etre "
               "a l'envers\n");
-        return true;
-    }
-    if (extension == "tga" || extension == "png" || extension == "jpg" || extension == "jpeg")
-        return true;
-    const KaString full = lower.fullExtension();
-    return full == "jpg.zlib" || full == "jpeg.zlib" || extension == "pvr";
+    return KaIVideoCodec::hasImageCodec(path);
 }
 
 bool KaImage::load(const KaString& path)
@@ -512,7 +478,7 @@ bool KaImage::load(const KaString& path)
     const KaPath given(path);
     const KaPath filePath = KaLocalizedPath(given);
 
-    KaIVideoCodec* codec = loaderCodec(KaPath(given.lowerCased()));
+    KaIVideoCodec* codec = KaIVideoCodec::createForImage(given);
     if (!codec) {
         KaLog("[KaImage::load] wrong img type\n");
         return false;

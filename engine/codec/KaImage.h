@@ -107,8 +107,9 @@ public:
     bool deserialize(KaStream& stream) override;
 
     // Loads the picture through the still-image codec chosen by the path's
-    // extension. False, with an empty image, when the type is unknown, the
-    // file cannot be opened or its pixels cannot be decoded.
+    // extension (KaIVideoCodec::createForImage). False, with an empty image,
+    // when the type is unknown, the file cannot be opened or its pixels
+    // cannot be decoded.
     bool load(const KaString& path) override;
     // Whether load picks a codec for the path.
     static bool isExtensionSupported(const KaPath& path);

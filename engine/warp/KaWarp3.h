@@ -73,8 +73,9 @@ public:
         // coordinate records) and checks it. False, with the reason in
         // 'error', for a record that is cut short or inconsistent.
         bool update(KaStream& stream, Anim* owner, KaString& error);
-        // Chooses the decoder by the medium's extension, opens it on the
-        // package's entries, and gives the tile a texture.
+        // Chooses the decoder by the medium's name
+        // (KaIVideoCodec::createForPackageEntry), opens it on the package's
+        // entries, and gives the tile a texture.
         void openMedium();
         // Once a frame: frees or fills the texture and copies the geometry
         // of the current frame into the mesh.

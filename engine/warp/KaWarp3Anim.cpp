@@ -8,13 +8,9 @@
 #include <GL/gl.h>
 
 #include "render/Ka3DTexture.h"
+#include "codec/KaIVideoCodec.h"
 #include "codec/KaImage.h"
-#include "codec/KaJpeg.h"
 #include "foundation/KaLog.h"
-#include "codec/KaPvr.h"
-#include "codec/KaTheora.h"
-#include "codec/KaTheoraWithAlpha.h"
-#include "codec/KaVideoWithAlpha.h"
 #include "core/KaZLibStream.h"
 
 namespace {
@@ -384,55 +380,21 @@ bool KaWarp3::AnimTile::update(KaStream& stream, Anim* owner, KaString& error)
 void KaWarp3::AnimTile::openMedium()
 {
     KaPackage& package = anim->package;
-    const KaString extension = fileName.fullExtension();
+    const KaPackageMedium medium = KaIVideoCodec::createForPackageEntry(package, fileName);
+    codec = medium.codec;
 
-    // The entries the decoder reads: the medium, or its colour and alpha.
-    KaPath first = fileName;
-    KaPath second;
-    if (extension == "ogv") {
-        const KaPath alpha = KaTheoraWithAlpha::alphaPath(fileName);
-        if (package.hasEntry(alpha)) {
-            codec = new KaTheoraWithAlpha();
-            second = alpha;
-        } else {
-            codec = new KaTheora();
-        }
-    } else if (extension == "jpg") {
-        const KaPath alpha = KaVideoWithAlpha::alphaPath(fileName);
-        if (package.hasEntry(alpha)) {
-            codec = new KaVideoWithAlpha();
-            first = KaVideoWithAlpha::rgbPath(fileName);
-            second = alpha;
-        } else {
-            codec = new KaJpeg();
-        }
-    } else if (extension == "pvr") {
-        codec = new KaPVR3();
-    } else if (extension == "pvr.zlib") {
-        codec = new KaPVR3ZLib();
-    } else {
+    if (!codec) {
         KaLog("KaWarp3::AnimTile::update: unknown format %s\n", fileName.c_str());
-    }
-
-    if (codec) {
-        const bool pair = !second.isEmpty();
-        const KaPath* names[2] = {&first, &second};
-        for (int i = 0; i < (pair ? 2 : 1); ++i) {
-            m_streams[i] = package.openEntry(*names[i]);
+    } else {
+        for (unsigned int i = 0; i < medium.entryCount; ++i) {
+            m_streams[i] = package.openEntry(medium.entries[i]);
             if (!m_streams[i]) {
-                KaLog("KaWarp3::AnimTile::update: can't open %s\n", names[i]->c_str());
+                KaLog("KaWarp3::AnimTile::update: can't open %s\n", medium.entries[i].c_str());
                 closeMedium();
                 return;
             }
         }
-        bool opened = false;
-        if (pair && extension == "ogv")
-            opened = static_cast<KaTheoraWithAlpha*>(codec)->loadStreams(m_streams[0], m_streams[1]);
-        else if (pair)
-            opened = static_cast<KaVideoWithAlpha*>(codec)->loadStreams(m_streams[0], m_streams[1]);
-        else
-            opened = codec->load(m_streams[0]);
-        if (opened) {
+        if (medium.load(m_streams[0], m_streams[1])) {
             const int frames = codec->frameCount();
             anim->frameAnim.frameCount = frames > 0 ? uint32_t(frames) : 0u;
             anim->frameAnim.fps = codec->frameRate();

@@ -2,8 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace katools {
+
+void ByteWriter::u16(uint16_t value)
+{
+    m_bytes.push_back(uint8_t(value));
+    m_bytes.push_back(uint8_t(value >> 8));
+}
 
 void ByteWriter::u32(uint32_t value)
 {
@@ -38,6 +46,23 @@ bool writeFile(const std::string& path, const Bytes& bytes)
         return false;
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool updateFile(const std::string& path, const Bytes& bytes)
+{
+    Bytes old;
+    if (readFile(path, old) && old == bytes)
+        return true;
+    return writeFile(path, bytes);
+}
+
+bool readFile(const std::string& path, Bytes& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 } // namespace katools

@@ -13,6 +13,7 @@ class ByteWriter
 {
 public:
     void u8(uint8_t value) { m_bytes.push_back(value); }
+    void u16(uint16_t value);
     void u32(uint32_t value);
     void f32(float value);
     // A u32 byte count, then the bytes (no terminator).
@@ -29,5 +30,10 @@ private:
 
 // Writes the bytes to the file, replacing it. False when it cannot.
 bool writeFile(const std::string& path, const Bytes& bytes);
+// The same, but a file that already holds these bytes is left alone, so that
+// its time stamp tells builds that nothing changed.
+bool updateFile(const std::string& path, const Bytes& bytes);
+// The whole file. False when it cannot be read.
+bool readFile(const std::string& path, Bytes& bytes);
 
 } // namespace katools

@@ -1,17 +1,15 @@
 #include "katools/PanoramaWriter.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <png.h>
 
+#include "katools/Description.h"
 #include "katools/JpegWriter.h"
 #include "katools/PackageWriter.h"
 #include "katools/ZlibBlockWriter.h"
@@ -54,52 +52,10 @@ namespace {
 
 const char* const g_faceNames[6] = {"up", "down", "front", "back", "left", "right"};
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// One line's words; false for an unterminated quote.
-bool splitWords(const std::string& line, std::vector<std::string>& words)
-{
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#')
-            break;
-        std::string word;
-        if (c == '"') {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos)
-                return false;
-            word = line.substr(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
-                word += line[i++];
-        }
-        words.push_back(word);
-    }
-    return true;
-}
-
 class Parser
 {
 public:
-    Parser(const std::string& base, PanoramaDescription& out) : m_base(base), m_out(out) {}
+    Parser(const PanoramaFileResolver& resolve, PanoramaDescription& out) : m_resolve(resolve), m_out(out) {}
 
     bool line(const std::vector<std::string>& w);
     bool finish();
@@ -119,7 +75,7 @@ private:
     // A picture from w[at] on; 'next' is the first word after it.
     bool picture(const std::vector<std::string>& w, size_t at, PanoramaPicture& p, size_t& next);
     bool marker(const std::vector<std::string>& w, Vec3& point);
-    std::string file(const std::string& name) const;
+    bool file(const std::string& name, std::string& path);
 
     enum Block
     {
@@ -129,41 +85,26 @@ private:
         InExit
     };
 
-    std::string m_base;
+    const PanoramaFileResolver& m_resolve;
     PanoramaDescription& m_out;
     Block m_block = None;
 };
 
-std::string Parser::file(const std::string& name) const
+bool Parser::file(const std::string& name, std::string& path)
 {
-    if (name.empty() || name[0] == '/' || m_base.empty())
-        return name;
-    return m_base + "/" + name;
+    if (name.empty())
+        return fail("a file name is empty");
+    return m_resolve(name, path, error);
 }
 
 bool Parser::number(const std::string& word, float& value, const char* what)
 {
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(word.c_str(), &end);
-    if (word.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-        return fail(std::string(what) + " is not a number: " + word);
-    value = v;
-    return true;
+    return parseNumber(word, value, what, error);
 }
 
 bool Parser::integer(const std::string& word, long& value, long low, long high, const char* what)
 {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno == ERANGE)
-        return fail(std::string(what) + " is not a whole number: " + word);
-    if (v < low || v > high)
-        return fail(std::string(what) + " " + word + " is not from " + std::to_string(low) + " to " +
-                    std::to_string(high));
-    value = v;
-    return true;
+    return parseInteger(word, value, low, high, what, error);
 }
 
 bool Parser::face(const std::string& word, int& value)
@@ -194,9 +135,8 @@ bool Parser::picture(const std::vector<std::string>& w, size_t at, PanoramaPictu
     if (w.size() <= at)
         return fail(w[0] + " needs a picture (a file, or color R G B)");
     if (w[at] != "color") {
-        p.file = file(w[at]);
         next = at + 1;
-        return true;
+        return file(w[at], p.file);
     }
     if (w.size() < at + 4)
         return fail("color needs R G B");
@@ -308,7 +248,10 @@ bool Parser::line(const std::vector<std::string>& w)
         if (key == "entry") {
             if (w.size() != 2)
                 return fail("entry needs one file");
-            anim.entries.push_back(file(w[1]));
+            std::string path;
+            if (!file(w[1], path))
+                return false;
+            anim.entries.push_back(path);
             return true;
         }
         if (key == "tile") {
@@ -419,15 +362,6 @@ bool Parser::finish()
     return true;
 }
 
-bool readBytes(const std::string& path, Bytes& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The name a medium is stored under in its package, and how it is stored.
 enum class Medium
 {
@@ -438,7 +372,7 @@ enum class Medium
 bool mediumOf(const std::string& file, std::string& entry, Medium& how, std::string& error)
 {
     const std::string name = std::filesystem::path(file).filename().string();
-    const std::string low = lower(name);
+    const std::string low = lowerCase(name);
     // The engine chooses the decoder by everything after the first dot.
     std::string stem = name.substr(0, name.find('.'));
     if (stem.empty())
@@ -508,7 +442,7 @@ bool addPicture(PackageWriter& package, const PanoramaPicture& picture, const st
         if (how == Medium::PngToJpeg) {
             if (!pngToJpeg(picture.file, quality, bytes, error))
                 return false;
-        } else if (!readBytes(picture.file, bytes)) {
+        } else if (!readFile(picture.file, bytes)) {
             error = "cannot read " + picture.file;
             return false;
         }
@@ -545,7 +479,7 @@ bool writePackage(const std::string& path, const std::string& name, const Anim& 
         return false;
     }
     package.add(name + ".anim", description);
-    if (!package.writeFile(path)) {
+    if (!updateFile(path, package.bytes())) {
         error = "cannot write " + path;
         return false;
     }
@@ -646,29 +580,40 @@ void panoramaRectTexCoords(Vec2 corners[4])
     corners[3] = {0.0f, 1.0f};
 }
 
-bool parsePanoramaDescription(const std::string& text, const std::string& baseFolder, PanoramaDescription& out,
-                              std::string& error)
+bool parsePanoramaDescription(const std::string& text, const PanoramaFileResolver& resolve,
+                              PanoramaDescription& out, int& errorLine, std::string& error)
 {
     out = PanoramaDescription();
-    Parser parser(baseFolder, out);
-    std::istringstream in(text);
-    std::string line;
-    std::vector<std::string> words;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (!splitWords(line, words)) {
-            error = where + "a quote is not closed";
-            return false;
-        }
-        if (words.empty())
-            continue;
-        if (!parser.line(words)) {
-            error = where + parser.error;
+    std::vector<DescriptionLine> lines;
+    if (!splitDescription(text, lines, errorLine, error))
+        return false;
+    Parser parser(resolve, out);
+    for (const DescriptionLine& line : lines) {
+        if (!parser.line(line.words)) {
+            errorLine = line.number;
+            error = parser.error;
             return false;
         }
     }
     if (!parser.finish()) {
+        errorLine = 0;
         error = parser.error;
+        return false;
+    }
+    return true;
+}
+
+bool parsePanoramaDescription(const std::string& text, const std::string& baseFolder, PanoramaDescription& out,
+                              std::string& error)
+{
+    const PanoramaFileResolver inBase = [&baseFolder](const std::string& name, std::string& path, std::string&) {
+        path = name[0] == '/' || baseFolder.empty() ? name : baseFolder + "/" + name;
+        return true;
+    };
+    int line = 0;
+    if (!parsePanoramaDescription(text, inBase, out, line, error)) {
+        if (line > 0)
+            error = "line " + std::to_string(line) + ": " + error;
         return false;
     }
     return true;
@@ -677,7 +622,7 @@ bool parsePanoramaDescription(const std::string& text, const std::string& baseFo
 bool readPanoramaDescription(const std::string& path, PanoramaDescription& out, std::string& error)
 {
     Bytes bytes;
-    if (!readBytes(path, bytes)) {
+    if (!readFile(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }
@@ -745,7 +690,7 @@ bool writePanorama(const PanoramaDescription& d, const std::string& outputFolder
         }
         for (const std::string& file : a.entries) {
             Bytes bytes;
-            if (!readBytes(file, bytes)) {
+            if (!readFile(file, bytes)) {
                 error = "cannot read " + file;
                 return false;
             }
@@ -759,7 +704,7 @@ bool writePanorama(const PanoramaDescription& d, const std::string& outputFolder
 
     const std::string scenePath = (root / (d.warp + ".xml")).string();
     const std::string scene = sceneText(d);
-    if (!katools::writeFile(scenePath, Bytes(scene.begin(), scene.end()))) {
+    if (!updateFile(scenePath, Bytes(scene.begin(), scene.end()))) {
         error = "cannot write " + scenePath;
         return false;
     }

@@ -14,6 +14,7 @@
 // list): warp, quality, face, animation (with tile, pick, entry), object
 // (with marker), exit (with block, camera, marker).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,13 @@ extern const char* const panoramaDescriptionHelp;
 // are relative. False with the line and the reason in 'error'.
 bool parsePanoramaDescription(const std::string& text, const std::string& baseFolder, PanoramaDescription& out,
                               std::string& error);
+// Finds the file a description names: its path in 'path', or false with
+// the reason in 'error'.
+typedef std::function<bool(const std::string& name, std::string& path, std::string& error)> PanoramaFileResolver;
+// The same with the files found by 'resolve', and the reason without its
+// line, which comes in errorLine (0 for what concerns the whole text).
+bool parsePanoramaDescription(const std::string& text, const PanoramaFileResolver& resolve,
+                              PanoramaDescription& out, int& errorLine, std::string& error);
 // The same from a file (its folder is the base folder).
 bool readPanoramaDescription(const std::string& path, PanoramaDescription& out, std::string& error);
 
@@ -116,7 +124,8 @@ Vec3 panoramaFacePoint(int face, float u, float v);
 void panoramaRectTexCoords(Vec2 corners[4]);
 
 // Writes the folder and the scene file under outputFolder (folders made as
-// needed). False with the reason in 'error'; what was written stays.
+// needed). A file that already holds what would be written is left alone.
+// False with the reason in 'error'; what was written stays.
 bool writePanorama(const PanoramaDescription& description, const std::string& outputFolder, std::string& error);
 
 } // namespace katools

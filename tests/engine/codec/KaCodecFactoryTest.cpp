@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,17 @@
 #include "codec/KaImage.h"
 #include "codec/KaImagesSequence.h"
 #include "codec/KaJpeg.h"
+#include "core/KaPackage.h"
 #include "codec/KaPng.h"
 #include "codec/KaPvr.h"
+#include "KaTestCapture.h"
 #include "KaTestEnv.h"
+#include "KaTestFiles.h"
+#include "KaTestStream.h"
 #include "KaTestSupport.h"
 #include "codec/KaTga.h"
 #include "codec/KaTheora.h"
+#include "KaTheoraEncoder.h"
 #include "codec/KaTheoraWithAlpha.h"
 #include "codec/KaVideoWithAlpha.h"
 
@@ -23,15 +29,27 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-// The first line of the factory's table that accepts the path; -1 for none.
-int firstLine(const KaPath& path)
+// The first line of a table that accepts the path; -1 for none.
+int firstLine(const KaCodecEntry* table, unsigned int count, const KaPath& path)
 {
-    unsigned int count = 0;
-    const KaCodecEntry* table = KaIVideoCodec::factoryTable(count);
     for (unsigned int i = 0; i < count; ++i)
         if (table[i].matchExtension(path))
             return int(i);
     return -1;
+}
+
+// Each line of a table has a test and builds a decoder, and some case
+// reached it.
+void expectEveryLineUsed(const KaCodecEntry* table, unsigned int count,
+                         const std::vector<bool>& reached)
+{
+    for (unsigned int i = 0; i < count; ++i) {
+        ASSERT_NE(table[i].matchExtension, nullptr) << "line " << i;
+        ASSERT_NE(table[i].make, nullptr) << "line " << i;
+        std::unique_ptr<KaIVideoCodec> made(table[i].make());
+        EXPECT_NE(made, nullptr) << "line " << i;
+        EXPECT_TRUE(reached[i]) << "no case reaches line " << i;
+    }
 }
 
 // A codec that answers with base behaviour wherever it can.
@@ -56,6 +74,35 @@ private:
 class KaCodecFactory : public katest::FreshUserTest
 {
 };
+
+// A package holding the alpha companions the package cases rely on. Only
+// the names count for the choice: every entry is empty.
+class KaPackageCodecChoice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<katest::PackageRecord> records;
+        for (const char* name : {"intro.alpha.ogv", "glass.alpha.jpg", "v1.2/sky.alpha.jpg"})
+            records.push_back({name, 0, 0});
+        katest::fill(source, katest::packageIndexBytes(records));
+        ASSERT_TRUE(package.open(&source));
+    }
+
+    KaStream source;
+    KaPackage package;
+};
+
+katest::Bytes rgbJpeg(uint32_t width, uint32_t height)
+{
+    return katest::makeJpeg(width, height, 3, JCS_RGB, katest::patternPixels(width, height, 3));
+}
+
+katest::Bytes greyJpeg(uint32_t width, uint32_t height)
+{
+    return katest::makeJpeg(width, height, 1, JCS_GRAYSCALE,
+                            katest::patternPixels(width, height, 1));
+}
 
 } // namespace
 
@@ -98,18 +145,11 @@ TEST_F(KaCodecFactory, EveryLineMakesADecoderAndPathsReachTheirCodec)
         std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(c.path.c_str()));
         ASSERT_NE(codec, nullptr) << c.path;
         EXPECT_EQ(typeid(*codec), c.type) << c.path;
-        const int line = firstLine(c.path.c_str());
+        const int line = firstLine(table, count, c.path.c_str());
         ASSERT_GE(line, 0) << c.path;
         reached[line] = true;
     }
-    // Each line has a test and builds a decoder, and some path reaches it.
-    for (unsigned int i = 0; i < count; ++i) {
-        ASSERT_NE(table[i].matchExtension, nullptr) << "line " << i;
-        ASSERT_NE(table[i].make, nullptr) << "line " << i;
-        std::unique_ptr<KaIVideoCodec> made(table[i].make());
-        EXPECT_NE(made, nullptr) << "line " << i;
-        EXPECT_TRUE(reached[i]) << "no case reaches line " << i;
-    }
+    expectEveryLineUsed(table, count, reached);
 }
 
 TEST_F(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
@@ -122,6 +162,146 @@ TEST_F(KaCodecFactory, UnknownPathsGiveNothingAndNoLog)
         std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::create(p));
         EXPECT_EQ(codec, nullptr) << p;
         EXPECT_EQ(GetCapturedStdout(), "") << p;
+    }
+}
+
+TEST_F(KaCodecFactory, PicturesOfKaImageReachTheirStillImageCodec)
+{
+    // A companion on disk changes nothing for a picture.
+    const std::string dir = root + "/image";
+    for (const char* name : {"door.alpha.png", "intro.alpha.ogv"})
+        katest::writeFile(dir + "/" + name);
+    struct Case { std::string path; const std::type_info* type; };
+    const Case cases[] = {
+        {"old.bmp", &typeid(KaBmp)},       {"OLD.Bmp", &typeid(KaBmp)},
+        {"shot.tga", &typeid(KaTga)},      {"shot.TGA", &typeid(KaTga)},
+        {"Photo.PNG", &typeid(KaPng)},     {dir + "/door.png", &typeid(KaPng)},
+        {"pic.jpg", &typeid(KaJpeg)},      {"pic.JPEG", &typeid(KaJpeg)},
+        // Only pictures read zlib-wrapped JPEG.
+        {"x.jpg.zlib", &typeid(KaJpegZLib)}, {"X.JPEG.ZLIB", &typeid(KaJpegZLib)},
+        {"../pics/a.jpg.zlib", &typeid(KaJpegZLib)},
+        // "pvr" is the legacy wrapped file here, never version 3.
+        {"x.pvr", &typeid(KaPvr)},         {"./v1.2/x.PVR", &typeid(KaPvr)},
+        // No video, sequence or zlib-wrapped version 3.
+        {dir + "/intro.ogv", nullptr}, {"movie.ogv", nullptr}, {"walk.anim", nullptr},
+        {"a.pvr.zlib", nullptr}, {"a.gif", nullptr}, {"noext", nullptr}, {"a.pvr/x", nullptr},
+        {"x.zlib.jpg.txt", nullptr},
+    };
+    unsigned int count = 0;
+    const KaCodecEntry* table = KaIVideoCodec::imageTable(count);
+    std::vector<bool> reached(count, false);
+    for (const Case& c : cases) {
+        const KaPath path(c.path.c_str());
+        CaptureStdout();
+        std::unique_ptr<KaIVideoCodec> codec(KaIVideoCodec::createForImage(path));
+        const bool known = KaIVideoCodec::hasImageCodec(path);
+        EXPECT_EQ(GetCapturedStdout(), "") << c.path;
+        EXPECT_EQ(known, c.type != nullptr) << c.path;
+        if (!c.type) {
+            EXPECT_EQ(codec, nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(codec, nullptr) << c.path;
+        EXPECT_EQ(typeid(*codec), *c.type) << c.path;
+        const int line = firstLine(table, count, path);
+        ASSERT_GE(line, 0) << c.path;
+        reached[line] = true;
+    }
+    expectEveryLineUsed(table, count, reached);
+}
+
+TEST_F(KaPackageCodecChoice, EntriesReachTheirCodecAndTheEntriesItReads)
+{
+    struct Case { const char* name; const std::type_info* type; const char* first; const char* second; };
+    const Case cases[] = {
+        {"intro.ogv", &typeid(KaTheoraWithAlpha), "intro.ogv", "intro.alpha.ogv"},
+        {"movie.ogv", &typeid(KaTheora), "movie.ogv", ""},
+        {"glass.jpg", &typeid(KaVideoWithAlpha), "glass.rgb.jpg", "glass.alpha.jpg"},
+        {"v1.2/sky.jpg", &typeid(KaVideoWithAlpha), "v1.2/sky.rgb.jpg", "v1.2/sky.alpha.jpg"},
+        {"wall.jpg", &typeid(KaJpeg), "wall.jpg", ""},
+        {"tile.pvr", &typeid(KaPVR3), "tile.pvr", ""},
+        {"a.b/tile.pvr", &typeid(KaPVR3), "a.b/tile.pvr", ""},
+        {"tile.pvr.zlib", &typeid(KaPVR3ZLib), "tile.pvr.zlib", ""},
+        // Names are taken as stored: the case counts, and so does every
+        // dot of the file name (the companions are no media of their own).
+        {"intro.OGV", nullptr, "", ""}, {"wall.JPG", nullptr, "", ""},
+        {"tile.PVR", nullptr, "", ""}, {"intro.alpha.ogv", nullptr, "", ""},
+        {"glass.rgb.jpg", nullptr, "", ""}, {"x.jpg.zlib", nullptr, "", ""},
+        // Kinds a package does not hold.
+        {"pic.jpeg", nullptr, "", ""}, {"a.png", nullptr, "", ""}, {"walk.anim", nullptr, "", ""},
+        {"noext", nullptr, "", ""},
+    };
+    unsigned int count = 0;
+    const KaPackageCodecEntry* table = KaIVideoCodec::packageTable(count);
+    std::vector<bool> reached(count, false);
+    for (const Case& c : cases) {
+        KaPackageMedium medium;
+        const std::string log = katest::capturedStdout(
+            [&] { medium = KaIVideoCodec::createForPackageEntry(package, c.name); });
+        std::unique_ptr<KaIVideoCodec> codec(medium.codec);
+        EXPECT_EQ(log, "") << c.name;
+        if (!c.type) {
+            EXPECT_EQ(codec, nullptr) << c.name;
+            EXPECT_EQ(medium.entryCount, 0u) << c.name;
+            EXPECT_FALSE(medium.load(&source, &source)) << c.name;
+            continue;
+        }
+        ASSERT_NE(codec, nullptr) << c.name;
+        EXPECT_EQ(typeid(*codec), *c.type) << c.name;
+        EXPECT_STREQ(medium.entries[0].c_str(), c.first) << c.name;
+        EXPECT_STREQ(medium.entries[1].c_str(), c.second) << c.name;
+        EXPECT_EQ(medium.entryCount, *c.second ? 2u : 1u) << c.name;
+        ASSERT_NE(medium.line, nullptr) << c.name;
+        reached[medium.line - table] = true;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        ASSERT_NE(table[i].fullExtension, nullptr) << "line " << i;
+        EXPECT_STRNE(table[i].fullExtension, "") << "line " << i;
+        ASSERT_NE(table[i].make, nullptr) << "line " << i;
+        EXPECT_NE(table[i].entryNames, nullptr) << "line " << i;
+        EXPECT_NE(table[i].loadStreams, nullptr) << "line " << i;
+        std::unique_ptr<KaIVideoCodec> made(table[i].make());
+        EXPECT_NE(made, nullptr) << "line " << i;
+        EXPECT_TRUE(reached[i]) << "no case reaches line " << i;
+    }
+}
+
+TEST_F(KaPackageCodecChoice, TheCodecLoadsFromTheOpenedEntriesInTheirOrder)
+{
+    const katest::Bytes colourVideo = katest::encodeTheora(katest::pairColourVideo(4));
+    const katest::Bytes alphaVideo = katest::encodeTheora(katest::pairAlphaVideo(4));
+    struct Case
+    {
+        const char* name;
+        katest::Bytes first;
+        katest::Bytes second;
+        bool loads;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Case cases[] = {
+        {"wall.jpg", rgbJpeg(6, 4), {}, true, 6, 4},
+        {"glass.jpg", rgbJpeg(8, 2), greyJpeg(8, 2), true, 8, 2},
+        // The colour entry comes first: a grey one there is refused.
+        {"glass.jpg", greyJpeg(8, 2), rgbJpeg(8, 2), false, 0, 0},
+        {"movie.ogv", colourVideo, {}, true, 48, 32},
+        {"intro.ogv", colourVideo, alphaVideo, true, 48, 32},
+    };
+    for (const Case& c : cases) {
+        const KaPackageMedium medium = KaIVideoCodec::createForPackageEntry(package, c.name);
+        std::unique_ptr<KaIVideoCodec> codec(medium.codec);
+        ASSERT_NE(codec, nullptr) << c.name;
+        KaStream first;
+        KaStream second;
+        katest::fill(first, c.first);
+        katest::fill(second, c.second);
+        bool loaded = false;
+        katest::quietly([&] { loaded = medium.load(&first, medium.entryCount == 2 ? &second : nullptr); });
+        ASSERT_EQ(loaded, c.loads) << c.name;
+        if (!loaded)
+            continue;
+        EXPECT_EQ(codec->width(), c.width) << c.name;
+        EXPECT_EQ(codec->height(), c.height) << c.name;
     }
 }
 

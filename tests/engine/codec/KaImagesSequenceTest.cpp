@@ -1,12 +1,9 @@
 // Image sequences: folders named "*.anim" of numbered PNG files, written
-// here with libpng.
+// here with katools' PNG writer.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +14,7 @@
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
 #include "KaTestSupport.h"
+#include "katools/PngWriter.h"
 
 using katest::Bytes;
 using katest::capturedStdout;
@@ -42,17 +40,8 @@ Bytes flatPng(uint32_t width, uint32_t height, const KaColor& c, bool alpha = fa
         const uint8_t all[4] = {c.r, c.g, c.b, c.a};
         pixels.insert(pixels.end(), all, all + channels);
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
+    const Bytes out = katools::encodePng(width, height, pixels.data(), alpha);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

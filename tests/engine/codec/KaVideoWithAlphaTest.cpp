@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include "KaTestSupport.h"
 #include "codec/KaTheora.h"
 #include "KaTheoraEncoder.h"
+#include "katools/PngWriter.h"
 #include "codec/KaVideoWithAlpha.h"
 
 using katest::Bytes;
@@ -54,18 +54,9 @@ Bytes pixels(uint32_t w, uint32_t h, uint32_t channels, Pattern p)
 
 Bytes makePng(uint32_t w, uint32_t h, bool withAlpha, Pattern p)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     const Bytes rows = pixels(w, h, withAlpha ? 4 : 3, p);
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr);
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr));
-    out.resize(size);
+    const Bytes out = katools::encodePng(w, h, rows.data(), withAlpha);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

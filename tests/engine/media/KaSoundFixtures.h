@@ -1,9 +1,10 @@
 #pragma once
 // Sound files made by code: RIFF WAVE files written byte by byte, Ogg Vorbis
-// files encoded with libvorbisenc, reference decoding through bare
-// vorbisfile, and the broken copies (truncated, bit-flipped) that decoders
-// must refuse or read cleanly. Header only and free of the test framework,
-// so benchmarks and fuzz targets can seed from the same generators.
+// files encoded with libvorbisenc (through katools), reference decoding
+// through bare vorbisfile, and the broken copies (truncated, bit-flipped)
+// that decoders must refuse or read cleanly. Header only and free of the
+// test framework, so benchmarks and fuzz targets can seed from the same
+// generators.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include <ogg/ogg.h>
-#include <vorbis/codec.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
+
+#include "katools/SoundWriter.h"
 
 namespace katest {
 namespace sound {
@@ -177,78 +178,22 @@ inline WavChunk listChunk(const std::string& text = "INFOICMTdata fmt data")
     return c;
 }
 
-// Encodes the test signal (or the given interleaved floats) as Ogg Vorbis.
+// Encodes the test signal (or the first frames of the given interleaved
+// floats) as Ogg Vorbis.
 inline Bytes encodeOgg(int channels, long rate, uint32_t frames, float quality = 0.3f,
                        const std::vector<float>* samples = nullptr)
 {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
-        vorbis_info_clear(&vi);
-        return Bytes();
+    const size_t count = size_t(frames) * size_t(channels);
+    std::vector<float> interleaved;
+    if (samples) {
+        interleaved.assign(samples->begin(), samples->begin() + count);
+    } else {
+        interleaved.resize(count);
+        for (uint32_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                interleaved[size_t(f) * channels + c] = signal(uint32_t(c), f, uint32_t(rate));
     }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x4B61 + channels);
-
-    Bytes out;
-    ogg_page og;
-    ogg_packet op;
-    auto pages = [&](bool flush) {
-        while (flush ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
-            out.insert(out.end(), og.header, og.header + og.header_len);
-            out.insert(out.end(), og.body, og.body + og.body_len);
-        }
-    };
-
-    ogg_packet header, comments, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &code);
-    pages(true);
-
-    const uint32_t chunk = 1024;
-    uint32_t done = 0;
-    for (;;) {
-        const uint32_t n = frames - done < chunk ? frames - done : chunk;
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (uint32_t f = 0; f < n; ++f)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][f] = samples ? (*samples)[size_t(done + f) * channels + c]
-                                           : signal(uint32_t(c), done + f, uint32_t(rate));
-            vorbis_analysis_wrote(&vd, int(n));
-            done += n;
-        }
-        bool ended = false;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                pages(false);
-                ended = ended || op.e_o_s;
-            }
-        }
-        if (n == 0)
-            break;
-    }
-    pages(true);
-
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return katools::encodeVorbis(channels, rate, interleaved, quality, 0x4B61 + channels);
 }
 
 // vorbisfile over a byte vector.
