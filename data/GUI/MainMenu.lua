@@ -5,7 +5,7 @@ local avatars = {}
 for i = 0, 4 do
     avatars[#avatars + 1] = KaButtonLayout{name = "avatarButton" .. i, sizeType = Percent, size = {1, 1},
         upLayout = KaSpriteLayout{name = "avatar" .. i .. "Up", image = "2D/Menus/Profile/avatar" .. i .. ".png",
-            sizeType = Percent, size = {1, 1}},
+            sizeType = Percent, size = {1, 1}, ratioMode = LetterBox},
         clickPassThrough = true, visible = false}
 end
 

@@ -8,8 +8,8 @@ for i = 0, 4 do
     profiles[#profiles + 1] = menuButton("profile" .. i .. "Button", "profile.slot", 0.27, 0.32 + i * 0.1,
         "chosen", " " .. (i + 1))
     avatars[#avatars + 1] = KaSpriteLayout{name = "avatar" .. i, image = "2D/Menus/Profile/avatar" .. i .. ".png",
-        sizeType = Percent, size = {0.1953, 0.2604}, positionType = Percent, position = {0.72, 0.42},
-        visible = false}
+        sizeType = Percent, size = {0.1953, 0.2604}, ratioMode = LetterBox, positionType = Percent,
+        position = {0.72, 0.42}, visible = false}
 end
 
 KaLayout{

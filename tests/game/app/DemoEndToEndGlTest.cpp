@@ -19,6 +19,24 @@ std::string golden(const std::string& name)
     return katest::readFile(std::string(std::getenv("KA_TEST_DATA")) + "/" + name);
 }
 
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb colourAt(GameHarness& game, int x, int y)
+{
+    const uint32_t p = game.pixel(x, y);
+    return Rgb{int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF)};
+}
+
+// A point inside the button, left of its label.
+Rgb buttonColour(GameHarness& game, const char* name)
+{
+    const KaVector2s32 at = game.centre(name);
+    return colourAt(game, at.x - int(game.layout(name)->size().x * 0.4f), at.y);
+}
+
 KaButtonLayout::State stateOf(GameHarness& game, const char* name)
 {
     KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(game.layout(name));
@@ -32,6 +50,10 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
     ASSERT_TRUE(game.step());
     EXPECT_TRUE(game.shows("splash"));
     EXPECT_FALSE(game.layout("profileMenu"));
+    // The splash picture's blue gradient, not the black of an empty screen.
+    const Rgb splash = colourAt(game, 20, 740);
+    EXPECT_GT(splash.b, 60);
+    EXPECT_GT(splash.b, splash.r + 30);
 
     // 1.5 seconds of splash, then the profile page: nobody has played yet.
     ASSERT_TRUE(game.run(1400000, 100000));
@@ -44,7 +66,13 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
     EXPECT_FALSE(game.shows("validationButton"));
     EXPECT_FALSE(game.shows("avatar2"));
 
+    // Buttons in their dark blue up look; the chosen one turns gold.
+    const Rgb up = buttonColour(game, "profile2Button");
+    EXPECT_GT(up.b, up.r);
     ASSERT_TRUE(game.click("profile2Button"));
+    const Rgb chosen = buttonColour(game, "profile2Button");
+    EXPECT_GT(chosen.r, chosen.b + 40);
+    EXPECT_GT(buttonColour(game, "profile3Button").b, buttonColour(game, "profile3Button").r);
     EXPECT_TRUE(game.shows("avatar2"));
     EXPECT_EQ(stateOf(game, "profile2Button"), KaButtonLayout::Disabled);
     EXPECT_EQ(stateOf(game, "selectionButton"), KaButtonLayout::Up);
