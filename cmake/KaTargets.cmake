@@ -85,3 +85,20 @@ function(ka_tests)
       DISCOVERY_MODE PRE_TEST)
   endforeach()
 endfunction()
+
+# ka_link_needed(<target> <name> <table>)
+# Links a program that is not a library's test (a fuzz target, a benchmark)
+# with the one library the list <table>_<library> names it in, and so with
+# what lies below that library alone; a program no list names links every
+# library.
+function(ka_link_needed target name table)
+  get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
+  set(libs ${layers})
+  list(REVERSE libs)
+  foreach(lib ${layers})
+    if(name IN_LIST ${table}_${lib})
+      set(libs ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs})
+endfunction()
