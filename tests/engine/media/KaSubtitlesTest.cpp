@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenClock.h"
 #include "media/KaSubtitles.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
