@@ -75,6 +75,23 @@ function(ka_tests)
   endforeach()
 endfunction()
 
+# ka_link_needed(<target> <name> <table>)
+# Links a program that is not a library's test (a fuzz target, a benchmark)
+# with the one library the list <table>_<library> names it in, and so with
+# what lies below that library alone; a program no list names links every
+# library.
+function(ka_link_needed target name table)
+  get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
+  set(libs ${layers})
+  list(REVERSE libs)
+  foreach(lib ${layers})
+    if(name IN_LIST ${table}_${lib})
+      set(libs ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs})
+endfunction()
+
 # ka_test_program(<name> <sources>... LIBS <libraries>...)
 # One GoogleTest program, each of its cases one ctest test, with the
 # environment its name asks for (see ka_tests) and the data folder and

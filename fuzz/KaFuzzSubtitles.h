@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../tests/engine/scene/KaDrivenClock.h"
+#include "KaDrivenClock.h"
 #include "media/KaSubtitles.h"
 
 namespace kafuzz {

@@ -7,7 +7,7 @@
 // mended again before the file is written, for inputs replayed as they are.
 #include <cstdlib>
 
-#include "../tests/engine/scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "KaFuzz.h"
 #include "KaFuzzOgg.h"
 #include "KaFuzzTheora.h"
@@ -17,7 +17,7 @@ KA_FUZZ_TARGET(data, size)
 {
     // The engine clock never goes back: every input plays later than the
     // one before.
-    static katest::DrivenClock* clock = new katest::DrivenClock();
+    static katest::DrivenAnimationClock* clock = new katest::DrivenAnimationClock();
     static int64_t at = 0;
 
     katest::Bytes bytes(data, data + size);

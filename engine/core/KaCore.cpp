@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <tinyxml.h>
+
 #include "KaDirectory.h"
 #include "platform/KaPlatformSystem.h"
 #include "KaXml.h"
@@ -43,6 +45,7 @@ KaCore::KaCore()
     : landscapeOrientation(true)
     , variantsEnabled(false)
     , activityRecording(false)
+    , activityDocument(new TiXmlDocument())
     , activityAlarm(0.0)
     , activityAlarmArmed(false)
     , m_loc(nullptr)
@@ -64,8 +67,8 @@ void KaCore::init()
     landscapeOrientation = true;
     variantsEnabled = false;
     m_loc = nullptr;
-    activityDocument.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    activityDocument.LinkEndChild(new TiXmlElement("Activities"));
+    activityDocument->LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    activityDocument->LinkEndChild(new TiXmlElement("Activities"));
 }
 
 // ------------------------------------------------------------ file activity
@@ -74,9 +77,9 @@ void KaCore::saveActivity()
 {
     // A failed save changes nothing and is not reported; the next one
     // rewrites the whole record anyway.
-    const char* name = activityDocument.Value();
+    const char* name = activityDocument->Value();
     if (name && *name)
-        KaXmlWriteFile(activityDocument, name);
+        KaXmlWriteFile(*activityDocument, name);
 }
 
 void KaCore::armActivityAlarm()
@@ -109,7 +112,7 @@ void KaCore::setActivityPath(const KaPath& folder)
     name.format("%s/%s.xml", activityPath.c_str(), userName().c_str());
     // A folder that cannot be made shows at the save, which fails quietly.
     KaDirectory::makeDirectories(activityPath);
-    activityDocument.SetValue(name.c_str());
+    activityDocument->SetValue(name.c_str());
 }
 
 void KaCore::recordFileActivity(const KaString& relativePath, const KaString& realPath,
@@ -125,9 +128,9 @@ void KaCore::recordFileActivity(const KaString& relativePath, const KaString& re
     std::snprintf(flag, sizeof flag, "%d", opened);
     file->SetAttribute("opened", flag);
 
-    TiXmlElement* activities = activityDocument.FirstChildElement("Activities");
+    TiXmlElement* activities = activityDocument->FirstChildElement("Activities");
     if (!activities)
-        activities = activityDocument.LinkEndChild(new TiXmlElement("Activities"))->ToElement();
+        activities = activityDocument->LinkEndChild(new TiXmlElement("Activities"))->ToElement();
     TiXmlElement* record = activities->FirstChildElement("KaFileActivity");
     if (!record)
         record = activities->LinkEndChild(new TiXmlElement("KaFileActivity"))->ToElement();

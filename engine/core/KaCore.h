@@ -5,8 +5,7 @@
 // definition), the file-activity record and the registered localisation
 // table.
 #include <map>
-
-#include <tinyxml.h>
+#include <memory>
 
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -14,6 +13,7 @@
 #include "KaThread.h"
 
 class LocFile;
+class TiXmlDocument;
 
 // Language code of the user's locale, such as "en" or "fr"; "en" when the
 // locale names no language.
@@ -92,8 +92,9 @@ public:
     KaRealTimer activityTimer;
     bool activityRecording;
     KaPath activityPath;
-    // Its value is the name of the file it is saved to.
-    TiXmlDocument activityDocument;
+    // Its value is the name of the file it is saved to. Held by pointer so
+    // that this header, included nearly everywhere, does not bring TinyXML.
+    const std::unique_ptr<TiXmlDocument> activityDocument;
     // Microseconds of activityTimer time; meaningful while armed.
     double activityAlarm;
     bool activityAlarmArmed;

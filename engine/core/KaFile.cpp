@@ -202,6 +202,27 @@ uint32_t KaBaseFile::size()
     return n;
 }
 
+KaString KaBaseFile::readLine()
+{
+    if (m_entry) {
+        KaStream* entry = liveEntry();
+        return entry ? entry->readLine() : KaString();
+    }
+    if (!m_file)
+        return KaString();
+    char* line = nullptr;
+    size_t room = 0;
+    const ssize_t got = getdelim(&line, &room, '\n', m_file);
+    if (int e = std::ferror(m_file))
+        KaLog("KaBaseFile::readData: Read error %d on file %s.\n", e, m_path.c_str());
+    size_t count = got > 0 ? size_t(got) : 0;
+    if (count > 0 && line[count - 1] == '\n')
+        --count;
+    const KaString text = lineOf(line, count);
+    std::free(line);
+    return text;
+}
+
 bool KaBaseFile::fileExists(const KaString& name)
 {
     return nativeFileExists(resolvePath(name, ""));

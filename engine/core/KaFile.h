@@ -47,6 +47,9 @@ public:
     bool isEnd() override { return isEOF(); }
     // Size in bytes; 0 when closed, on error, or when it does not fit in 32 bits.
     uint32_t size() override;
+    // A native file's line comes through the C library's buffer, which
+    // stops just behind the line feed; an entry reads its own.
+    KaString readLine() override;
 
     // Logs read and write errors with the file's path.
     uint32_t readData(void* destination, uint32_t count);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <tinyxml.h>
+
 #include "KaFile.h"
 #include "platform/KaPlatformDir.h"
 #include "KaXml.h"

@@ -2,10 +2,10 @@
 // The per-user save folder and the documents saved in it. Names carry the
 // prefix "Backup/" in code; the file layer maps such names into the save
 // folder everywhere (KaResolvePath).
-#include <tinyxml.h>
-
 #include "foundation/KaPath.h"
 #include "KaPathResolver.h"
+
+class TiXmlDocument;
 
 // Saves, loads, tests and deletes documents in the save folder. Every name
 // loses its "Backup/" occurrences first, so names with or without the prefix

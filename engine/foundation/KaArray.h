@@ -1,5 +1,9 @@
 #pragma once
-
+// KaArray: the engine's array. Handles share their element storage until
+// one of them changes it (copy on write); KaBytesArray is the byte array
+// under KaString. Storage grows to exactly the room asked for, so code that
+// adds many elements reserves the room once (privateStorage().reallocate)
+// rather than growing element by element.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>

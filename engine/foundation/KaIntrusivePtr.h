@@ -1,5 +1,6 @@
 #pragma once
-
+// KaIntrusivePtr: the counted pointer of objects whose last release may be
+// something other than a delete, such as KaObject's deferred deletion.
 #include <cstddef>
 #include <cstring>
 #include <type_traits>

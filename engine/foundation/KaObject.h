@@ -1,9 +1,8 @@
 #pragma once
-
-#include "KaArray.h"
-
 // Root of the engine's and the game's classes: a virtual destructor, and
 // deferred deletion for objects that must outlive the call that drops them.
+#include "KaArray.h"
+
 class KaObject
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
-
+// KaSmartPointer: the plain counted pointer of objects that carry a
+// KaReferencesCounter, for the places where its size matters (array
+// storage, signal callbacks). Deletes the object with its last reference.
 #include <cstddef>
 #include <type_traits>
 

@@ -1,10 +1,13 @@
 #include "KaStream.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "KaLog.h"
 #include "KaString.h"
 
 KaStream::KaStream()
@@ -328,15 +331,57 @@ double KaStream::parseDouble()
 
 // ---------------------------------------------------------------------------
 
+KaString KaStream::lineOf(char* bytes, size_t count)
+{
+    const size_t kept = size_t(std::remove(bytes, bytes + count, '\r') - bytes);
+    if (kept == 0)
+        return KaString();
+    return KaString(bytes, unsigned(kept));
+}
+
 KaString KaStream::readLine()
 {
-    KaString line;
-    char c;
-    while (read(&c, 1) == 1 && c != '\n') {
-        if (c != '\r')
-            line.append(c);
+    // A stream that cannot go back is read one byte at a time: nothing
+    // behind the line may be consumed.
+    const uint32_t start = tell();
+    if (!seek(start)) {
+        std::vector<char> bytes;
+        char c;
+        while (read(&c, 1) == 1 && c != '\n')
+            bytes.push_back(c);
+        return lineOf(bytes.data(), bytes.size());
     }
-    return line;
+
+    // Chunks that double from a small one: a short line costs little more
+    // than its bytes, a long one is read in few calls.
+    const uint32_t firstChunk = 128;
+    const uint32_t largestChunk = 64 * 1024;
+    std::vector<char> bytes;
+    uint32_t chunk = firstChunk;
+    for (;;) {
+        const uint32_t at = tell();
+        const size_t filled = bytes.size();
+        bytes.resize(filled + chunk);
+        const uint32_t got = read(bytes.data() + filled, chunk);
+        bytes.resize(filled + got);
+        if (got == 0)
+            break;
+        const void* feed = std::memchr(bytes.data() + filled, '\n', got);
+        if (feed) {
+            const uint32_t k = uint32_t(static_cast<const char*>(feed) - (bytes.data() + filled));
+            bytes.resize(filled + k);
+            // Back to the line feed, which is read alone: the stream is then
+            // left as one-byte reads leave it (entry and inflated streams
+            // mark their end when a read asks for more than they hold).
+            char c;
+            if (!seek(at + k) || read(&c, 1) != 1)
+                KaLog("KaStream::readLine: cannot go back to the end of the line at %u\n", at + k);
+            break;
+        }
+        if (chunk < largestChunk)
+            chunk *= 2;
+    }
+    return lineOf(bytes.data(), bytes.size());
 }
 
 bool KaStream::canRead(uint64_t bytes)

@@ -3,6 +3,7 @@
 // operations make it a growable in-memory stream, which many readers use as a
 // plain buffer. The typed helpers move numbers as raw little-endian bytes, or
 // as decimal text while the text-mode flag is set.
+#include <cstddef>
 #include <cstdint>
 
 class KaString;
@@ -79,8 +80,11 @@ public:
     double parseDouble();
 
     // One line without its "\n"; every "\r" is dropped. Empty at the end of
-    // the stream: test isEnd to stop.
-    KaString readLine();
+    // the stream: test isEnd to stop. The stream is left just behind the
+    // line feed, in the state one-byte reads would leave it: one that can
+    // seek is read in chunks and goes back, one that cannot is read a byte
+    // at a time. Files override it with the C library's line reader.
+    virtual KaString readLine();
 
     // Guards for counts read from the stream: true when 'bytes' more bytes can
     // follow the current position. Streams that know their size are checked
@@ -95,6 +99,12 @@ public:
 
     // Off at construction: the typed helpers of every stream read it.
     bool textMode;
+
+protected:
+    // The line made of 'count' bytes (its line feed left out): every "\r"
+    // dropped, built at once in a buffer of its exact size; no byte left
+    // gives a string without buffer. The bytes are changed.
+    static KaString lineOf(char* bytes, size_t count);
 
 private:
     uint32_t writeText(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,6 +1,8 @@
 #include "KaSubtitles.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -102,6 +104,9 @@ void KaSubtitles::parseSrt()
         return file.readLine();
     };
 
+    // Blocks are gathered here and added to lines at once, which then
+    // grows a single time.
+    std::vector<SubtitleLine> read;
     for (;;) {
         if (file.isEnd())
             break;
@@ -131,18 +136,30 @@ void KaSubtitles::parseSrt()
         // A block without text at the very end is dropped.
         if (file.isEnd())
             break;
+        // The text is joined in one growing buffer and made a string once;
+        // appended line after line to a string, every line would move all
+        // that came before it.
         line = readLine();
-        KaString text;
+        std::string text;
         while (!line.isEmpty()) {
-            text.append(line);
+            text.append(line.c_str(), line.length());
             text.append("<br/>");
             if (file.isEnd())
                 break;
             line = readLine();
         }
-        entry.text = text;
-        lines.pushBack(entry);
+        if (!text.empty())
+            entry.text = KaString(text.data(), unsigned(text.size()));
+        read.push_back(entry);
     }
+
+    if (read.empty())
+        return;
+    KaArray<SubtitleLine>::Implementation& storage = lines.privateStorage();
+    if (storage.capacity < storage.size + read.size())
+        storage.reallocate(unsigned(storage.size + read.size()));
+    for (const SubtitleLine& entry : read)
+        lines.pushBack(entry);
 }
 
 void KaSubtitles::parseXml()

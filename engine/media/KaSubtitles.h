@@ -12,7 +12,7 @@
 #include "foundation/KaArray.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 // One line of a track.
 struct SubtitleLine

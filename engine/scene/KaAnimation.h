@@ -6,7 +6,7 @@
 #include "foundation/KaArray.h"
 #include "foundation/KaObject.h"
 #include "foundation/KaSignal.h"
-#include "KaTimer.h"
+#include "core/KaTimer.h"
 
 class KaAnimation : public virtual KaObject
 {

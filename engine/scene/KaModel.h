@@ -27,7 +27,7 @@
 #include "foundation/KaStream.h"
 #include "foundation/KaString.h"
 #include "KaTRS.h"
-#include "KaTimer.h"
+#include "core/KaTimer.h"
 
 class KaModel : public Ka3DObject2, public KaResource
 {

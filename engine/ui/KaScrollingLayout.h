@@ -13,7 +13,7 @@
 #include "KaLayout.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaSmartPointer.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 class KaScrollingLayout : public KaLayout
 {

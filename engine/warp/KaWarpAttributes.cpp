@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <tinyxml.h>
+
 namespace {
 
 bool parseInt(const char* text, int& value)

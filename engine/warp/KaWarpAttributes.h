@@ -3,7 +3,7 @@
 // the saved warp state), read as the C library reads "%d" and "%lf": leading
 // blanks, then a number, whatever follows it ignored. Out-of-range values
 // become the nearest value the field holds, never undefined behaviour.
-#include <tinyxml.h>
+class TiXmlElement;
 
 enum class KaAttributeRead
 {

@@ -14,7 +14,7 @@
 #include "scene/KaMesh.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 class KaScreen;
 class TiXmlElement;

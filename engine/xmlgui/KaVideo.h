@@ -17,7 +17,7 @@
 #include "foundation/KaSignal.h"
 #include "KaSprite.h"
 #include "foundation/KaString.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 class KaVideo
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Tests that draw: a hidden window with a current OpenGL context (SDL's
-// offscreen driver), and GL state read back.
+// offscreen driver), the renderer set up on it, and GL state read back.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +11,7 @@
 #include "foundation/KaObject.h"
 #include "platform/KaPlatformGL.h"
 #include "render/KaRenderer.h"
+#include "KaTestCapture.h"
 
 namespace katest {
 
@@ -70,6 +71,25 @@ private:
     const char* m_title;
     int m_width;
     int m_height;
+};
+
+// The window of GlWindowTest with the engine's renderer set up on it, its
+// start-up lines kept out of the test's output.
+class GlRendererTest : public GlWindowTest
+{
+protected:
+    using GlWindowTest::GlWindowTest;
+
+    void SetUp() override
+    {
+        GlWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        renderer = KaRenderer::instance();
+        quietly([this] { renderer->init(); });
+    }
+
+    KaRenderer* renderer = nullptr;
 };
 
 } // namespace katest

@@ -113,7 +113,7 @@ TEST_F(KaFileActivityTest, EveryOpenAttemptWhileOnAddsAFileElement)
     core->setActivityRecording(false);
     EXPECT_TRUE(open("here.txt", KaBaseFile::Read)); // off again
 
-    const std::vector<Record> records = recordsOf(core->activityDocument);
+    const std::vector<Record> records = recordsOf(*core->activityDocument);
     ASSERT_EQ(records.size(), 5u);
     const std::vector<std::string> names{"relativePath", "realPath", "mode", "opened"};
     for (const Record& r : records)
@@ -125,8 +125,8 @@ TEST_F(KaFileActivityTest, EveryOpenAttemptWhileOnAddsAFileElement)
     EXPECT_EQ(records[4].values, values("here.txt", "", "0"));
 
     // The record names the file it is saved to, and carries its declaration.
-    EXPECT_EQ(std::string(core->activityDocument.Value()), file);
-    const TiXmlDeclaration* declaration = core->activityDocument.FirstChild()->ToDeclaration();
+    EXPECT_EQ(std::string(core->activityDocument->Value()), file);
+    const TiXmlDeclaration* declaration = core->activityDocument->FirstChild()->ToDeclaration();
     ASSERT_NE(declaration, nullptr);
     EXPECT_STREQ(declaration->Version(), "1.0");
     EXPECT_TRUE(fs::is_directory("activity"));

@@ -488,6 +488,35 @@ TEST(KaStreamReadLine, SplitsOnLineFeedAndDropsCarriageReturns)
     }
 }
 
+// A stream that cannot go back: lines are read from it one byte at a time,
+// and nothing behind the line feed is consumed.
+TEST(KaStreamReadLine, StreamThatCannotSeekLosesNoByte)
+{
+    struct OneWayStream : public KaStream
+    {
+        bool seek(uint32_t) override { return false; }
+        uint32_t read(void* destination, uint32_t count) override
+        {
+            ++reads;
+            return KaStream::read(destination, count);
+        }
+        int reads = 0;
+    };
+    OneWayStream s;
+    const std::string text = std::string(300, 'a') + "\r\nbc\nrest";
+    s.write(text.data(), uint32_t(text.size()));
+    s.KaStream::seek(0);
+
+    KaString line = s.readLine();
+    EXPECT_EQ(std::string(line.c_str(), line.length()), std::string(300, 'a'));
+    EXPECT_EQ(s.reads, 302);
+    EXPECT_EQ(s.tell(), 302u);
+    EXPECT_EQ(std::string(s.readLine().c_str()), "bc");
+    char rest[4];
+    EXPECT_EQ(s.read(rest, 4), 4u);
+    EXPECT_EQ(std::string(rest, 4), "rest");
+}
+
 // ---------------------------------------------------------------------------
 // Counts read from a stream
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenClock.h"
 #include "media/KaSubtitles.h"
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
@@ -203,6 +203,36 @@ TEST_F(KaSubtitlesTest, ABlockWithoutTextAtTheVeryEndIsDropped)
     // An empty file.
     track.load(write("empty.srt", "").c_str());
     EXPECT_EQ(track.lines.size(), 0u);
+}
+
+TEST_F(KaSubtitlesTest, ALargeBlockKeepsEveryLineByteForByte)
+{
+    // 100,000 lines of one letter, then a block whose line holds a NUL.
+    std::string srt = "1\n00:00:01,000 --> 00:00:02,000\n";
+    std::string text;
+    for (int i = 0; i < 100000; ++i) {
+        const char letter = char('a' + i % 26);
+        srt += std::string(1, letter) + (i % 2 ? "\r\n" : "\n");
+        text += std::string(1, letter) + "<br/>";
+    }
+    srt += "\n2\n00:00:03,000 --> 00:00:04,000\n";
+    srt += std::string("x\0y\n", 4);
+
+    KaSubtitles track;
+    track.load(write("large.srt", srt).c_str());
+    ASSERT_EQ(track.lines.size(), 2u);
+    const KaString& first = track.lines[0].text;
+    const KaString& second = track.lines[1].text;
+    EXPECT_TRUE(std::string(first.c_str(), first.length()) == text);
+    EXPECT_EQ(std::string(second.c_str(), second.length()), std::string("x\0y<br/>", 8));
+    EXPECT_EQ(track.lines[1].startTime, 3000000.0);
+    // The lines take the room they need, no more; another reading adds to
+    // them.
+    EXPECT_EQ(track.lines.capacity(), 2u);
+    track.parseSrt();
+    ASSERT_EQ(track.lines.size(), 4u);
+    EXPECT_EQ(track.lines.capacity(), 4u);
+    EXPECT_TRUE(std::string(track.lines[2].text.c_str(), track.lines[2].text.length()) == text);
 }
 
 TEST_F(KaSubtitlesTest, XmlSetsAreChosenByName)

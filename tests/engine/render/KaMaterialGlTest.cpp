@@ -59,25 +59,23 @@ KaMaterial sentinel()
     return m;
 }
 
-class KaMaterialGlTest : public katest::GlWindowTest
+class KaMaterialGlTest : public katest::GlRendererTest
 {
 protected:
-    KaMaterialGlTest() : GlWindowTest("KaMaterialGlTest", kWidth, kHeight) {}
+    KaMaterialGlTest() : GlRendererTest("KaMaterialGlTest", kWidth, kHeight) {}
 
     void SetUp() override
     {
-        GlWindowTest::SetUp();
+        GlRendererTest::SetUp();
         if (HasFatalFailure())
             return;
         KaCore::instance()->variantsEnabled = false;
-        renderer = KaRenderer::instance();
-        katest::quietly([this] { renderer->init(); });
     }
 
     void TearDown() override
     {
         KaResourceManager::deleteInstance();
-        GlWindowTest::TearDown();
+        GlRendererTest::TearDown();
     }
 
     // A textured quad over the whole window, on black, drawn with m.
@@ -107,8 +105,6 @@ protected:
         glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return KaColor(px[0], px[1], px[2], px[3]);
     }
-
-    KaRenderer* renderer = nullptr;
 };
 
 TEST_F(KaMaterialGlTest, BlendModeDecidesWhereTheAlphaComesFrom)

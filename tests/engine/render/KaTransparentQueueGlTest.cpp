@@ -63,18 +63,16 @@ void addSquare(Geometry& g, float x, float y, float z, float h, const KaColor& c
         g.indices.push_back(uint16_t(base + i));
 }
 
-class KaTransparentQueueGlTest : public katest::GlWindowTest
+class KaTransparentQueueGlTest : public katest::GlRendererTest
 {
 protected:
-    KaTransparentQueueGlTest() : GlWindowTest("KaTransparentQueueGlTest", kWidth, kHeight) {}
+    KaTransparentQueueGlTest() : GlRendererTest("KaTransparentQueueGlTest", kWidth, kHeight) {}
 
     void SetUp() override
     {
-        GlWindowTest::SetUp();
+        GlRendererTest::SetUp();
         if (HasFatalFailure())
             return;
-        renderer = KaRenderer::instance();
-        katest::quietly([this] { renderer->init(); });
         renderer->reset();
     }
 
@@ -105,8 +103,6 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return KaColor(px[0], px[1], px[2], px[3]);
     }
-
-    KaRenderer* renderer = nullptr;
 };
 
 TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheirCentroid)

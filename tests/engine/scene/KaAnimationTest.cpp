@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/KaAnimation.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "scene/KaFrameAnim.h"
 
 namespace {
@@ -88,7 +88,7 @@ std::vector<int> range(int from, int to)
 
 TEST(KaAnimation, PlayPauseStopLifecycle)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     RecordingAnim anim;
     AnimProbe probe(anim);
     EXPECT_EQ(listed(&anim), 0u);
@@ -136,7 +136,7 @@ TEST(KaAnimation, PlayPauseStopLifecycle)
 
 TEST(KaAnimation, DestroyingPausedAnimationUnlists)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     RecordingAnim* anim = new RecordingAnim;
     RecordingAnim other;
     anim->play();
@@ -164,7 +164,7 @@ TEST(KaFrameAnim, Defaults)
 
 TEST(KaFrameAnim, TenFramesAt25FpsFinishOnTime)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     KaFrameAnim anim;
     AnimProbe probe(anim, &anim);
     anim.frameCount = 10;
@@ -226,7 +226,7 @@ TEST(KaFrameAnim, ReverseRepeatAndEndless)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        katest::DrivenClock clock;
+        katest::DrivenAnimationClock clock;
         KaFrameAnim anim;
         AnimProbe probe(anim, &anim);
         anim.frameCount = 10;
@@ -266,7 +266,7 @@ TEST(KaFrameAnim, PlayedRanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        katest::DrivenClock clock;
+        katest::DrivenAnimationClock clock;
         KaFrameAnim anim;
         AnimProbe probe(anim, &anim);
         anim.frameCount = 10;
@@ -308,7 +308,7 @@ TEST(KaFrameAnim, EmptyRangesNeverFinish)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        katest::DrivenClock clock;
+        katest::DrivenAnimationClock clock;
         KaFrameAnim anim;
         AnimProbe probe(anim, &anim);
         anim.frameCount = c.frameCount;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/KaBezierCurve.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ struct Finished
 
 // Plays and feeds frames at the given milliseconds after the first frame
 // that follows the start.
-void run(KaAnimation& anim, katest::DrivenClock& clock, const std::vector<int>& ms)
+void run(KaAnimation& anim, katest::DrivenAnimationClock& clock, const std::vector<int>& ms)
 {
     const int64_t start = clock.tick() + 1000;
     clock.frame(start);
@@ -143,7 +143,7 @@ void run(KaAnimation& anim, katest::DrivenClock& clock, const std::vector<int>& 
 
 TEST(KaBezierCurveAnim2, MovesTheTargetAlongThePolygonLength)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Mover mover;
     KaBezierCurveAnim2<Mover, KaVector3f32> anim;
     anim.setControlPoints(pointsOf({kP0, kP1, kP2}));
@@ -172,7 +172,7 @@ TEST(KaBezierCurveAnim2, MovesTheTargetAlongThePolygonLength)
 
 TEST(KaBezierCurveAnim2, ACurveBeyondOneStopsAtTheLastPoint)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Mover mover;
     KaBezierCurveAnim2<Mover, KaVector3f32> anim;
     anim.setControlPoints(pointsOf({kP0, kP1, kP2}));

@@ -9,7 +9,6 @@
 #include "foundation/KaObject.h"
 #include "platform/KaPlatformGL.h"
 #include "render/KaRenderer.h"
-#include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaWindowCamera.h"
 
@@ -27,21 +26,10 @@ void expectSameMatrix(const KaMatrix4x4& a, const KaMatrix4x4& b, const char* wh
     katest::expectSameMatrix(a, b, what, 1e-5f);
 }
 
-class KaCameraGlTest : public katest::GlWindowTest
+class KaCameraGlTest : public katest::GlRendererTest
 {
 protected:
-    KaCameraGlTest() : GlWindowTest("KaCameraGlTest", kWidth, kHeight) {}
-
-    void SetUp() override
-    {
-        GlWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        renderer = KaRenderer::instance();
-        katest::quietly([this] { renderer->init(); });
-    }
-
-    KaRenderer* renderer = nullptr;
+    KaCameraGlTest() : GlRendererTest("KaCameraGlTest", kWidth, kHeight) {}
 };
 
 TEST_F(KaCameraGlTest, ApplyProjectionLoadsViewportAndProjection)

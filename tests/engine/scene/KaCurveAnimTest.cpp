@@ -7,7 +7,7 @@
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "scene/KaInterpolation.h"
 #include "foundation/KaStream.h"
 #include "core/KaXml.h"
@@ -78,7 +78,7 @@ private:
 
 // Plays an animation and feeds frames at the given milliseconds after the
 // first frame that follows the start. Returns the tick of that first frame.
-int64_t run(KaAnimation& anim, katest::DrivenClock& clock, const std::vector<int>& ms)
+int64_t run(KaAnimation& anim, katest::DrivenAnimationClock& clock, const std::vector<int>& ms)
 {
     const int64_t start = clock.tick() + 1000;
     clock.frame(start);
@@ -227,7 +227,7 @@ TEST(KaInterpolation, LoadFromXmlText)
 
 TEST(KaCurveAnim2, FloatTable)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Target target;
     KaCurveAnim2<Target, float> anim;
     FinishProbe probe(anim);
@@ -256,7 +256,7 @@ TEST(KaCurveAnim2, FloatTable)
 
 TEST(KaCurveAnim2, VectorTableWithShapedCurve)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Target target;
     KaCurveAnim2<Target, KaVector3f32> anim;
     anim.target = &target;
@@ -334,7 +334,7 @@ TEST(KaCurveAnim2, QuaternionTable)
 
 TEST(KaCurveAnim2, EdgeCurvesAndDurations)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Target target;
 
     // Duration 0: the last sample at once, finished in the same call.
@@ -393,7 +393,7 @@ public:
 
 TEST(KaCurveAnim2, SceneNodeSetterReachesOverride)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Recorder node;
     KaCurveAnim2<KaI3DObject2, KaVector3f32> anim;
     anim.target = &node;
@@ -420,7 +420,7 @@ TEST(KaCurveAnim2, SceneNodeSetterReachesOverride)
 
 TEST(KaCurveAnim, OlderAnimationHandsTheCurveValue)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     Target target;
     KaCurveAnim<Target, float> anim;
     FinishProbe probe(anim);

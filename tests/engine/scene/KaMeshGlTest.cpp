@@ -43,18 +43,16 @@ float over(uint8_t first, uint8_t firstAlpha, uint8_t second, uint8_t secondAlph
     return second * a2 + first * a1 * (1.0f - a2);
 }
 
-class KaMeshGlTest : public katest::GlWindowTest
+class KaMeshGlTest : public katest::GlRendererTest
 {
 protected:
-    KaMeshGlTest() : GlWindowTest("KaMeshGlTest", kWidth, kHeight) {}
+    KaMeshGlTest() : GlRendererTest("KaMeshGlTest", kWidth, kHeight) {}
 
     void SetUp() override
     {
-        GlWindowTest::SetUp();
+        GlRendererTest::SetUp();
         if (HasFatalFailure())
             return;
-        renderer = KaRenderer::instance();
-        katest::quietly([this] { renderer->init(); });
         camera = KaIntrusivePtr<KaCamera>(new KaCamera());
         katest::setUpWindowCamera(*camera, kWidth, kHeight);
     }
@@ -62,7 +60,7 @@ protected:
     void TearDown() override
     {
         camera = KaIntrusivePtr<KaCamera>();
-        GlWindowTest::TearDown();
+        GlRendererTest::TearDown();
     }
 
     // One frame: clear, draw the meshes through the camera, then the queue.
@@ -91,7 +89,6 @@ protected:
     static int column(float x) { return int(kWidth / 2 + x); }
     static int row(float y) { return int(kHeight / 2 - y); }
 
-    KaRenderer* renderer = nullptr;
     KaIntrusivePtr<KaCamera> camera;
     std::vector<uint8_t> pixels;
 };

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KaCore.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "scene/KaModelAnimation.h"
 #include "KaModelFixtures.h"
 #include "KaTestCapture.h"
@@ -271,7 +271,7 @@ TEST(KaModelAnimationFrames, NoFramesNoUpdate)
 
 TEST(KaModelAnimationFrames, PlayingAgainStartsAFreshRun)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     KaModelAnimation anim;
     anim.mode = 1;

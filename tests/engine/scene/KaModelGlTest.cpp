@@ -8,7 +8,6 @@
 #include "scene/KaCamera.h"
 #include "scene/KaModel.h"
 #include "render/KaRenderer.h"
-#include "KaTestCapture.h"
 #include "KaTestGl.h"
 #include "KaWindowCamera.h"
 
@@ -29,18 +28,16 @@ void makeSquare(KaMesh& mesh, float h)
         mesh.setIndex(i, corners[i]);
 }
 
-class KaModelGlTest : public katest::GlWindowTest
+class KaModelGlTest : public katest::GlRendererTest
 {
 protected:
-    KaModelGlTest() : GlWindowTest("KaModelGlTest", kSide, kSide) {}
+    KaModelGlTest() : GlRendererTest("KaModelGlTest", kSide, kSide) {}
 
     void SetUp() override
     {
-        GlWindowTest::SetUp();
+        GlRendererTest::SetUp();
         if (HasFatalFailure())
             return;
-        renderer = KaRenderer::instance();
-        katest::quietly([this] { renderer->init(); });
         camera = KaIntrusivePtr<KaCamera>(new KaCamera());
         katest::setUpWindowCamera(*camera, kSide, kSide);
     }
@@ -48,7 +45,7 @@ protected:
     void TearDown() override
     {
         camera = KaIntrusivePtr<KaCamera>();
-        GlWindowTest::TearDown();
+        GlRendererTest::TearDown();
     }
 
     void frame(KaModel& model)
@@ -73,7 +70,6 @@ protected:
         return KaColor(p[0], p[1], p[2], p[3]);
     }
 
-    KaRenderer* renderer = nullptr;
     KaIntrusivePtr<KaCamera> camera;
     std::vector<uint8_t> pixels;
 };

@@ -11,7 +11,7 @@
 
 #include "foundation/KaCallback.h"
 #include "core/KaCore.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "scene/KaModel.h"
 #include "KaModelFixtures.h"
 #include "foundation/KaObject.h"
@@ -550,7 +550,7 @@ KaIntrusivePtr<KaModelAnimation> stillAnimation(const char* bone, const KaVector
 
 TEST(KaModelPose, BonesBlenderCrossFadesThenTakesOver)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     KaModel model;
     makeChain(model, 1, {KaVector3f32(0, 0, 0)}, {0});
@@ -581,7 +581,7 @@ TEST(KaModelPose, BonesBlenderCrossFadesThenTakesOver)
 
 TEST(KaModelPose, MeshBlenderFadesTheMeshesItNames)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     KaModel model;
     model.bones.resize(1);

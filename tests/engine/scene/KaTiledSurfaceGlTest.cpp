@@ -16,7 +16,7 @@
 #include "render/Ka3DTexture.h"
 #include "scene/KaCamera.h"
 #include "core/KaCore.h"
-#include "KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "codec/KaImage.h"
 #include "codec/KaImagesSequence.h"
 #include "render/KaRenderer.h"
@@ -493,7 +493,7 @@ TEST_F(KaTiledSurfaceGlTest, AnImageSequencePlaysToItsEnd)
         katest::writeFile(folder + "/" + names[k], makePng(32, 16, [c](uint32_t, uint32_t) { return c; }));
     }
 
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     KaTiledSurface surface;
     ASSERT_TRUE(surface.load(folder.c_str()));

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "ui/KaExtendedTextLayout.h"
 #include "KaTextTestSupport.h"
 
@@ -22,7 +22,7 @@ protected:
         TextGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        clock.reset(new katest::DrivenClock());
+        clock.reset(new katest::DrivenAnimationClock());
         box.reset(new KaExtendedTextLayout());
         box->setSizeType(KaILayout::Pixel);
         box->setSize(KaVector3f32(200, 40, 0));
@@ -50,7 +50,7 @@ protected:
     }
     float scrollY() { return box->scrollingLayout.scrollPosition().y; }
 
-    std::unique_ptr<katest::DrivenClock> clock;
+    std::unique_ptr<katest::DrivenAnimationClock> clock;
     std::unique_ptr<KaExtendedTextLayout> box;
     int64_t now = 0;
 };

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
@@ -26,7 +26,7 @@ protected:
         window->setSize(KaVector3f32(640, 480, 0));
         input = KaInputMgr::instance();
         input->init();
-        clock.reset(new katest::DrivenClock());
+        clock.reset(new katest::DrivenAnimationClock());
         // A viewport of 100 x 100 at the window's centre, a content three
         // times as high, its top edge on the viewport's.
         viewport.reset(new KaScrollingLayout());
@@ -65,7 +65,7 @@ protected:
 
     KaMainWindow* window = nullptr;
     KaInputMgr* input = nullptr;
-    std::unique_ptr<katest::DrivenClock> clock;
+    std::unique_ptr<katest::DrivenAnimationClock> clock;
     int64_t now = 0;
     std::unique_ptr<KaScrollingLayout> viewport;
     KaLayout content;

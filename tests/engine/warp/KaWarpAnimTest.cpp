@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 #include "warp/KaWarp3.h"
@@ -159,7 +159,7 @@ TEST_F(KaWarpAnimTest, FramesAdvanceAndTheEndIsReportedByName)
 {
     writeAnim("door", counted(30));
     writeAnim("fire", counted(4));
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     KaWarp3 warp;
     loadWarp(warp);
     Finished finished;
@@ -203,7 +203,7 @@ TEST_F(KaWarpAnimTest, FramesAdvanceAndTheEndIsReportedByName)
 
 TEST_F(KaWarpAnimTest, AnAnimationWithoutFramesNeverEnds)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     KaWarp3 warp;
     loadWarp(warp);
     Finished finished;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../codec/KaTheoraEncoder.h"
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "render/Ka3DTexture.h"
 #include "render/KaRenderer.h"
 #include "KaTestCapture.h"
@@ -169,7 +169,7 @@ TEST_F(KaWarpGlTest, AVideoTileShowsTheFrameOfItsAnimation)
     door.tiles.push_back(tile);
     writeAnim("door", door, {{"door.ogv", ogv}});
 
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     KaWarp3 warp;
     open(warp);
     clock.frame(0);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "xmlgui/Ka3DObject.h"
 #include "xmlgui/KaMovement.h"
 #include "KaTestEnv.h"
@@ -50,7 +50,7 @@ protected:
     int64_t origin = 0;
 
     KaXMLGUI gui;
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
 };
 
 struct Signals

@@ -8,7 +8,7 @@
 
 #include <tinyxml.h>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "xmlgui/KaButton.h"
 #include "ui/KaScreen.h"
 #include "xmlgui/KaSprite.h"
@@ -88,7 +88,7 @@ TEST_F(KaSpriteGlTest, AFrameOfTheGridIsDrawnAndTheSequenceMovesOn)
     sprite.lastFrame = 6;
     sprite.fps = 10.0f;
     sprite.playing = true;
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     sprite.timer.start();
     clock.frame(16000);

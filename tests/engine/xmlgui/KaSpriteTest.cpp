@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 #include "xmlgui/KaSprite.h"
@@ -21,7 +21,7 @@ struct FrameRun
 
 FrameRun runSequence(KaSprite& sprite, int steps)
 {
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     katest::Counter finished;
     sprite.onFinished.add(&finished, &katest::Counter::hit);
     sprite.fps = 10.0f;

@@ -13,7 +13,7 @@
 
 #include "../codec/KaTheoraEncoder.h"
 #include "../media/KaSoundFixtures.h"
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "media/KaSoundManager.h"
 #include "xmlgui/KaSpriteButton.h"
 #include "KaTestEnv.h"
@@ -90,7 +90,7 @@ protected:
         return katest::sameColour(shown(video, 20, 20), KaColor(c.r, c.g, c.b, 255), 8);
     }
 
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     int64_t origin = 0;
     std::string log;
 };

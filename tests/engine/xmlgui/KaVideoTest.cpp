@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../codec/KaTheoraEncoder.h"
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "KaTestEnv.h"
 #include "xmlgui/KaVideo.h"
 #include "KaXmlGuiTestSupport.h"
@@ -39,7 +39,7 @@ protected:
         return most;
     }
 
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     int64_t at = 0;
 };
 

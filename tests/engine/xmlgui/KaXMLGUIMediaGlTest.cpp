@@ -9,7 +9,7 @@
 
 #include "../codec/KaTheoraEncoder.h"
 #include "../media/KaSoundFixtures.h"
-#include "../scene/KaDrivenClock.h"
+#include "KaDrivenAnimationClock.h"
 #include "xmlgui/KaMovement.h"
 #include "media/KaMusic.h"
 #include "media/KaSFX.h"
@@ -137,7 +137,7 @@ TEST_F(KaXMLGUIMediaGlTest, AMovementOfTheFileMovesASpriteOfTheFile)
 
     KaSprite* target = gui.sprites.find("target").value();
     KaMovement3* nudge = gui.movements3.find("nudge").value();
-    katest::DrivenClock clock;
+    katest::DrivenAnimationClock clock;
     clock.frame(0);
     nudge->start(target);
     clock.frame(16000);

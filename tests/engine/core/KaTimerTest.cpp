@@ -5,7 +5,7 @@
 
 #include "KaDrivenClock.h"
 #include "core/KaThread.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // the frame tick still travels the real road: system time -> KaRealTimer ->
 // KaTimer::updateAll. Times given to frame() are microseconds relative to the
 // moment the clock was made; the engine clock never goes backwards, so every
-// clock starts above anything seen before in the process.
+// clock starts above anything seen before in the process. It needs the core
+// alone; the layers with animations use KaDrivenAnimationClock.h.
 
 #include <cstdint>
 
-#include "scene/KaAnimation.h"
 #include "core/KaThread.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 namespace katest {
 
@@ -30,12 +30,11 @@ public:
     }
     ~DrivenClock() { KaRealTimer::setSystemTimeSource(nullptr); }
 
-    // One frame at the given time: timers, then animations.
+    // One frame at the given time: the timers.
     void frame(int64_t us)
     {
         now() = m_base + static_cast<uint64_t>(us);
         KaTimer::updateAll();
-        KaAnimation::updateAll();
     }
     // Moves the clock to the given time without running anything: for
     // loops that run their frames themselves.

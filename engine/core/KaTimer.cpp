@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/KaCore.h"
-#include "core/KaThread.h"
+#include "KaCore.h"
+#include "KaThread.h"
 
 int64_t KaTimer::frameTime = 0;
 
