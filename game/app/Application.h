@@ -18,7 +18,7 @@
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
 #include "menus/VideoPlayer.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 

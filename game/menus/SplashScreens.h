@@ -4,7 +4,7 @@
 // is active, the main menu otherwise.
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 
 class SplashScreens
 {

@@ -14,7 +14,7 @@
 #include "media/KaSoundManager.h"
 #include "render/KaGLContext.h"
 #include "render/KaRenderer.h"
-#include "scene/KaTimer.h"
+#include "core/KaTimer.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
 

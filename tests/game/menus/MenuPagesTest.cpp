@@ -5,7 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "../../engine/scene/KaDrivenClock.h"
+#include "KaDrivenClock.h"
 #include "KaTestEnv.h"
 #include "base/GameContext.h"
 #include "core/KaCore.h"

@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include "../../engine/scene/KaDrivenClock.h"
+#include "KaDrivenClock.h"
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
