@@ -66,7 +66,8 @@ Application::Application()
       m_lastWindowSize(0.0f, 0.0f, 0.0f),
       m_currentProfileIndex(-1),
       m_volumeBeforeDeactivation(1.0f),
-      m_silencedByDeactivation(false)
+      m_silencedByDeactivation(false),
+      m_gameWarp(*this)
 {
     resetOptions();
 
@@ -211,6 +212,8 @@ bool Application::frame()
     KaTimer::updateAll();
     KaAnimation::updateAll();
     KaVideo::updateAll();
+    m_gameWarp.update();
+    m_gameWarp.drawWarps();
     KaMainWindow::instance()->render();
     KaRenderer::instance()->renderTransparentMeshes();
     KaObject::deletePendingObjects();

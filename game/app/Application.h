@@ -19,6 +19,7 @@
 #include "menus/SplashScreens.h"
 #include "menus/VideoPlayer.h"
 #include "core/KaTimer.h"
+#include "GameWarp.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -90,6 +91,13 @@ public:
     void showMainMenu() override;
     void showProfilePage() override;
     const KaString& versionString() const override { return m_versionString; }
+    KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
+    KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }
+
+    // The best scores of the current profile ("best_score.xml" and
+    // "prologue_best_score.xml" in its folder).
+    void saveBestScore(int score);
+    void savePrologueBestScore(int score);
 
     // Accessors of the members other parts of the game reach.
     bool isRunning() const { return m_running; }
@@ -100,6 +108,7 @@ public:
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
     MainMenu& mainMenu() { return m_mainMenu; }
+    GameWarp& gameWarp() { return m_gameWarp; }
     LocFile& locFile() { return m_locFile; }
     KaTimer& applicationClock() { return m_applicationClock; }
     const KaString& debugLanguage() const { return m_debugLanguage; }
@@ -111,14 +120,16 @@ public:
 
     // The largest profile file read; larger ones are refused whole.
     static const unsigned long long kMaxProfileFileSize = 65536;
+    // Whether the file at the full path is over that size (logged).
+    static bool isOversizedProfileFile(const KaPath& path);
+    // Loads a profile file of the save folder when it exists, is not
+    // oversized and parses.
+    static bool loadProfileFile(TiXmlDocument& document, const KaString& name);
 
 private:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Loads a profile file of the save folder when it exists, is not
-    // oversized and parses.
-    static bool loadProfileFile(TiXmlDocument& document, const KaString& name);
     // Writes it, making its folders first.
     static bool saveProfileFile(TiXmlDocument& document, const KaString& name);
     void applyDebugResolution(const TiXmlDocument& document);
@@ -150,4 +161,6 @@ private:
     // focus, given back when it regains it.
     float m_volumeBeforeDeactivation;
     bool m_silencedByDeactivation;
+    // Last: it leaves its game while the rest of the application exists.
+    GameWarp m_gameWarp;
 };

@@ -114,17 +114,22 @@ bool isPlainFolder(const char* folder)
 
 } // namespace
 
+bool Application::isOversizedProfileFile(const KaPath& path)
+{
+    unsigned long long size = 0;
+    if (!kaPlatformFileSize(path.c_str(), size) || size <= kMaxProfileFileSize)
+        return false;
+    KaLog("[Application] %s is too large (%llu bytes): ignored\n", path.c_str(), size);
+    return true;
+}
+
 bool Application::loadProfileFile(TiXmlDocument& document, const KaString& name)
 {
     KaBackup* backup = KaBackup::instance();
     if (!backup->exists(name))
         return false;
-    const KaPath path = KaGetBackupPath(name);
-    unsigned long long size = 0;
-    if (kaPlatformFileSize(path.c_str(), size) && size > kMaxProfileFileSize) {
-        KaLog("[Application] %s is too large (%llu bytes): ignored\n", path.c_str(), size);
+    if (isOversizedProfileFile(KaGetBackupPath(name)))
         return false;
-    }
     return backup->load(document, name);
 }
 

@@ -5,7 +5,9 @@
 #include "foundation/KaString.h"
 #include "GameOptions.h"
 
+class KaGlobalWarp3;
 class KaLayout;
+class KaLuaScript;
 class KaSpriteLayout;
 
 class GameContext
@@ -37,4 +39,11 @@ public:
 
     // "versionString" of "Texts/Version.lua".
     virtual const KaString& versionString() const = 0;
+
+    // The warp script: the game's script functions run in its state, which
+    // exists only while a game runs (outside one, calls through it do
+    // nothing).
+    virtual KaLuaScript& warpScript() = 0;
+    // The panoramas: the current one, with its markers.
+    virtual KaGlobalWarp3& globalWarp() = 0;
 };

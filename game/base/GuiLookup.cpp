@@ -52,6 +52,16 @@ KaITextLayout* guiText(const KaLuaGUI& gui, const KaString& name)
     return checked(gui.textLayout(name), gui, name, "text layout");
 }
 
+KaLuaGUI::AnchorAnimation* guiAnchorAnimation(const KaLuaGUI& gui, const KaString& name)
+{
+    return checked(gui.layoutAnchorLinearAnimation(name), gui, name, "anchor animation");
+}
+
+KaLuaGUI::PositionAnimation* guiPositionAnimation(const KaLuaGUI& gui, const KaString& name)
+{
+    return checked(gui.layoutPositionLinearAnimation(name), gui, name, "position animation");
+}
+
 KaString guiString(KaLuaGUI& gui, const KaString& name)
 {
     const KaVariant value = gui.value(name);

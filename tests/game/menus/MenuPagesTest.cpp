@@ -9,6 +9,7 @@
 #include "KaTestEnv.h"
 #include "base/GameContext.h"
 #include "core/KaCore.h"
+#include "core/KaLua.h"
 #include "menus/MainMenu.h"
 #include "menus/ProfileMenu.h"
 #include "menus/RotationAnim.h"
@@ -16,6 +17,7 @@
 #include "ui/KaInputMgr.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "warp/KaGlobalWarp3.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ public:
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
     const KaString& versionString() const override { return version; }
+    KaLuaScript& warpScript() override { return script; }
+    KaGlobalWarp3& globalWarp() override { return warps; }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
@@ -52,6 +56,8 @@ public:
     RotationAnim planks;
     KaSpriteLayout cursor;
     KaString version = "Version 7.3";
+    KaLuaScript script;
+    KaGlobalWarp3 warps;
     std::vector<std::string> calls;
 };
 

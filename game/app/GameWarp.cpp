@@ -1,0 +1,343 @@
+// The controller's structure: its members, the in-game screen a game is
+// played on, the drawing of the panoramas and the layout dump.
+#include "GameWarp.h"
+
+#include <cfloat>
+
+#include "Application.h"
+#include "GameSound.h"
+#include "foundation/KaLog.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaClipLayout.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaWarp3.h"
+
+namespace {
+
+// What kind of widget the game needs each name to be.
+enum class Kind
+{
+    Layout,
+    Button,
+    Sprite
+};
+
+struct NeededLayout
+{
+    const char* name;
+    Kind kind;
+};
+
+const NeededLayout kNeeded[] = {
+    {"inGame", Kind::Layout},
+    {"warpLayout", Kind::Button},
+    {"markersLayout", Kind::Layout},
+    {"lockClicks", Kind::Button},
+    {"inventoryButton", Kind::Button},
+    {"helpButton", Kind::Button},
+    {"puzzleLayout", Kind::Layout},
+    {"puzzleWithInventoryAccessLayout", Kind::Layout},
+    {"dialogLayout", Kind::Layout},
+    {"fadeCapture", Kind::Sprite},
+    {"inGameSprites", Kind::Layout},
+    {"currentObjectSprite", Kind::Sprite},
+    {"documentViewerWithInventoryAccess", Kind::Layout},
+    {"documentViewerWithoutInventoryAccess", Kind::Layout},
+};
+
+const char* const kInGameScript = "GUI/InGame.lua";
+
+} // namespace
+
+GameWarp::GameWarp(Application& application)
+    : notify(application),
+      question(application),
+      dialog(application),
+      tutorialPlaying(false),
+      documentsViewer(application),
+      savesEnabled(false),
+      yaw(0.0f),
+      pitch(0.0f),
+      yawIncreaseRoom(FLT_MAX),
+      yawDecreaseRoom(FLT_MAX),
+      pitchIncreaseRoom(45.0f),
+      pitchDecreaseRoom(55.0f),
+      pressX(0),
+      pressY(0),
+      dragX(0),
+      dragY(0),
+      dragging(false),
+      yawSpeed(0.0f),
+      pitchSpeed(0.0f),
+      inGame(false),
+      playedTime(0.0),
+      cursorImageName("2D/arrow6.png"),
+      prologue(false),
+      afterPrologue(false),
+      score(0),
+      m_application(application)
+{
+    yawSpeedAnimation.target = this;
+    yawSpeedAnimation.setter = &GameWarp::setYawSpeed;
+    pitchSpeedAnimation.target = this;
+    pitchSpeedAnimation.setter = &GameWarp::setPitchSpeed;
+    lookAtYawAnimation.target = this;
+    lookAtYawAnimation.setter = &GameWarp::setYaw;
+    lookAtPitchAnimation.target = this;
+    lookAtPitchAnimation.setter = &GameWarp::setPitch;
+}
+
+GameWarp::~GameWarp()
+{
+    unloadInGameGui();
+}
+
+KaLayout* GameWarp::inGameLayout(const char* name) const
+{
+    return dynamic_cast<KaLayout*>(inGameGui.layout(name));
+}
+
+KaString GameWarp::missingInGameNames()
+{
+    KaString missing;
+    for (const NeededLayout& needed : kNeeded) {
+        bool found = false;
+        switch (needed.kind) {
+        case Kind::Layout:
+            found = inGameLayout(needed.name) != nullptr;
+            break;
+        case Kind::Button:
+            found = inGameGui.buttonLayout(needed.name) != nullptr;
+            break;
+        case Kind::Sprite:
+            found = inGameGui.spriteLayout(needed.name) != nullptr;
+            break;
+        }
+        if (found)
+            continue;
+        if (!missing.isEmpty())
+            missing.append(", ");
+        missing.append(needed.name);
+    }
+    if (inGameGui.value("illFadeSprite").type() != KaVariant::String) {
+        if (!missing.isEmpty())
+            missing.append(", ");
+        missing.append("illFadeSprite");
+    }
+    return missing;
+}
+
+bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
+{
+    // A new game replaces one that runs.
+    unloadInGameGui();
+
+    prologue = isPrologue;
+    afterPrologue = isAfterPrologue;
+    particleEffect.minimumParticles = 3;
+    particleEffect.maximumParticles = 6;
+
+    inGameGui.load(kInGameScript);
+    // The screen is data: the game starts only on one that has all it
+    // needs, so nothing below meets a missing layout.
+    const KaString missing = missingInGameNames();
+    if (!missing.isEmpty()) {
+        KaLog("[GameWarp] loadInGameGui - %s lacks: %s\n", kInGameScript, missing.c_str());
+        inGameGui.unload();
+        return false;
+    }
+
+    inGameGui.buttonLayout("lockClicks")->clickPassThrough = true;
+    inGameGui.buttonLayout("warpLayout")->clickPassThrough = true;
+    illFadeImageName = inGameGui.value("illFadeSprite").toString();
+
+    KaLayout& orientation = m_application.orientationLayout();
+    KaLayout& planks = m_application.rotationAnim();
+    // Above the game, the orientation transition still covers everything.
+    orientation.addChildBefore(inGameLayout("inGame"), &planks);
+    inGameLayout("markersLayout")->addChild(&globalWarp.markerLayout());
+
+    inventoryMenu.Load();
+    orientation.addChildBefore(&inventoryMenu, &planks);
+    documentsViewer.Load();
+
+    inGameGui.buttonLayout("helpButton")->setVisible(false);
+
+    KaLayout* dialogLayout = inGameLayout("dialogLayout");
+    dialog.Load();
+    dialogLayout->addChild(&dialog);
+    warpTutorial.load();
+    dialogLayout->addChild(&warpTutorial);
+    question.Load();
+
+    // After every widget: a press or release a widget took never reaches
+    // the view.
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onButtonUpSignal().add(this, &GameWarp::onMouseButtonUp, -1000.0f);
+    input->onButtonDownSignal().add(this, &GameWarp::onMouseButtonDown, -1000.0f);
+
+    yaw = 0.0f;
+    pitch = 0.0f;
+    dragging = false;
+    resetViewLimits();
+    stopInertia();
+    inertiaTimer.stop();
+    inertiaTimer.start();
+    yawSpeed = 0.0f;
+    pitchSpeed = 0.0f;
+
+    notify.Load();
+
+    scriptContext.create();
+    warpScript.attachToContext(&scriptContext);
+
+    inGameGui.spriteLayout("fadeCapture")->setVisible(false);
+
+    inGame = true;
+    playedTimer.start();
+    gameEntryScript.attachToContext(&scriptContext);
+
+    globalWarp.clear();
+
+    // The dosage page's findings carry over from the prologue only.
+    if (!afterPrologue)
+        inventoryMenu.posology.combinations.clear();
+
+    currentTutorialId = KaString();
+    score = 0;
+    savesEnabled = true;
+    tutorialPlaying = false;
+    return true;
+}
+
+void GameWarp::unloadInGameGui()
+{
+    if (!inGameGui.loaded)
+        return;
+
+    // Without an active profile there is nowhere to keep a score.
+    const int profile = m_application.currentProfileIndex();
+    if (profile >= 0) {
+        if (prologue) {
+            if (score > uint32_t(prologueBestScore(profile)))
+                m_application.savePrologueBestScore(int(score));
+        } else if (score > uint32_t(bestScore(profile))) {
+            m_application.saveBestScore(int(score));
+        }
+    }
+
+    puzzleTimeHandler.leave();
+    puzzleTimeHandler.records.clear();
+
+    // A turn under way ends with the game.
+    lookAtYawAnimation.stop();
+    lookAtPitchAnimation.stop();
+    stopInertia();
+
+    inGameLayout("markersLayout")->removeChild(&globalWarp.markerLayout());
+
+    KaLayout* dialogLayout = inGameLayout("dialogLayout");
+    dialogLayout->removeChild(&dialog);
+    dialog.voice.stop();
+    dialog.gui.unload();
+    dialogLayout->removeChild(&warpTutorial);
+    warpTutorial.voiceLine.stop();
+    warpTutorial.gui.unload();
+
+    question.gui.unload();
+
+    inGameGui.unload();
+
+    // Wherever a document was shown, the viewer leaves it before the
+    // screen's layouts go.
+    if (KaI3DObject2* holder = documentsViewer.parent())
+        holder->removeChild(&documentsViewer);
+    documentsViewer.hideDocument();
+    documentsViewer.gui.unload();
+
+    m_application.orientationLayout().removeChild(&inventoryMenu);
+    inventoryMenu.unload();
+
+    globalWarp.unloadWarps();
+
+    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
+        input->onButtonUpSignal().remove(this, &GameWarp::onMouseButtonUp, -1000.0f);
+        input->onButtonDownSignal().remove(this, &GameWarp::onMouseButtonDown, -1000.0f);
+    }
+
+    notify.unload();
+
+    scriptContext.close();
+
+    inGame = false;
+    playedTimer.stop();
+
+    // The state is closed: the stops run no script.
+    KaArray<GameSound*> sounds = gameSounds;
+    gameSounds.clear();
+    for (unsigned int i = 0; i < sounds.size(); ++i) {
+        sounds[i]->stop();
+        sounds[i]->deleteLater();
+    }
+
+    for (RandomSoundLists::iterator it = randomSoundLists.begin(); it != randomSoundLists.end(); ++it)
+        delete it->second;
+    randomSoundLists.clear();
+}
+
+void GameWarp::drawWarps()
+{
+    if (inGame)
+        globalWarp.draw();
+}
+
+void GameWarp::treeLayout(KaI3DObject2* layout, bool onlyVisible, int depth)
+{
+    if (!layout || (onlyVisible && !layout->visible()))
+        return;
+    KaString line;
+    for (int i = 0; i < depth; ++i)
+        line.append("\t");
+    line.append("[ ");
+    line.append(layout->name());
+    line.append(" ]");
+
+    KaVector3f32 user(0.0f, 0.0f, 0.0f);
+    if (KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(layout)) {
+        line.append(" - Button");
+        if (!button->clickPassThrough)
+            line.append(" - BLOCKING");
+        user = button->userPosition();
+    } else if (KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(layout)) {
+        line.append(" - Sprite");
+        user = sprite->userPosition();
+    } else if (KaITextLayout* text = dynamic_cast<KaITextLayout*>(layout)) {
+        line.append(" - Text");
+        user = text->userPosition();
+    } else if (KaClipLayout* clip = dynamic_cast<KaClipLayout*>(layout)) {
+        line.append(" - Clip");
+        user = clip->userPosition();
+    } else {
+        line.append(" - Layout");
+    }
+    const KaVector3f32 position = layout->position();
+    const KaVector3f32 size = layout->size();
+    KaString numbers;
+    numbers.format(" / x|y|z: %.2f|%.2f|%.2f (userPos %.2f|%.2f|%.2f) / size: %.2f", double(position.x),
+                   double(position.y), double(position.z), double(user.x), double(user.y), double(user.z),
+                   double(size.z));
+    line.append(numbers);
+    KaLog("[GameWarp] treeLayout - %s\n", line.c_str());
+
+    // The count is read again after each child.
+    for (int i = 0; i < layout->childCount(); ++i)
+        treeLayout(layout->child(i), onlyVisible, depth + 1);
+}
+
+KaString GameWarp::currentWarpName()
+{
+    KaWarp3* warp = globalWarp.currentWarp();
+    return warp ? KaString(warp->path()) : KaString();
+}

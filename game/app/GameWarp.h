@@ -1,0 +1,229 @@
+#pragma once
+// The in-game controller. It owns everything that exists while the player
+// is inside the panoramas: the warp script's Lua state, the global warp
+// state with the current panorama, the notifications, the answer popup,
+// the dialog presenter, the tutorial panel, the warp effects, the particle
+// effects, the puzzle time records, the menu bar with its pages and the
+// document viewer. The application holds it by value and builds it with
+// itself; a game runs from loadInGameGui to unloadInGameGui.
+//
+// Its duties live in files of their own: the structure and the in-game
+// screen here (GameWarp.cpp), the view (GameWarpView.cpp), the game sounds
+// (GameWarpSounds.cpp), the small services the game calls
+// (GameWarpServices.cpp) and the profile summaries (ProfileSummaries.cpp).
+#include <cstdint>
+#include <map>
+
+#include "core/KaLua.h"
+#include "core/KaTimer.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
+#include "journal/Dialog2.h"
+#include "journal/DocumentsViewer.h"
+#include "journal/InventoryMenu.h"
+#include "journal/Notify.h"
+#include "journal/Question2.h"
+#include "base/ParticleEffect.h"
+#include "media/KaMusic.h"
+#include "menus/WarpEffect.h"
+#include "menus/WarpTutorial.h"
+#include "puzzlekit/PuzzleTimeHandler.h"
+#include "scene/KaCurveAnim.h"
+#include "scene/KaCurveAnim2.h"
+#include "ui/KaLuaGUI.h"
+#include "warp/KaGlobalWarp3.h"
+
+class Application;
+class GameSound;
+class KaI3DObject2;
+
+class GameWarp
+{
+public:
+    // One file of a random-sound list.
+    struct RandomSound
+    {
+        KaPath path;
+        // Relative chance of being chosen.
+        float weight;
+        float volume;
+    };
+
+    // A named list of sound files that plays one of them, chosen by
+    // weight, and the next as soon as it ends, until it is stopped.
+    class RandomSoundList
+    {
+    public:
+        RandomSoundList(GameWarp& owner, const KaString& listName);
+        // Its chaining goes first, then the music (which stops).
+        ~RandomSoundList();
+
+        // The music stopped: the list plays its next file.
+        bool onSoundStopped();
+
+        // In the order they were added.
+        KaArray<RandomSound> entries;
+        // Played since the last warp change.
+        bool used;
+        // Never loops; channel "sfx".
+        KaMusic music;
+        KaString name;
+
+    private:
+        RandomSoundList(const RandomSoundList&) = delete;
+        RandomSoundList& operator=(const RandomSoundList&) = delete;
+
+        GameWarp& m_owner;
+    };
+    typedef std::map<KaString, RandomSoundList*> RandomSoundLists;
+
+    explicit GameWarp(Application& application);
+    // Leaves a running game first.
+    ~GameWarp();
+
+    // ----------------------------------------------------------- the game
+    // Builds the in-game screen and starts a game. False, with a log line
+    // naming what is missing, when "GUI/InGame.lua" lacks a layout the game
+    // needs or the global "illFadeSprite": nothing of a game is then left
+    // and the caller stays where it is. A game that runs is left first.
+    bool loadInGameGui(bool prologue, bool afterPrologue);
+    // Stores the best score, ends the game and takes the in-game screen
+    // down. Nothing without a game.
+    void unloadInGameGui();
+    // The panoramas, before the layout tree; only in a game.
+    void drawWarps();
+    // Logs the layout and, below it, its children, one line each.
+    void treeLayout(KaI3DObject2* layout, bool onlyVisible, int depth);
+    // The path the current panorama was loaded with; empty without one.
+    KaString currentWarpName();
+
+    // ----------------------------------------------------------- the view
+    // The frame step: effects, drag and inertia, the camera, the particles
+    // in the warp, the tile animations, the cursor, then the dialog
+    // presenter (also outside a game).
+    void update();
+    // Move the angle within its rooms, which follow the move.
+    void setYaw(const float& wanted);
+    void setPitch(const float& wanted);
+    void resetViewLimits();
+    // Turns the view to the angles: at once with a duration of 0, else
+    // along the shortest way over that many milliseconds.
+    void lookAt(float targetYaw, float targetPitch, int duration);
+    void setMouseLook(bool pressed);
+    // Input callbacks, after every widget.
+    bool onMouseButtonDown(unsigned int button);
+    bool onMouseButtonUp(unsigned int button);
+    // Degrees per second, kept within [-10000, 10000].
+    void setYawSpeed(float speed);
+    void setPitchSpeed(float speed);
+    // Both speeds decay to 0 over 400 ms.
+    void startInertia();
+    void stopInertia();
+    // The window position of a direction of the panorama, as the camera
+    // projects it; (0, 0, 0) without a panorama.
+    KaVector3f32 anglesToScreen(float yawAngle, float pitchAngle);
+    // The panorama angles under an input position; (90, 90) without a
+    // panorama.
+    void screenToAngles(float x, float y, float& yawAngle, float& pitchAngle);
+    // Half the main window's size.
+    KaVector3f32 screenCenter();
+    void setWarpViewport(const KaVector2f32& size);
+
+    // --------------------------------------------------------- the sounds
+    // Plays the file on "sfx", endlessly with a loop count of -1, else
+    // once. A looping sound of that file that a warp change marked is
+    // taken again, so it carries on without a gap.
+    void playSound(const KaString& path, int loopCount, float volume);
+    // Stops the sound of that file, a playing one first, and the sound
+    // effects of that file.
+    void stopSound(const KaString& path);
+    void addRandomSound(const KaString& listName, const KaString& path, float weight, float volume);
+    // Starts the list; while it plays, it is only marked as used.
+    void playRandomSound(const KaString& listName);
+    void stopRandomSound(const KaString& listName);
+    // A game sound stopped (its script function has run): it leaves the
+    // list and goes after the frame.
+    void forgetSound(GameSound* sound);
+
+    // ------------------------------------------------------- the services
+    // The mouse cursor's image; animated cursors loop.
+    void setCursor(const KaString& path);
+
+    // --------------------------------------------------- the best scores
+    // Of any profile; 0 without a file or when it does not parse.
+    static int bestScore(int profile);
+    static int prologueBestScore(int profile);
+
+    // ------------------------------------------------------------ members
+    // The Lua state every warp script runs in; it exists during a game.
+    KaLuaContext scriptContext;
+    KaLuaScript warpScript;
+    KaGlobalWarp3 globalWarp;
+    Notify notify;
+    Question2 question;
+    Dialog2 dialog;
+    WarpTutorial warpTutorial;
+    bool tutorialPlaying;
+    // In creation order; owned.
+    KaArray<GameSound*> gameSounds;
+    WarpEffect warpEffect;
+    ParticleEffect particleEffect;
+    PuzzleTimeHandler puzzleTimeHandler;
+    InventoryMenu inventoryMenu;
+    DocumentsViewer documentsViewer;
+    bool savesEnabled;
+
+    // The view: angles in degrees, the rooms left to them (FLT_MAX:
+    // unlimited), the press and the last drag step (input positions),
+    // and the inertia.
+    float yaw;
+    float pitch;
+    float yawIncreaseRoom;
+    float yawDecreaseRoom;
+    float pitchIncreaseRoom;
+    float pitchDecreaseRoom;
+    int pressX;
+    int pressY;
+    int dragX;
+    int dragY;
+    bool dragging;
+    float yawSpeed;
+    float pitchSpeed;
+    KaTimer inertiaTimer;
+    KaCurveAnim<GameWarp, float> yawSpeedAnimation;
+    KaCurveAnim<GameWarp, float> pitchSpeedAnimation;
+
+    // "GUI/InGame.lua".
+    KaLuaGUI inGameGui;
+    // Set while the game is on screen: the panoramas are updated and
+    // drawn. Full-screen puzzles clear it while they are up.
+    bool inGame;
+    // Seconds of play before this session, and the session's clock.
+    double playedTime;
+    KaTimer playedTimer;
+    KaCurveAnim2<GameWarp, float> lookAtYawAnimation;
+    KaCurveAnim2<GameWarp, float> lookAtPitchAnimation;
+    // Owned.
+    RandomSoundLists randomSoundLists;
+    // Runs "3D/OnGameEnter.lua" in the warp script's state.
+    KaLuaScript gameEntryScript;
+    KaString cursorImageName;
+    bool prologue;
+    bool afterPrologue;
+    KaString currentTutorialId;
+    KaString illFadeImageName;
+    uint32_t score;
+
+private:
+    GameWarp(const GameWarp&) = delete;
+    GameWarp& operator=(const GameWarp&) = delete;
+
+    // The names "GUI/InGame.lua" lacks; empty when it has all.
+    KaString missingInGameNames();
+    // A node of the in-game screen that loadInGameGui found there.
+    KaLayout* inGameLayout(const char* name) const;
+
+    Application& m_application;
+};
