@@ -235,6 +235,7 @@ void GameWarp::unloadInGameGui()
     lookAtYawAnimation.stop();
     lookAtPitchAnimation.stop();
     stopInertia();
+    inertiaTimer.stop();
 
     inGameLayout("markersLayout")->removeChild(&globalWarp.markerLayout());
 
@@ -248,12 +249,12 @@ void GameWarp::unloadInGameGui()
 
     question.gui.unload();
 
-    inGameGui.unload();
-
-    // Wherever a document was shown, the viewer leaves it before the
-    // screen's layouts go.
+    // The viewer lies in one of the screen's layouts while a document is
+    // shown: it leaves before they go.
     if (KaI3DObject2* holder = documentsViewer.parent())
         holder->removeChild(&documentsViewer);
+    inGameGui.unload();
+
     documentsViewer.hideDocument();
     documentsViewer.gui.unload();
 

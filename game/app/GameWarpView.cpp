@@ -191,14 +191,14 @@ void GameWarp::resetViewLimits()
 
 void GameWarp::lookAt(float targetYaw, float targetPitch, int duration)
 {
+    // The angles come from scripts: only a direction can be turned to.
+    if (!std::isfinite(targetYaw) || !std::isfinite(targetPitch))
+        return;
     if (duration == 0) {
         setYaw(targetYaw);
         setPitch(targetPitch);
         return;
     }
-    // The angles come from scripts: only a direction can be turned to.
-    if (!std::isfinite(targetYaw) || !std::isfinite(targetPitch))
-        return;
     // Whole turns of the target change nothing but the time the shortest
     // way takes to find.
     targetYaw = std::fmod(targetYaw, 360.0f);

@@ -1,0 +1,38 @@
+-- The in-game screen, over the panorama: the layers the game's screens are
+-- put in, from the bottom up. "warpLayout" and "lockClicks" cover the
+-- panorama and let clicks through until the game locks them.
+
+-- Pulses over the screen when the heroine feels ill.
+illFadeSprite = "2D/InGame/illFade.png"
+
+local function layer(name)
+    return KaLayout{name = name, sizeType = Percent, size = {1, 1}}
+end
+
+local function roundButton(name, image, size, x, y, visible)
+    return KaButtonLayout{
+        name = name, sizeType = Percent, size = {size / 1024, size / 768}, positionType = Percent,
+        position = {x, y}, visible = visible,
+        upLayout = KaSpriteLayout{name = name .. "Up", image = image, sizeType = Percent, size = {1, 1}},
+        downLayout = KaSpriteLayout{name = name .. "Down", image = image, sizeType = Percent, size = {1, 1},
+            color = {200, 200, 200, 255}},
+    }
+end
+
+KaLayout{
+    name = "inGame", sizeType = Percent, size = {1, 1},
+    KaButtonLayout{name = "warpLayout", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
+    layer("markersLayout"),
+    layer("inGameSprites"),
+    KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.0625, 0.0833},
+        positionType = Percent, position = {0.5, 0.5}},
+    KaButtonLayout{name = "lockClicks", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
+    layer("puzzleLayout"),
+    layer("puzzleWithInventoryAccessLayout"),
+    layer("documentViewerWithInventoryAccess"),
+    roundButton("inventoryButton", "2D/InGame/inventoryButton.png", 96, 0.94, 0.92),
+    roundButton("helpButton", "2D/InGame/helpButton.png", 64, 0.05, 0.93, false),
+    layer("dialogLayout"),
+    layer("documentViewerWithoutInventoryAccess"),
+    KaSpriteLayout{name = "fadeCapture", sizeType = Percent, size = {1, 1}, visible = false},
+}

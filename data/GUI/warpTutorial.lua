@@ -1,0 +1,18 @@
+-- The tutorial panel: a text that slides up over the game, and the button
+-- that holds the game's clicks while it must be read.
+dofile("GUI/MenuStyle.lua")
+
+KaButtonLayout{name = "tutorialLockButton", sizeType = Percent, size = {1, 1}, visible = false}
+
+local panel = KaButtonLayout{
+    name = "tutorial", sizeType = Percent, size = {0.6, 0.16}, positionType = Percent, position = {0.5, 0},
+    anchor = {0.5, 1},
+    upLayout = KaSpriteLayout{name = "tutorialUp", image = "2D/Menus/button_up.png", sizeType = Percent,
+        size = {1, 1}},
+    menuText("tutorialText", "", 0.9, 0.7, 0.5, 0.5, 560),
+}
+
+KaLayoutAnchorLinearAnimation{name = "tutorialAnimationUp", duration = 300, startValue = {0.5, 1},
+    endValue = {0.5, 0}, curve = {0, 1}, layout = panel}
+KaLayoutAnchorLinearAnimation{name = "tutorialAnimationDown", duration = 300, startValue = {0.5, 0},
+    endValue = {0.5, 1}, curve = {0, 1}, layout = panel}

@@ -1,0 +1,573 @@
+// The in-game controller without a window: the in-game screen it builds on
+// the demo's data and takes down again, a screen that lacks a piece, the
+// best scores, the layout dump, and the view's arithmetic (rooms, scripted
+// looks, inertia, conversions without a panorama).
+#include <cfloat>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "ApplicationTest.h"
+#include "DemoLinks.h"
+#include "KaDrivenAnimationClock.h"
+#include "core/KaLua.h"
+#include "scene/KaAnimation.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+using katest::capturedStdout;
+using katest::quietly;
+
+class GameWarpTest : public katest::ApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        // A folder of its own: the test replaces files in it.
+        std::filesystem::create_directories(folders.data + "/GUI");
+        katest::linkDemo(KA_DEMO_DIR, folders.data);
+        ApplicationTest::SetUp();
+    }
+
+    GameWarp& warp() { return app->gameWarp(); }
+
+    // Puts text in the place of a data file (the link goes, never the
+    // demo's file).
+    void replaceData(const std::string& relative, const std::string& text)
+    {
+        std::filesystem::remove(folders.data + "/" + relative);
+        folders.writeData(relative, text);
+    }
+
+    std::string load(bool prologue = false, bool afterPrologue = false)
+    {
+        return capturedStdout([&] { loaded = warp().loadInGameGui(prologue, afterPrologue); });
+    }
+    std::string unload()
+    {
+        return capturedStdout([&] {
+            warp().unloadInGameGui();
+            KaObject::deletePendingObjects();
+        });
+    }
+
+    // The in-game screen's node of that name.
+    KaLayout* node(const char* name) { return dynamic_cast<KaLayout*>(warp().inGameGui.layout(name)); }
+
+    int indexIn(KaI3DObject2& parent, KaI3DObject2* child)
+    {
+        for (int i = 0; i < parent.childCount(); ++i)
+            if (parent.child(i) == child)
+                return i;
+        return -1;
+    }
+
+    bool loaded = false;
+};
+
+// What lives outside the controller and a game could leave behind.
+struct Footprint
+{
+    int orientationChildren;
+    int windowChildren;
+    unsigned buttonUpCallbacks;
+    unsigned buttonDownCallbacks;
+    unsigned animations;
+    unsigned timers;
+    unsigned threads;
+
+    friend std::ostream& operator<<(std::ostream& out, const Footprint& f)
+    {
+        return out << f.orientationChildren << " " << f.windowChildren << " " << f.buttonUpCallbacks << " "
+                   << f.buttonDownCallbacks << " " << f.animations << " " << f.timers << " " << f.threads;
+    }
+    bool operator==(const Footprint& o) const
+    {
+        return orientationChildren == o.orientationChildren && windowChildren == o.windowChildren &&
+               buttonUpCallbacks == o.buttonUpCallbacks && buttonDownCallbacks == o.buttonDownCallbacks &&
+               animations == o.animations && timers == o.timers && threads == o.threads;
+    }
+};
+
+Footprint footprint(Application& app)
+{
+    KaInputMgr* input = KaInputMgr::instance();
+    return Footprint{app.orientationLayout().childCount(),
+                     KaMainWindow::instance()->childCount(),
+                     input->onButtonUpSignal().size(),
+                     input->onButtonDownSignal().size(),
+                     KaAnimation::runningAnimations().size(),
+                     KaTimer::runningTimers().size(),
+                     KaLuaThread::liveThreads().size()};
+}
+
+TEST_F(GameWarpTest, UnloadBeforeAnyLoadAndAControllerThatNeverPlayedDoNothing)
+{
+    app->setCurrentProfileIndex(0);
+    warp().score = 20;
+    const Footprint before = footprint(*app);
+    EXPECT_EQ(unload(), "");
+    EXPECT_EQ(capturedStdout([this] { GameWarp idle(*app); }), "");
+    EXPECT_FALSE(warp().inGame);
+    EXPECT_EQ(footprint(*app), before);
+    EXPECT_FALSE(std::filesystem::exists(folders.saveFolder() + "/Profile0"));
+}
+
+TEST_F(GameWarpTest, AGameBuildsTheInGameScreenAndLeavingTakesItAllDown)
+{
+    const Footprint before = footprint(*app);
+    KaLayout& orientation = app->orientationLayout();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        load();
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(warp().inGame);
+        EXPECT_TRUE(warp().warpScript.context() && warp().scriptContext.luaState());
+        EXPECT_EQ(warp().illFadeImageName, "2D/InGame/illFade.png");
+
+        // The menu bar lies over the game.
+        const int game = indexIn(orientation, node("inGame"));
+        const int bar = indexIn(orientation, &warp().inventoryMenu);
+        EXPECT_GE(game, 0);
+        EXPECT_LT(game, bar);
+        EXPECT_EQ(warp().globalWarp.markerLayout().parent(), node("markersLayout"));
+        KaLayout* dialogs = node("dialogLayout");
+        EXPECT_EQ(indexIn(*dialogs, &warp().dialog), 0);
+        EXPECT_EQ(indexIn(*dialogs, &warp().warpTutorial), 1);
+        EXPECT_EQ(warp().documentsViewer.parent(), nullptr);
+        EXPECT_TRUE(warp().inGameGui.buttonLayout("lockClicks")->clickPassThrough);
+        EXPECT_TRUE(warp().inGameGui.buttonLayout("warpLayout")->clickPassThrough);
+        EXPECT_FALSE(node("helpButton")->visible());
+        EXPECT_FALSE(warp().inGameGui.spriteLayout("fadeCapture")->visible());
+
+        warp().playSound("Sounds/Hall/ambience.ogg", -1, 0.5f);
+        warp().addRandomSound("steps", "Sounds/Hall/tone1.ogg", 1.0f, 1.0f);
+        warp().playRandomSound("steps");
+        unload();
+        EXPECT_FALSE(warp().inGame);
+        EXPECT_FALSE(warp().scriptContext.luaState());
+        EXPECT_FALSE(warp().inGameGui.loaded);
+        EXPECT_EQ(warp().gameSounds.size(), 0u);
+        EXPECT_TRUE(warp().randomSoundLists.empty());
+        EXPECT_EQ(warp().globalWarp.markerLayout().parent(), nullptr);
+        EXPECT_EQ(footprint(*app), before);
+    }
+    // A second leave finds nothing to do.
+    EXPECT_EQ(unload(), "");
+}
+
+TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
+{
+    warp().particleEffect.minimumParticles = 10;
+    warp().particleEffect.maximumParticles = 30;
+    warp().score = 40;
+    warp().currentTutorialId = "intro";
+    warp().tutorialPlaying = true;
+    load();
+    EXPECT_EQ(warp().particleEffect.minimumParticles, 3);
+    EXPECT_EQ(warp().particleEffect.maximumParticles, 6);
+    EXPECT_EQ(warp().score, 0u);
+    EXPECT_EQ(warp().currentTutorialId, "");
+    EXPECT_FALSE(warp().tutorialPlaying);
+    EXPECT_TRUE(warp().savesEnabled);
+
+    warp().particleEffect.minimumParticles = 1;
+    warp().particleEffect.maximumParticles = 2;
+    unload();
+    load();
+    EXPECT_EQ(warp().particleEffect.minimumParticles, 3);
+    EXPECT_EQ(warp().particleEffect.maximumParticles, 6);
+}
+
+TEST_F(GameWarpTest, TheDosageListIsKeptOnlyWhenTheGameGoesOnAfterThePrologue)
+{
+    struct Case
+    {
+        bool prologue;
+        bool afterPrologue;
+        bool kept;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prologue << c.afterPrologue);
+        Combination found;
+        found.names.pushBack("aspirin");
+        found.posology = true;
+        warp().inventoryMenu.posology.combinations.pushBack(found);
+        load(c.prologue, c.afterPrologue);
+        EXPECT_EQ(warp().inventoryMenu.posology.combinations.size() != 0, c.kept);
+        EXPECT_EQ(warp().prologue, c.prologue);
+        EXPECT_EQ(warp().afterPrologue, c.afterPrologue);
+        unload();
+        // The page's list outlives the game that found it.
+        EXPECT_EQ(warp().inventoryMenu.posology.combinations.size() != 0, c.kept);
+        warp().inventoryMenu.posology.combinations.clear();
+    }
+}
+
+TEST_F(GameWarpTest, AScreenThatLacksAPieceIsRefusedAndLeavesNothing)
+{
+    const std::string demo = katest::readFile(std::string(KA_DEMO_DIR) + "/GUI/InGame.lua");
+    auto replaced = [&](const std::string& piece, const std::string& by) {
+        std::string text = demo;
+        const size_t at = text.find(piece);
+        EXPECT_NE(at, std::string::npos) << piece;
+        text.replace(at, piece.size(), by);
+        return text;
+    };
+    struct Case
+    {
+        std::string script;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {replaced("\"fadeCapture\"", "\"capture\""), "fadeCapture"},
+        {replaced("illFadeSprite =", "local illFade ="), "illFadeSprite"},
+        {replaced("\"dialogLayout\"", "\"dialogs\""), "dialogLayout"},
+        // A plain layout where a button must be.
+        {replaced("KaButtonLayout{name = \"warpLayout\"", "KaLayout{name = \"warpLayout\""), "warpLayout"},
+        {"illFadeSprite = 3\n", "inGame, warpLayout, markersLayout, lockClicks, inventoryButton, helpButton, "
+                                "puzzleLayout, puzzleWithInventoryAccessLayout, dialogLayout, fadeCapture, "
+                                "inGameSprites, currentObjectSprite, documentViewerWithInventoryAccess, "
+                                "documentViewerWithoutInventoryAccess, illFadeSprite"},
+        {"KaLayout{name = \"inGame\"\n", "inGame, warpLayout"},
+    };
+    const Footprint before = footprint(*app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        replaceData("GUI/InGame.lua", c.script);
+        const std::string log = load();
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(log.find("[GameWarp] loadInGameGui - GUI/InGame.lua lacks: " + c.missing), std::string::npos)
+            << log;
+        EXPECT_FALSE(warp().inGame);
+        EXPECT_FALSE(warp().inGameGui.loaded);
+        EXPECT_FALSE(warp().warpScript.context());
+        EXPECT_EQ(unload(), "");
+        EXPECT_EQ(footprint(*app), before);
+    }
+    replaceData("GUI/InGame.lua", demo);
+    load();
+    EXPECT_TRUE(loaded);
+}
+
+// ------------------------------------------------------------ best scores
+
+class GameWarpScoreTest : public GameWarpTest
+{
+protected:
+    // A game of that kind left with that score.
+    void play(bool prologue, uint32_t score)
+    {
+        load(prologue);
+        warp().score = score;
+        unload();
+    }
+};
+
+TEST_F(GameWarpScoreTest, LeavingAGameKeepsOnlyAGreaterScore)
+{
+    struct Case
+    {
+        bool prologue;
+        const char* stored; // null: no file
+        uint32_t score;
+        const char* after; // null: no file
+    };
+    const char* const odd = "<BestScore   value=\"5\"/>";
+    const Case cases[] = {
+        {false, nullptr, 0, nullptr},
+        {true, nullptr, 0, nullptr},
+        {false, nullptr, 7, "<BestScore value=\"7\" />\n"},
+        {true, nullptr, 12, "<BestScore value=\"12\" />\n"},
+        {false, odd, 5, odd},
+        {true, odd, 5, odd},
+        {false, odd, 4, odd},
+        {false, odd, 6, "<BestScore value=\"6\" />\n"},
+        {true, odd, 999, "<BestScore value=\"999\" />\n"},
+    };
+    app->setCurrentProfileIndex(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prologue << " " << (c.stored ? c.stored : "-") << " " << c.score);
+        const std::string name = c.prologue ? "Profile2/prologue_best_score.xml" : "Profile2/best_score.xml";
+        const std::string other = c.prologue ? "Profile2/best_score.xml" : "Profile2/prologue_best_score.xml";
+        std::filesystem::remove_all(folders.saveFolder());
+        if (c.stored)
+            folders.writeSave(name, c.stored);
+        play(c.prologue, c.score);
+        EXPECT_EQ(folders.hasSave(name), c.after != nullptr);
+        if (c.after) {
+            EXPECT_EQ(folders.readSave(name), c.after);
+        }
+        EXPECT_FALSE(folders.hasSave(other));
+    }
+}
+
+TEST_F(GameWarpScoreTest, EachProfileReadsItsOwnFilesAndABrokenOneCountsZero)
+{
+    folders.writeSave("Profile1/best_score.xml", "<BestScore value=\"31\"/>");
+    folders.writeSave("Profile1/prologue_best_score.xml", "<BestScore value=\"17\"/>");
+    folders.writeSave("Profile3/best_score.xml", "<Other value=\"4\"/><BestScore/>");
+    folders.writeSave("Profile4/best_score.xml", "<BestScore value=\"8\"");
+    folders.writeSave("Profile4/prologue_best_score.xml", "<BestScore value=\"8\"><");
+    folders.writeSave("Profile0/best_score.xml", std::string(70000, ' ') + "<BestScore value=\"9\"/>");
+    std::string log = capturedStdout([] {
+        EXPECT_EQ(GameWarp::bestScore(1), 31);
+        EXPECT_EQ(GameWarp::prologueBestScore(1), 17);
+        EXPECT_EQ(GameWarp::bestScore(2), 0);
+        EXPECT_EQ(GameWarp::prologueBestScore(2), 0);
+        EXPECT_EQ(GameWarp::bestScore(3), 0);
+    });
+    EXPECT_EQ(log.find("GameWarp::bestScore:"), std::string::npos) << log;
+
+    const std::string profile4 = folders.saveFolder() + "/Profile4/";
+    log = capturedStdout([] { EXPECT_EQ(GameWarp::bestScore(4), 0); });
+    EXPECT_NE(log.find("GameWarp::bestScore: file :" + profile4 + "best_score.xml error : "), std::string::npos)
+        << log;
+    log = capturedStdout([] { EXPECT_EQ(GameWarp::prologueBestScore(4), 0); });
+    EXPECT_NE(log.find("GameWarp::bestScore: file :" + profile4 + "prologue_best_score.xml error : "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" ligne : "), std::string::npos) << log;
+
+    // An oversized file is not read at all.
+    log = capturedStdout([] { EXPECT_EQ(GameWarp::bestScore(0), 0); });
+    EXPECT_NE(log.find("is too large"), std::string::npos) << log;
+
+    // A broken file is replaced by the next score above 0.
+    app->setCurrentProfileIndex(4);
+    play(false, 3);
+    EXPECT_EQ(folders.readSave("Profile4/best_score.xml"), "<BestScore value=\"3\" />\n");
+}
+
+TEST_F(GameWarpScoreTest, WithoutAProfileNoScoreIsKept)
+{
+    app->setCurrentProfileIndex(-1);
+    play(false, 50);
+    play(true, 50);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folders.saveFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("best_score"), std::string::npos) << entry.path();
+}
+
+// ------------------------------------------------------------ layout dump
+
+TEST_F(GameWarpTest, TheLayoutDumpLogsEachLayoutWithItsKindAndPositions)
+{
+    const std::string data = std::getenv("KA_TEST_DATA");
+    KaLuaGUI gui;
+    quietly([&] { gui.load((data + "/TreeLayout.lua").c_str()); });
+    KaI3DObject2* root = gui.layout("root");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(capturedStdout([&] { warp().treeLayout(root, false, 0); }),
+              katest::readFile(data + "/TreeLayout.log"));
+    EXPECT_EQ(capturedStdout([&] { warp().treeLayout(root, true, 1); }),
+              katest::readFile(data + "/TreeLayoutVisible.log"));
+    EXPECT_EQ(capturedStdout([&] { warp().treeLayout(nullptr, false, 0); }), "");
+}
+
+// ------------------------------------------------------------------ view
+
+TEST_F(GameWarpTest, TheRoomsBoundEveryTurnAndFollowIt)
+{
+    struct Case
+    {
+        bool isYaw;
+        float start;
+        float increaseRoom;
+        float decreaseRoom;
+        float wanted;
+        float angle;
+        float increaseAfter;
+        float decreaseAfter;
+    };
+    const Case cases[] = {
+        // Rooms of 10 each way: +25 moves 10.
+        {true, 0.0f, 10.0f, 10.0f, 25.0f, 10.0f, 0.0f, 20.0f},
+        {true, 0.0f, 10.0f, 10.0f, -25.0f, -10.0f, 20.0f, 0.0f},
+        {true, 30.0f, 10.0f, 10.0f, 35.0f, 35.0f, 5.0f, 15.0f},
+        // The pitch stops at 45 but its rooms take the whole move.
+        {false, 45.0f, 100.0f, 100.0f, 60.0f, 45.0f, 85.0f, 115.0f},
+        {false, 0.0f, 45.0f, 55.0f, -80.0f, -55.0f, 100.0f, 0.0f},
+        {false, 10.0f, 100.0f, 100.0f, -70.0f, -55.0f, 180.0f, 20.0f},
+        // The yaw keeps within (-360, 360), truncating toward zero.
+        {true, 350.0f, FLT_MAX, FLT_MAX, 370.0f, 10.0f, FLT_MAX, FLT_MAX},
+        {true, -350.0f, FLT_MAX, FLT_MAX, -725.0f, -5.0f, FLT_MAX, FLT_MAX},
+        {true, 0.0f, FLT_MAX, FLT_MAX, 720.0f, 0.0f, FLT_MAX, FLT_MAX},
+    };
+    GameWarp& w = warp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.isYaw ? "yaw " : "pitch ") << c.start << " -> " << c.wanted);
+        float& angle = c.isYaw ? w.yaw : w.pitch;
+        float& increase = c.isYaw ? w.yawIncreaseRoom : w.pitchIncreaseRoom;
+        float& decrease = c.isYaw ? w.yawDecreaseRoom : w.pitchDecreaseRoom;
+        angle = c.start;
+        increase = c.increaseRoom;
+        decrease = c.decreaseRoom;
+        if (c.isYaw)
+            w.setYaw(c.wanted);
+        else
+            w.setPitch(c.wanted);
+        EXPECT_FLOAT_EQ(angle, c.angle);
+        EXPECT_FLOAT_EQ(increase, c.increaseAfter);
+        EXPECT_FLOAT_EQ(decrease, c.decreaseAfter);
+    }
+
+    w.pitch = 20.0f;
+    w.yawIncreaseRoom = 3.0f;
+    w.resetViewLimits();
+    EXPECT_EQ(w.yawIncreaseRoom, FLT_MAX);
+    EXPECT_EQ(w.yawDecreaseRoom, FLT_MAX);
+    EXPECT_FLOAT_EQ(w.pitchIncreaseRoom, 25.0f);
+    EXPECT_FLOAT_EQ(w.pitchDecreaseRoom, 75.0f);
+}
+
+TEST_F(GameWarpTest, AScriptedLookTakesTheShortWayAndAZeroDurationTurnsAtOnce)
+{
+    katest::DrivenAnimationClock clock;
+    GameWarp& w = warp();
+    struct Case
+    {
+        float from;
+        float to;
+        float startStored; // the stored yaw once the turn starts
+        float end;
+    };
+    const Case cases[] = {
+        {350.0f, 10.0f, -10.0f, 10.0f},
+        {10.0f, 350.0f, 10.0f, -10.0f},
+        {-90.0f, 90.0f, 270.0f, 90.0f},
+        {100.0f, -100.0f, 100.0f, 260.0f},
+        {0.0f, 725.0f, 0.0f, 5.0f},
+    };
+    int64_t now = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        w.yaw = c.from;
+        w.pitch = 0.0f;
+        w.resetViewLimits();
+        w.lookAt(c.to, 20.0f, 1000);
+        EXPECT_FLOAT_EQ(w.yaw, c.startStored);
+        // Timers count from the first frame after their start.
+        clock.frame(now);
+        clock.frame(now += 500000);
+        EXPECT_NEAR(w.yaw, (c.startStored + c.end) / 2.0f, 0.5f);
+        EXPECT_NEAR(w.pitch, 10.0f, 0.5f);
+        // An animation that ends in a frame's pass can leave the one after
+        // it to the next frame.
+        clock.frame(now += 600000);
+        clock.frame(now += 16667);
+        EXPECT_NEAR(w.yaw, c.end, 0.01f);
+        EXPECT_NEAR(w.pitch, 20.0f, 0.01f);
+        EXPECT_TRUE(w.lookAtYawAnimation.timer.stopped);
+    }
+
+    // At once, through the rooms, and no animation runs.
+    w.yaw = 350.0f;
+    w.pitch = 0.0f;
+    w.resetViewLimits();
+    w.pitchIncreaseRoom = 5.0f;
+    w.lookAt(10.0f, 30.0f, 0);
+    EXPECT_FLOAT_EQ(w.yaw, 10.0f);
+    EXPECT_FLOAT_EQ(w.pitch, 5.0f);
+    EXPECT_TRUE(w.lookAtYawAnimation.timer.stopped);
+    EXPECT_TRUE(w.lookAtPitchAnimation.timer.stopped);
+
+    // Angles that are no direction change nothing.
+    w.lookAt(NAN, 0.0f, 0);
+    w.lookAt(INFINITY, 0.0f, 500);
+    w.lookAt(0.0f, -INFINITY, 500);
+    EXPECT_FLOAT_EQ(w.yaw, 10.0f);
+    EXPECT_FLOAT_EQ(w.pitch, 5.0f);
+    EXPECT_TRUE(w.lookAtYawAnimation.timer.stopped);
+}
+
+TEST_F(GameWarpTest, InertiaSpeedsDecayAlongTheirCurveToRestAfter400Ms)
+{
+    katest::DrivenAnimationClock clock;
+    GameWarp& w = warp();
+    w.setYawSpeed(600.0f);
+    w.setPitchSpeed(-300.0f);
+    w.startInertia();
+    // The curve's seven values, a sixth of 400 ms apart.
+    const float shares[] = {1.0f, 0.65f, 0.32f, 0.15f, 0.07f, 0.03f, 0.0f};
+    for (int k = 0; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        clock.frame(int64_t(400000.0 * k / 6.0 + 0.5));
+        if (k == 6)
+            clock.frame(400000);
+        EXPECT_NEAR(w.yawSpeed, 600.0f * shares[k], 1.0f);
+        EXPECT_NEAR(w.pitchSpeed, -300.0f * shares[k], 0.5f);
+    }
+    clock.frame(500000);
+    EXPECT_EQ(w.yawSpeed, 0.0f);
+    EXPECT_EQ(w.pitchSpeed, 0.0f);
+
+    // A new press stops the decay where it is.
+    w.setYawSpeed(600.0f);
+    w.startInertia();
+    clock.frame(600000);
+    w.stopInertia();
+    const float held = w.yawSpeed;
+    clock.frame(800000);
+    EXPECT_EQ(w.yawSpeed, held);
+    EXPECT_GT(held, 0.0f);
+}
+
+TEST_F(GameWarpTest, SpeedsAreClamped)
+{
+    const float cases[][2] = {{20000.0f, 10000.0f}, {-20000.0f, -10000.0f}, {10000.0f, 10000.0f},
+                              {-42.5f, -42.5f}, {INFINITY, 10000.0f}};
+    for (const auto& c : cases) {
+        warp().setYawSpeed(c[0]);
+        warp().setPitchSpeed(c[0]);
+        EXPECT_EQ(warp().yawSpeed, c[1]);
+        EXPECT_EQ(warp().pitchSpeed, c[1]);
+    }
+}
+
+TEST_F(GameWarpTest, WithoutAPanoramaTheAnglesAreNinetyAndTheScreenItsOrigin)
+{
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    warp().screenToAngles(400.0f, 300.0f, yaw, pitch);
+    EXPECT_EQ(yaw, 90.0f);
+    EXPECT_EQ(pitch, 90.0f);
+    const KaVector3f32 s = warp().anglesToScreen(30.0f, 10.0f);
+    EXPECT_EQ(s.x, 0.0f);
+    EXPECT_EQ(s.y, 0.0f);
+    EXPECT_EQ(s.z, 0.0f);
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    const KaVector3f32 centre = warp().screenCenter();
+    EXPECT_EQ(centre.x, size.x * 0.5f);
+    EXPECT_EQ(centre.y, size.y * 0.5f);
+}
+
+TEST_F(GameWarpTest, TheButtonsButTheLeftAreConsumedAndAReleaseTellsTheScriptWhere)
+{
+    load();
+    lua_State* L = warp().scriptContext.luaState();
+    ASSERT_EQ(luaL_dostring(L, "clicks = 0\n"
+                               "function GetClickAngles(h, v) clicks = clicks + 1; clickH = h; clickV = v end"),
+              0);
+    GameWarp& w = warp();
+    EXPECT_TRUE(w.onMouseButtonDown(1));
+    EXPECT_TRUE(w.onMouseButtonDown(2));
+    EXPECT_FALSE(w.dragging);
+    EXPECT_TRUE(w.onMouseButtonUp(1));
+    EXPECT_EQ(warp().scriptContext.global("clicks").toDouble(), 0.0);
+
+    EXPECT_FALSE(w.onMouseButtonDown(0));
+    EXPECT_TRUE(w.dragging);
+    EXPECT_TRUE(w.onMouseButtonUp(0));
+    EXPECT_FALSE(w.dragging);
+    // No panorama yet: the script hears 90 and 90.
+    EXPECT_EQ(warp().scriptContext.global("clicks").toDouble(), 1.0);
+    EXPECT_EQ(warp().scriptContext.global("clickH").toDouble(), 90.0);
+    EXPECT_EQ(warp().scriptContext.global("clickV").toDouble(), 90.0);
+}
+
+} // namespace
