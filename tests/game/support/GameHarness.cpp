@@ -179,7 +179,7 @@ KaVector2s32 GameHarness::centre(const std::string& name) const
     return KaVector2s32(int(world.x + size.x * 0.5f), int(world.y + size.y * 0.5f));
 }
 
-void GameHarness::pushMouse(int type, int x, int y)
+void GameHarness::pushMouse(int type, int x, int y, int button)
 {
     SDL_Window* window = reinterpret_cast<SDL_Window*>(KaMainWindow::instance()->nativeHandle());
     SDL_Event e;
@@ -191,7 +191,7 @@ void GameHarness::pushMouse(int type, int x, int y)
         e.motion.y = y;
     } else {
         e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = Uint8(button);
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = x;
         e.button.y = y;
@@ -205,15 +205,15 @@ void GameHarness::moveMouse(int x, int y)
     step();
 }
 
-void GameHarness::pressMouse(int x, int y)
+void GameHarness::pressMouse(int x, int y, int button)
 {
-    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y, button);
     step();
 }
 
-void GameHarness::releaseMouse(int x, int y)
+void GameHarness::releaseMouse(int x, int y, int button)
 {
-    pushMouse(SDL_MOUSEBUTTONUP, x, y);
+    pushMouse(SDL_MOUSEBUTTONUP, x, y, button);
     step();
 }
 

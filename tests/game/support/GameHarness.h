@@ -58,10 +58,11 @@ public:
 
     // The mouse, through the window's event queue, each followed by one
     // loop turn: a move, a press and a release at the layout's centre.
+    // Buttons are SDL's: 1 left, 2 middle, 3 right.
     bool click(const std::string& name);
     void moveMouse(int x, int y);
-    void pressMouse(int x, int y);
-    void releaseMouse(int x, int y);
+    void pressMouse(int x, int y, int button = 1);
+    void releaseMouse(int x, int y, int button = 1);
     // The window manager's close request.
     void closeWindow();
 
@@ -82,7 +83,7 @@ private:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    void pushMouse(int type, int x, int y);
+    void pushMouse(int type, int x, int y, int button = 1);
     void restoreOutput();
 
     std::string m_data;

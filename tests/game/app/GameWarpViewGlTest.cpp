@@ -1,0 +1,383 @@
+// The view of a game in play, through the real program on the demo: the
+// hall's six faces each have a colour of their own, so the pixel in the
+// middle of the window tells where the player looks. Dragging turns the
+// view, a release with speed lets it turn on for 400 ms, a press a widget
+// took never turns it, and only a release near its press clicks the
+// panorama.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "InGameHarness.h"
+#include "foundation/KaSignal.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "warp/KaMarker3.h"
+
+namespace {
+
+using katest::InGameTest;
+
+enum Face
+{
+    Front,
+    Right,
+    Back,
+    Left,
+    Up,
+    Down,
+    Lamp,
+    Unknown
+};
+
+// The colours of the faces and of the lamp in the demo's pictures.
+Face faceOf(uint32_t rgba)
+{
+    const int colours[][3] = {{190, 50, 50},   {50, 160, 60},  {50, 70, 190}, {200, 180, 40},
+                              {200, 200, 200}, {110, 50, 150}, {255, 230, 120}};
+    const int r = int(rgba >> 24), g = int((rgba >> 16) & 0xFF), b = int((rgba >> 8) & 0xFF);
+    for (int face = Front; face <= Lamp; ++face) {
+        const int* c = colours[face];
+        if (std::abs(r - c[0]) + std::abs(g - c[1]) + std::abs(b - c[2]) < 40)
+            return Face(face);
+    }
+    return Unknown;
+}
+
+// Records what the input manager's callbacks after the controller's get.
+struct ButtonRecorder
+{
+    std::vector<unsigned int> downs;
+    std::vector<unsigned int> ups;
+    bool down(unsigned int button)
+    {
+        downs.push_back(button);
+        return false;
+    }
+    bool up(unsigned int button)
+    {
+        ups.push_back(button);
+        return false;
+    }
+};
+
+struct HitRecorder
+{
+    std::vector<std::string> names;
+    bool hit(const KaString& name)
+    {
+        names.push_back(name.c_str());
+        return false;
+    }
+};
+
+class GameWarpViewTest : public InGameTest
+{
+protected:
+    Face centreFace() { return faceOf(game->pixel(width / 2, height / 2)); }
+
+    // A drag from (x, y) by (dx, dy) in the given number of moves, one
+    // frame each; held still for `hold` frames, then released.
+    void drag(int x, int y, int dx, int dy, int moves, int hold)
+    {
+        game->pressMouse(x, y);
+        for (int i = 1; i <= moves; ++i)
+            game->moveMouse(x + dx * i / moves, y + dy * i / moves);
+        for (int i = 0; i < hold; ++i)
+            game->step();
+        game->releaseMouse(x + dx, y + dy);
+    }
+
+    // The window pixel of a layout's centre (origin top-left).
+    KaVector2s32 centreOf(KaLayout* layout)
+    {
+        const KaVector3f32 world = layout->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
+        return KaVector2s32(int(world.x + width * 0.5f), int(height * 0.5f - world.y));
+    }
+
+    // The middle of the lamp along the window's middle row; (-1, -1) when
+    // it is not there.
+    KaVector2s32 lampCentre()
+    {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < width; ++x) {
+            if (faceOf(game->pixel(x, height / 2)) != Lamp)
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+        return first < 0 ? KaVector2s32(-1, -1) : KaVector2s32((first + last) / 2, height / 2);
+    }
+
+    // Pixels from the middle of the window to a direction 10 degrees up,
+    // the view looking ahead.
+    float focalLength()
+    {
+        const KaVector3f32 s = warp().anglesToScreen(0.0f, 10.0f);
+        return std::fabs(s.y - height * 0.5f) / std::tan(10.0f * 3.14159265f / 180.0f);
+    }
+
+    void lockView()
+    {
+        warp().yawIncreaseRoom = warp().yawDecreaseRoom = 0.0f;
+        warp().pitchIncreaseRoom = warp().pitchDecreaseRoom = 0.0f;
+    }
+};
+
+TEST_F(GameWarpViewTest, ADragOfAQuarterWindowWidthTurnsTheViewAQuarter)
+{
+    const int cx = width / 2;
+    const int cy = height / 2;
+    const float f = focalLength();
+    EXPECT_EQ(centreFace(), Front);
+
+    // Held still before the release: no speed, no inertia.
+    drag(cx, cy, width / 4, 0, 8, 6);
+    EXPECT_NEAR(warp().yaw, -90.0f, 0.5f);
+    EXPECT_EQ(warp().pitch, 0.0f);
+    game->step();
+    EXPECT_EQ(centreFace(), Right);
+    game->run(500000);
+    EXPECT_NEAR(warp().yaw, -90.0f, 0.5f);
+
+    drag(cx, cy, -width / 2, 0, 8, 6);
+    EXPECT_NEAR(warp().yaw, 90.0f, 0.5f);
+    game->step();
+    EXPECT_EQ(centreFace(), Left);
+
+    drag(cx, cy, width / 4, 0, 8, 6);
+    game->step();
+    EXPECT_EQ(centreFace(), Front);
+
+    // Upwards a sixteenth: 22.5 degrees up; another, and the ceiling comes
+    // into view 20 degrees above the middle; the pitch stops at 45.
+    const int above = cy - int(f * std::tan(20.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(faceOf(game->pixel(cx, above)), Front);
+    drag(cx, cy, 0, -width / 16, 4, 6);
+    EXPECT_NEAR(warp().pitch, 22.5f, 0.5f);
+    drag(cx, cy, 0, -width / 16, 4, 6);
+    EXPECT_NEAR(warp().pitch, 45.0f, 0.5f);
+    game->step();
+    EXPECT_EQ(faceOf(game->pixel(cx, above)), Up);
+    drag(cx, cy, 0, -width / 4, 4, 6);
+    EXPECT_EQ(warp().pitch, 45.0f);
+    drag(cx, cy, 0, width / 2, 4, 6);
+    EXPECT_EQ(warp().pitch, -55.0f);
+    game->step();
+    const int below = cy + int(f * std::tan(15.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(faceOf(game->pixel(cx, below)), Down);
+}
+
+TEST_F(GameWarpViewTest, ReleasedWithSpeedTheViewTurnsOnAndRestsAfter400Ms)
+{
+    const int cx = width / 2;
+    const int cy = height / 2;
+    drag(cx, cy, 300, 0, 3, 0);
+    const float released = warp().yaw;
+    EXPECT_LT(released, -50.0f);
+    EXPECT_GT(warp().yawSpeed, 50.0f);
+
+    game->run(100000);
+    const float turning = warp().yaw;
+    EXPECT_LT(turning, released - 2.0f);
+    game->run(300000);
+    EXPECT_LT(warp().yaw, turning);
+    game->run(50000);
+    const float rested = warp().yaw;
+    EXPECT_EQ(warp().yawSpeed, 0.0f);
+    EXPECT_EQ(warp().pitchSpeed, 0.0f);
+    game->run(500000);
+    EXPECT_EQ(warp().yaw, rested);
+
+    // A new press stops a turn on its way.
+    drag(cx, cy, 300, 0, 3, 0);
+    game->run(50000);
+    game->pressMouse(cx + 300, cy);
+    const float held = warp().yaw;
+    game->run(300000);
+    EXPECT_NEAR(warp().yaw, held, 0.01f);
+    game->releaseMouse(cx + 300, cy);
+}
+
+TEST_F(GameWarpViewTest, APressAWidgetTookNeverTurnsTheView)
+{
+    ASSERT_TRUE(game->shows("inventoryButton"));
+    const KaVector2s32 bag = game->centre("inventoryButton");
+    game->pressMouse(bag.x, bag.y);
+    EXPECT_FALSE(warp().dragging);
+    for (int i = 1; i <= 8; ++i)
+        game->moveMouse(bag.x - 40 * i, bag.y - 20 * i);
+    game->releaseMouse(bag.x - 320, bag.y - 160);
+    game->run(500000);
+    EXPECT_EQ(warp().yaw, 0.0f);
+    EXPECT_EQ(warp().pitch, 0.0f);
+    EXPECT_EQ(centreFace(), Front);
+}
+
+TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
+{
+    HitRecorder hits;
+    warp().globalWarp.onObjectHit.add(&hits, &HitRecorder::hit, 0.0f);
+    warp().globalWarp.putObject("lamp", true, 0);
+    lockView();
+    game->step();
+    const KaVector2s32 lamp = lampCentre();
+    ASSERT_GE(lamp.x, 0);
+
+    struct Case
+    {
+        int dx;
+        bool click;
+    };
+    const Case cases[] = {{0, true}, {19, true}, {-19, true}, {20, false}, {-35, false}, {0, true}};
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        game->pressMouse(lamp.x, lamp.y);
+        if (c.dx != 0)
+            game->moveMouse(lamp.x + c.dx, lamp.y);
+        game->releaseMouse(lamp.x + c.dx, lamp.y);
+        expected += c.click ? 1 : 0;
+        ASSERT_EQ(hits.names.size(), expected);
+        if (c.click) {
+            EXPECT_EQ(hits.names.back(), "lamp");
+        }
+    }
+    EXPECT_EQ(warp().yaw, 0.0f);
+
+    // A pressed marker is released by the frame step once the pointer is 20
+    // pixels from the last press on the panorama. (Placing the marker on
+    // the panorama again makes a button the pointer still holds go down
+    // again: the step is watched on its own.)
+    warp().globalWarp.setMarker("lamp", 0, 0, true);
+    warp().globalWarp.setMarkersVisible(true);
+    warp().globalWarp.showMarkers();
+    game->step();
+    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
+    ASSERT_TRUE(marker && marker->button);
+    ASSERT_TRUE(marker->button->worldVisible());
+    const KaVector2s32 m = centreOf(marker->button);
+    const int half = int(marker->button->size().x / 2.0f);
+    ASSERT_GT(half, 12);
+    // Beside the marker, the lamp takes the click.
+    game->pressMouse(m.x + half + 8, m.y);
+    game->releaseMouse(m.x + half + 8, m.y);
+    ASSERT_EQ(hits.names.size(), ++expected);
+
+    game->pressMouse(m.x + half - 6, m.y);
+    EXPECT_FALSE(warp().dragging);
+    struct Held
+    {
+        int x;
+        KaButtonLayout::State after;
+    };
+    const Held held[] = {{m.x + half - 6, KaButtonLayout::Down},
+                         {m.x + half - 11, KaButtonLayout::Down},
+                         {m.x + half - 12, KaButtonLayout::Up},
+                         {m.x - half + 4, KaButtonLayout::Up}};
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.x - m.x);
+        game->moveMouse(h.x, m.y);
+        EXPECT_EQ(marker->button->state(), KaButtonLayout::Down);
+        warp().update();
+        EXPECT_EQ(marker->button->state(), h.after);
+    }
+    game->releaseMouse(m.x - half + 4, m.y);
+    warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 0.0f);
+}
+
+TEST_F(GameWarpViewTest, ButtonsButTheLeftAreConsumedAndTheLeftGoesOn)
+{
+    ButtonRecorder after;
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onButtonDownSignal().add(&after, &ButtonRecorder::down, -2000.0f);
+    input->onButtonUpSignal().add(&after, &ButtonRecorder::up, -2000.0f);
+    const int cx = width / 2;
+    const int cy = height / 2;
+
+    game->pressMouse(cx, cy, 3);
+    EXPECT_FALSE(warp().dragging);
+    game->moveMouse(cx + 200, cy);
+    game->releaseMouse(cx + 200, cy, 3);
+    EXPECT_TRUE(after.downs.empty());
+    EXPECT_TRUE(after.ups.empty());
+    EXPECT_EQ(warp().yaw, 0.0f);
+
+    game->pressMouse(cx, cy);
+    EXPECT_TRUE(warp().dragging);
+    game->releaseMouse(cx, cy);
+    EXPECT_EQ(after.downs, std::vector<unsigned int>{0});
+    // The release is the controller's: it goes no further.
+    EXPECT_TRUE(after.ups.empty());
+
+    input->onButtonDownSignal().remove(&after, &ButtonRecorder::down, -2000.0f);
+    input->onButtonUpSignal().remove(&after, &ButtonRecorder::up, -2000.0f);
+}
+
+TEST_F(GameWarpViewTest, EveryReleaseTellsTheScriptTheAnglesUnderThePointer)
+{
+    ASSERT_TRUE(runLua("clicks = 0\n"
+                       "function GetClickAngles(h, v) clicks = clicks + 1; clickH = h; clickV = v end"));
+    lockView();
+    const float f = focalLength();
+    const int cx = width / 2;
+    const int cy = height / 2;
+    struct Case
+    {
+        int dx;
+        int dy; // window pixels, downwards
+    };
+    const Case cases[] = {{0, 0}, {0, -200}, {0, 150}, {250, 0}, {-300, 0}};
+    double count = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        game->pressMouse(cx + c.dx, cy + c.dy);
+        game->releaseMouse(cx + c.dx, cy + c.dy);
+        EXPECT_EQ(luaNumber("clicks"), ++count);
+        // Right of the middle the yaw is negative; the script hears 180
+        // minus it.
+        const double yaw = -std::atan(c.dx / f) * 180.0 / 3.14159265;
+        const double pitch = std::atan(-c.dy / f) * 180.0 / 3.14159265;
+        EXPECT_NEAR(luaNumber("clickH"), 180.0 - yaw, 0.2);
+        EXPECT_NEAR(luaNumber("clickV"), pitch, 0.2);
+    }
+}
+
+TEST_F(GameWarpViewTest, AnglesGoToTheScreenAndBack)
+{
+    EXPECT_GT(focalLength(), 100.0f);
+    // The projection's matrix is the transpose of the view's rotation: a
+    // yaw comes back with the other sign, a pitch as it was.
+    const float cases[][2] = {{0.0f, 0.0f}, {20.0f, 0.0f}, {-35.0f, 0.0f}, {0.0f, 15.0f}, {0.0f, -25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1]);
+        const KaVector3f32 s = warp().anglesToScreen(c[0], c[1]);
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+        warp().screenToAngles(s.x, s.y, yaw, pitch);
+        EXPECT_NEAR(yaw, -c[0], 0.1f);
+        EXPECT_NEAR(pitch, c[1], 0.1f);
+    }
+    const KaVector3f32 middle = warp().anglesToScreen(0.0f, 0.0f);
+    EXPECT_NEAR(middle.x, width / 2.0f, 0.5f);
+    EXPECT_NEAR(middle.y, height / 2.0f, 0.5f);
+}
+
+TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)
+{
+    EXPECT_EQ(centreFace(), Front);
+    warp().inGame = false;
+    game->step();
+    EXPECT_NE(centreFace(), Front);
+    warp().inGame = true;
+    game->step();
+    EXPECT_EQ(centreFace(), Front);
+    warp().unloadInGameGui();
+    game->step();
+    EXPECT_NE(centreFace(), Front);
+    EXPECT_EQ(warp().globalWarp.currentWarp(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The demo run to its main menu with a profile chosen, then a game started
+// on the in-game screen and the hall loaded through the global warp state,
+// as the menus and the first warp change will: what the in-game tests
+// start from.
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaSceneWarp3.h"
+#include "warp/KaWarp3.h"
+
+namespace katest {
+
+class InGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.reset(new GameHarness(KA_DEMO_DIR, freshDir(testName())));
+        writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        ASSERT_EQ(game->start(), 0);
+        // The splash screen, then the main menu, which a new game leaves.
+        ASSERT_TRUE(game->run(1600000, 100000));
+        ASSERT_TRUE(game->shows("menu"));
+        app().mainMenu().leave();
+        ASSERT_TRUE(warp().loadInGameGui(false, false));
+        warp().globalWarp.loadWarp("3D/Hall.wp");
+        ASSERT_TRUE(warp().globalWarp.currentWarp());
+        // What a warp change does next: the scene description, and the
+        // field of view.
+        KaSceneWarp3 scene;
+        scene.Load("3D/Hall.xml", warp().globalWarp.currentWarp());
+        warp().globalWarp.setFieldOfView(55.0f);
+        ASSERT_TRUE(game->step());
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        width = int(size.x);
+        height = int(size.y);
+    }
+
+    void TearDown() override { game.reset(); }
+
+    static Application& app() { return *Application::instance(); }
+    static GameWarp& warp() { return app().gameWarp(); }
+
+    // A Lua chunk run in the warp script's state.
+    static bool runLua(const char* chunk)
+    {
+        return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0;
+    }
+    static double luaNumber(const char* global) { return warp().scriptContext.global(global).toDouble(); }
+
+    std::unique_ptr<GameHarness> game;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace katest
