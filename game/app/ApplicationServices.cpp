@@ -115,5 +115,7 @@ bool Application::updateDefinition()
     } else {
         m_orientationLayout.setRotation(KaQuaternion());
     }
+
+    m_gameWarp.setWarpViewport(KaVector2f32(size.x, size.y));
     return false;
 }

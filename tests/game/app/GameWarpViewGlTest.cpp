@@ -10,6 +10,7 @@
 
 #include "InGameHarness.h"
 #include "foundation/KaSignal.h"
+#include "scene/KaCamera.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaMarker3.h"
@@ -363,6 +364,22 @@ TEST_F(GameWarpViewTest, AnglesGoToTheScreenAndBack)
     const KaVector3f32 middle = warp().anglesToScreen(0.0f, 0.0f);
     EXPECT_NEAR(middle.x, width / 2.0f, 0.5f);
     EXPECT_NEAR(middle.y, height / 2.0f, 0.5f);
+}
+
+TEST_F(GameWarpViewTest, ANewWindowSizeReachesThePanoramasCamera)
+{
+    KaCamera& camera = *warp().globalWarp.currentWarp()->camera;
+    EXPECT_EQ(camera.viewportWidth, uint32_t(width));
+    EXPECT_EQ(camera.viewportHeight, uint32_t(height));
+    KaMainWindow* window = KaMainWindow::instance();
+    const KaVector3f32 size = window->size();
+    window->setSize(KaVector3f32(800.0f, 600.0f, size.z));
+    app().updateDefinition();
+    EXPECT_EQ(camera.viewportWidth, 800u);
+    EXPECT_EQ(camera.viewportHeight, 600u);
+    window->setSize(size);
+    app().updateDefinition();
+    EXPECT_EQ(camera.viewportWidth, uint32_t(width));
 }
 
 TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)
