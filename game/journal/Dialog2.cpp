@@ -4,7 +4,7 @@
 #include "base/GuiLookup.h"
 
 Dialog2::Dialog2(GameContext& context)
-    : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), m_context(context)
+    : mediaSprite(nullptr), keepOpen(false), m_context(context)
 {
 }
 

@@ -32,15 +32,12 @@ public:
     // The sprite the talking and idle loops drive ("video" of the GUI),
     // not owned; null when there is none.
     KaSpriteLayout* mediaSprite;
-    KaString backgroundName;
-    KaString mediaName;
     // The voice of the current line, on the channel "dialog".
     KaMusic voice;
     // The id of each line the presenter has finished with.
     KaSignal1Param<const KaString&> dialogFinished;
     // Stays open with its "quit" button when the queue runs dry.
     bool keepOpen;
-    bool lineRecorded;
     // The id of the question line whose voice ended last; empty otherwise.
     KaString mQCMText;
 

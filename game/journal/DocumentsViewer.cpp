@@ -5,7 +5,7 @@
 #include "core/KaLua.h"
 #include "warp/KaGlobalWarp3.h"
 
-DocumentsViewer::DocumentsViewer(GameContext& context) : level(0), clickCount(0), m_context(context)
+DocumentsViewer::DocumentsViewer(GameContext& context) : m_context(context)
 {
 }
 

@@ -6,8 +6,6 @@
 //
 // Here: loading the viewer and closing a document. Showing documents, the
 // clicks and the document's own buttons come with the viewer itself.
-#include <cstdint>
-
 #include "core/KaTimer.h"
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
@@ -32,11 +30,8 @@ public:
     KaLuaGUI gui;
     // The document shown; empty when none.
     KaString name;
-    // The image of the series shown.
-    int32_t level;
     // The GUI of the image shown.
     KaLuaGUI documentGui;
-    int32_t clickCount;
     // Measures a pair of clicks.
     KaTimer clickTimer;
 

@@ -6,7 +6,6 @@
 //
 // Here: loading the three areas and the GUI. The queue and the fades come
 // with the notifications themselves.
-#include "foundation/KaSignal.h"
 #include "ui/KaLuaGUI.h"
 #include "xmlgui/Ka3DObject.h"
 
@@ -24,8 +23,6 @@ public:
     void unload();
 
     KaLuaGUI gui;
-    // The last queued announcement has faded out.
-    KaSignal0Param onQueueEmptied;
 
 private:
     Notify(const Notify&) = delete;

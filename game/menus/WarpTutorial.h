@@ -4,9 +4,7 @@
 // The game controller loads it with the in-game screen into "dialogLayout"
 // and stops its voice and unloads its GUI when the game is left.
 //
-// Here: loading the panel, its voice, its finished signal and its
-// particles. Queueing, showing and hiding texts come with the panel itself.
-#include "base/ParticleEffect.h"
+// Here: loading the panel, its voice and its finished signal. Queueing, showing and hiding texts come with the panel itself.
 #include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
 #include "media/KaMusic.h"
@@ -28,7 +26,6 @@ public:
     KaMusic voiceLine;
     // The id of each text whose voice has ended.
     KaSignal1Param<const KaString&> onTutorialFinishedSignal;
-    ParticleEffect particles;
 
 private:
     WarpTutorial(const WarpTutorial&) = delete;

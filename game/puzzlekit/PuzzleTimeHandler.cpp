@@ -2,7 +2,7 @@
 
 #include "base/GuiLookup.h"
 
-PuzzleTimeHandler::PuzzleTimeHandler() : skipState(0), skipDelay(0), startSecond(0), previousSeconds(0)
+PuzzleTimeHandler::PuzzleTimeHandler()
 {
 }
 

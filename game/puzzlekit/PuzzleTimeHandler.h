@@ -10,7 +10,6 @@
 
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
-#include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
@@ -41,18 +40,9 @@ public:
     // button, and the one that retracts it.
     KaTimer skipTimer;
     KaTimer popupTimer;
-    // 0: not shown yet, 1: shown retracted, 2: shown out.
-    int skipState;
-    // The player confirmed the skip.
-    KaSignal0Param skipSignal;
     KaLuaGUI gui;
-    // Seconds before the skip button shows (0: never).
-    int skipDelay;
-    int startSecond;
-    int previousSeconds;
     // In the order of each puzzle's first start.
     KaArray<PuzzleTimeData> records;
-    KaString currentPuzzle;
 
 private:
     PuzzleTimeHandler(const PuzzleTimeHandler&) = delete;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InGameHarness.h"
+#include "base/ParticleEffect.h"
 #include "foundation/KaSignal.h"
 #include "scene/KaCamera.h"
 #include "ui/KaButtonLayout.h"
@@ -380,6 +381,48 @@ TEST_F(GameWarpViewTest, ANewWindowSizeReachesThePanoramasCamera)
     window->setSize(size);
     app().updateDefinition();
     EXPECT_EQ(camera.viewportWidth, uint32_t(width));
+}
+
+TEST_F(GameWarpViewTest, EffectsPlacedInThePanoramaFollowItUnlessFixed)
+{
+    // Two effects of one particle each at the hall's front, one fixed.
+    ParticleEffect& effects = warp().particleEffect;
+    ParticleList* following = new ParticleList("following");
+    ParticleList* fixed = new ParticleList("fixed");
+    Particle* particles[2] = {new Particle(), new Particle()};
+    ParticleList* lists[2] = {following, fixed};
+    for (int i = 0; i < 2; ++i) {
+        particles[i]->setPositionType(KaILayout::Percent);
+        particles[i]->setPosition(KaVector3f32(0.1f, 0.1f, 0.0f));
+        KaMainWindow::instance()->addChild(particles[i]);
+        lists[i]->particles.pushBack(particles[i]);
+        effects.runningEffects.pushBack(lists[i]);
+    }
+    following->fixed = false;
+    game->step();
+    EXPECT_NEAR(particles[0]->userPosition().x, 0.5f, 0.002f);
+    EXPECT_NEAR(particles[0]->userPosition().y, 0.5f, 0.002f);
+    EXPECT_EQ(particles[1]->userPosition().x, 0.1f);
+
+    // The view turns right and up: the front goes left and down (shares of
+    // the window from its top-left corner).
+    warp().setYaw(-20.0f);
+    warp().setPitch(10.0f);
+    game->step();
+    EXPECT_LT(particles[0]->userPosition().x, 0.4f);
+    EXPECT_GT(particles[0]->userPosition().y, 0.6f);
+    EXPECT_EQ(particles[1]->userPosition().x, 0.1f);
+
+    // Where the panorama shows the front's middle.
+    const KaVector3f32 at = warp().anglesToScreen(0.0f, 0.0f);
+    EXPECT_NEAR(particles[0]->userPosition().x, at.x / width, 0.002f);
+    EXPECT_NEAR(particles[0]->userPosition().y, at.y / height, 0.002f);
+
+    effects.runningEffects.clear();
+    for (int i = 0; i < 2; ++i) {
+        delete lists[i];
+        delete particles[i];
+    }
 }
 
 TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)
