@@ -62,6 +62,21 @@ float distanceFromPress(int pressX, int pressY)
     return float(std::sqrt(dx * dx + dy * dy + 0.0));
 }
 
+// The angle wanted, kept within the rooms left from the present one; the
+// rooms follow the move. Both tests use the first difference.
+float moveWithinRooms(float angle, float wanted, float& increaseRoom, float& decreaseRoom)
+{
+    const float d = wanted - angle;
+    if (increaseRoom - d < 0.0f)
+        wanted += increaseRoom - d;
+    if (d + decreaseRoom < 0.0f)
+        wanted -= d + decreaseRoom;
+    const float moved = wanted - angle;
+    increaseRoom -= moved;
+    decreaseRoom += moved;
+    return wanted;
+}
+
 // The decay of one speed from its present value.
 void playDecay(KaCurveAnim<GameWarp, float>& animation, float speed)
 {
@@ -149,32 +164,15 @@ void GameWarp::update()
 
 void GameWarp::setYaw(const float& wantedYaw)
 {
-    float wanted = wantedYaw;
-    const float d = wanted - yaw;
-    if (yawIncreaseRoom - d < 0.0f)
-        wanted += yawIncreaseRoom - d;
-    if (d + yawDecreaseRoom < 0.0f)
-        wanted -= d + yawDecreaseRoom;
-    const float moved = wanted - yaw;
-    yawIncreaseRoom -= moved;
-    yawDecreaseRoom += moved;
+    const float wanted = moveWithinRooms(yaw, wantedYaw, yawIncreaseRoom, yawDecreaseRoom);
     // The remainder of a division truncated toward zero: within (-360, 360).
     yaw = std::fmod(wanted, 360.0f);
 }
 
 void GameWarp::setPitch(const float& wantedPitch)
 {
-    float wanted = wantedPitch;
-    const float d = wanted - pitch;
-    if (pitchIncreaseRoom - d < 0.0f)
-        wanted += pitchIncreaseRoom - d;
-    if (d + pitchDecreaseRoom < 0.0f)
-        wanted -= d + pitchDecreaseRoom;
-    const float moved = wanted - pitch;
-    pitchIncreaseRoom -= moved;
-    pitchDecreaseRoom += moved;
-    // The rooms took the whole move; the pitch itself stops at its bounds.
-    pitch = wanted;
+    // The rooms take the whole move; the pitch itself stops at its bounds.
+    pitch = moveWithinRooms(pitch, wantedPitch, pitchIncreaseRoom, pitchDecreaseRoom);
     if (pitch > kHighestPitch)
         pitch = kHighestPitch;
     if (pitch < kLowestPitch)
