@@ -4,6 +4,7 @@
 // view, a release with speed lets it turn on for 400 ms, a press a widget
 // took never turns it, and only a release near its press clicks the
 // panorama.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "scene/KaCamera.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
 
 namespace {
@@ -425,8 +427,36 @@ TEST_F(GameWarpViewTest, EffectsPlacedInThePanoramaFollowItUnlessFixed)
     }
 }
 
+TEST_F(GameWarpViewTest, EachFrameGivesTheMouseCursorTheCursorImage)
+{
+    KaSpriteLayout& cursor = app().mouseCursor();
+    EXPECT_EQ(std::string(cursor.surface->path().c_str()), "2D/arrow6.png");
+    EXPECT_TRUE(cursor.surface->frameAnimation.timer.stopped);
+
+    // An animated cursor, set between two frames, loops from the next.
+    warp().cursorImageName = "2D/Menus/InGame/Marker_0.anim";
+    game->step();
+    EXPECT_EQ(std::string(cursor.surface->path().c_str()), "2D/Menus/InGame/Marker_0.anim");
+    EXPECT_FALSE(cursor.surface->frameAnimation.timer.stopped);
+    EXPECT_EQ(cursor.surface->frameAnimation.repeatCount, -1);
+    // Frames ask for it again and again: it plays on rather than restarts.
+    int highest = 0;
+    for (int i = 0; i < 30; ++i) {
+        game->step();
+        highest = std::max(highest, cursor.surface->frameAnimation.currentFrame);
+    }
+    EXPECT_GE(highest, 2);
+    EXPECT_FALSE(cursor.surface->frameAnimation.timer.stopped);
+
+    warp().setCursor("2D/arrow6.png");
+    EXPECT_EQ(warp().cursorImageName, "2D/arrow6.png");
+    EXPECT_EQ(std::string(cursor.surface->path().c_str()), "2D/arrow6.png");
+    EXPECT_TRUE(cursor.surface->frameAnimation.timer.stopped);
+}
+
 TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)
 {
+    EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
     EXPECT_EQ(centreFace(), Front);
     warp().inGame = false;
     game->step();
@@ -438,6 +468,7 @@ TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)
     game->step();
     EXPECT_NE(centreFace(), Front);
     EXPECT_EQ(warp().globalWarp.currentWarp(), nullptr);
+    EXPECT_EQ(warp().currentWarpName(), "");
 }
 
 } // namespace
