@@ -1,5 +1,5 @@
 // The in-game controller without a window: the in-game screen it builds on
-// the demo's data and takes down again, a screen that lacks a piece, the
+// the demo's data and takes down again, a screen that lacks a layout, the
 // best scores, the layout dump, and the view's arithmetic (rooms, scripted
 // looks, inertia, conversions without a panorama).
 #include <cfloat>
@@ -209,14 +209,14 @@ TEST_F(GameWarpTest, TheDosageListIsKeptOnlyWhenTheGameGoesOnAfterThePrologue)
     }
 }
 
-TEST_F(GameWarpTest, AScreenThatLacksAPieceIsRefusedAndLeavesNothing)
+TEST_F(GameWarpTest, AScreenThatLacksALayoutIsRefusedAndLeavesNothing)
 {
     const std::string demo = katest::readFile(std::string(KA_DEMO_DIR) + "/GUI/InGame.lua");
-    auto replaced = [&](const std::string& piece, const std::string& by) {
+    auto replaced = [&](const std::string& what, const std::string& by) {
         std::string text = demo;
-        const size_t at = text.find(piece);
-        EXPECT_NE(at, std::string::npos) << piece;
-        text.replace(at, piece.size(), by);
+        const size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        text.replace(at, what.size(), by);
         return text;
     };
     struct Case
