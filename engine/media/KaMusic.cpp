@@ -271,8 +271,10 @@ void KaMusic::pause()
 void KaMusic::resume()
 {
     m_mutex.lock();
+    const bool wasPaused = m_paused;
     m_paused = false;
-    if (m_playing)
+    // Playing a source that plays would start its queue over.
+    if (m_playing && wasPaused)
         alSourcePlay(m_source);
     m_mutex.unlock();
 }

@@ -40,10 +40,13 @@ public:
     // when a source existed.
     void stop();
     void pause();
+    // Only a paused stream is started again: a playing one keeps its place.
     void resume();
 
     // The own volume; the gain follows at once when there is a source.
     void volume(float volume);
+    // The same, in the setter form the curve animations take.
+    void setVolume(const float& value) { volume(value); }
     bool onSoundManagerVolumeChanged();
 
     void setChannelName(const KaString& channel) { m_channelName = channel; }

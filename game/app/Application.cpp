@@ -58,6 +58,9 @@ void Application::deleteInstance()
 
 Application::Application()
     : m_currentMusicChannel(0),
+      m_remainingPlays(0),
+      m_musicVolume(0.0f),
+      m_musicVolumeFactor(1.0f),
       m_fadeTransition(),
       m_splashScreens(*this),
       m_profileMenu(*this),
@@ -69,6 +72,7 @@ Application::Application()
       m_silencedByDeactivation(false),
       m_gameWarp(*this)
 {
+    setUpMusic();
     resetOptions();
 
     KaRenderer* renderer = KaRenderer::instance();
@@ -109,6 +113,7 @@ Application::~Application()
 
 void Application::releaseServices()
 {
+    releaseMusic();
     m_videoPlayer.leave();
     writeOptions("options.xml");
     KaMainWindow::instance()->onActivationChanged.remove(this, &Application::onWindowActivation, 0.0f);

@@ -20,6 +20,7 @@
 #include "menus/VideoPlayer.h"
 #include "core/KaTimer.h"
 #include "GameWarp.h"
+#include "scene/KaCurveAnim2.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -56,6 +57,27 @@ public:
     void readActiveProfile(const KaString& fileName);
     void writeActiveProfile(const KaString& fileName) override;
     void clearActiveProfile();
+
+    // The background music, on two channels that cross-fade. A new path
+    // fades in on the channel that is not current while the current one
+    // fades out; the path already current only takes the new count and
+    // volume. Loop count: -1 endless, n > 0 that many plays, 0 fades out.
+    void playMusic(const KaString& path, int loopCount, float volume);
+    // Fades the current music out; its end is no longer heard of.
+    void stopMusic();
+    // The current music again, endlessly, at that volume.
+    void restartMusic(float volume);
+    // Fades the current channel to the music volume times the factor.
+    void updateMusicVolume(unsigned int duration);
+    // The factor ducks the music (dialogs, tutorials, videos).
+    void setMusicVolumeFactor(float factor, unsigned int duration);
+    void restoreMusicVolume();
+    void silenceMusic();
+    // The current channel's file ended: it plays again while plays remain,
+    // else the warp script hears "OnMusicFinished".
+    bool onMusicFinished();
+    // A fade ended: a silent channel is paused, keeping its file and place.
+    bool onMusicVolumeAnimFinished();
 
     // The end of a colour fade: the warp script's function of that name
     // ("OnFadeFinished" for none) runs, while a warp script exists.
@@ -103,6 +125,9 @@ public:
     bool isRunning() const { return m_running; }
     KaMusic& musicChannel(int index) { return m_musicChannels[index & 1]; }
     int currentMusicChannel() const { return m_currentMusicChannel; }
+    int remainingPlays() const { return m_remainingPlays; }
+    float musicVolume() const { return m_musicVolume; }
+    float musicVolumeFactor() const { return m_musicVolumeFactor; }
     FadeTransition& fadeTransition() { return m_fadeTransition; }
     VideoPlayer& videoPlayer() { return m_videoPlayer; }
     SplashScreens& splashScreens() { return m_splashScreens; }
@@ -133,9 +158,22 @@ private:
     // Writes it, making its folders first.
     static bool saveProfileFile(TiXmlDocument& document, const KaString& name);
     void applyDebugResolution(const TiXmlDocument& document);
+    // The channels' fades and their ends (constructor), and what leaves
+    // with the application (destructor).
+    void setUpMusic();
+    void releaseMusic();
+    // The current channel plays (when music is on) and fades to its target.
+    void startCurrentMusic();
 
     KaMusic m_musicChannels[2];
     int m_currentMusicChannel;
+    // -1: endless.
+    int m_remainingPlays;
+    // Each moves its own channel's volume.
+    KaCurveAnim2<KaMusic, float> m_musicVolumeAnims[2];
+    // Of the last request; 0 after a stop.
+    float m_musicVolume;
+    float m_musicVolumeFactor;
     KaLayout m_orientationLayout;
     FadeTransition m_fadeTransition;
     RotationAnim m_rotationAnim;

@@ -231,6 +231,9 @@ void GameWarp::unloadInGameGui()
     puzzleTimeHandler.leave();
     puzzleTimeHandler.records.clear();
 
+    // Whatever ducked the music in the game lets go of it.
+    m_application.setMusicVolumeFactor(1.0f, 400);
+
     // A turn under way ends with the game.
     lookAtYawAnimation.stop();
     lookAtPitchAnimation.stop();

@@ -89,6 +89,11 @@ TEST_F(KaMusicTest, PauseHoldsThePositionAndResumeGoesOn)
     ASSERT_TRUE(started(music));
     ASSERT_TRUE(waitFor([&] { return sourceInt(music.sourceId(), AL_SAMPLE_OFFSET) > 2000; }));
 
+    // Resuming a music that plays does not start its queue over.
+    const ALint reached = sourceInt(music.sourceId(), AL_SAMPLE_OFFSET);
+    music.resume();
+    EXPECT_GE(sourceInt(music.sourceId(), AL_SAMPLE_OFFSET), reached);
+
     music.pause();
     EXPECT_EQ(sourceInt(music.sourceId(), AL_SOURCE_STATE), AL_PAUSED);
     const ALint held = sourceInt(music.sourceId(), AL_SAMPLE_OFFSET);
