@@ -154,6 +154,13 @@ TEST_F(GameWarpTest, AGameBuildsTheInGameScreenAndLeavingTakesItAllDown)
         EXPECT_EQ(warp().gameSounds.size(), 0u);
         EXPECT_TRUE(warp().randomSoundLists.empty());
         EXPECT_EQ(warp().globalWarp.markerLayout().parent(), nullptr);
+        // Leaving brings the music back to its whole factor over 400 ms:
+        // once that fade has run, nothing of the game is left.
+        {
+            katest::DrivenAnimationClock clock;
+            clock.frame(0);
+            clock.frame(500000);
+        }
         EXPECT_EQ(footprint(*app), before);
     }
     // A second leave finds nothing to do.
