@@ -56,6 +56,7 @@ GameWarp::GameWarp(Application& application)
       question(application),
       dialog(application),
       tutorialPlaying(false),
+      inventoryMenu(application),
       documentsViewer(application),
       savesEnabled(false),
       yaw(0.0f),

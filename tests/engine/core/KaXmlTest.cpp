@@ -1,5 +1,6 @@
 #include "core/KaFile.h"
 #include "KaTestEnv.h"
+#include "KaTestXml.h"
 #include "core/KaXml.h"
 
 #include <cstdlib>
@@ -238,19 +239,7 @@ TEST_F(KaXmlTest, ShortReadFailsTheLoad)
 
 } // namespace
 
-namespace {
-
-std::string nested(size_t levels, const std::string& open = "<a>", const std::string& close = "</a>")
-{
-    std::string text;
-    for (size_t i = 0; i < levels; ++i)
-        text += open;
-    for (size_t i = 0; i < levels; ++i)
-        text += close;
-    return text;
-}
-
-} // namespace
+using katest::nestedXml;
 
 TEST(KaXmlNestingTest, DepthIsCountedAsTheParserReadsTags)
 {
@@ -266,32 +255,32 @@ TEST(KaXmlNestingTest, DepthIsCountedAsTheParserReadsTags)
         {"<!DOCTYPE x><r a=\">\"><s></s></r>", 2},
         // A NUL ends the text, as it ends TinyXML's.
         {std::string("<a><b>\0<c><d>", 13), 2},
-        {nested(40), 40},
-        {nested(40, "<a x='1' >", "</a >"), 40},
+        {nestedXml(40), 40},
+        {nestedXml(40, "<a x='1' >", "</a >"), 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
         EXPECT_EQ(KaXmlNestingDepth(c.text.data(), c.text.size(), 1000), c.depth);
     }
     // Counting stops just past the limit.
-    const std::string deep = nested(100000);
+    const std::string deep = nestedXml(100000);
     EXPECT_EQ(KaXmlNestingDepth(deep.data(), deep.size(), 10), 11u);
 }
 
 TEST_F(KaXmlTest, DeeplyNestedTextsAreRefusedBeforeTheParserRecursesIntoThem)
 {
-    const std::string deepest = nested(kaXmlMaxDepth);
+    const std::string deepest = nestedXml(kaXmlMaxDepth);
     TiXmlDocument accepted;
     EXPECT_TRUE(KaXmlParse(accepted, deepest.c_str()));
 
     // Far too deep for the stack, were it parsed.
-    const std::string hostile = nested(200000);
+    const std::string hostile = nestedXml(200000);
     TiXmlDocument refused;
     EXPECT_FALSE(KaXmlParse(refused, hostile.c_str()));
     EXPECT_TRUE(refused.Error());
     EXPECT_EQ(refused.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
 
-    writeFile("deep.xml", nested(kaXmlMaxDepth + 1));
+    writeFile("deep.xml", nestedXml(kaXmlMaxDepth + 1));
     TiXmlDocument doc;
     CaptureStdout();
     EXPECT_FALSE(KaXmlLoadFile(doc, "deep.xml", "[T]"));
