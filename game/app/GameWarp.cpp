@@ -197,6 +197,9 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     inGameGui.spriteLayout("fadeCapture")->setVisible(false);
 
     inGame = true;
+    // A new game starts from no time played, whatever a game loaded before
+    // it had.
+    playedTime = 0.0;
     playedTimer.start();
     gameEntryScript.attachToContext(&scriptContext);
 
@@ -232,10 +235,12 @@ void GameWarp::unloadInGameGui()
     puzzleTimeHandler.leave();
     puzzleTimeHandler.records.clear();
 
-    // A turn under way ends with the game.
+    // A turn under way ends with the game, and so does a warp change's
+    // fade, before its panoramas and its picture go.
     lookAtYawAnimation.stop();
     lookAtPitchAnimation.stop();
     stopInertia();
+    stopWarpFadeAnimations();
 
     inGameLayout("markersLayout")->removeChild(&globalWarp.markerLayout());
 
