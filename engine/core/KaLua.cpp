@@ -292,13 +292,13 @@ void KaLuaContext::setGameApiOpener(GameApiOpener opener)
     g_gameApiOpener = opener;
 }
 
-void KaLuaContext::loadVarsEntry(TiXmlElement* parent)
+void KaLuaContext::loadVarsEntry(TiXmlNode* parent)
 {
     if (lua_State* state = luaState())
         loadVars(state, parent);
 }
 
-void KaLuaContext::saveVarsEntry(TiXmlElement* parent)
+void KaLuaContext::saveVarsEntry(TiXmlNode* parent)
 {
     if (lua_State* state = luaState())
         saveVars(state, parent);

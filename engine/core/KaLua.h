@@ -10,7 +10,7 @@
 #include "KaVariant.h"
 
 class KaPath;
-class TiXmlElement;
+class TiXmlNode;
 
 // Installed on every state the engine creates: logs the error and lets Lua
 // end the program.
@@ -89,11 +89,12 @@ public:
     void registerGameApi();
     static void setGameApiOpener(GameApiOpener opener);
 
-    void loadVarsEntry(TiXmlElement* parent);
-    void saveVarsEntry(TiXmlElement* parent);
-    // Script globals in a save document (KaLuaConvert.cpp).
-    static void saveVars(lua_State* state, TiXmlElement* parent);
-    static void loadVars(lua_State* state, TiXmlElement* parent);
+    void loadVarsEntry(TiXmlNode* parent);
+    void saveVarsEntry(TiXmlNode* parent);
+    // Script globals in a save document (KaLuaConvert.cpp): children of an
+    // element, or top-level nodes of a document.
+    static void saveVars(lua_State* state, TiXmlNode* parent);
+    static void loadVars(lua_State* state, TiXmlNode* parent);
 
 private:
     KaSmartPointer<KaCountedLuaContext> m_holder;

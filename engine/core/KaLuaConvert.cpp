@@ -194,7 +194,7 @@ void formatNumber(char* buffer, size_t size, double value)
 
 } // namespace
 
-void KaLuaContext::saveVars(lua_State* state, TiXmlElement* parent)
+void KaLuaContext::saveVars(lua_State* state, TiXmlNode* parent)
 {
     if (!state || !parent)
         return;
@@ -237,7 +237,7 @@ void KaLuaContext::saveVars(lua_State* state, TiXmlElement* parent)
     lua_pop(state, 1);
 }
 
-void KaLuaContext::loadVars(lua_State* state, TiXmlElement* parent)
+void KaLuaContext::loadVars(lua_State* state, TiXmlNode* parent)
 {
     if (!state || !parent)
         return;

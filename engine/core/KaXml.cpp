@@ -27,10 +27,91 @@ const char* KaXmlBuffer()
     return g_buffer;
 }
 
+namespace {
+
+bool startsWith(const char* text, size_t length, size_t at, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    return at + n <= length && std::memcmp(text + at, prefix, n) == 0;
+}
+
+// The position just after the first 'end' at or after 'from'; the length
+// when there is none.
+size_t skipPast(const char* text, size_t length, size_t from, const char* end)
+{
+    const size_t n = std::strlen(end);
+    for (size_t i = from; i + n <= length; ++i)
+        if (std::memcmp(text + i, end, n) == 0)
+            return i + n;
+    return length;
+}
+
+// A parse refused before it starts, as TinyXML reports a bad element.
+void refuseTooDeep(TiXmlDocument& document, TiXmlEncoding encoding)
+{
+    document.ClearError();
+    document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+}
+
+} // namespace
+
+size_t KaXmlNestingDepth(const char* text, size_t length, size_t limit)
+{
+    if (!text)
+        return 0;
+    length = strnlen(text, length);
+    size_t depth = 0;
+    size_t deepest = 0;
+    size_t i = 0;
+    while (i < length) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (startsWith(text, length, i, "<!--")) {
+            i = skipPast(text, length, i + 4, "-->");
+        } else if (startsWith(text, length, i, "<![CDATA[")) {
+            i = skipPast(text, length, i + 9, "]]>");
+        } else if (startsWith(text, length, i, "</")) {
+            if (depth)
+                --depth;
+            i = skipPast(text, length, i + 2, ">");
+        } else if (startsWith(text, length, i, "<?") || startsWith(text, length, i, "<!")) {
+            i = skipPast(text, length, i + 2, ">");
+        } else {
+            // A start tag runs to its first '>' outside quotes; one that
+            // ends in "/>" opens no level.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < length; ++j) {
+                const char c = text[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool empty = j < length && text[j - 1] == '/';
+            if (!empty && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit)
+                    return deepest;
+            }
+            i = j < length ? j + 1 : length;
+        }
+    }
+    return deepest;
+}
+
 bool KaXmlParse(TiXmlDocument& document, const char* text, size_t length, TiXmlEncoding encoding)
 {
     if (!text)
         length = 0;
+    if (KaXmlNestingDepth(text, length) > kaXmlMaxDepth) {
+        refuseTooDeep(document, encoding);
+        return false;
+    }
     if (length > SIZE_MAX - kaXmlPadding)
         return false;
     char* padded = static_cast<char*>(std::malloc(length + kaXmlPadding));
@@ -83,6 +164,13 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
     std::memset(block + n, 0, kaXmlPadding);
     g_buffer = block;
 
+    if (KaXmlNestingDepth(g_buffer, n) > kaXmlMaxDepth) {
+        KaLog("%s file :%s error : elements nested deeper than %u levels\n", tag, path.c_str(),
+              unsigned(kaXmlMaxDepth));
+        refuseTooDeep(document, TIXML_DEFAULT_ENCODING);
+        KaXmlReleaseBuffer();
+        return false;
+    }
     document.Parse(g_buffer, nullptr, TIXML_DEFAULT_ENCODING);
     if (!document.Error())
         return true;

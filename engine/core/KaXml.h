@@ -19,9 +19,21 @@ class KaString;
 // most 4 bytes; the rest is margin).
 const size_t kaXmlPadding = 16;
 
+// The deepest nesting of elements a text may have. TinyXML reads (and
+// frees) one level of elements per call, so a few hundred kilobytes of
+// nested tags would overflow the stack: deeper texts are refused before
+// they are parsed, the document then holding an element parse error.
+const size_t kaXmlMaxDepth = 256;
+
+// The deepest nesting of elements in the text (NUL bytes end it), counted
+// as TinyXML reads it; counting stops once it passes 'limit'. Comments,
+// CDATA sections, declarations and quoted attribute values hide no tags.
+size_t KaXmlNestingDepth(const char* text, size_t length, size_t limit = kaXmlMaxDepth);
+
 // Parses 'length' bytes of text (NUL bytes inside end it, as for TinyXML)
-// into the document from a padded copy. False when the text does not parse
-// (the document then holds the error) or no copy could be made.
+// into the document from a padded copy. False when the text is nested too
+// deeply or does not parse (the document then holds the error) or no copy
+// could be made.
 bool KaXmlParse(TiXmlDocument& document, const char* text, size_t length,
                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 // The same for a NUL-terminated text.
@@ -29,7 +41,8 @@ bool KaXmlParse(TiXmlDocument& document, const char* text,
                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
 // Reads and parses the file into document. False, with a log line, when the
-// file cannot be opened, cannot be read whole, or does not parse. On
+// file cannot be opened, cannot be read whole, nests elements too deeply, or
+// does not parse. On
 // success the text buffer stays held until KaXmlReleaseBuffer or the next
 // load; the document never refers to it.
 bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* tag);

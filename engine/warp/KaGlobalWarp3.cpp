@@ -105,6 +105,13 @@ void KaGlobalWarp3::unloadWarps()
     release(m_previous);
 }
 
+KaWarp3* KaGlobalWarp3::takePreviousWarp()
+{
+    KaWarp3* warp = m_previous;
+    m_previous = nullptr;
+    return warp;
+}
+
 void KaGlobalWarp3::clear()
 {
     m_animations.clear();

@@ -68,6 +68,9 @@ public:
     void loadWarp(const KaString& path);
     // Both panoramas queued for deletion, current first.
     void unloadWarps();
+    // Hands the previous panorama over to the caller (its handlers are gone
+    // already) and empties its slot; null when there is none.
+    KaWarp3* takePreviousWarp();
     // Forgets every record (a new game).
     void clear();
     // Plays the recorded animations and configures the recorded markers of

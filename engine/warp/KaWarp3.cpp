@@ -583,7 +583,7 @@ void KaWarp3::releaseMarkerButtons()
         list[i]->releaseButton();
 }
 
-void KaWarp3::setMarkersOpacity(float value)
+void KaWarp3::setMarkersOpacity(const float& value)
 {
     // Truncated to an integer, its low byte kept; a value no integer holds
     // (or not a number) gives 0.

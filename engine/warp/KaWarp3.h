@@ -271,7 +271,7 @@ public:
     // Every button back to its up state, without state signals.
     void releaseMarkerButtons();
     // Alpha of every button: value x 255.
-    void setMarkersOpacity(float value);
+    void setMarkersOpacity(const float& value);
     // A marker's click: emitted on onObjectHit with its name.
     bool onMarkerClicked(KaString name);
 

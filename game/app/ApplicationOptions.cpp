@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include "base/ProfileFiles.h"
 #include "core/KaCore.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
@@ -14,7 +15,6 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "media/KaSoundManager.h"
-#include "platform/KaPlatformDir.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
@@ -32,14 +32,6 @@ struct VolumeKey
 };
 const VolumeKey kVolumes[] = {
     {"SFXVolume", "sfx"}, {"MusicVolume", "music"}, {"DialogVolume", "dialog"}, {"VideoVolume", "video"}};
-
-KaString profileFileName(int profile, const KaString& fileName)
-{
-    KaString name;
-    name.format("Profile%d/", profile);
-    name.append(fileName);
-    return name;
-}
 
 // The integer of the attribute "value"; 0 when it is missing or not a number.
 int intValue(const TiXmlElement* element)
@@ -116,11 +108,7 @@ bool isPlainFolder(const char* folder)
 
 bool Application::isOversizedProfileFile(const KaPath& path)
 {
-    unsigned long long size = 0;
-    if (!kaPlatformFileSize(path.c_str(), size) || size <= kMaxProfileFileSize)
-        return false;
-    KaLog("[Application] %s is too large (%llu bytes): ignored\n", path.c_str(), size);
-    return true;
+    return isOversizedFile(path, kMaxProfileFileSize, "[Application]");
 }
 
 bool Application::loadProfileFile(TiXmlDocument& document, const KaString& name)

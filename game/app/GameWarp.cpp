@@ -56,6 +56,7 @@ GameWarp::GameWarp(Application& application)
       question(application),
       dialog(application),
       tutorialPlaying(false),
+      inventoryMenu(application),
       documentsViewer(application),
       savesEnabled(false),
       yaw(0.0f),
@@ -196,6 +197,9 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     inGameGui.spriteLayout("fadeCapture")->setVisible(false);
 
     inGame = true;
+    // A new game starts from no time played, whatever a game loaded before
+    // it had.
+    playedTime = 0.0;
     playedTimer.start();
     gameEntryScript.attachToContext(&scriptContext);
 
@@ -234,11 +238,13 @@ void GameWarp::unloadInGameGui()
     // Whatever ducked the music in the game lets go of it.
     m_application.setMusicVolumeFactor(1.0f, 400);
 
-    // A turn under way ends with the game.
+    // A turn under way ends with the game, and so does a warp change's
+    // fade, before its panoramas and its picture go.
     lookAtYawAnimation.stop();
     lookAtPitchAnimation.stop();
     stopInertia();
     inertiaTimer.stop();
+    stopWarpFadeAnimations();
 
     inGameLayout("markersLayout")->removeChild(&globalWarp.markerLayout());
 

@@ -8,15 +8,18 @@
 // itself; a game runs from loadInGameGui to unloadInGameGui.
 //
 // Its duties live in files of their own: the structure and the in-game
-// screen here (GameWarp.cpp), the view (GameWarpView.cpp), the game sounds
+// screen here (GameWarp.cpp), the warp changes and their fades
+// (GameWarpChange.cpp), the view (GameWarpView.cpp), the game sounds
 // (GameWarpSounds.cpp), the small services the game calls
-// (GameWarpServices.cpp) and the profile summaries (ProfileSummaries.cpp).
+// (GameWarpServices.cpp), the saved game (GameWarpSave.cpp) and the profile
+// summaries (ProfileSummaries.cpp).
 #include <cstdint>
 #include <map>
 
 #include "core/KaLua.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
+#include "foundation/KaColor.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
@@ -30,14 +33,19 @@
 #include "menus/WarpEffect.h"
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
+#include "puzzlekit/PuzzleTimer.h"
+#include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
 #include "ui/KaLuaGUI.h"
 #include "warp/KaGlobalWarp3.h"
+#include "warp/KaWarp3.h"
 
 class Application;
 class GameSound;
 class KaI3DObject2;
+class TiXmlDocument;
+class TiXmlNode;
 
 class GameWarp
 {
@@ -99,6 +107,53 @@ public:
     // The path the current panorama was loaded with; empty without one.
     KaString currentWarpName();
 
+    // ------------------------------------------------ changing the warp
+    // The one way into a warp: leaves the current one (its "OnWarpLeave",
+    // then the automatic save), loads the new panorama with its scene, its
+    // recorded state and its script, runs "OnWarpEnter", settles which
+    // sounds go on and, with fade, cross-fades from a picture of the old
+    // panorama (zooming into it with zoom). The scene and the script are the
+    // path with its file name's extension replaced by "xml" and "lua".
+    void enterWarp(const KaPath& path, bool fade, bool zoom);
+    // Draws the current panorama alone and copies the frame into the
+    // "fadeCapture" sprite; nothing without a panorama or the sprite.
+    void fadeCapture();
+    // Fades the captured picture out over the new panorama in 500 ms (1500
+    // ms zooming to three times its size) while the markers cross-fade;
+    // without a previous panorama or the sprite the fade ends at once.
+    void startWarpFade(bool zoom);
+    // Releases the previous panorama and hides the picture; runs when
+    // fadeColorAnim stops, at its end or early. Always false.
+    bool endWarpFade();
+
+    // ----------------------------------------------------- the saved game
+    // The automatic save: "prologue_save.xml" in the prologue, else
+    // "save.xml"; nothing while saves are disabled.
+    void save();
+    // Writes the game into the current profile's folder under the file
+    // name, then "trophies.xml". Only in a game with a named panorama, with
+    // an active profile, and under a plain file name (no "/", "\" or "..");
+    // otherwise nothing is written (a refused name is logged).
+    void saveAs(const KaString& fileName);
+    // Restores the game saved under the file name in the current profile's
+    // folder over the new game loadInGameGui started, and enters its warp.
+    // Without the file a new game enters the first warp (of the prologue in
+    // the prologue). False, with log lines and no warp entered, when the
+    // file is too large, does not parse or names no warp of the data folder
+    // ("WarpName": a relative path without ".." parts), or when no game
+    // runs: the caller then leaves the in-game screen.
+    bool load(const KaString& fileName);
+    // A puzzle's element is saved, and read back, only when its puzzle has
+    // a time record with at least one try.
+    bool savedPuzzleQualifies(const KaString& recordName);
+    // The largest save file read.
+    static const unsigned long long kMaxSaveFileSize = 4u << 20;
+
+    // ------------------------------------------------------- the services
+    // The score as the value's bits, shown without animation: in the
+    // prologue as it is, in the main game after the prologue's best score.
+    void setScore(int value);
+
     // ----------------------------------------------------------- the view
     // The frame step: effects, drag and inertia, the camera, the particles
     // in the warp, the tile animations, the cursor, then the dialog
@@ -147,7 +202,6 @@ public:
     // list and goes after the frame.
     void forgetSound(GameSound* sound);
 
-    // ------------------------------------------------------- the services
     // The mouse cursor's image; animated cursors loop.
     void setCursor(const KaString& path);
 
@@ -170,6 +224,7 @@ public:
     KaArray<GameSound*> gameSounds;
     WarpEffect warpEffect;
     ParticleEffect particleEffect;
+    PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
     DocumentsViewer documentsViewer;
@@ -200,6 +255,13 @@ public:
     // Set while the game is on screen: the panoramas are updated and
     // drawn. Full-screen puzzles clear it while they are up.
     bool inGame;
+    // The warp change's cross-fade: the new panorama's markers in, the
+    // captured picture out (its colour, and its size when zooming), the old
+    // panorama's markers out. Always stopped together, in this order.
+    KaCurveAnim2<KaWarp3, float> markersFadeInAnim;
+    KaCurveAnim2<Ka3DObject2, KaColor> fadeColorAnim;
+    KaCurveAnim2<Ka3DObject2, KaVector3f32> fadeZoomAnim;
+    KaCurveAnim2<KaWarp3, float> markersFadeOutAnim;
     // Seconds of play before this session, and the session's clock.
     double playedTime;
     KaTimer playedTimer;
@@ -222,6 +284,14 @@ private:
 
     // The names "GUI/InGame.lua" lacks; empty when it has all.
     KaString missingInGameNames();
+    // The four fade animations, in their order.
+    void stopWarpFadeAnimations();
+    // The new-game start of a load, or the saved game restored over it;
+    // the warp to enter in warpPath. False for a save that must not be
+    // played.
+    bool readSave(const KaString& fileName, KaPath& warpPath);
+    void writeOwnElements(TiXmlNode* document);
+    void readOwnElements(const TiXmlDocument& document);
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
 

@@ -1,8 +1,13 @@
 #include "InventoryMenu.h"
 
-#include "base/GuiLookup.h"
+#include <tinyxml.h>
 
-InventoryMenu::InventoryMenu() : currentPage(0), tutorialPage(0)
+#include "base/GuiLookup.h"
+#include "ui/KaSpriteLayout.h"
+
+InventoryMenu::InventoryMenu(GameContext& context)
+    : inventory(context), firstAidKit(context), diary(context), trophiesBrowser(context), currentPage(0),
+      tutorialPage(0)
 {
 }
 
@@ -30,4 +35,30 @@ void InventoryMenu::unload()
     removeChild(&posology);
     posology.unload();
     gui.unload();
+}
+
+void InventoryMenu::saveState(TiXmlNode* parent)
+{
+    parent->LinkEndChild(new TiXmlElement("InventoryMenu"));
+}
+
+void InventoryMenu::loadState(const TiXmlElement*)
+{
+    // The bar holds nothing the element could carry yet.
+}
+
+void InventoryMenu::setScore(uint32_t score, bool)
+{
+    if (!gui.loaded)
+        return;
+    const uint32_t digits[3] = {score / 100, score / 10 % 10, score % 10};
+    const char* const sprites[3] = {"scoreCentaine", "scoreDizaine", "scoreUnite"};
+    for (int i = 0; i < 3; ++i) {
+        KaSpriteLayout* sprite = guiSprite(gui, sprites[i]);
+        if (!sprite)
+            continue;
+        KaString image;
+        image.format("InventoryMenu/i_chiffre00%.2u.png", digits[i] == 0 ? 10u : digits[i]);
+        sprite->load(KaPath(image));
+    }
 }

@@ -4,18 +4,30 @@
 // loads it with the in-game screen and unloads it when the game is left.
 //
 // Here: loading and unloading the bar with its pages, of which the dosage
-// page so far. Opening, the tabs, the score, the portrait and the tutorial
-// come with the bar itself.
+// page so far, the pages' saved elements and scripts, the bar's own saved
+// element and the score's digits. Opening, the tabs, the score's sparks,
+// the portrait and the tutorial come with the bar itself.
 #include <cstdint>
 
+#include "base/GameContext.h"
+#include "Diary.h"
+#include "DialogsBrowser.h"
+#include "DocumentsBrowser.h"
+#include "inventory/FirstAidKit.h"
+#include "inventory/Inventory.h"
 #include "inventory/Posology.h"
+#include "ObjectivesBrowser.h"
+#include "TrophiesBrowser.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+
+class TiXmlElement;
+class TiXmlNode;
 
 class InventoryMenu : public KaLayout
 {
 public:
-    InventoryMenu();
+    explicit InventoryMenu(GameContext& context);
     ~InventoryMenu() override;
 
     // Builds the bar from "InventoryMenu/InventoryMenu.lua" with its pages,
@@ -25,8 +37,25 @@ public:
     // (the dosage page's list) stays.
     void unload();
 
+    // Appends the element "InventoryMenu" to the save document.
+    void saveState(TiXmlNode* parent);
+    // Restores the bar from its saved element.
+    void loadState(const TiXmlElement* element);
+    // Shows the score in three digit pictures, "InventoryMenu/i_chiffre00NN.png"
+    // in the sprites "scoreCentaine", "scoreDizaine" and "scoreUnite" (a 0
+    // shows picture 10; the hundreds are not cut to one digit). Nothing
+    // while the bar is not loaded.
+    void setScore(uint32_t score, bool animate);
+
     KaLuaGUI gui;
+    Inventory inventory;
+    FirstAidKit firstAidKit;
     Posology posology;
+    DocumentsBrowser documentsBrowser;
+    ObjectivesBrowser objectivesBrowser;
+    DialogsBrowser dialogsBrowser;
+    Diary diary;
+    TrophiesBrowser trophiesBrowser;
     // The tab page shown last, and the page a tutorial is about.
     int32_t currentPage;
     int32_t tutorialPage;

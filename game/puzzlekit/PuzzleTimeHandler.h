@@ -4,8 +4,12 @@
 // read by the story scripts, and the overlay that offers a way out of the
 // puzzle being played. One instance, held by the game controller.
 //
-// Here: the records and leaving a puzzle's visit. Starting a visit, the
-// skip button and the saved form come with the handler itself.
+// The saved game keeps the records as
+//   <PuzzleTimeHandler><Puzzle name played try skip win/>...</PuzzleTimeHandler>
+// (flags as 1 and 0).
+//
+// Here: the records, their saved form and leaving a puzzle's visit.
+// Starting a visit and the skip button come with the handler itself.
 #include <cstdint>
 
 #include "core/KaTimer.h"
@@ -13,6 +17,9 @@
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+
+class TiXmlElement;
+class TiXmlNode;
 
 class PuzzleTimeHandler : public KaLayout
 {
@@ -35,6 +42,14 @@ public:
     // both clocks stop and the GUI is unloaded. The records, the puzzle's
     // name and the skip state stay.
     void leave();
+
+    // Appends the element "PuzzleTimeHandler" with every record.
+    void save(TiXmlNode* parent);
+    // Replaces the records by the element's "Puzzle" children; a missing
+    // attribute leaves the field at a new record's value.
+    void load(const TiXmlElement* element);
+    // The record of that puzzle (exact bytes), or null.
+    PuzzleTimeData* findRecord(const KaString& name);
 
     // The play clock of the current puzzle, whose alarm shows the skip
     // button, and the one that retracts it.

@@ -183,7 +183,7 @@ TEST(KaLuaConvertTest, QuaternionFromAxisAndDegrees)
 
 namespace {
 
-const TiXmlElement* findSaved(const TiXmlElement& parent, const char* name)
+const TiXmlElement* findSaved(const TiXmlNode& parent, const char* name)
 {
     for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement())
         if (e->Attribute("name") && std::string(e->Attribute("name")) == name)
@@ -337,4 +337,27 @@ TEST(KaLuaConvertTest, ContextWithoutStateSavesAndLoadsNothing)
     context.loadVarsEntry(&vars);
     KaLuaContext::saveVars(nullptr, &vars);
     EXPECT_EQ(vars.FirstChild(), nullptr);
+}
+
+TEST(KaLuaConvertTest, GlobalsSitAmongTheTopLevelNodesOfADocument)
+{
+    // A game save has no root: the globals follow its other elements.
+    KaLuaContext source;
+    ASSERT_EQ(luaL_dostring(source.luaState(), "door = true steps = 12 hero = 'Nora'"), 0);
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    TiXmlElement* score = new TiXmlElement("Score");
+    score->SetAttribute("value", 4);
+    document.LinkEndChild(score);
+    source.saveVarsEntry(&document);
+    EXPECT_EQ(document.FirstChildElement(), score);
+    ASSERT_NE(findSaved(document, "door"), nullptr);
+    EXPECT_STREQ(findSaved(document, "door")->Value(), "Boolean");
+
+    KaLuaContext target;
+    target.loadVarsEntry(&document);
+    EXPECT_TRUE(target.global("door").toBool());
+    EXPECT_EQ(target.global("steps").toDouble(), 12.0);
+    EXPECT_STREQ(target.global("hero").toString().c_str(), "Nora");
+    EXPECT_EQ(target.global("Score").type(), KaVariant::Empty);
 }

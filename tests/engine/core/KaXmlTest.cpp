@@ -1,5 +1,6 @@
 #include "core/KaFile.h"
 #include "KaTestEnv.h"
+#include "KaTestXml.h"
 #include "core/KaXml.h"
 
 #include <cstdlib>
@@ -237,3 +238,54 @@ TEST_F(KaXmlTest, ShortReadFailsTheLoad)
 }
 
 } // namespace
+
+using katest::nestedXml;
+
+TEST(KaXmlNestingTest, DepthIsCountedAsTheParserReadsTags)
+{
+    struct Case {
+        std::string text;
+        size_t depth;
+    } cases[] = {
+        {"", 0},
+        {"<a/><b/>", 0},
+        {"<a><b/><c><d></d></c></a><e></e>", 3},
+        // Tags inside comments, CDATA, declarations and quoted values are text.
+        {"<?xml version=\"1.0\"?><!-- <a><a><a> --><r x=\"<a><a>\" y='/>'><![CDATA[<a><a>]]></r>", 1},
+        {"<!DOCTYPE x><r a=\">\"><s></s></r>", 2},
+        // A NUL ends the text, as it ends TinyXML's.
+        {std::string("<a><b>\0<c><d>", 13), 2},
+        {nestedXml(40), 40},
+        {nestedXml(40, "<a x='1' >", "</a >"), 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        EXPECT_EQ(KaXmlNestingDepth(c.text.data(), c.text.size(), 1000), c.depth);
+    }
+    // Counting stops just past the limit.
+    const std::string deep = nestedXml(100000);
+    EXPECT_EQ(KaXmlNestingDepth(deep.data(), deep.size(), 10), 11u);
+}
+
+TEST_F(KaXmlTest, DeeplyNestedTextsAreRefusedBeforeTheParserRecursesIntoThem)
+{
+    const std::string deepest = nestedXml(kaXmlMaxDepth);
+    TiXmlDocument accepted;
+    EXPECT_TRUE(KaXmlParse(accepted, deepest.c_str()));
+
+    // Far too deep for the stack, were it parsed.
+    const std::string hostile = nestedXml(200000);
+    TiXmlDocument refused;
+    EXPECT_FALSE(KaXmlParse(refused, hostile.c_str()));
+    EXPECT_TRUE(refused.Error());
+    EXPECT_EQ(refused.ErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
+
+    writeFile("deep.xml", nestedXml(kaXmlMaxDepth + 1));
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(KaXmlLoadFile(doc, "deep.xml", "[T]"));
+    EXPECT_EQ(GetCapturedStdout(), "[T] file :deep.xml error : elements nested deeper than 256 levels\n");
+    EXPECT_TRUE(doc.Error());
+    EXPECT_EQ(doc.FirstChild(), nullptr);
+    EXPECT_EQ(KaXmlBuffer(), nullptr);
+}

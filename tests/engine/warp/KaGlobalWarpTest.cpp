@@ -179,6 +179,12 @@ TEST_F(KaGlobalWarpTest, OnlyTheCurrentPanoramaIsForwarded)
     state.currentWarp()->onObjectHit.call("3D\\Room");
     EXPECT_EQ(objects.names, (std::vector<std::string>{"lamp", "3D\\Room"}));
     EXPECT_EQ(finished.names, (std::vector<std::string>{"lamp"}));
+
+    // The panorama left is handed over once; the state holds it no longer.
+    EXPECT_EQ(state.takePreviousWarp(), room);
+    EXPECT_EQ(state.previousWarp(), nullptr);
+    EXPECT_EQ(state.takePreviousWarp(), nullptr);
+    room->deleteLater();
     quietly([this] { state.unloadWarps(); });
     EXPECT_EQ(state.currentWarp(), nullptr);
     EXPECT_EQ(state.previousWarp(), nullptr);

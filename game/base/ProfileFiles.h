@@ -1,0 +1,14 @@
+#pragma once
+// The files a profile keeps in the per-user save folder: their names, and
+// the size guard its readers put before the parser. Those files are the
+// user's, so anyone can write them; none is read whole beyond its limit.
+#include "foundation/KaPath.h"
+#include "foundation/KaString.h"
+
+// "Profile<index>/<file name>": a profile's file, relative to the save
+// folder.
+KaPath profileFileName(int profile, const KaString& fileName);
+
+// Whether the file at the full path is larger than limit bytes; logged as
+// "<tag> <path> is too large (<size> bytes): ignored".
+bool isOversizedFile(const KaPath& path, unsigned long long limit, const char* tag);

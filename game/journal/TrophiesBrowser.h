@@ -1,0 +1,41 @@
+#pragma once
+// The trophies page of the in-game menu bar. The trophies won belong to the
+// profile, not to a game: they live in "trophies.xml" in the profile's
+// folder, which every save of a game rewrites and every load reads:
+//   <?xml version="1.0" ?>
+//   <GameVersion major="1" minor="0" />
+//   <TrophiesBrowser><Trophy id="I_trophy_001" />...</TrophiesBrowser>
+//
+// Here: the won list and its file. The catalogue and the page come with the
+// page itself.
+#include "base/GameContext.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
+#include "ui/KaLayout.h"
+
+class TrophiesBrowser : public KaLayout
+{
+public:
+    // The largest trophies file read; larger ones are refused whole.
+    static const unsigned long long kMaxFileSize = 65536;
+
+    explicit TrophiesBrowser(GameContext& context);
+    ~TrophiesBrowser() override;
+
+    // Writes the won list into the current profile's file of that name.
+    // Nothing while no profile is active.
+    void saveToBackup(const KaString& fileName);
+    // Replaces the won list by the current profile's file of that name; the
+    // list is empty without the file, an active profile, or when the file
+    // does not parse (logged).
+    void loadFromBackup(const KaString& fileName);
+
+    // Trophy ids in the order they were won.
+    KaArray<KaString> wonTrophies;
+
+private:
+    TrophiesBrowser(const TrophiesBrowser&) = delete;
+    TrophiesBrowser& operator=(const TrophiesBrowser&) = delete;
+
+    GameContext& m_context;
+};

@@ -1,0 +1,431 @@
+// The saved game on fixture warps: the document a game writes, what a load
+// restores from one, the saves that must not be played, and the names and
+// moments under which nothing is written.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "KaTestXml.h"
+#include "WarpGameFixture.h"
+#include "core/KaXml.h"
+#include "katools/SoundWriter.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+using katest::scriptNotes;
+
+// A save's top-level nodes as text, in order, and its script globals apart,
+// sorted: the order in which a Lua state lists its globals is its own.
+struct SavedDocument
+{
+    std::vector<std::string> nodes;
+    std::vector<std::string> globals;
+};
+
+SavedDocument readDocument(const std::string& text)
+{
+    TiXmlDocument document;
+    EXPECT_TRUE(KaXmlParse(document, text.c_str())) << document.ErrorDesc();
+    SavedDocument saved;
+    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        TiXmlPrinter printer;
+        node->Accept(&printer);
+        const std::string value = node->Value();
+        const bool global = node->ToElement() && (value == "Boolean" || value == "Number" || value == "String");
+        (global ? saved.globals : saved.nodes).push_back(printer.CStr());
+    }
+    std::sort(saved.globals.begin(), saved.globals.end());
+    return saved;
+}
+
+void expectSameDocument(const std::string& actual, const std::string& expected)
+{
+    const SavedDocument a = readDocument(actual);
+    const SavedDocument e = readDocument(expected);
+    EXPECT_EQ(a.nodes, e.nodes) << actual;
+    EXPECT_EQ(a.globals, e.globals) << actual;
+}
+
+std::string goldenSave()
+{
+    return katest::readFile(std::string(std::getenv("KA_TEST_DATA")) + "/GoldenSave.xml");
+}
+
+// A save in the hall with the given elements after its warp's name.
+std::string saveWith(const std::string& elements)
+{
+    return "<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Hall.wp\" />\n" + elements;
+}
+
+class GameWarpSaveGlTest : public katest::WarpGameTest
+{
+protected:
+    // The in-game screen and the load of "save.xml" holding the text; the
+    // load's result.
+    bool loadSave(const std::string& text)
+    {
+        writeProfileFile("save.xml", text);
+        EXPECT_TRUE(game().loadInGameGui(false, false));
+        return game().load("save.xml");
+    }
+
+    // A short tone under the data folder.
+    void writeMusic(const std::string& name)
+    {
+        std::vector<float> samples(11025);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(6.2831853f * 440.0f * float(i) / 22050.0f);
+        katest::writeFile(folders.data + "/" + name, katools::encodeVorbis(1, 22050, samples));
+    }
+
+    KaMusic& music() { return app().musicChannel(app().currentMusicChannel()); }
+
+    std::string spriteImage(const char* name)
+    {
+        KaSpriteLayout* sprite = game().inventoryMenu.gui.spriteLayout(name);
+        return sprite ? std::string(sprite->surface->path().c_str()) : std::string("(none)");
+    }
+};
+
+TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
+{
+    startGame();
+    game().setYaw(30.5f);
+    game().setPitch(-10.25f);
+    Combination found;
+    found.names.pushBack("aspirin");
+    found.names.pushBack("water");
+    found.value = -2;
+    found.posology = true;
+    game().inventoryMenu.posology.combinations.pushBack(found);
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = "PuzzleTurner";
+    record.played = 75;
+    record.tries = 2;
+    record.won = true;
+    game().puzzleTimeHandler.records.pushBack(record);
+    game().inventoryMenu.trophiesBrowser.wonTrophies.pushBack("I_trophy_001");
+    game().playedTime = 3600.5;
+    game().setScore(42);
+    game().currentTutorialId = "intro";
+    game().tutorialPlaying = true;
+    game().inGameGui.layout("inventoryButton")->setVisible(false);
+    game().globalWarp.setMarker("lamp", 2, 0, true);
+    writeMusic("Music/Theme.ogg");
+    app().playMusic("Music/Theme.ogg", 3, 0.75f);
+
+    game().saveAs("golden.xml");
+    expectSameDocument(readProfileFile("golden.xml"), goldenSave());
+    EXPECT_EQ(readProfileFile("trophies.xml"), "<?xml version=\"1.0\" ?>\n<GameVersion major=\"1\" minor=\"0\" />\n"
+                                               "<TrophiesBrowser>\n    <Trophy id=\"I_trophy_001\" />\n"
+                                               "</TrophiesBrowser>\n");
+}
+
+TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
+{
+    writeProfileFile("trophies.xml", "<TrophiesBrowser><Trophy id=\"I_trophy_002\"/></TrophiesBrowser>");
+    ASSERT_TRUE(loadSave(goldenSave()));
+    EXPECT_EQ(game().currentWarpName(), "3D/Hall.wp");
+    EXPECT_EQ(game().yaw, 30.5f);
+    EXPECT_EQ(game().pitch, -10.25f);
+    EXPECT_EQ(game().score, 42u);
+    EXPECT_EQ(game().playedTime, 3600.5);
+    ASSERT_EQ(game().inventoryMenu.posology.combinations.size(), 1u);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleTurner"), nullptr);
+    EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleTurner")->played, 75);
+    EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
+    // The saved globals were there before the game's entry script ran.
+    EXPECT_EQ(scriptNotes()[3], "game entry visits=1");
+    ASSERT_EQ(game().inventoryMenu.trophiesBrowser.wonTrophies.size(), 1u);
+    EXPECT_EQ(game().inventoryMenu.trophiesBrowser.wonTrophies[0], "I_trophy_002");
+
+    // No frame in between: not a microsecond is played.
+    game().saveAs("again.xml");
+    expectSameDocument(readProfileFile("again.xml"), goldenSave());
+}
+
+TEST_F(GameWarpSaveGlTest, SavesThatMustNotBePlayedAreRefusedWithoutEnteringAWarp)
+{
+    const std::string golden = goldenSave();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"malformed", "<WarpName name=\"3D/Hall.wp\"", "[GameWarp::Load] file :"},
+        {"truncated", golden.substr(0, golden.size() / 2), "[GameWarp::Load] file :"},
+        {"nested", saveWith(katest::nestedXml(100000)), "elements nested deeper than 256 levels"},
+        {"oversized", saveWith(std::string(5 << 20, ' ')), "too large"},
+        {"absolute", "<WarpName name=\"/tmp/outside.wp\" />", "WarpName \"/tmp/outside.wp\" is not a path inside"},
+        {"climbing", "<WarpName name=\"3D/../../outside.wp\" />", "WarpName \"3D/../../outside.wp\" is not"},
+        {"climbing backslashes", "<WarpName name=\"..\\..\\outside\" />", "is not a path inside the data folder"},
+        {"empty", "<WarpName name=\"\" />", "is not a path inside the data folder"},
+        {"nameless", "<WarpName path=\"3D/Hall.wp\" />", "error : no WarpName"},
+        {"no warp", "<Score value=\"3\" /><Boolean name=\"hacked\" value=\"1\" />", "error : no WarpName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = harness->log().size();
+        EXPECT_FALSE(loadSave(c.text));
+        const std::string log = logSince(before);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("entering"), std::string::npos) << log;
+        EXPECT_EQ(game().globalWarp.currentWarp(), nullptr);
+        // Nothing of the save was taken.
+        EXPECT_EQ(game().score, 0u);
+        EXPECT_EQ(game().scriptContext.global("hacked").type(), KaVariant::Empty);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, AnUnreadableSaveIsReportedWithItsPathAndTheParserError)
+{
+    const size_t before = harness->log().size();
+    EXPECT_FALSE(loadSave("<WarpName name=\"3D/Hall.wp\""));
+    const std::string path = profileFile("save.xml");
+    const std::string log = logSince(before);
+    EXPECT_NE(log.find("Loading " + path + "\n[KaBackup::load] file :" + path + " error : "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\nFailed to load file \"" + path + "\"\n[GameWarp::Load] file :" + path +
+                       " error : Error parsing Element. ligne : 1 colonne : 11\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(GameWarpSaveGlTest, TheOrientationIsReadWithinAWholeTurnAndTheViewLimits)
+{
+    struct Case
+    {
+        const char* attributes;
+        float yaw;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"x=\"120.5\" y=\"-20\"", 120.5f, -20.0f},
+        {"x=\"400\" y=\"10\"", 0.0f, 10.0f},
+        {"x=\"-360\" y=\"0\"", 0.0f, 0.0f},
+        {"x=\"360\" y=\"50\"", 0.0f, 45.0f},
+        {"x=\"-90\" y=\"-400\"", -90.0f, 0.0f},
+        {"x=\"nan\" y=\"inf\"", 0.0f, 0.0f},
+        {"x=\"east\" y=\"-30\"", 0.0f, -30.0f},
+        {"", 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_TRUE(loadSave(saveWith(std::string("<Orientation ") + c.attributes + " />")));
+        EXPECT_EQ(game().yaw, c.yaw);
+        EXPECT_EQ(game().pitch, c.pitch);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
+{
+    writeMusic("Music/Theme.ogg");
+    writeMusic("Music/Other.ogg");
+    struct Case
+    {
+        const char* element;
+        const char* path; // of the current channel after the load
+        int remainingPlays;
+        float volume;
+    };
+    const Case cases[] = {
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f},
+        {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 1.0f},
+        // Without a path the music of the game before plays on.
+        {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f},
+        {"", "Music/Theme.ogg", 4, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        app().playMusic("Music/Theme.ogg", 4, 0.25f);
+        ASSERT_TRUE(loadSave(saveWith(c.element)));
+        EXPECT_EQ(std::string(music().filePath().c_str()), c.path);
+        EXPECT_EQ(app().remainingPlays(), c.remainingPlays);
+        EXPECT_EQ(app().musicVolume(), c.volume);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, TheInventoryButtonIsShownForAPositiveValueOrNone)
+{
+    struct Case
+    {
+        const char* element;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"<InventoryButtonVisible value=\"1\" />", true},  {"<InventoryButtonVisible value=\"7\" />", true},
+        {"<InventoryButtonVisible value=\"0\" />", false}, {"<InventoryButtonVisible value=\"-1\" />", false},
+        {"<InventoryButtonVisible />", true},              {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        ASSERT_TRUE(loadSave(saveWith(c.element)));
+        EXPECT_EQ(game().inGameGui.layout("inventoryButton")->visible(), c.visible);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, TheTutorialOfTheGameBeforeNeverCarriesOver)
+{
+    struct Case
+    {
+        const char* element;
+        const char* current;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"<Tutorial current=\"intro\" playing=\"1\" />", "intro", true},
+        {"<Tutorial current=\"intro\" playing=\"0\" />", "intro", false},
+        {"<Tutorial playing=\"2\" />", "", true},
+        {"<Tutorial current=\"map\" />", "map", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        writeProfileFile("save.xml", saveWith(c.element));
+        ASSERT_TRUE(game().loadInGameGui(false, false));
+        // What a script of this game set before the load.
+        game().currentTutorialId = "old";
+        game().tutorialPlaying = true;
+        ASSERT_TRUE(game().load("save.xml"));
+        EXPECT_EQ(game().currentTutorialId, c.current);
+        EXPECT_EQ(game().tutorialPlaying, c.playing);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, TheScoreIsShownInThreeDigitsAfterThePrologueBestInTheMainGame)
+{
+    writeProfileFile("prologue_best_score.xml", "<BestScore value=\"40\" />");
+    struct Case
+    {
+        bool prologue;
+        const char* value;
+        uint32_t score;
+        const char* digits[3];
+    };
+    const Case cases[] = {
+        {false, "42", 42u, {"10", "08", "02"}},
+        {true, "42", 42u, {"10", "04", "02"}},
+        {true, "1200", 1200u, {"12", "10", "10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeProfileFile(c.prologue ? "prologue_save.xml" : "save.xml",
+                         saveWith(std::string("<Score value=\"") + c.value + "\" />"));
+        ASSERT_TRUE(game().loadInGameGui(c.prologue, false));
+        ASSERT_TRUE(game().load(c.prologue ? "prologue_save.xml" : "save.xml"));
+        EXPECT_EQ(game().score, c.score);
+        const char* const sprites[] = {"scoreCentaine", "scoreDizaine", "scoreUnite"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(spriteImage(sprites[i]), std::string("InventoryMenu/i_chiffre00") + c.digits[i] + ".png");
+        leaveGame();
+    }
+    // The score holds the value's bits.
+    ASSERT_TRUE(loadSave(saveWith("<Score value=\"-1\" />")));
+    EXPECT_EQ(game().score, 0xFFFFFFFFu);
+}
+
+TEST_F(GameWarpSaveGlTest, PlayedTimeRestartsFromZeroInEveryNewGame)
+{
+    ASSERT_TRUE(loadSave(saveWith("<PlayedTime value=\"500.25\" />")));
+    EXPECT_EQ(game().playedTime, 500.25);
+    leaveGame();
+    std::remove(profileFile("save.xml").c_str());
+    startGame();
+    EXPECT_EQ(game().playedTime, 0.0);
+    ASSERT_TRUE(harness->run(2000000, 250000));
+    game().saveAs("1.xml");
+    EXPECT_NE(readProfileFile("1.xml").find("<PlayedTime value=\"2.000000\" />"), std::string::npos)
+        << readProfileFile("1.xml");
+}
+
+TEST_F(GameWarpSaveGlTest, SavesAreWrittenOnlyInAGameUnderAPlainFileName)
+{
+    // Before any game, nothing.
+    game().saveAs("early.xml");
+    EXPECT_FALSE(hasProfileFile("early.xml"));
+    EXPECT_FALSE(hasProfileFile("trophies.xml"));
+
+    startGame();
+    const char* const refused[] = {"../up.xml", "sub/inner.xml", "sub\\inner.xml", "", "..", "a..b.xml"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        const size_t before = harness->log().size();
+        game().saveAs(name);
+        EXPECT_NE(logSince(before).find("is not a plain file name: nothing saved"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.saveFolder() + "/up.xml"));
+    EXPECT_FALSE(std::filesystem::exists(profileFile("sub")));
+    EXPECT_FALSE(hasProfileFile("trophies.xml"));
+
+    game().saveAs("7.xml");
+    EXPECT_TRUE(hasProfileFile("7.xml"));
+    EXPECT_TRUE(hasProfileFile("trophies.xml"));
+
+    // Saves disabled: the automatic save neither writes nor logs.
+    game().savesEnabled = false;
+    const size_t before = harness->log().size();
+    game().save();
+    EXPECT_FALSE(hasProfileFile("save.xml"));
+    EXPECT_EQ(logSince(before).find("GameWarp::save"), std::string::npos);
+    game().savesEnabled = true;
+    game().prologue = true;
+    game().save();
+    EXPECT_TRUE(hasProfileFile("prologue_save.xml"));
+    EXPECT_FALSE(hasProfileFile("save.xml"));
+
+    // Without a profile there is no folder to write in.
+    app().setCurrentProfileIndex(-1);
+    game().saveAs("8.xml");
+    EXPECT_FALSE(std::filesystem::exists(folders.saveFolder() + "/Profile-1"));
+}
+
+TEST_F(GameWarpSaveGlTest, APuzzleElementQualifiesByItsTimeRecordWithATry)
+{
+    startGame();
+    struct Case
+    {
+        const char* name;
+        bool qualifies;
+    };
+    PuzzleTimeHandler::PuzzleTimeData tried;
+    tried.name = "PuzzleTurner";
+    tried.tries = 1;
+    PuzzleTimeHandler::PuzzleTimeData untried;
+    untried.name = "PuzzleCircuit";
+    untried.tries = 0;
+    game().puzzleTimeHandler.records.pushBack(tried);
+    game().puzzleTimeHandler.records.pushBack(untried);
+    const Case cases[] = {
+        {"PuzzleTurner", true}, {"PuzzleCircuit", false}, {"PuzzleBras", false}, {"puzzleturner", false},
+        {"PuzzleTurner ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game().savedPuzzleQualifies(c.name), c.qualifies);
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, ALoadOutsideAGameIsRefused)
+{
+    const size_t before = harness->log().size();
+    EXPECT_FALSE(game().load("save.xml"));
+    EXPECT_NE(logSince(before).find("GameWarp::load: no game runs: save.xml not loaded\n"), std::string::npos);
+    EXPECT_EQ(game().globalWarp.currentWarp(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+Note("diary scripts")

@@ -1,0 +1,1 @@
+Note("first-aid kit scripts")

@@ -1,0 +1,1 @@
+firstWarpPath = "3D/Hall.wp"

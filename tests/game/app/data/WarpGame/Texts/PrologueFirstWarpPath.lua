@@ -1,0 +1,1 @@
+prologueFirstWarpPath = "3D/Cellar.wp"

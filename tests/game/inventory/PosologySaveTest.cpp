@@ -1,0 +1,77 @@
+// The dosage page's list in the saved game: written in its order, read back
+// whole in place of what the page held.
+#include <string>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "KaTestXml.h"
+#include "core/KaXml.h"
+#include "inventory/Posology.h"
+
+namespace {
+
+using katest::printedXml;
+
+Combination combination(std::initializer_list<const char*> names, int value)
+{
+    Combination c;
+    for (const char* name : names)
+        c.names.pushBack(name);
+    c.value = value;
+    c.posology = true;
+    return c;
+}
+
+TEST(PosologySaveTest, TheListIsSavedInItsOrderAndReadBackTheSame)
+{
+    Posology page;
+    page.combinations.pushBack(combination({"aspirin", "water"}, -2));
+    page.combinations.pushBack(combination({"tea"}, 5));
+    page.combinations.pushBack(combination({}, 0));
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("Before"));
+    page.saveState(&document);
+    EXPECT_EQ(printedXml(document),
+              "<Before /><Posology><Combination value=\"-2\"><in name=\"aspirin\" /><in name=\"water\" />"
+              "</Combination><Combination value=\"5\"><in name=\"tea\" /></Combination>"
+              "<Combination value=\"0\" /></Posology>");
+
+    Posology again;
+    again.combinations.pushBack(combination({"old"}, 1));
+    again.loadState(document.FirstChildElement("Posology"));
+    ASSERT_EQ(again.combinations.size(), 3u);
+    TiXmlDocument resaved;
+    again.saveState(&resaved);
+    EXPECT_EQ(printedXml(resaved), printedXml(*document.FirstChildElement("Posology")));
+}
+
+TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(KaXmlParse(document, "<Posology>"
+                                     "<Combination value=\"12abc\"><in name=\"a\"/><in/><out name=\"x\"/></Combination>"
+                                     "<Combination/>"
+                                     "<Other value=\"3\"/>"
+                                     "<Combination value=\"x\"><in name=\"b\"/></Combination>"
+                                     "</Posology>"));
+    Posology page;
+    page.loadState(document.RootElement());
+    struct Expected
+    {
+        int value;
+        std::vector<std::string> names;
+    };
+    const Expected expected[] = {{12, {"a", ""}}, {0, {}}, {0, {"b"}}};
+    ASSERT_EQ(page.combinations.size(), 3u);
+    for (unsigned int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Combination& c = page.combinations[i];
+        EXPECT_EQ(c.value, expected[i].value);
+        EXPECT_TRUE(c.posology);
+        ASSERT_EQ(c.names.size(), expected[i].names.size());
+        for (unsigned int k = 0; k < c.names.size(); ++k)
+            EXPECT_EQ(std::string(c.names[k].c_str()), expected[i].names[k]);
+    }
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// The puzzles' time records in the saved game, and finding one by name.
+#include <string>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "KaTestXml.h"
+#include "core/KaXml.h"
+#include "puzzlekit/PuzzleTimeHandler.h"
+
+namespace {
+
+using katest::printedXml;
+
+PuzzleTimeHandler::PuzzleTimeData record(const char* name, int played, int tries, bool skipped, bool won)
+{
+    PuzzleTimeHandler::PuzzleTimeData r;
+    r.name = name;
+    r.played = played;
+    r.tries = tries;
+    r.skipped = skipped;
+    r.won = won;
+    return r;
+}
+
+TEST(PuzzleTimeHandlerSaveTest, RecordsAreSavedInOrderAndReplaceThoseHeldWhenRead)
+{
+    PuzzleTimeHandler handler;
+    handler.records.pushBack(record("PuzzleTurner", 75, 2, false, true));
+    handler.records.pushBack(record("PuzzleCircuit", 12, 1, true, false));
+    TiXmlDocument document;
+    handler.save(&document);
+    EXPECT_EQ(printedXml(document), "<PuzzleTimeHandler>"
+                                 "<Puzzle name=\"PuzzleTurner\" played=\"75\" try=\"2\" skip=\"0\" win=\"1\" />"
+                                 "<Puzzle name=\"PuzzleCircuit\" played=\"12\" try=\"1\" skip=\"1\" win=\"0\" />"
+                                 "</PuzzleTimeHandler>");
+
+    PuzzleTimeHandler again;
+    again.records.pushBack(record("PuzzleOld", 1, 1, false, false));
+    again.load(document.FirstChildElement("PuzzleTimeHandler"));
+    TiXmlDocument resaved;
+    again.save(&resaved);
+    EXPECT_EQ(printedXml(resaved), printedXml(document));
+    EXPECT_EQ(again.findRecord("PuzzleOld"), nullptr);
+}
+
+TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(KaXmlParse(document, "<PuzzleTimeHandler>"
+                                     "<Puzzle name=\"A\" played=\"x\" try=\"3\" win=\"7\"/>"
+                                     "<Puzzle played=\"9\"/>"
+                                     "<Other name=\"B\"/>"
+                                     "</PuzzleTimeHandler>"));
+    PuzzleTimeHandler handler;
+    handler.load(document.RootElement());
+    ASSERT_EQ(handler.records.size(), 2u);
+    const PuzzleTimeHandler::PuzzleTimeData& a = handler.records[0];
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(a.played, 0);
+    EXPECT_EQ(a.tries, 3);
+    EXPECT_TRUE(a.won);
+    EXPECT_FALSE(a.skipped);
+    EXPECT_EQ(handler.records[1].name, "");
+    EXPECT_EQ(handler.records[1].played, 9);
+    EXPECT_EQ(handler.records[1].tries, 0);
+}
+
+TEST(PuzzleTimeHandlerSaveTest, ARecordIsFoundByItsExactName)
+{
+    PuzzleTimeHandler handler;
+    handler.records.pushBack(record("PuzzleTurner", 1, 1, false, false));
+    handler.records.pushBack(record("PuzzleKaragozFull", 2, 1, false, false));
+    struct Case
+    {
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {{"PuzzleTurner", 0}, {"PuzzleKaragozFull", 1}, {"PuzzleKaragoz", -1},
+                          {"puzzleturner", -1}, {"", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PuzzleTimeHandler::PuzzleTimeData* found = handler.findRecord(c.name);
+        EXPECT_EQ(found, c.index < 0 ? nullptr : &handler.records[unsigned(c.index)]);
+    }
+}
+
+} // namespace
