@@ -12,8 +12,11 @@
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "media/KaMusic.h"
+#include "menus/EndGamePopUp.h"
+#include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
@@ -128,11 +131,14 @@ public:
     int remainingPlays() const { return m_remainingPlays; }
     float musicVolume() const { return m_musicVolume; }
     float musicVolumeFactor() const { return m_musicVolumeFactor; }
+    MenuTransition& menuTransition() { return m_menuTransition; }
     FadeTransition& fadeTransition() { return m_fadeTransition; }
     VideoPlayer& videoPlayer() { return m_videoPlayer; }
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
     MainMenu& mainMenu() { return m_mainMenu; }
+    EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
+    EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
     GameWarp& gameWarp() { return m_gameWarp; }
     LocFile& locFile() { return m_locFile; }
     KaTimer& applicationClock() { return m_applicationClock; }
@@ -175,12 +181,15 @@ private:
     float m_musicVolume;
     float m_musicVolumeFactor;
     KaLayout m_orientationLayout;
+    MenuTransition m_menuTransition;
     FadeTransition m_fadeTransition;
     RotationAnim m_rotationAnim;
     VideoPlayer m_videoPlayer;
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
     MainMenu m_mainMenu;
+    EndPrologueMenu m_endPrologueMenu;
+    EndGamePopUp m_endGamePopUp;
     KaSpriteLayout m_mouseCursor;
     LocFile m_locFile;
     GameOptions m_options;
