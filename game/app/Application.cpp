@@ -65,7 +65,7 @@ Application::Application()
       m_fadeTransition(),
       m_splashScreens(*this),
       m_profileMenu(*this),
-      m_mainMenu(*this),
+      m_mainMenu(*this, m_menuTransition),
       m_endPrologueMenu(*this),
       m_endGamePopUp(*this),
       m_running(false),

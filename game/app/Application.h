@@ -65,7 +65,7 @@ public:
     // fades in on the channel that is not current while the current one
     // fades out; the path already current only takes the new count and
     // volume. Loop count: -1 endless, n > 0 that many plays, 0 fades out.
-    void playMusic(const KaString& path, int loopCount, float volume);
+    void playMusic(const KaString& path, int loopCount, float volume) override;
     // Fades the current music out; its end is no longer heard of.
     void stopMusic();
     // The current music again, endlessly, at that volume.
@@ -118,6 +118,12 @@ public:
     const KaString& versionString() const override { return m_versionString; }
     KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
     KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }
+    bool loadInGameGui(bool prologue, bool afterPrologue) override
+    {
+        return m_gameWarp.loadInGameGui(prologue, afterPrologue);
+    }
+    bool load(const KaString& fileName) override { return m_gameWarp.load(fileName); }
+    void unloadInGameGui() override { m_gameWarp.unloadInGameGui(); }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).
