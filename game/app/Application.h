@@ -124,6 +124,7 @@ public:
     }
     bool load(const KaString& fileName) override { return m_gameWarp.load(fileName); }
     void unloadInGameGui() override { m_gameWarp.unloadInGameGui(); }
+    void drawWarps() override { m_gameWarp.drawWarps(); }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

@@ -58,4 +58,7 @@ public:
     virtual bool loadInGameGui(bool prologue, bool afterPrologue) = 0;
     virtual bool load(const KaString& fileName) = 0;
     virtual void unloadInGameGui() = 0;
+    // The panoramas of a game, drawn as a frame draws them before the
+    // screens; nothing outside a game.
+    virtual void drawWarps() = 0;
 };

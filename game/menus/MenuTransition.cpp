@@ -45,8 +45,11 @@ void MenuTransition::captureScreen()
     screens.removeChild(this);
     screens.addChild(this);
 
+    // The frame as the player sees it: in a game, the panorama beneath the
+    // screens.
     KaRenderer* renderer = KaRenderer::instance();
     renderer->reset();
+    m_context.drawWarps();
     KaMainWindow::instance()->render();
     renderer->renderTransparentMeshes();
     captureScreenInto(*this);

@@ -30,6 +30,8 @@ struct Rgb
 // The middle of each warp's front face, where the player looks first.
 const Rgb kHallFront = {190, 50, 50};
 const Rgb kLibraryFront = {120, 80, 45};
+// The garden's tree.
+const Rgb kGardenFront = {40, 120, 50};
 
 bool near(const Rgb& a, const Rgb& b, int tolerance = 30)
 {
@@ -258,6 +260,9 @@ TEST_F(DemoGameTest, TheEndOfAGameSavesLeavesAndOpensTheEndScreensFromTheNextFra
         ASSERT_TRUE(game->step());
         EXPECT_FALSE(warp().inGame);
         EXPECT_FALSE(game->layout("inGame"));
+        // Over the end screens, the game's last picture, its panorama
+        // included.
+        EXPECT_TRUE(near(centre(), kGardenFront)) << describe(centre());
         EXPECT_EQ(game->saveFile("Profile1/" + std::string(c.bestScore)), "<BestScore value=\"120\" />\n");
         EXPECT_TRUE(game->shows(c.screen));
         if (c.prologue) {

@@ -35,6 +35,7 @@ public:
     bool loadInGameGui(bool, bool) override { return false; }
     bool load(const KaString&) override { return false; }
     void unloadInGameGui() override {}
+    void drawWarps() override {}
 
     int profile = 3;
     GameOptions gameOptions;

@@ -161,7 +161,8 @@ TEST_F(MainMenuGlTest, ANewGameDeletesTheSavesThenStartsWithTheMainSave)
     for (const char* kept : {"30.xml", "prologue_save.xml", "options.xml", "best_score.xml"})
         EXPECT_TRUE(hasSave(kept)) << kept;
     EXPECT_FALSE(menu->prologueMode);
-    EXPECT_EQ(context.calls, (std::vector<std::string>{"loadInGameGui 00", "load save.xml"}));
+    // The screen captured, then the game started.
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"drawWarps", "loadInGameGui 00", "load save.xml"}));
     // The game is on: the menu left.
     EXPECT_FALSE(menu->gui.loaded);
     EXPECT_FALSE(transition->captured);
@@ -180,12 +181,14 @@ TEST_F(MainMenuGlTest, ContinuingKeepsTheSavesAndAGameThatCannotStartLeavesTheMe
         bool menuUp;
     };
     const Case cases[] = {
-        {false, false, true, true, {"loadInGameGui 00", "load save.xml"}, false},
+        {false, false, true, true, {"drawWarps", "loadInGameGui 00", "load save.xml"}, false},
         // The continue button plays the main game, whatever came before.
-        {false, true, true, true, {"loadInGameGui 00", "load save.xml"}, false},
-        {false, false, true, false, {"loadInGameGui 00", "load save.xml", "unloadInGameGui", "playMusic  -1"}, true},
-        {false, false, false, true, {"loadInGameGui 00", "unloadInGameGui", "playMusic  -1"}, true},
-        {true, false, true, false, {"loadInGameGui 00", "load save.xml", "unloadInGameGui", "playMusic  -1"}, true},
+        {false, true, true, true, {"drawWarps", "loadInGameGui 00", "load save.xml"}, false},
+        {false, false, true, false,
+         {"drawWarps", "loadInGameGui 00", "load save.xml", "unloadInGameGui", "playMusic  -1"}, true},
+        {false, false, false, true, {"drawWarps", "loadInGameGui 00", "unloadInGameGui", "playMusic  -1"}, true},
+        {true, false, true, false,
+         {"drawWarps", "loadInGameGui 00", "load save.xml", "unloadInGameGui", "playMusic  -1"}, true},
     };
     for (const Case& c : cases) {
         writeSave("save.xml");
@@ -235,7 +238,10 @@ TEST_F(MainMenuGlTest, TheCrossFadeShowsTheScreenAsItWasAndFadesItOutInASecond)
     katest::DrivenAnimationClock clock;
     clock.frame(0);
 
+    context.calls.clear();
     quietly([&] { transition->captureScreen(); });
+    // In a game the panoramas come first, beneath the screens.
+    EXPECT_EQ(context.calls, std::vector<std::string>{"drawWarps"});
     EXPECT_TRUE(transition->captured);
     EXPECT_TRUE(transition->visible());
     EXPECT_EQ(context.orientation.child(context.orientation.childCount() - 1), transition.get());

@@ -52,6 +52,7 @@ public:
         return gameLoads;
     }
     void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
+    void drawWarps() override { calls.push_back("drawWarps"); }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
