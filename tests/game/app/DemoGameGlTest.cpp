@@ -134,6 +134,8 @@ TEST_F(DemoGameTest, ANewGameClearsTheSavesAndEntersTheHallAfterTheGameEntryScri
     EXPECT_NE(entering, std::string::npos);
     EXPECT_LT(entering, entered);
     EXPECT_NE(entered, std::string::npos);
+    // The demo has every script a game start runs.
+    EXPECT_EQ(logAt("can't be opened"), std::string::npos) << game->log();
     // The first warp of a game is left by nothing, so nothing is saved.
     EXPECT_EQ(logAt("[Hall] leave"), std::string::npos);
     EXPECT_FALSE(hasProfileFile("save.xml"));
