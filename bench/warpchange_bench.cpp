@@ -18,9 +18,6 @@
 // fresh pages.
 //
 //   warpchange_bench [seconds per round, default 1] [rounds, default 7]
-#include <chrono>
-#include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +26,14 @@
 #include <vector>
 
 #include <GL/gl.h>
-#include <jpeglib.h>
 #include <malloc.h>
 
 #include "KaBench.h"
+#include "KaBenchGame.h"
+#include "KaBenchPanorama.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "foundation/KaObject.h"
-#include "foundation/KaQuaternion.h"
 #include "katools/ByteWriter.h"
 #include "katools/JpegWriter.h"
 #include "katools/PanoramaWriter.h"
@@ -46,28 +43,10 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-typedef std::chrono::steady_clock Clock;
+using kabench::Bytes;
 
 const uint32_t kFace = 1024;
 const char* const kWarps[2] = {"BenchA", "BenchB"};
-
-// A smooth picture with some grain, so that decoding has the work of a
-// photograph.
-Bytes makePixels(uint32_t side, uint32_t seed)
-{
-    Bytes rgb(size_t(side) * side * 3);
-    size_t i = 0;
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t grain = (seed >> 24) & 15;
-            rgb[i++] = uint8_t(x * 255 / side / 2 + grain * 4);
-            rgb[i++] = uint8_t(y * 255 / side / 2 + grain * 3);
-            rgb[i++] = uint8_t(((x / 8) ^ (y / 8)) & 0x7F);
-        }
-    return rgb;
-}
 
 // The demo's files, linked into data, where data does not hold them.
 void linkDemo(const std::filesystem::path& demo, const std::filesystem::path& data)
@@ -97,7 +76,7 @@ bool writeWarps(const std::string& data, std::vector<std::string> faces[2])
         d.warp = "3D/" + name;
         for (int face = 0; face < 6; ++face) {
             const std::string file = data + "/bench/" + name + std::to_string(face) + ".jpg";
-            const Bytes pixels = makePixels(kFace, 31u * uint32_t(w + 1) + uint32_t(face));
+            const Bytes pixels = kabench::photoPixels(kFace, 31u * uint32_t(w + 1) + uint32_t(face));
             if (!katools::writeFile(file, katools::encodeJpeg(kFace, kFace, pixels.data(), 90))) {
                 std::fprintf(stderr, "warpchange_bench: cannot write %s\n", file.c_str());
                 return false;
@@ -135,33 +114,12 @@ bool writeWarps(const std::string& data, std::vector<std::string> faces[2])
     return true;
 }
 
-// A player of its own, whose profile is chosen: the program goes from its
-// splash screen to the main menu.
-void preparePlayer(const std::string& root)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(root + "/home", ec);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
-    const std::string saves = root + "/documents/KaGame Demo";
-    fs::create_directories(saves, ec);
-    if (std::FILE* f = std::fopen((saves + "/options.xml").c_str(), "w")) {
-        std::fputs("<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"0\" />\n", f);
-        std::fclose(f);
-    }
-}
-
 // The main menu, then a new game, then the first bench warp.
 bool enterGame()
 {
     Application* app = Application::instance();
-    const Clock::time_point start = Clock::now();
-    while (!app->mainMenu().gui.loaded) {
-        if (!gameLoopTurn() || std::chrono::duration<double>(Clock::now() - start).count() > 10.0)
-            return false;
-    }
+    if (!kabench::runToMainMenu())
+        return false;
     app->mainMenu().newGame();
     GameWarp& warp = app->gameWarp();
     if (!warp.inGame || !warp.globalWarp.currentWarp())
@@ -171,20 +129,6 @@ bool enterGame()
         if (!gameLoopTurn())
             return false;
     return warp.currentWarpName() == "3D/BenchA.wp";
-}
-
-// The views of the six faces: turns about y, then about x.
-std::vector<KaQuaternion> sixViews()
-{
-    std::vector<KaQuaternion> views;
-    const float s = std::sin(3.1415927f / 4.0f);
-    views.push_back(KaQuaternion());
-    views.push_back(KaQuaternion(0.0f, s, 0.0f, s));
-    views.push_back(KaQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
-    views.push_back(KaQuaternion(0.0f, -s, 0.0f, s));
-    views.push_back(KaQuaternion(s, 0.0f, 0.0f, s));
-    views.push_back(KaQuaternion(-s, 0.0f, 0.0f, s));
-    return views;
 }
 
 // Marks the faces of the panorama that hold a picture now (a face out of
@@ -203,7 +147,7 @@ void markLoadedFaces(KaWarp3* warp, std::vector<bool>& seen)
 // for the check of the set-up.
 bool changeWarp(int& next, int* loaded)
 {
-    static const std::vector<KaQuaternion> views = sixViews();
+    static const std::vector<KaQuaternion> views = kabench::sixViews();
     GameWarp& game = Application::instance()->gameWarp();
     const std::string path = std::string("3D/") + kWarps[next] + ".wp";
     game.enterWarp(path.c_str(), false, false);
@@ -228,78 +172,12 @@ bool changeWarp(int& next, int* loaded)
     return true;
 }
 
-struct JpegError
-{
-    jpeg_error_mgr base;
-    std::jmp_buf recovery;
-};
-
-void onJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->recovery, 1);
-}
-
-bool readFile(const std::string& path, Bytes& out)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    out.resize(size_t(size > 0 ? size : 0));
-    const bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    std::fclose(f);
-    return ok;
-}
-
-bool decodeJpeg(const Bytes& file, Bytes& rgb, uint32_t& width, uint32_t& height)
-{
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = onJpegError;
-    if (setjmp(error.recovery)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    width = info.output_width;
-    height = info.output_height;
-    rgb.resize(size_t(width) * height * 3);
-    while (info.output_scanline < height) {
-        JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
 // The reference: the six faces of the next warp read, decoded and
 // uploaded.
 bool decodeBare(const std::vector<std::string> faces[2], int& next)
 {
-    const std::vector<std::string>& files = faces[next];
-    std::vector<GLuint> names(files.size());
-    glGenTextures(GLsizei(names.size()), names.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    Bytes file;
-    Bytes rgb;
-    for (size_t i = 0; i < files.size(); ++i) {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (!readFile(files[i], file) || !decodeJpeg(file, rgb, width, height))
-            return false;
-        glBindTexture(GL_TEXTURE_2D, names[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(width), GLsizei(height), 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     rgb.data());
-    }
-    glFinish();
-    glDeleteTextures(GLsizei(names.size()), names.data());
+    if (!kabench::decodeAndUpload(faces[next]))
+        return false;
     next = 1 - next;
     return true;
 }
@@ -324,7 +202,7 @@ int main(int argc, char** argv)
     std::vector<std::string> faces[2];
     if (!writeWarps(data, faces))
         return 1;
-    preparePlayer(root);
+    kabench::usePlayer(root, 0);
     const std::string program = data + "/kagame";
 
     bool ok = false;
