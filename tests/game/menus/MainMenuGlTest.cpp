@@ -4,27 +4,24 @@
 // controller for the in-game screen and the save, and a game that cannot
 // start leaves the menu up. The cross-fade shows the screen as it was and
 // fades it out over what comes next.
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
+#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "RecordingContext.h"
+#include "codec/KaImage.h"
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"
-#include "codec/KaImage.h"
-#include "core/KaResource.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
-#include "render/KaGLContext.h"
-#include "render/KaRenderer.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -35,34 +32,23 @@ using katest::RecordingContext;
 const int kWidth = 320;
 const int kHeight = 240;
 
-class MainMenuGlTest : public ::testing::Test
+class MainMenuGlTest : public katest::MainWindowGlTest
 {
 protected:
+    MainMenuGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
         const std::string root = katest::freshDir(katest::testName());
-        const std::string work = root + "/work";
-        std::filesystem::create_directories(root + "/home");
-        std::filesystem::create_directories(work);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root + "/docs").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
-        katest::writeFile(work + "/GUI/MainMenu.lua",
+        ASSERT_TRUE(katest::enterFreshUser(root));
+        katest::writeFile(root + "/work/GUI/MainMenu.lua",
                           "KaLayout{name = \"menu\", sizeType = Percent, size = {1, 1},\n"
                           "  KaButtonLayout{name = \"newGameButton\"},\n"
                           "  KaButtonLayout{name = \"continueGameButton\"}}\n");
-
-        window = KaMainWindow::instance();
-        window->setFullscreen(false);
-        window->setSize(KaVector3f32(kWidth, kHeight, 0));
-        int code = 1;
-        quietly([&] {
-            code = KaMainWindow::startUp();
-            KaRenderer::instance()->init();
-            KaCore::instance()->setAppName("KaTest");
-        });
-        ASSERT_EQ(code, 0);
+        MainWindowGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         context.orientation.setSizeType(KaILayout::Percent);
         context.orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
         window->addChild(&context.orientation);
@@ -73,15 +59,7 @@ protected:
     {
         menu.reset();
         transition.reset();
-        if (window)
-            window->removeChildren();
-        KaResourceManager::deleteInstance();
-        KaRenderer::deleteInstance();
-        KaObject::deletePendingObjects();
-        KaOpenGLContext::destroy();
-        if (window)
-            window->destroyWindow();
-        KaCore::deleteInstance();
+        MainWindowGlTest::TearDown();
     }
 
     void makeMenu()
@@ -97,36 +75,14 @@ protected:
     static void writeSave(const std::string& name) { katest::writeFile(saveFile(name), "<Score value=\"3\"/>"); }
     static bool hasSave(const std::string& name) { return std::filesystem::exists(saveFile(name)); }
 
-    // One frame of the program's drawing, read back.
-    void frame()
-    {
-        KaRenderer* renderer = KaRenderer::instance();
-        renderer->reset();
-        window->render();
-        renderer->renderTransparentMeshes();
-        glFinish();
-        pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // Pixel at column x and row y counted from the top.
-    KaColor at(int x, int y) const
-    {
-        const uint8_t* p = &pixels[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
-        return KaColor(p[0], p[1], p[2], 255);
-    }
-
     KaButtonLayout::State continueState() const
     {
         return menu->gui.buttonLayout("continueGameButton")->state();
     }
 
-    KaMainWindow* window = nullptr;
     RecordingContext context;
     std::unique_ptr<MenuTransition> transition;
     std::unique_ptr<MainMenu> menu;
-    std::vector<uint8_t> pixels;
 };
 
 TEST_F(MainMenuGlTest, ContinueIsOfferedOnlyWithASave)
