@@ -662,9 +662,9 @@ TEST_F(KaTransparentQueueGlTest, DrawsTheSamePixelsAsEveryRecordDrawnOnItsOwn)
     pictured.materials = {textured};
     Geometry replaced = pictured;
     replaced.textureEnvMode = GL_REPLACE;
+    // Generated coordinates: the colours of the mesh are not read.
     Geometry projected;
-    addSquare(projected, 0.1f, -0.1f, 0, 0.5f, KaColor());
-    projected.colors.clear();
+    addSquare(projected, 0.1f, -0.1f, 0, 0.5f, KaColor(0, 0, 255, 40));
     projected.materials = {generated};
     Geometry range;
     addSquare(range, -0.2f, 0.3f, 0, 0.3f, KaColor(250, 200, 20, 110));
