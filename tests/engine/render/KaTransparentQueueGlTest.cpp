@@ -346,6 +346,8 @@ TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheir
     g.indices = {0, 1, 2, 1, 3, 2};
     KaMaterial m;
     m.diffuse = KaColor(9, 8, 7, 100);
+    // Lit: only lighting reads normals, so only a lit material's are kept.
+    m.lighting = true;
     g.materials = {m};
     g.colors.clear();
 
@@ -685,6 +687,31 @@ TEST_F(KaTransparentQueueGlTest, DrawsTheSamePixelsAsEveryRecordDrawnOnItsOwn)
                     KaColor(250, 0, 120, 170)};
     strip.indices = {0, 1, 2, 3};
     strip.materials = {lit};
+    // Two triangles of a quad whose shared corners differ in what else they
+    // carry: in their normals under a light, in their texture coordinates
+    // under a texture. Each corner must keep its own.
+    const std::vector<KaVector3f32> quad = {KaVector3f32(-0.3f, -0.3f, 0), KaVector3f32(0.3f, -0.3f, 0),
+                                            KaVector3f32(0.3f, 0.3f, 0),   KaVector3f32(-0.3f, -0.3f, 0),
+                                            KaVector3f32(0.3f, 0.3f, 0),   KaVector3f32(-0.3f, 0.3f, 0)};
+    Geometry creased;
+    creased.vertices = quad;
+    creased.normals = {KaVector3f32(0, 0, 1),          KaVector3f32(0, 0, 1),          KaVector3f32(0, 0, 1),
+                       KaVector3f32(0.7f, 0.2f, 0.6f), KaVector3f32(0.7f, 0.2f, 0.6f), KaVector3f32(0.7f, 0.2f, 0.6f)};
+    creased.indices = {0, 1, 2, 3, 4, 5};
+    creased.materials = {lit};
+    // Its second material is the first with generated coordinates, which
+    // material equality leaves aside: drawn next to the first, but in
+    // another scissor state, it is not applied again and draws without its
+    // coordinate and colour arrays.
+    KaMaterial twin = textured;
+    twin.textureGeneration = true;
+    Geometry seamed;
+    seamed.vertices = quad;
+    seamed.texCoords = {KaVector2f32(0, 0),       KaVector2f32(1, 0), KaVector2f32(1, 1),
+                        KaVector2f32(0.5f, 0.3f), KaVector2f32(0, 1), KaVector2f32(0, 0.6f)};
+    seamed.colors.assign(quad.size(), KaColor(255, 255, 255, 230));
+    seamed.indices = {0, 1, 2, 3, 4, 5};
+    seamed.materials = {textured, twin};
 
     const KaVector3f32 up(0, 1, 0);
     const SceneEntry scene[] = {
@@ -700,6 +727,9 @@ TEST_F(KaTransparentQueueGlTest, DrawsTheSamePixelsAsEveryRecordDrawnOnItsOwn)
         {0, placed(0, 0, 0.15f), &level, 0, 0, 0, false},
         {1, placed(0, 0.2f, -3.5f, 0.2f), &strip, 0, 0, 0, false},
         {0, placed(0.3f, 0.3f, 0.3f, 1.1f), &colored, 1, 1, 0, true},
+        {0, placed(0.5f, 0.5f, 0.25f), &creased, 0, 0, 0, false},
+        {0, placed(-0.4f, 0.4f, 0.35f), &seamed, 0, 0, 0, false},
+        {0, placed(-0.4f, 0.4f, 0.35f), &seamed, 0, 0, 1, true},
     };
 
     // A light, so that the normals of the lit material count.
