@@ -340,6 +340,15 @@ void KaMesh::draw()
     if (!worldVisible())
         return;
     KaRenderer* renderer = KaRenderer::instance();
+    // A whole mesh handed to the transparent queue draws nothing here: only
+    // the renderer's own copy of the matrix is needed, not OpenGL's.
+    if (facesPerMaterial.size == 0 && queueTransparent && isTransparent(0)) {
+        const KaMatrix4x4 outer = renderer->currentMatrix();
+        renderer->multiplyMatrix(useOwnMatrix ? ownMatrix : worldTransformationMatrix());
+        renderer->addTransparentMesh(transparentSource(), 0, 0, 0);
+        renderer->loadCurrentMatrix(outer);
+        return;
+    }
     renderer->pushMatrix();
     renderer->multiplyMatrix(useOwnMatrix ? ownMatrix : worldTransformationMatrix());
 
@@ -365,10 +374,6 @@ void KaMesh::draw()
                 s += f;
             }
         }
-    } else if (queueTransparent && isTransparent(0)) {
-        renderer->addTransparentMesh(transparentSource(), 0, 0, 0);
-        renderer->popMatrix();
-        return;
     }
 
     renderer->setMatrixMode(1);
