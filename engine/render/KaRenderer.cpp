@@ -724,8 +724,11 @@ void KaRenderer::mergeTransparentMeshes()
     Run run = Run{runState, 0, 0, 0, 0};
     unsigned int index = 0;
     unsigned int vertex = 0;
-    // The drawing arrays' entries of the triangle drawn last in this run.
-    uint32_t last[3] = {0, 0, 0};
+    // The drawing arrays' entries of the triangle laid out last in this run,
+    // and of the one being laid out.
+    uint32_t corners[2][3] = {};
+    uint32_t* last = corners[0];
+    uint32_t* made = corners[1];
     bool hasLast = false;
     // A corner that repeats one of the triangle before, attribute for
     // attribute, is drawn from the same entry: neighbours in the drawing
@@ -759,7 +762,6 @@ void KaRenderer::mergeTransparentMeshes()
             hasLast = false;
         }
         for (unsigned int s = r.firstVertex, end = r.firstVertex + r.vertexCount; s < end; s += 3) {
-            uint32_t made[3];
             for (unsigned int c = 0; c < 3; ++c) {
                 const unsigned int q = s + c;
                 unsigned int m = 0;
@@ -778,7 +780,7 @@ void KaRenderer::mergeTransparentMeshes()
                 }
                 indices[index++] = made[c];
             }
-            std::memcpy(last, made, sizeof last);
+            std::swap(last, made);
             hasLast = true;
         }
     }
