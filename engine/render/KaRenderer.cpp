@@ -411,17 +411,6 @@ uint32_t sortableKey(float key)
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-// A record's entry in the drawing order: its sortable key above its
-// number, so that equal keys keep the queue's order.
-uint64_t orderEntry(float key, unsigned int record)
-{
-    return (uint64_t(sortableKey(key)) << 32) | record;
-}
-
-uint32_t recordOf(uint64_t orderEntry)
-{
-    return uint32_t(orderEntry & 0xFFFFFFFFu);
-}
 
 // Whether a call may take the state of the call before: everything drawing
 // reads must match, the switch and the texture object that KaMaterial
@@ -597,7 +586,6 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     reserveQueue(m_transparentTexCoords, vertexTotal);
     reserveQueue(m_transparentColors, vertexTotal);
     reserveQueue(m_transparentRecords, recordTotal);
-    reserveQueue(m_transparentOrder, recordTotal);
 
     KaVector3f32* vertices = m_transparentVertices.data + base;
     KaVector3f32* normals = m_transparentNormals.data + base;
@@ -624,20 +612,17 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     }
 
     QueuedRecord* records = m_transparentRecords.data + m_recordCount;
-    uint64_t* order = m_transparentOrder.data + m_recordCount;
     if (perTriangle) {
         for (unsigned int j = 0; j < count; ++j) {
             const KaVector3f32* v = vertices + 3u * j;
             const float key = depthKey(centroid(v[0], v[1], v[2]), nearPlane, projectionType);
             records[j] = QueuedRecord{key, base + 3u * j, 3u, state};
-            order[j] = orderEntry(key, m_recordCount + j);
         }
     } else {
         const float key = depthKey(centroid(m.transformAffine(vertices[0]), m.transformAffine(vertices[1]),
                                             m.transformAffine(vertices[2])),
                                    nearPlane, projectionType);
         records[0] = QueuedRecord{key, base, 3u * count, state};
-        order[0] = orderEntry(key, m_recordCount);
     }
     m_triangleCount += count;
     m_recordCount = recordTotal;
@@ -648,30 +633,36 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
 void KaRenderer::sortTransparentRecords()
 {
     const unsigned int n = m_recordCount;
-    uint64_t* from = m_transparentOrder.data;
+    QueuedRecord* from = m_transparentRecords.data;
     m_drawingOrder = from;
-    // The entries' low halves, the record numbers, keep equal keys in queue
-    // order; the radix sort's passes are stable and start from that order.
+    // Records are sorted themselves, so that the merge reads them in turn.
+    // Equal keys stay in queue order: the comparison sort looks at the
+    // first vertex, which grows with it; the radix sort's passes are stable
+    // and start from that order.
     if (n < 512) {
-        std::sort(from, from + n);
+        std::sort(from, from + n, [](const QueuedRecord& a, const QueuedRecord& b) {
+            const uint32_t ka = sortableKey(a.depthKey);
+            const uint32_t kb = sortableKey(b.depthKey);
+            return ka < kb || (ka == kb && a.firstVertex < b.firstVertex);
+        });
         return;
     }
-    reserveQueue(m_transparentOrderSpare, n);
-    uint64_t* to = m_transparentOrderSpare.data;
+    reserveQueue(m_transparentRecordsSpare, n);
+    QueuedRecord* to = m_transparentRecordsSpare.data;
     // Three passes of 11 bits over the 32-bit key.
     const unsigned int digits = 2048;
     unsigned int counts[3][digits] = {};
     for (unsigned int k = 0; k < n; ++k) {
-        const uint32_t key = uint32_t(from[k] >> 32);
+        const uint32_t key = sortableKey(from[k].depthKey);
         ++counts[0][key & 0x7FFu];
         ++counts[1][(key >> 11) & 0x7FFu];
         ++counts[2][key >> 22];
     }
     for (unsigned int pass = 0; pass < 3; ++pass) {
         unsigned int* start = counts[pass];
-        const unsigned int shift = 32u + 11u * pass;
+        const unsigned int shift = 11u * pass;
         // A digit that is the same in every key orders nothing.
-        if (start[(from[0] >> shift) & 0x7FFu] == n)
+        if (start[(sortableKey(from[0].depthKey) >> shift) & 0x7FFu] == n)
             continue;
         unsigned int offset = 0;
         for (unsigned int d = 0; d < digits; ++d) {
@@ -679,10 +670,8 @@ void KaRenderer::sortTransparentRecords()
             start[d] = offset;
             offset += c;
         }
-        for (unsigned int k = 0; k < n; ++k) {
-            const uint64_t entry = from[k];
-            to[start[(entry >> shift) & 0x7FFu]++] = entry;
-        }
+        for (unsigned int k = 0; k < n; ++k)
+            to[start[(sortableKey(from[k].depthKey) >> shift) & 0x7FFu]++] = from[k];
         std::swap(from, to);
     }
     m_drawingOrder = from;
@@ -702,9 +691,8 @@ void KaRenderer::mergeTransparentMeshes()
     reserveQueue(m_drawIndices, cornerTotal);
     reserveQueue(m_transparentRuns, n);
 
-    const QueuedRecord* records = m_transparentRecords.data;
     const TransparentMeshState* states = m_transparentStates.data;
-    const uint64_t* order = m_drawingOrder;
+    const QueuedRecord* sorted = m_drawingOrder;
     const KaVector3f32* vertices = m_transparentVertices.data;
     const KaVector3f32* normals = m_transparentNormals.data;
     const KaVector2f32* texCoords = m_transparentTexCoords.data;
@@ -717,7 +705,7 @@ void KaRenderer::mergeTransparentMeshes()
     Run* runs = m_transparentRuns.data;
     const bool withTexCoords = m_copyTexCoords;
 
-    uint32_t runState = records[recordOf(order[0])].state;
+    uint32_t runState = sorted[0].state;
     // Equal materials are equally lit, so the normals of a run were all
     // kept or none.
     bool withNormals = states[runState].material.lighting;
@@ -739,18 +727,16 @@ void KaRenderer::mergeTransparentMeshes()
                (!withNormals || std::memcmp(&normals[q], &drawNormals[d], sizeof *normals) == 0) &&
                (!withTexCoords || std::memcmp(&texCoords[q], &drawTexCoords[d], sizeof *texCoords) == 0);
     };
-    // The records are read in drawing order, from all over the queue: what a
-    // few records ahead need is asked for early.
+    // In drawing order the records' vertices lie all over the queue: those
+    // of a few records ahead are asked for early.
     const unsigned int ahead = 8;
     for (unsigned int k = 0; k < n; ++k) {
-        if (k + 2 * ahead < n)
-            __builtin_prefetch(&records[recordOf(order[k + 2 * ahead])]);
         if (k + ahead < n) {
-            const unsigned int q = records[recordOf(order[k + ahead])].firstVertex;
+            const unsigned int q = sorted[k + ahead].firstVertex;
             __builtin_prefetch(&vertices[q]);
             __builtin_prefetch(&colors[q]);
         }
-        const QueuedRecord& r = records[recordOf(order[k])];
+        const QueuedRecord& r = sorted[k];
         // Calls queued apart may still have equal states.
         if (r.state != runState && states[r.state] != states[runState]) {
             run.indexCount = index - run.firstIndex;

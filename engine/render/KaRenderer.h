@@ -281,7 +281,7 @@ private:
     // The state of what is queued now, the last one when nothing changed.
     unsigned int transparentState(const KaMaterial& material, const KaMatrix4x4& modelView, int textureEnvMode,
                                   bool hasVertexColors);
-    // Puts the drawing order in key order, equal keys in queue order.
+    // Sorts the records by key, equal keys in queue order.
     void sortTransparentRecords();
     void emptyTransparentQueue();
 
@@ -292,21 +292,18 @@ private:
     KaOpenGLExtensions m_extensions;
     int m_matrixMode;
     KaArrayImplementation<TransparentMeshState> m_transparentStates;
+    // In queue order until the queue is drawn, when they are sorted.
     KaArrayImplementation<QueuedRecord> m_transparentRecords;
     // Three vertices a queued triangle, in queue order.
     KaArrayImplementation<KaVector3f32> m_transparentVertices;
     KaArrayImplementation<KaVector3f32> m_transparentNormals;
     KaArrayImplementation<KaVector2f32> m_transparentTexCoords;
     KaArrayImplementation<KaColor> m_transparentColors;
-    // The records in drawing order: each entry the record's key made into
-    // an integer of the same order (high half) and its number (low half);
-    // made in queue order, sorted when drawn. The spare one is the sort's
-    // other buffer.
-    KaArrayImplementation<uint64_t> m_transparentOrder;
-    KaArrayImplementation<uint64_t> m_transparentOrderSpare;
-    // Whichever of the two holds the sorted order; null until the queue is
-    // sorted.
-    const uint64_t* m_drawingOrder;
+    // The sort's other buffer.
+    KaArrayImplementation<QueuedRecord> m_transparentRecordsSpare;
+    // The records in drawing order, in whichever of the two buffers the sort
+    // left them; null until the queue is sorted.
+    const QueuedRecord* m_drawingOrder;
     KaArrayImplementation<Run> m_transparentRuns;
     // The vertices again, in drawing order, as OpenGL reads them: a corner
     // that repeats one of the triangle before takes its entry. 32-bit
