@@ -108,10 +108,18 @@ void KaMatrix4x4::rotate(const KaQuaternion& q)
 KaMatrix4x4 KaMatrix4x4::fromTranslationRotationScale(const KaVector3f32& t, const KaQuaternion& r,
                                                       const KaVector3f32& s)
 {
-    KaMatrix4x4 out;
-    out.translate(t);
-    out.rotate(r);
-    out.scale(s);
+    // The product translate * rotate * scale written out: the rotation's
+    // columns scaled, the translation beside them. Same values as the three
+    // products, without their 192 multiplications.
+    KaMatrix4x4 out = r.toMatrix();
+    float* m = out.m;
+    const float factor[3] = {s.x, s.y, s.z};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            m[4 * c + row] *= factor[c];
+    m[12] = t.x;
+    m[13] = t.y;
+    m[14] = t.z;
     return out;
 }
 

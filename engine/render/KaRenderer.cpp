@@ -522,7 +522,7 @@ unsigned int KaRenderer::transparentState(const KaMaterial& material, const KaMa
 }
 
 void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned int first,
-                                    unsigned int count, int material)
+                                    unsigned int count, int material, const KaMatrix4x4* modelView)
 {
     if (!m_hasCurrentCamera) {
         if (!m_loggedNoCamera)
@@ -575,7 +575,7 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     // for the range: kept in model space, drawn with the matrix.
     const bool perTriangle = mesh.queueTransparent;
     static const KaMatrix4x4 identity;
-    const KaMatrix4x4& m = m_matrixStacks[1].top();
+    const KaMatrix4x4& m = modelView ? *modelView : m_matrixStacks[1].top();
     const uint32_t state = transparentState(mat, perTriangle ? identity : m, mesh.textureEnvMode, hasColors);
 
     const unsigned int base = 3u * m_triangleCount;

@@ -171,9 +171,10 @@ public:
     // the mesh (a default one when out of range), the texture environment
     // and the scissor state into the frame's queue. Nothing is queued without
     // a current camera (logged once per renderer), for other primitive modes,
-    // or for triangles the indices do not hold.
+    // or for triangles the indices do not hold. A caller that has the
+    // model-view matrix at hand passes it instead of pushing it on the stack.
     void addTransparentMesh(const TransparentMeshSource& mesh, unsigned int first,
-                            unsigned int count, int material);
+                            unsigned int count, int material, const KaMatrix4x4* modelView = nullptr);
     // End of a frame: sorts the queue by depth key, merges neighbours with
     // the same state and draws it with depth writes off; then empties it.
     // Each run of records with one state is one draw over vertices of its

@@ -321,11 +321,7 @@ bool Ka3DObject2::colorInheritance()
 
 KaMatrix4x4 Ka3DObject2::transformationMatrix()
 {
-    KaMatrix4x4 m;
-    m.translate(position());
-    m.rotate(rotation());
-    m.scale(scale());
-    return m;
+    return KaMatrix4x4::fromTranslationRotationScale(position(), rotation(), scale());
 }
 
 KaMatrix4x4 Ka3DObject2::worldTransformationMatrix()

@@ -347,13 +347,12 @@ void KaMesh::draw()
     const KaArray<KaMaterial>& list = materials;
     const unsigned int materialCount = list.size();
     const KaMatrix4x4 model = useOwnMatrix ? ownMatrix : worldTransformationMatrix();
-    // A whole mesh handed to the transparent queue draws nothing here: only
-    // the renderer's own copy of the matrix is needed, not OpenGL's.
+    // A whole mesh handed to the transparent queue draws nothing here: the
+    // queue only needs the model-view matrix, neither OpenGL's nor the
+    // renderer's stack.
     if (facesPerMaterial.size == 0 && queueTransparent && isTransparent(0)) {
-        const KaMatrix4x4 outer = renderer->currentMatrix();
-        renderer->multiplyMatrix(model);
-        renderer->addTransparentMesh(transparentSource(), 0, 0, 0);
-        renderer->loadCurrentMatrix(outer);
+        const KaMatrix4x4 modelView = renderer->currentMatrix() * model;
+        renderer->addTransparentMesh(transparentSource(), 0, 0, 0, &modelView);
         return;
     }
     renderer->pushMatrix();

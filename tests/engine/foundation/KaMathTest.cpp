@@ -283,6 +283,27 @@ TEST(KaMatrix4x4, FromTranslationRotationScale)
     const KaMatrix4x4 r = KaMatrix4x4::fromTranslationRotationScale(
         KaVector3f32(10, 0, 0), KaQuaternion(0, 0, kHalfSqrt2, kHalfSqrt2), KaVector3f32(3, 1, 1));
     expectNear(r * KaVector3f32(1, 0, 0), 10, -3, 0);
+
+    // The same floats as the three products it stands for.
+    const struct
+    {
+        KaVector3f32 t;
+        KaQuaternion q;
+        KaVector3f32 s;
+    } cases[] = {
+        {KaVector3f32(-7.25f, 0.1f, 1e6f), KaQuaternion(0.3f, -0.5f, 0.1f, 0.8f), KaVector3f32(0.7f, -2, 1e-3f)},
+        {KaVector3f32(3, 4, 5), KaQuaternion(0.9f, 0.1f, -0.2f, 0.3f), KaVector3f32(1, 1, 1)},
+        {KaVector3f32(), KaQuaternion(0, 0, kHalfSqrt2, kHalfSqrt2), KaVector3f32(3.5f, 0.25f, 9)},
+    };
+    for (const auto& c : cases) {
+        KaMatrix4x4 products;
+        products.translate(c.t);
+        products.rotate(c.q);
+        products.scale(c.s);
+        const KaMatrix4x4 direct = KaMatrix4x4::fromTranslationRotationScale(c.t, c.q, c.s);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(direct.m[i], products.m[i]) << i;
+    }
 }
 
 TEST(KaMatrix4x4, DeterminantsAndMinor)
