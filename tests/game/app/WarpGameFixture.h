@@ -7,7 +7,9 @@
 // and the score's digit pictures.
 //
 // The warp scripts reach the test through script functions of its own,
-// registered by the game's script-interface opener at every game load:
+// registered at every game load after the game's own interface when one was
+// installed before SetUp (the tests of the interface install it); a test
+// function stands in only for a name the interface does not have:
 //   Note(text)                    appended to scriptNotes()
 //   PlaySound(path, loopCount)    GameWarp::playSound at volume 1
 //   AddRandomSound(list, path), PlayRandomSound(list)
