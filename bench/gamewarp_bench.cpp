@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KaBench.h"
+#include "KaBenchGame.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "platform/KaPlatformSystem.h"
@@ -26,36 +27,13 @@ typedef std::chrono::steady_clock Clock;
 const double kFrameSeconds = 1.0 / 60.0;
 const unsigned kCallsPerRound = 2000;
 
-// A player of its own, whose profile is chosen: the program goes from its
-// splash screen to the main menu.
-void preparePlayer(const std::string& root)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(root + "/home", ec);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
-    const std::string saves = root + "/documents/KaGame Demo";
-    fs::create_directories(saves, ec);
-    if (std::FILE* f = std::fopen((saves + "/options.xml").c_str(), "w")) {
-        std::fputs("<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"0\" />\n", f);
-        std::fclose(f);
-    }
-}
-
-// Loop turns until the main menu is up (the splash screen's time is real
-// time here), then the game in the hall, as a new game and its first warp
-// change make it.
+// The main menu, then the game in the hall, as a new game and its first
+// warp change make it.
 bool enterHall()
 {
     Application* app = Application::instance();
-    const Clock::time_point start = Clock::now();
-    while (!app->mainMenu().gui.loaded) {
-        if (!gameLoopTurn() || std::chrono::duration<double>(Clock::now() - start).count() > 10.0)
-            return false;
-    }
+    if (!kabench::runToMainMenu())
+        return false;
     app->mainMenu().leave();
     GameWarp& warp = app->gameWarp();
     if (!warp.loadInGameGui(false, false))
@@ -83,7 +61,10 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    preparePlayer(std::filesystem::temp_directory_path().string() + "/gamewarp_bench");
+    const std::string root = std::filesystem::temp_directory_path().string() + "/gamewarp_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    kabench::usePlayer(root, 0);
     const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
 
     std::vector<double> perCall;

@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 
 #include "KaBench.h"
+#include "KaBenchGame.h"
 #include "app/GameMain.h"
 #include "platform/KaPlatformGL.h"
 #include "ui/KaLayout.h"
@@ -46,10 +47,7 @@ std::string prepareData(const std::string& root)
     for (const fs::directory_entry& entry : fs::directory_iterator(data + "/GUI"))
         if (entry.path().filename().string().rfind("Splash", 0) == 0)
             fs::remove(entry.path(), ec);
-    fs::create_directories(root + "/home");
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
+    kabench::usePlayer(root);
     return data;
 }
 

@@ -20,8 +20,6 @@
 //
 // Needs an OpenGL context: SDL's offscreen driver (Mesa) unless
 // SDL_VIDEODRIVER says otherwise.
-#include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +29,13 @@
 #include <GL/gl.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "render/Ka3DTexture.h"
 #include "KaBench.h"
+#include "KaBenchPanorama.h"
 #include "KaBenchGl.h"
 #include "core/KaCore.h"
 #include "render/KaGLContext.h"
@@ -54,28 +52,11 @@ using kabench::withoutOutput;
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
+using kabench::Bytes;
 
 const int kView = 512;
 const uint32_t kFace = 1024;
 const uint32_t kTile = 256;
-
-// A smooth picture with some grain, so that decoding has the work of a
-// photograph.
-Bytes makePixels(uint32_t side, uint32_t seed)
-{
-    Bytes rgb(size_t(side) * side * 3);
-    size_t i = 0;
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t grain = (seed >> 24) & 15;
-            rgb[i++] = uint8_t(x * 255 / side / 2 + grain * 4);
-            rgb[i++] = uint8_t(y * 255 / side / 2 + grain * 3);
-            rgb[i++] = uint8_t(((x / 8) ^ (y / 8)) & 0x7F);
-        }
-    return rgb;
-}
 
 katools::AnimTile quadTile(const std::string& file, int face, float half)
 {
@@ -101,27 +82,13 @@ bool writePackage(const std::string& path, const std::string& name, const katool
     return package.writeFile(path);
 }
 
-// The views of the six faces: turns about y, then about x.
-std::vector<KaQuaternion> sixViews()
-{
-    std::vector<KaQuaternion> views;
-    const float s = std::sin(3.1415927f / 4.0f);
-    views.push_back(KaQuaternion());
-    views.push_back(KaQuaternion(0.0f, s, 0.0f, s));
-    views.push_back(KaQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
-    views.push_back(KaQuaternion(0.0f, -s, 0.0f, s));
-    views.push_back(KaQuaternion(s, 0.0f, 0.0f, s));
-    views.push_back(KaQuaternion(-s, 0.0f, 0.0f, s));
-    return views;
-}
-
 const char* const g_animations[3] = {"door", "window", "lamp"};
 
 // Ours: the panorama as the game loads it. 'decoded' counts the tiles that
 // received a picture, for the check of the set-up.
 bool loadPanorama(int* decoded)
 {
-    static const std::vector<KaQuaternion> views = sixViews();
+    static const std::vector<KaQuaternion> views = kabench::sixViews();
     KaWarp3* warp = new KaWarp3();
     warp->init(nullptr);
     warp->setViewport(KaVector2f32(float(kView), float(kView)));
@@ -147,79 +114,6 @@ bool loadPanorama(int* decoded)
     if (decoded)
         *decoded = count;
     return ok;
-}
-
-struct JpegError
-{
-    jpeg_error_mgr base;
-    std::jmp_buf recovery;
-};
-
-void onJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->recovery, 1);
-}
-
-bool readFile(const std::string& path, Bytes& out)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    out.resize(size_t(size > 0 ? size : 0));
-    const bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    std::fclose(f);
-    return ok;
-}
-
-bool decodeJpeg(const Bytes& file, Bytes& rgb, uint32_t& width, uint32_t& height)
-{
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = onJpegError;
-    if (setjmp(error.recovery)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    width = info.output_width;
-    height = info.output_height;
-    rgb.resize(size_t(width) * height * 3);
-    while (info.output_scanline < height) {
-        JSAMPROW row = rgb.data() + size_t(info.output_scanline) * width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-// The reference: the nine files read, decoded and uploaded.
-bool decodeBare(const std::vector<std::string>& files)
-{
-    std::vector<GLuint> names(files.size());
-    glGenTextures(GLsizei(names.size()), names.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    Bytes file;
-    Bytes rgb;
-    for (size_t i = 0; i < files.size(); ++i) {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (!readFile(files[i], file) || !decodeJpeg(file, rgb, width, height))
-            return false;
-        glBindTexture(GL_TEXTURE_2D, names[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(width), GLsizei(height), 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     rgb.data());
-    }
-    glFinish();
-    glDeleteTextures(GLsizei(names.size()), names.data());
-    return true;
 }
 
 void removeTree(const std::string& dir)
@@ -272,7 +166,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, Bytes>> faces;
     for (int face = 0; face < 6; ++face) {
         const std::string name = "face" + std::to_string(face) + ".jpg";
-        const Bytes jpeg = katools::encodeJpeg(kFace, kFace, makePixels(kFace, 77u + uint32_t(face)).data(), 90);
+        const Bytes pixels = kabench::photoPixels(kFace, 77u + uint32_t(face));
+        const Bytes jpeg = katools::encodeJpeg(kFace, kFace, pixels.data(), 90);
         background.tiles.push_back(quadTile(name, face, 500.0f));
         faces.emplace_back(name, jpeg);
         bareFiles.push_back("bare/" + name);
@@ -283,7 +178,8 @@ int main(int argc, char** argv)
     const int tileFaces[3] = {2, 4, 0};
     for (int i = 0; i < 3; ++i) {
         const std::string name = std::string(g_animations[i]) + ".jpg";
-        const Bytes jpeg = katools::encodeJpeg(kTile, kTile, makePixels(kTile, 5u + uint32_t(i)).data(), 90);
+        const Bytes pixels = kabench::photoPixels(kTile, 5u + uint32_t(i));
+        const Bytes jpeg = katools::encodeJpeg(kTile, kTile, pixels.data(), 90);
         katools::Anim anim;
         anim.tiles.push_back(quadTile(name, tileFaces[i], 120.0f));
         written = written && writePackage("3D/Bench/" + std::string(g_animations[i]) + ".wpa", g_animations[i],
@@ -315,7 +211,7 @@ int main(int argc, char** argv)
                 kFace, kFace, kTile, kTile, pictureBytes / 1024, rounds, seconds);
     kabench::Comparison c;
     withoutOutput([&] {
-        c = kabench::compare([] { return loadPanorama(nullptr); }, [&] { return decodeBare(bareFiles); },
+        c = kabench::compare([] { return loadPanorama(nullptr); }, [&] { return kabench::decodeAndUpload(bareFiles); },
                              unsigned(rounds), seconds);
     });
     if (!c.ok) {

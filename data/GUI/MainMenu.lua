@@ -1,5 +1,8 @@
--- The main menu: the game's buttons, the profile's avatar and the version.
+-- The main menu: the game's buttons, the profile's avatar, the version and
+-- the menus' music.
 dofile("GUI/MenuStyle.lua")
+
+musicPath = "Sounds/Music/menu.ogg"
 
 local avatars = {}
 for i = 0, 4 do

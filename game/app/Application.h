@@ -12,8 +12,11 @@
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "media/KaMusic.h"
+#include "menus/EndGamePopUp.h"
+#include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
@@ -62,7 +65,7 @@ public:
     // fades in on the channel that is not current while the current one
     // fades out; the path already current only takes the new count and
     // volume. Loop count: -1 endless, n > 0 that many plays, 0 fades out.
-    void playMusic(const KaString& path, int loopCount, float volume);
+    void playMusic(const KaString& path, int loopCount, float volume) override;
     // Fades the current music out; its end is no longer heard of.
     void stopMusic();
     // The current music again, endlessly, at that volume.
@@ -115,6 +118,13 @@ public:
     const KaString& versionString() const override { return m_versionString; }
     KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
     KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }
+    bool loadInGameGui(bool prologue, bool afterPrologue) override
+    {
+        return m_gameWarp.loadInGameGui(prologue, afterPrologue);
+    }
+    bool load(const KaString& fileName) override { return m_gameWarp.load(fileName); }
+    void unloadInGameGui() override { m_gameWarp.unloadInGameGui(); }
+    void drawWarps() override { m_gameWarp.drawWarps(); }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).
@@ -128,11 +138,14 @@ public:
     int remainingPlays() const { return m_remainingPlays; }
     float musicVolume() const { return m_musicVolume; }
     float musicVolumeFactor() const { return m_musicVolumeFactor; }
+    MenuTransition& menuTransition() { return m_menuTransition; }
     FadeTransition& fadeTransition() { return m_fadeTransition; }
     VideoPlayer& videoPlayer() { return m_videoPlayer; }
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
     MainMenu& mainMenu() { return m_mainMenu; }
+    EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
+    EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
     GameWarp& gameWarp() { return m_gameWarp; }
     LocFile& locFile() { return m_locFile; }
     KaTimer& applicationClock() { return m_applicationClock; }
@@ -175,12 +188,15 @@ private:
     float m_musicVolume;
     float m_musicVolumeFactor;
     KaLayout m_orientationLayout;
+    MenuTransition m_menuTransition;
     FadeTransition m_fadeTransition;
     RotationAnim m_rotationAnim;
     VideoPlayer m_videoPlayer;
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
     MainMenu m_mainMenu;
+    EndPrologueMenu m_endPrologueMenu;
+    EndGamePopUp m_endGamePopUp;
     KaSpriteLayout m_mouseCursor;
     LocFile m_locFile;
     GameOptions m_options;

@@ -351,3 +351,15 @@ KaString GameWarp::currentWarpName()
     KaWarp3* warp = globalWarp.currentWarp();
     return warp ? KaString(warp->path()) : KaString();
 }
+
+void GameWarp::finishGame()
+{
+    m_application.menuTransition().captureScreen();
+    // Asked twice before it fires, the game still ends once.
+    finishTimer.onAlarm.remove(this, &GameWarp::onFinishTimer, 0.0f);
+    finishTimer.onAlarm.add(this, &GameWarp::onFinishTimer, 0.0f);
+    if (finishTimer.stopped)
+        finishTimer.start();
+    // Due at once: it fires at the timer's next step, after the caller.
+    finishTimer.setAlarm(0);
+}

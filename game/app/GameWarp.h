@@ -100,6 +100,10 @@ public:
     // Stores the best score, ends the game and takes the in-game screen
     // down. Nothing without a game.
     void unloadInGameGui();
+    // Ends the game from the next timer step, never inside the script call
+    // that asks for it: the screen is captured now, for the cross-fade to
+    // the end screens.
+    void finishGame();
     // The panoramas, before the layout tree; only in a game.
     void drawWarps();
     // Logs the layout and, below it, its children, one line each.
@@ -209,6 +213,10 @@ public:
     // Of any profile; 0 without a file or when it does not parse.
     static int bestScore(int profile);
     static int prologueBestScore(int profile);
+    // The end of a game, run by the finish timer: the last save, the game
+    // left, and the end-of-prologue page, or the main menu with the
+    // end-of-game pop-up, faded in.
+    bool onFinishTimer();
 
     // ------------------------------------------------------------ members
     // The Lua state every warp script runs in; it exists during a game.
@@ -274,6 +282,8 @@ public:
     KaString cursorImageName;
     bool prologue;
     bool afterPrologue;
+    // Its alarm ends the game (finishGame).
+    KaTimer finishTimer;
     KaString currentTutorialId;
     KaString illFadeImageName;
     uint32_t score;

@@ -10,12 +10,10 @@
 
 #include "Application.h"
 #include "GameSound.h"
-#include "codec/KaImage.h"
+#include "base/ScreenCapture.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
-#include "render/Ka3DTexture.h"
 #include "render/KaRenderer.h"
-#include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaSceneWarp3.h"
@@ -161,25 +159,13 @@ void GameWarp::fadeCapture()
 {
     KaWarp3* warp = globalWarp.currentWarp();
     KaSpriteLayout* sprite = inGameGui.loaded ? inGameGui.spriteLayout("fadeCapture") : nullptr;
-    const KaVector3f32 size = KaMainWindow::instance()->size();
-    const int width = int(size.x);
-    const int height = int(size.y);
-    if (!warp || !sprite || width <= 0 || height <= 0)
+    if (!warp || !sprite)
         return;
 
     // The panorama alone: the picture holds no widget.
     clearScreen();
     warp->draw();
-
-    KaImage image;
-    image.create(5, uint32_t(width), uint32_t(height), uint32_t(width), uint32_t(height));
-    KaIntrusivePtr<Ka3DTexture> texture(new Ka3DTexture());
-    KaRenderer* renderer = KaRenderer::instance();
-    renderer->enableTexture();
-    texture->loadImage(image);
-    texture->copyFromScreen();
-    sprite->loadTexture(texture);
-    renderer->disableTexture();
+    captureScreenInto(*sprite);
     clearScreen();
 }
 

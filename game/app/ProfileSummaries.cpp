@@ -1,12 +1,14 @@
 // The best scores each profile keeps, one file each in its folder:
 // "best_score.xml" for the main game and "prologue_best_score.xml" for the
 // prologue, each a single element <BestScore value="..."/>. The files are
-// the user's: a broken one reads as no score.
+// the user's: a broken one reads as no score. And the end of a game, which
+// records them.
 #include "Application.h"
 #include "GameWarp.h"
 
 #include <tinyxml.h>
 
+#include "base/ProfileFiles.h"
 #include "core/KaDirectory.h"
 #include "core/KaFile.h"
 #include "core/KaPathResolver.h"
@@ -16,13 +18,6 @@
 #include "warp/KaWarpAttributes.h"
 
 namespace {
-
-KaString profileFile(int profile, const char* fileName)
-{
-    KaString name;
-    name.format("Profile%d/%s", profile, fileName);
-    return name;
-}
 
 // The value of the document's "BestScore"; 0 without one.
 int storedScore(const TiXmlDocument& document)
@@ -36,7 +31,7 @@ int storedScore(const TiXmlDocument& document)
 
 void saveScore(int profile, const char* fileName, int score)
 {
-    const KaPath name(profileFile(profile, fileName));
+    const KaPath name(profileFileName(profile, fileName));
     const KaPath path = KaGetBackupPath(name);
     TiXmlDocument document;
     TiXmlElement element("BestScore");
@@ -51,7 +46,7 @@ void saveScore(int profile, const char* fileName, int score)
 
 int GameWarp::bestScore(int profile)
 {
-    const KaString name = profileFile(profile, "best_score.xml");
+    const KaString name = profileFileName(profile, "best_score.xml");
     const KaPath path = KaGetBackupPath(name);
     TiXmlDocument document;
     if (!Application::loadProfileFile(document, name)) {
@@ -65,7 +60,7 @@ int GameWarp::bestScore(int profile)
 
 int GameWarp::prologueBestScore(int profile)
 {
-    const KaPath path = KaGetBackupPath(profileFile(profile, "prologue_best_score.xml"));
+    const KaPath path = KaGetBackupPath(profileFileName(profile, "prologue_best_score.xml"));
     if (!KaBaseFile::fileExists(path) || Application::isOversizedProfileFile(path))
         return 0;
     // The padded reader, as for every XML file; its failure line is this
@@ -84,4 +79,26 @@ void Application::saveBestScore(int score)
 void Application::savePrologueBestScore(int score)
 {
     saveScore(m_currentProfileIndex, "prologue_best_score.xml", score);
+}
+
+bool GameWarp::onFinishTimer()
+{
+    finishTimer.onAlarm.remove(this, &GameWarp::onFinishTimer, 0.0f);
+    // Ready for a later game.
+    finishTimer.stop();
+    save();
+    unloadInGameGui();
+    if (prologue) {
+        // The prologue is over: nothing of it is resumed.
+        KaBackup* backup = KaBackup::instance();
+        const KaString name = profileFileName(m_application.currentProfileIndex(), "prologue_save.xml");
+        if (backup->exists(name))
+            backup->remove(name);
+        m_application.endPrologueMenu().enter();
+    } else {
+        m_application.mainMenu().enter();
+        m_application.endGamePopUp().enter();
+    }
+    m_application.menuTransition().finish();
+    return false;
 }

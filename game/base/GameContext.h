@@ -37,6 +37,10 @@ public:
     virtual void showMainMenu() = 0;
     virtual void showProfilePage() = 0;
 
+    // The background music: loop count -1 endless, n > 0 that many plays;
+    // the file that plays already goes on.
+    virtual void playMusic(const KaString& path, int loopCount, float volume) = 0;
+
     // "versionString" of "Texts/Version.lua".
     virtual const KaString& versionString() const = 0;
 
@@ -46,4 +50,15 @@ public:
     virtual KaLuaScript& warpScript() = 0;
     // The panoramas: the current one, with its markers.
     virtual KaGlobalWarp3& globalWarp() = 0;
+
+    // The game controller's start of a game: the in-game screen built, then
+    // the profile's save of that name restored (a missing one is a new
+    // game) and its warp entered. Each false, with its log lines, when the
+    // game cannot start; the caller then takes the in-game screen down.
+    virtual bool loadInGameGui(bool prologue, bool afterPrologue) = 0;
+    virtual bool load(const KaString& fileName) = 0;
+    virtual void unloadInGameGui() = 0;
+    // The panoramas of a game, drawn as a frame draws them before the
+    // screens; nothing outside a game.
+    virtual void drawWarps() = 0;
 };

@@ -1,23 +1,38 @@
 #pragma once
 // The main menu, the hub of the menus. Here it shows its page and the
-// program's version string.
+// program's version string, starts a new game and continues the saved one.
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
+
+class MenuTransition;
 
 class MainMenu
 {
 public:
-    explicit MainMenu(GameContext& context);
+    MainMenu(GameContext& context, MenuTransition& transition);
     ~MainMenu();
 
     void enter();
     void leave();
 
+    // The saved game, or the first warp when there is none; the main menu
+    // comes back when the game cannot start.
+    void continueGame();
+    // The profile's saves go ("save.xml" and "0.xml" to "29.xml"), then a
+    // game starts at the first warp, cross-faded.
+    void newGame();
+
+    bool onNewGameButton();
+    bool onContinueButton();
+
     KaLuaGUI gui;
+    // The next continueGame plays the prologue.
+    bool prologueMode;
 
 private:
     MainMenu(const MainMenu&) = delete;
     MainMenu& operator=(const MainMenu&) = delete;
 
     GameContext& m_context;
+    MenuTransition& m_transition;
 };

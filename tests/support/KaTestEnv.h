@@ -25,6 +25,19 @@ public:
     void SetUp() override { quietly([] { KaCore::instance(); }); }
 };
 
+// A fresh user under root: "home" and "work" made, "docs" and "data" named
+// as the documents and data folders, and "work" the working folder. False
+// when it cannot be entered.
+inline bool enterFreshUser(const std::string& root)
+{
+    std::filesystem::create_directories(root + "/home");
+    std::filesystem::create_directories(root + "/work");
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root + "/docs").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    return chdir((root + "/work").c_str()) == 0;
+}
+
 class FreshUserTest : public ::testing::Test
 {
 protected:
@@ -35,12 +48,7 @@ protected:
         docs = root + "/docs";
         data = root + "/data";
         work = root + "/work";
-        std::filesystem::create_directories(home);
-        std::filesystem::create_directories(work);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-        ASSERT_EQ(chdir(work.c_str()), 0);
+        ASSERT_TRUE(enterFreshUser(root));
         // Making the core logs the language.
         quietly([this] {
             core = KaCore::instance();

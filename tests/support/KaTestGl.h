@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "render/KaGLContext.h"
+#include "foundation/KaColor.h"
 #include "foundation/KaMatrix4x4.h"
 #include "foundation/KaObject.h"
 #include "platform/KaPlatformGL.h"
@@ -28,6 +30,34 @@ inline GLint glInt(GLenum which)
     glGetIntegerv(which, &v);
     return v;
 }
+
+// The back buffer of a window, read once its GL work is done, its pixels
+// addressed as the layouts count: rows from the top.
+class FramePixels
+{
+public:
+    FramePixels(int width, int height) : m_width(width), m_height(height) {}
+
+    void read()
+    {
+        glFinish();
+        m_rgba.assign(size_t(m_width) * size_t(m_height) * 4, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_rgba.data());
+    }
+
+    // Opaque, whatever the buffer's alpha.
+    KaColor at(int x, int y) const
+    {
+        const uint8_t* p = &m_rgba[(size_t(m_height - 1 - y) * size_t(m_width) + size_t(x)) * 4];
+        return KaColor(p[0], p[1], p[2], 255);
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_rgba;
+};
 
 // Element by element, within 'tolerance' times the larger of 1 and the
 // expected element.

@@ -17,6 +17,7 @@
 #include "render/KaRenderer.h"
 #include "core/KaResource.h"
 #include "KaTestCapture.h"
+#include "KaTestMainWindow.h"
 #include "ui/KaTextLayout.h"
 #include "KaTextTestSupport.h"
 
@@ -25,21 +26,17 @@ namespace {
 const int kWidth = 320;
 const int kHeight = 240;
 
-class KaTextDrawGlTest : public ::testing::Test
+class KaTextDrawGlTest : public katest::MainWindowGlTest
 {
 protected:
+    KaTextDrawGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
-        window = KaMainWindow::instance();
-        window->setFullscreen(false);
-        window->setSize(KaVector3f32(kWidth, kHeight, 0));
-        int code = 1;
-        katest::quietly([&] {
-            code = KaMainWindow::startUp();
-            KaRenderer::instance()->init();
-            KaCore::instance()->setLanguage("en");
-        });
-        ASSERT_EQ(code, 0);
+        MainWindowGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        katest::quietly([] { KaCore::instance()->setLanguage("en"); });
         font = KaResourceManager::instance()->getResource<KaFont3>(KaPath(katest::testFontPath()));
         ASSERT_TRUE(font && font->isLoaded());
         text.reset(new KaTextLayout());
@@ -56,13 +53,7 @@ protected:
             window->removeChildren();
         text.reset();
         font = KaIntrusivePtr<KaFont3>();
-        KaResourceManager::deleteInstance();
-        KaRenderer::deleteInstance();
-        KaObject::deletePendingObjects();
-        KaOpenGLContext::destroy();
-        if (window)
-            window->destroyWindow();
-        KaCore::deleteInstance();
+        MainWindowGlTest::TearDown();
     }
 
     void setText(const std::string& markup) { text->setText(KaString(markup.data(), unsigned(markup.size()))); }
@@ -72,25 +63,6 @@ protected:
         return std::string("<font file=\"") + katest::testFontPath() + "\" size=\"" + std::to_string(size) + "\"/>";
     }
 
-    // One frame of the program: the tree, then the transparent queue.
-    void frame()
-    {
-        KaRenderer* renderer = KaRenderer::instance();
-        renderer->reset();
-        window->render();
-        renderer->renderTransparentMeshes();
-        glFinish();
-        pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // Pixel at column x and row y counted from the top, as the layouts count.
-    KaColor at(int x, int y) const
-    {
-        const uint8_t* p = &pixels[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
-        return KaColor(p[0], p[1], p[2], 255);
-    }
     static bool inked(const KaColor& c) { return c.r || c.g || c.b; }
 
     struct Rect
@@ -107,10 +79,8 @@ protected:
                     int(base.quadVertex(i, 0).y)};
     }
 
-    KaMainWindow* window = nullptr;
     KaIntrusivePtr<KaFont3> font;
     std::unique_ptr<KaTextLayout> text;
-    std::vector<uint8_t> pixels;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/KaCore.h"
 #include "render/KaRenderer.h"
 #include "KaTestCapture.h"
+#include "KaTestEnv.h"
 #include "KaTestSupport.h"
 #include "katools/JpegWriter.h"
 #include "katools/PanoramaWriter.h"
@@ -54,12 +55,7 @@ void FreshUser::setUp()
 {
     root = freshDir(testName());
     work = root + "/work";
-    std::filesystem::create_directories(root + "/home");
-    std::filesystem::create_directories(work);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/docs").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    ASSERT_EQ(chdir(work.c_str()), 0);
+    ASSERT_TRUE(enterFreshUser(root));
     quietly([] { KaCore::instance()->setAppName("KaTest"); });
 }
 

@@ -31,6 +31,11 @@ public:
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return *warps; }
+    void playMusic(const KaString&, int, float) override {}
+    bool loadInGameGui(bool, bool) override { return false; }
+    bool load(const KaString&) override { return false; }
+    void unloadInGameGui() override {}
+    void drawWarps() override {}
 
     int profile = 3;
     GameOptions gameOptions;

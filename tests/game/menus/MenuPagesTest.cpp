@@ -7,10 +7,12 @@
 
 #include "KaDrivenClock.h"
 #include "KaTestEnv.h"
+#include "RecordingContext.h"
 #include "base/GameContext.h"
 #include "core/KaCore.h"
 #include "core/KaLua.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
@@ -22,44 +24,7 @@
 namespace {
 
 using katest::quietly;
-
-// Records what the pages ask of the application.
-class RecordingContext : public GameContext
-{
-public:
-    RecordingContext() { orientation.addChild(&planks); }
-
-    int currentProfileIndex() const override { return profile; }
-    void setCurrentProfileIndex(int index) override { profile = index; }
-    void writeActiveProfile(const KaString& name) override { calls.push_back("writeActiveProfile " + text(name)); }
-    void readOptions(const KaString& name) override
-    {
-        calls.push_back("readOptions " + text(name));
-        gameOptions = GameOptions();
-    }
-    void writeOptions(const KaString& name) override { calls.push_back("writeOptions " + text(name)); }
-    GameOptions& options() override { return gameOptions; }
-    KaLayout& orientationLayout() override { return orientation; }
-    KaLayout& rotationAnim() override { return planks; }
-    KaSpriteLayout& mouseCursor() override { return cursor; }
-    void showMainMenu() override { calls.push_back("showMainMenu"); }
-    void showProfilePage() override { calls.push_back("showProfilePage"); }
-    const KaString& versionString() const override { return version; }
-    KaLuaScript& warpScript() override { return script; }
-    KaGlobalWarp3& globalWarp() override { return warps; }
-
-    static std::string text(const KaString& s) { return s.c_str(); }
-
-    int profile = -1;
-    GameOptions gameOptions;
-    KaLayout orientation;
-    RotationAnim planks;
-    KaSpriteLayout cursor;
-    KaString version = "Version 7.3";
-    KaLuaScript script;
-    KaGlobalWarp3 warps;
-    std::vector<std::string> calls;
-};
+using katest::RecordingContext;
 
 class MenuPagesTest : public katest::FreshUserTest
 {
@@ -253,16 +218,19 @@ TEST_F(ProfileMenuTest, ValidatingAKnownProfileGoesBackToTheMainMenu)
     EXPECT_EQ(context.profile, 1);
 }
 
-TEST_F(MenuPagesTest, MainMenuShowsTheVersionString)
+TEST_F(MenuPagesTest, MainMenuShowsTheVersionStringAndPlaysItsMusic)
 {
     katest::writeFile(work + "/GUI/MainMenu.lua",
+                      "musicPath = \"Sounds/menu.ogg\"\n"
                       "KaLayout{name = \"menu\", KaTextLayout{name = \"versionNumber\", text = \"\"}}\n");
-    MainMenu menu(context);
+    MenuTransition transition(context);
+    MainMenu menu(context, transition);
     quietly([&] { menu.enter(); });
     KaLayout* root = dynamic_cast<KaLayout*>(menu.gui.layout("menu"));
     ASSERT_TRUE(root);
     EXPECT_EQ(childIndex(root) + 1, childIndex(&context.planks));
     EXPECT_EQ(menu.gui.textLayout("versionNumber")->text(), "Version 7.3");
+    EXPECT_EQ(context.calls, std::vector<std::string>{"playMusic Sounds/menu.ogg -1"});
     menu.leave();
     EXPECT_FALSE(menu.gui.loaded);
 }
@@ -270,7 +238,8 @@ TEST_F(MenuPagesTest, MainMenuShowsTheVersionString)
 TEST_F(MenuPagesTest, MissingWidgetsAreNamedOnceAndSkipped)
 {
     katest::writeFile(work + "/GUI/MainMenu.lua", "KaLayout{name = \"other\"}\n");
-    MainMenu menu(context);
+    MenuTransition transition(context);
+    MainMenu menu(context, transition);
     const std::string first = katest::capturedStdout([&] { menu.enter(); });
     EXPECT_NE(first.find("GUI/MainMenu.lua has no layout \"menu\""), std::string::npos) << first;
     EXPECT_NE(first.find("GUI/MainMenu.lua has no text layout \"versionNumber\""), std::string::npos) << first;

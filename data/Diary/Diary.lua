@@ -1,0 +1,3 @@
+-- The diary's script, run in the warp scripts' state each time a game
+-- starts or is continued, before the inventory's and the first-aid kit's.
+-- The demo's diary has no functions of its own yet.

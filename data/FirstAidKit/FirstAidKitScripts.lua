@@ -1,0 +1,3 @@
+-- The first-aid kit's script, run in the warp scripts' state each time a
+-- game starts or is continued, after the inventory's and before
+-- "3D/OnGameEnter.lua". The demo's kit has no functions of its own yet.

@@ -1,0 +1,3 @@
+-- The inventory's script, run in the warp scripts' state each time a game
+-- starts or is continued, after the diary's. The demo's bag has no
+-- functions of its own yet.

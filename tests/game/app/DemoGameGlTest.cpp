@@ -1,0 +1,330 @@
+// The demo's road into a game and out of it, as a player takes it: the main
+// menu's new game and continue buttons, the first warp entered after the
+// game-entry script, a warp change (asked by the test, as the warp scripts
+// cannot yet) fading from a picture of the warp left and saving it, a
+// restart that continues where the save left off, the end of a game with
+// its end screens, and saves that cannot be played.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaWarp3.h"
+
+namespace {
+
+using katest::GameHarness;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// The middle of each warp's front face, where the player looks first.
+const Rgb kHallFront = {190, 50, 50};
+const Rgb kLibraryFront = {120, 80, 45};
+// The garden's tree.
+const Rgb kGardenFront = {40, 120, 50};
+
+bool near(const Rgb& a, const Rgb& b, int tolerance = 30)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < tolerance;
+}
+
+std::string describe(const Rgb& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+class DemoGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        katest::writeFile(game->saveFolder() + "/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+    }
+
+    void TearDown() override { game.reset(); }
+
+    // Start-up, the splash screen, then the main menu.
+    void toMainMenu()
+    {
+        ASSERT_EQ(game->start(), 0);
+        ASSERT_TRUE(game->run(1600000, 100000));
+        ASSERT_TRUE(game->shows("menu"));
+    }
+
+    // The new-game button, then the cross-fade to its end.
+    void newGame()
+    {
+        ASSERT_TRUE(game->click("newGameButton"));
+        ASSERT_TRUE(warp().inGame);
+        ASSERT_TRUE(game->run(1100000));
+        ASSERT_FALSE(game->shows("menuTransition"));
+    }
+
+    void restart()
+    {
+        game->closeWindow();
+        EXPECT_FALSE(game->step());
+        ASSERT_EQ(game->shutDown(), 0);
+        toMainMenu();
+    }
+
+    static Application& app() { return *Application::instance(); }
+    static GameWarp& warp() { return app().gameWarp(); }
+    static KaVariant global(const char* name) { return warp().scriptContext.global(name); }
+    static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
+
+    std::string profileFile(const std::string& name) const { return game->saveFile("Profile1/" + name); }
+    bool hasProfileFile(const std::string& name) const { return game->hasSaveFile("Profile1/" + name); }
+    void writeProfileFile(const std::string& name, const std::string& text) const
+    {
+        katest::writeFile(game->saveFolder() + "/Profile1/" + name, text);
+    }
+
+    Rgb centre() const
+    {
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        const uint32_t p = game->pixel(int(size.x) / 2, int(size.y) / 2);
+        return Rgb{int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF)};
+    }
+
+    KaButtonLayout::State stateOf(const char* name) const
+    {
+        KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(game->layout(name));
+        return button ? button->state() : KaButtonLayout::State(-1);
+    }
+
+    // Where the text first appears in the log from 'from' on; npos when it
+    // does not.
+    size_t logAt(const std::string& text, size_t from = 0) const { return game->log().find(text, from); }
+
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(DemoGameTest, ANewGameClearsTheSavesAndEntersTheHallAfterTheGameEntryScript)
+{
+    writeProfileFile("save.xml", "<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Garden.wp\" />\n");
+    writeProfileFile("12.xml", "<WarpName name=\"3D/Garden.wp\" />\n");
+    writeProfileFile("30.xml", "<WarpName name=\"3D/Garden.wp\" />\n");
+    toMainMenu();
+    EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Up);
+    EXPECT_EQ(KaString(app().musicChannel(app().currentMusicChannel()).filePath()), "Sounds/Music/menu.ogg");
+
+    ASSERT_TRUE(game->click("newGameButton"));
+    EXPECT_FALSE(hasProfileFile("save.xml"));
+    EXPECT_FALSE(hasProfileFile("12.xml"));
+    EXPECT_TRUE(hasProfileFile("30.xml"));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    const size_t entry = logAt("[OnGameEnter] game entered 1 time(s), last warp: nil\n");
+    const size_t entering = logAt("entering 3D/Hall.wp\n");
+    const size_t entered = logAt("[Hall] enter, visit 1\n");
+    EXPECT_NE(entry, std::string::npos);
+    EXPECT_LT(entry, entering);
+    EXPECT_NE(entering, std::string::npos);
+    EXPECT_LT(entering, entered);
+    EXPECT_NE(entered, std::string::npos);
+    // The demo has every script a game start runs.
+    EXPECT_EQ(logAt("can't be opened"), std::string::npos) << game->log();
+    // The first warp of a game is left by nothing, so nothing is saved.
+    EXPECT_EQ(logAt("[Hall] leave"), std::string::npos);
+    EXPECT_FALSE(hasProfileFile("save.xml"));
+
+    // The menu went; a picture of it fades out over the hall in a second.
+    EXPECT_TRUE(game->shows("inGame"));
+    EXPECT_FALSE(game->layout("menu"));
+    EXPECT_TRUE(game->shows("menuTransition"));
+    ASSERT_TRUE(game->run(1100000));
+    EXPECT_FALSE(game->shows("menuTransition"));
+    EXPECT_TRUE(near(centre(), kHallFront)) << describe(centre());
+}
+
+TEST_F(DemoGameTest, AChangeSavesTheWarpLeftAndFadesFromItsPictureToTheNewWarp)
+{
+    toMainMenu();
+    newGame();
+    ASSERT_TRUE(near(centre(), kHallFront)) << describe(centre());
+    const size_t before = game->log().size();
+
+    warp().enterWarp("3D/Library.wp", true, false);
+    EXPECT_NE(profileFile("save.xml").find("<WarpName name=\"3D/Hall.wp\" />"), std::string::npos);
+    const size_t left = logAt("[Hall] leave\n", before);
+    const size_t saved = logAt("GameWarp::save mPrologue = 0 fileName = save.xml\n", before);
+    const size_t entered = logAt("[Library] enter, visit 1\n", before);
+    EXPECT_LT(left, saved);
+    EXPECT_LT(saved, logAt("entering 3D/Library.wp\n", before));
+    EXPECT_LT(logAt("entering 3D/Library.wp\n", before), entered);
+    EXPECT_NE(entered, std::string::npos);
+
+    // The hall's picture lies over the library, opaque at the first frame,
+    // half gone after 250 ms, gone after 500.
+    KaSpriteLayout* capture = warp().inGameGui.spriteLayout("fadeCapture");
+    ASSERT_TRUE(capture);
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(game->shows("fadeCapture"));
+    EXPECT_EQ(capture->color().a, 255);
+    EXPECT_TRUE(near(centre(), kHallFront)) << describe(centre());
+    ASSERT_TRUE(game->step(250000));
+    EXPECT_NEAR(capture->color().a, 127, 3);
+    const Rgb half = centre();
+    EXPECT_NEAR(half.r, (kHallFront.r + kLibraryFront.r) / 2, 12) << describe(half);
+    EXPECT_NEAR(half.g, (kHallFront.g + kLibraryFront.g) / 2, 12) << describe(half);
+    ASSERT_TRUE(game->step(250000));
+    EXPECT_FALSE(game->shows("fadeCapture"));
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(near(centre(), kLibraryFront)) << describe(centre());
+    EXPECT_FALSE(warp().globalWarp.previousWarp());
+}
+
+TEST_F(DemoGameTest, ARestartContinuesWhereTheSaveLeftOff)
+{
+    toMainMenu();
+    EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Disabled);
+    newGame();
+    warp().enterWarp("3D/Library.wp", false, false);
+    // What the player and the scripts did in the library.
+    warp().setYaw(30.0f);
+    warp().setPitch(-10.0f);
+    warp().setScore(42);
+    warp().globalWarp.setMarker("Hall", 1, 0, true);
+    ASSERT_TRUE(runLua("bookRead = true; shelf = 'third'; pages = 12.5"));
+    app().playMusic("Sounds/Music/warp.ogg", -1, 0.8f);
+    // Leaving it saves it.
+    warp().enterWarp("3D/Garden.wp", false, false);
+    const std::string save = profileFile("save.xml");
+    EXPECT_NE(save.find("<WarpName name=\"3D/Library.wp\" />"), std::string::npos) << save;
+    EXPECT_NE(save.find("<Orientation x=\"30.000000\" y=\"-10.000000\" />"), std::string::npos) << save;
+
+    restart();
+    EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Up);
+    ASSERT_TRUE(game->click("continueGameButton"));
+    EXPECT_TRUE(hasProfileFile("save.xml"));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    EXPECT_NEAR(warp().yaw, 30.0f, 0.01f);
+    EXPECT_NEAR(warp().pitch, -10.0f, 0.01f);
+    EXPECT_EQ(warp().score, 42u);
+    const KaGlobalWarp3::MarkerMap& markers = warp().globalWarp.markerStates();
+    ASSERT_EQ(markers.count("Hall"), 1u);
+    EXPECT_EQ(markers.at("Hall").type, 1);
+    EXPECT_TRUE(markers.at("Hall").visible);
+    // The record reached the library's door back to the hall.
+    KaMarker3* door = warp().globalWarp.currentWarp()->markerByName("3D\\Hall");
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->type, 1);
+    EXPECT_TRUE(global("bookRead").toBool());
+    EXPECT_EQ(global("shelf").toString(), "third");
+    EXPECT_EQ(global("pages").toDouble(), 12.5);
+    // Saved once each, then counted again by the scripts that ran now.
+    EXPECT_EQ(global("gamesEntered").toDouble(), 2.0);
+    EXPECT_EQ(global("libraryVisits").toDouble(), 2.0);
+    EXPECT_EQ(global("hallVisits").toDouble(), 1.0);
+    EXPECT_NE(logAt("[OnGameEnter] game entered 2 time(s), last warp: 3D/Library.wp\n"), std::string::npos);
+    EXPECT_EQ(KaString(app().musicChannel(app().currentMusicChannel()).filePath()), "Sounds/Music/warp.ogg");
+    EXPECT_FLOAT_EQ(app().musicVolume(), 0.8f);
+}
+
+TEST_F(DemoGameTest, TheEndOfAGameSavesLeavesAndOpensTheEndScreensFromTheNextFrame)
+{
+    struct Case
+    {
+        bool prologue;
+        const char* save;
+        const char* bestScore;
+        const char* screen;
+    };
+    const Case cases[] = {{false, "save.xml", "best_score.xml", "endGamePopUp"},
+                          {true, "prologue_save.xml", "prologue_best_score.xml", "endPrologueMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prologue ? "prologue" : "main game");
+        toMainMenu();
+        app().mainMenu().prologueMode = c.prologue;
+        app().mainMenu().continueGame();
+        ASSERT_TRUE(warp().inGame);
+        EXPECT_EQ(warp().prologue, c.prologue);
+        warp().enterWarp("3D/Garden.wp", false, false);
+        EXPECT_TRUE(hasProfileFile(c.save));
+        warp().setScore(120);
+
+        warp().finishGame();
+        // Nothing ends inside the call: the screen is only captured.
+        EXPECT_TRUE(warp().inGame);
+        EXPECT_TRUE(app().menuTransition().captured);
+        ASSERT_TRUE(game->step());
+        EXPECT_FALSE(warp().inGame);
+        EXPECT_FALSE(game->layout("inGame"));
+        // Over the end screens, the game's last picture, its panorama
+        // included.
+        EXPECT_TRUE(near(centre(), kGardenFront)) << describe(centre());
+        EXPECT_EQ(game->saveFile("Profile1/" + std::string(c.bestScore)), "<BestScore value=\"120\" />\n");
+        EXPECT_TRUE(game->shows(c.screen));
+        if (c.prologue) {
+            // The prologue is over: its save goes, and the main menu stays
+            // closed behind the end page.
+            EXPECT_FALSE(hasProfileFile(c.save));
+            EXPECT_FALSE(game->layout("menu"));
+        } else {
+            EXPECT_NE(profileFile(c.save).find("<WarpName name=\"3D/Garden.wp\" />"), std::string::npos);
+            EXPECT_NE(profileFile(c.save).find("<Score value=\"120\" />"), std::string::npos);
+            EXPECT_TRUE(game->shows("menu"));
+        }
+        // The game's last picture fades out over the end screens.
+        EXPECT_TRUE(game->shows("menuTransition"));
+        EXPECT_FALSE(app().menuTransition().captured);
+        ASSERT_TRUE(game->run(1100000));
+        EXPECT_FALSE(game->shows("menuTransition"));
+        EXPECT_TRUE(game->shows(c.screen));
+        game->closeWindow();
+        EXPECT_FALSE(game->step());
+        ASSERT_EQ(game->shutDown(), 0);
+    }
+}
+
+TEST_F(DemoGameTest, ASaveThatCannotBePlayedLeavesTheMainMenuUp)
+{
+    struct Case
+    {
+        const char* save;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Hall.wp\"", "[GameWarp::Load] file :"},
+        {"<WarpName name=\"/tmp/3D/Hall.wp\" />\n", "is not a path inside the data folder"},
+        {"<WarpName name=\"3D/../../Hall.wp\" />\n", "is not a path inside the data folder"},
+        {"<Score value=\"5\" />\n", "error : no WarpName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save);
+        writeProfileFile("save.xml", c.save);
+        toMainMenu();
+        ASSERT_EQ(stateOf("continueGameButton"), KaButtonLayout::Up);
+        const size_t before = game->log().size();
+        ASSERT_TRUE(game->click("continueGameButton"));
+        EXPECT_NE(logAt(c.line, before), std::string::npos) << game->log().substr(before);
+        EXPECT_EQ(logAt("entering ", before), std::string::npos);
+        EXPECT_FALSE(warp().inGame);
+        EXPECT_FALSE(game->layout("inGame"));
+        EXPECT_FALSE(warp().globalWarp.currentWarp());
+        EXPECT_TRUE(game->shows("menu"));
+        ASSERT_TRUE(game->run(1100000));
+        EXPECT_TRUE(game->shows("menu"));
+        game->closeWindow();
+        EXPECT_FALSE(game->step());
+        ASSERT_EQ(game->shutDown(), 0);
+    }
+    // The menu that stayed still starts a new game.
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// A context that records what the pages ask of the application, for the
+// tests of the pages on their own.
+#include <string>
+#include <vector>
+
+#include "base/GameContext.h"
+#include "core/KaLua.h"
+#include "menus/RotationAnim.h"
+#include "ui/KaLayout.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaGlobalWarp3.h"
+
+namespace katest {
+
+// Records what the pages ask of the application.
+class RecordingContext : public GameContext
+{
+public:
+    RecordingContext() { orientation.addChild(&planks); }
+
+    int currentProfileIndex() const override { return profile; }
+    void setCurrentProfileIndex(int index) override { profile = index; }
+    void writeActiveProfile(const KaString& name) override { calls.push_back("writeActiveProfile " + text(name)); }
+    void readOptions(const KaString& name) override
+    {
+        calls.push_back("readOptions " + text(name));
+        gameOptions = GameOptions();
+    }
+    void writeOptions(const KaString& name) override { calls.push_back("writeOptions " + text(name)); }
+    GameOptions& options() override { return gameOptions; }
+    KaLayout& orientationLayout() override { return orientation; }
+    KaLayout& rotationAnim() override { return planks; }
+    KaSpriteLayout& mouseCursor() override { return cursor; }
+    void showMainMenu() override { calls.push_back("showMainMenu"); }
+    void showProfilePage() override { calls.push_back("showProfilePage"); }
+    const KaString& versionString() const override { return version; }
+    KaLuaScript& warpScript() override { return script; }
+    KaGlobalWarp3& globalWarp() override { return warps; }
+    void playMusic(const KaString& path, int loopCount, float) override
+    {
+        calls.push_back("playMusic " + text(path) + " " + std::to_string(loopCount));
+    }
+    bool loadInGameGui(bool prologue, bool afterPrologue) override
+    {
+        calls.push_back(std::string("loadInGameGui ") + (prologue ? "1" : "0") + (afterPrologue ? "1" : "0"));
+        return gameScreen;
+    }
+    bool load(const KaString& name) override
+    {
+        calls.push_back("load " + text(name));
+        return gameLoads;
+    }
+    void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
+    void drawWarps() override { calls.push_back("drawWarps"); }
+
+    static std::string text(const KaString& s) { return s.c_str(); }
+
+    int profile = -1;
+    GameOptions gameOptions;
+    KaLayout orientation;
+    RotationAnim planks;
+    KaSpriteLayout cursor;
+    KaString version = "Version 7.3";
+    KaLuaScript script;
+    KaGlobalWarp3 warps;
+    std::vector<std::string> calls;
+    // What the game's start answers.
+    bool gameScreen = true;
+    bool gameLoads = true;
+};
+
+} // namespace katest
