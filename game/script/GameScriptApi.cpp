@@ -20,6 +20,7 @@ const GameScriptFunction kFunctions[] = {
     {28, "SetMarker", SetMarkerBinding},
     {29, "LookAt", LookAtBinding},
     {36, "SetFOV", SetFOVBinding},
+    {40, "FinishGame", FinishGameBinding},
     {52, "SetViewAngleXLimits", SetViewAngleXLimitsBinding},
     {53, "SetViewAngleYLimits", SetViewAngleYLimitsBinding},
     {112, "ShowMarkers", ShowMarkersBinding},

@@ -33,6 +33,11 @@ void EnableSaves(bool enabled)
     game().savesEnabled = enabled;
 }
 
+void FinishGame()
+{
+    game().finishGame();
+}
+
 void PutObject(const KaString& name, bool pickable, uint8_t pickAlphaMin)
 {
     game().globalWarp.putObject(name, pickable, pickAlphaMin);
@@ -135,6 +140,14 @@ int EnableSavesBinding(lua_State* state)
     if (!a.check({kBoolean}))
         return a.raiseError();
     return a.call([&] { EnableSaves(a.toBoolean(1)); });
+}
+
+int FinishGameBinding(lua_State* state)
+{
+    ScriptArguments a(state, "FinishGame");
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([] { FinishGame(); });
 }
 
 namespace {

@@ -12,6 +12,8 @@
 void ChangeWarp(const KaPath& path, bool fade, bool zoom);
 void SaveGame(const KaString& file);
 void EnableSaves(bool enabled);
+// The game ends after the frame, to the end screens.
+void FinishGame();
 
 // The tile animations of the panorama, recorded by name in the global warp
 // state.
@@ -40,6 +42,7 @@ void SetViewAngleYLimits(int decrease, int increase);
 int ChangeWarpBinding(lua_State* state);
 int SaveGameBinding(lua_State* state);
 int EnableSavesBinding(lua_State* state);
+int FinishGameBinding(lua_State* state);
 int PutObjectBinding(lua_State* state);
 int AnimationSetToStartBinding(lua_State* state);
 int AnimationSetToEndBinding(lua_State* state);

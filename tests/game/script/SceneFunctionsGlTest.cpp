@@ -164,6 +164,17 @@ TEST_F(SceneFunctionsGlTest, SaveGameWritesAPlainNameWhateverTheSavesFlag)
     EXPECT_FALSE(game().savesEnabled);
 }
 
+TEST_F(SceneFunctionsGlTest, FinishGameEndsTheGameAfterTheCall)
+{
+    play("FinishGame() Note('still in')");
+    ASSERT_FALSE(katest::scriptNotes().empty());
+    EXPECT_EQ(katest::scriptNotes().back(), "still in");
+    EXPECT_TRUE(game().inGameGui.loaded);
+    ASSERT_TRUE(harness->step());
+    EXPECT_FALSE(game().inGameGui.loaded);
+    EXPECT_TRUE(hasProfileFile("save.xml"));
+}
+
 TEST_F(SceneFunctionsGlTest, MarkersOfTypeSixShowWhateverTheOption)
 {
     struct Case
