@@ -77,20 +77,6 @@ KaVector3f32 KaMatrix4x4::operator*(const KaVector3f32& v) const
     return KaVector3f32(x / w, y / w, z / w);
 }
 
-KaVector3f32 KaMatrix4x4::transformAffine(const KaVector3f32& v) const
-{
-    return KaVector3f32(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12],
-                        m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
-                        m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
-}
-
-KaVector3f32 KaMatrix4x4::transformDirection(const KaVector3f32& v) const
-{
-    return KaVector3f32(m[0] * v.x + m[4] * v.y + m[8] * v.z,
-                        m[1] * v.x + m[5] * v.y + m[9] * v.z,
-                        m[2] * v.x + m[6] * v.y + m[10] * v.z);
-}
-
 void KaMatrix4x4::translate(const KaVector3f32& v)
 {
     KaMatrix4x4 t;

@@ -27,8 +27,18 @@ public:
     // Point transform with the perspective divide (w of exactly 0 becomes 1e-9).
     KaVector3f32 operator*(const KaVector3f32& v) const;
 
-    KaVector3f32 transformAffine(const KaVector3f32& v) const;
-    KaVector3f32 transformDirection(const KaVector3f32& v) const;
+    // Inline: the transparent queue runs them for every queued corner.
+    KaVector3f32 transformAffine(const KaVector3f32& v) const
+    {
+        return KaVector3f32(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+                            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
+    }
+    // The upper-left 3x3 part only.
+    KaVector3f32 transformDirection(const KaVector3f32& v) const
+    {
+        return KaVector3f32(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+                            m[2] * v.x + m[6] * v.y + m[10] * v.z);
+    }
 
     float* column(int i) { return m + 4 * i; }
     const float* column(int i) const { return m + 4 * i; }

@@ -109,8 +109,13 @@ bool KaRenderer::CameraView::operator==(const CameraView& other) const
 KaRenderer::KaRenderer()
     : m_textureEnabled(false),
       m_matrixMode(1),
+      m_drawingOrder(nullptr),
       m_recordCount(0),
       m_triangleCount(0),
+      m_runCount(0),
+      m_copyTexCoords(false),
+      m_viewSerial(0),
+      m_lastStateViewSerial(0),
       m_transparentDrawCount(0),
       m_loggedNoCamera(false),
       m_hasCurrentCamera(false),
@@ -157,6 +162,7 @@ void KaRenderer::init()
 
     m_scissorEnabled = false;
     m_scissorRect = Rect{0, 0, 0, 0};
+    ++m_viewSerial;
     m_currentColor = KaColor(255, 255, 255, 255);
 }
 
@@ -343,6 +349,7 @@ void KaRenderer::setViewport(int x, int y, int width, int height)
 void KaRenderer::setScissorRect(int x, int y, int width, int height)
 {
     m_scissorRect = Rect{x, y, width, height};
+    ++m_viewSerial;
 }
 
 void KaRenderer::resetState()
@@ -357,12 +364,14 @@ void KaRenderer::setCurrentCamera(const CameraView& view)
 {
     m_currentCamera = view;
     m_hasCurrentCamera = true;
+    ++m_viewSerial;
 }
 
 void KaRenderer::clearCurrentCamera()
 {
     m_currentCamera = CameraView();
     m_hasCurrentCamera = false;
+    ++m_viewSerial;
 }
 
 // ---------------------------------------------------------------------------
@@ -389,28 +398,6 @@ KaVector3f32 centroid(const KaVector3f32& a, const KaVector3f32& b, const KaVect
 // the arrays, must stay within 32 bits.
 const unsigned int maxQueuedVertices = 0x0FFFFFFFu;
 
-} // namespace
-
-template <class T>
-void KaRenderer::growTo(KaArrayImplementation<T>& array, unsigned int n)
-{
-    if (array.capacity < n) {
-        const unsigned int grown = array.capacity + array.capacity / 2;
-        array.reallocate(grown > n ? grown : n);
-    }
-    array.resize(n);
-}
-
-void KaRenderer::emptyTransparentQueue()
-{
-    m_recordCount = 0;
-    m_triangleCount = 0;
-    // Releases the records' textures; the room stays for the next frame.
-    m_transparentRecords.resize(0);
-}
-
-namespace {
-
 // An unsigned number that orders as compareTransparentMeshes orders keys:
 // -0 as +0, NaN above everything.
 uint32_t sortableKey(float key)
@@ -424,12 +411,56 @@ uint32_t sortableKey(float key)
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-uint32_t recordOf(uint64_t orderEntry)
+
+// Whether a call may take the state of the call before: everything drawing
+// reads must match, the switch and the texture object that KaMaterial
+// equality leaves aside included.
+bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
 {
-    return uint32_t(orderEntry & 0xFFFFFFFFu);
+    return a == b && a.textureGeneration == b.textureGeneration && a.texture.get() == b.texture.get();
+}
+
+// Turns a client array on or off when it is not so already.
+void setClientArray(GLenum array, bool& on, bool wanted)
+{
+    if (on == wanted)
+        return;
+    if (wanted)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+    on = wanted;
 }
 
 } // namespace
+
+bool KaRenderer::TransparentMeshState::operator==(const TransparentMeshState& other) const
+{
+    return camera == other.camera && material == other.material && textureEnvMode == other.textureEnvMode &&
+           modelView == other.modelView && hasVertexColors == other.hasVertexColors &&
+           scissorEnabled == other.scissorEnabled &&
+           std::memcmp(scissorRect, other.scissorRect, sizeof scissorRect) == 0;
+}
+
+template <class T>
+void KaRenderer::reserveQueue(KaArrayImplementation<T>& array, unsigned int n)
+{
+    if (array.size >= n)
+        return;
+    const unsigned int grown = array.size + array.size / 2;
+    array.resize(grown > n ? grown : n);
+}
+
+void KaRenderer::emptyTransparentQueue()
+{
+    m_recordCount = 0;
+    m_triangleCount = 0;
+    m_runCount = 0;
+    m_drawingOrder = nullptr;
+    // Releases the cameras' copies and the textures; the room stays for the
+    // next frame.
+    m_transparentStates.resize(0);
+}
 
 int KaRenderer::compareTransparentMeshes(const TransparentMeshProperties& a,
                                          const TransparentMeshProperties& b)
@@ -443,6 +474,51 @@ int KaRenderer::compareTransparentMeshes(const TransparentMeshProperties& a,
     if (a.depthKey == b.depthKey)
         return 0;
     return -1;
+}
+
+KaRenderer::TransparentMeshProperties KaRenderer::transparentRecord(unsigned int i) const
+{
+    const QueuedRecord& r = m_transparentRecords.data[i];
+    TransparentMeshProperties p;
+    static_cast<TransparentMeshState&>(p) = m_transparentStates.data[r.state];
+    p.firstVertex = r.firstVertex;
+    p.indexCount = r.vertexCount;
+    p.depthKey = r.depthKey;
+    return p;
+}
+
+unsigned int KaRenderer::transparentState(const KaMaterial& material, const KaMatrix4x4& modelView,
+                                          int textureEnvMode, bool hasVertexColors)
+{
+    const int rect[4] = {m_scissorRect.x, m_scissorRect.y, m_scissorRect.width, m_scissorRect.height};
+    const unsigned int n = m_transparentStates.size;
+    if (n) {
+        const TransparentMeshState& last = m_transparentStates.data[n - 1];
+        // Camera and scissor are the last state's when neither was set since.
+        const bool sameView = m_viewSerial == m_lastStateViewSerial ||
+                              (last.scissorEnabled == m_scissorEnabled &&
+                               std::memcmp(last.scissorRect, rect, sizeof rect) == 0 && last.camera == m_currentCamera);
+        if (sameView && last.textureEnvMode == textureEnvMode && last.hasVertexColors == hasVertexColors &&
+            last.modelView == modelView && sameMaterial(last.material, material)) {
+            m_lastStateViewSerial = m_viewSerial;
+            return n - 1;
+        }
+    }
+    if (m_transparentStates.capacity <= n) {
+        const unsigned int grown = m_transparentStates.capacity + m_transparentStates.capacity / 2;
+        m_transparentStates.reallocate(grown > n ? grown : n + 1);
+    }
+    m_transparentStates.resize(n + 1);
+    TransparentMeshState& state = m_transparentStates.data[n];
+    state.camera = m_currentCamera;
+    state.material = material;
+    state.textureEnvMode = textureEnvMode;
+    state.modelView = modelView;
+    state.hasVertexColors = hasVertexColors;
+    state.scissorEnabled = m_scissorEnabled;
+    std::memcpy(state.scissorRect, rect, sizeof rect);
+    m_lastStateViewSerial = m_viewSerial;
+    return n;
 }
 
 void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned int first,
@@ -483,101 +559,220 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
 
     const KaMaterial& mat = (material >= 0 && unsigned(material) < mesh.materialCount && mesh.materials)
                                 ? mesh.materials[material]
-                                : m_transparentRecords.defaultElement.material;
+                                : m_transparentStates.defaultElement.material;
+    // How many entries of each array a vertex number may read: one beyond
+    // an array reads nothing from it.
+    const unsigned int vertexLimit = mesh.vertices ? mesh.vertexCount : 0u;
+    const unsigned int normalLimit = mesh.normals ? mesh.normalCount : 0u;
+    const unsigned int texCoordLimit = mesh.textureCoords ? mesh.textureCoordCount : 0u;
+    const unsigned int colorLimit = mesh.colors ? mesh.colorCount : 0u;
+    const bool hasColors = colorLimit != 0;
+    // Only lighting reads normals, and only a lit material turns it on: the
+    // others' are not kept.
+    const bool keepNormals = mat.lighting;
+    // One record a triangle: moved into view space now and drawn with an
+    // identity matrix, so that it merges with any other mesh's. One record
+    // for the range: kept in model space, drawn with the matrix.
     const bool perTriangle = mesh.queueTransparent;
+    static const KaMatrix4x4 identity;
+    const KaMatrix4x4& m = m_matrixStacks[1].top();
+    const uint32_t state = transparentState(mat, perTriangle ? identity : m, mesh.textureEnvMode, hasColors);
+
     const unsigned int base = 3u * m_triangleCount;
     const unsigned int vertexTotal = base + 3u * count;
-    growTo(m_transparentVertices, vertexTotal);
-    growTo(m_transparentNormals, vertexTotal);
-    growTo(m_transparentTexCoords, vertexTotal);
-    growTo(m_transparentColors, vertexTotal);
-    growTo(m_transparentIndices, vertexTotal);
-    const unsigned int firstRecord = m_recordCount;
-    const unsigned int recordTotal = firstRecord + (perTriangle ? count : 1u);
-    if (m_transparentRecords.capacity < recordTotal) {
-        const unsigned int grown = m_transparentRecords.capacity + m_transparentRecords.capacity / 2;
-        m_transparentRecords.reallocate(grown > recordTotal ? grown : recordTotal);
-    }
+    const unsigned int recordTotal = m_recordCount + (perTriangle ? count : 1u);
+    reserveQueue(m_transparentVertices, vertexTotal);
+    reserveQueue(m_transparentNormals, vertexTotal);
+    reserveQueue(m_transparentTexCoords, vertexTotal);
+    reserveQueue(m_transparentColors, vertexTotal);
+    reserveQueue(m_transparentRecords, recordTotal);
 
-    KaVector3f32* vertices = m_transparentVertices.data;
-    KaVector3f32* normals = m_transparentNormals.data;
-    KaVector2f32* texCoords = m_transparentTexCoords.data;
-    KaColor* colors = m_transparentColors.data;
-    const bool hasTexCoords = mesh.textureCoordCount != 0 && mesh.textureCoords;
-    const bool hasColors = mesh.colorCount != 0 && mesh.colors;
+    KaVector3f32* vertices = m_transparentVertices.data + base;
+    KaVector3f32* normals = m_transparentNormals.data + base;
+    KaVector2f32* texCoords = m_transparentTexCoords.data + base;
+    KaColor* colors = m_transparentColors.data + base;
+    const KaVector3f32 none;
     for (unsigned int j = 0; j < count; ++j) {
         const unsigned int t = first + j;
+        const uint16_t* corners = mesh.indices + (strip ? t : 3u * t);
         for (unsigned int c = 0; c < 3; ++c) {
-            const unsigned int i = mesh.indices[strip ? t + c : 3u * t + c];
-            const unsigned int s = base + 3u * j + c;
-            // A vertex number beyond an array reads nothing from it.
-            vertices[s] = (mesh.vertices && i < mesh.vertexCount) ? mesh.vertices[i] : KaVector3f32();
-            normals[s] = (mesh.normals && i < mesh.normalCount) ? mesh.normals[i] : KaVector3f32();
-            if (hasTexCoords)
-                texCoords[s] = i < mesh.textureCoordCount ? mesh.textureCoords[i] : KaVector2f32();
-            colors[s] = (hasColors && i < mesh.colorCount) ? mesh.colors[i] : mat.diffuse;
+            const unsigned int i = corners[c];
+            const unsigned int s = 3u * j + c;
+            const KaVector3f32& v = i < vertexLimit ? mesh.vertices[i] : none;
+            vertices[s] = perTriangle ? m.transformAffine(v) : v;
+            if (keepNormals) {
+                const KaVector3f32& n = i < normalLimit ? mesh.normals[i] : none;
+                normals[s] = perTriangle ? m.transformDirection(n) : n;
+            }
+            // Without coordinates the entries are left as they are.
+            if (texCoordLimit)
+                texCoords[s] = i < texCoordLimit ? mesh.textureCoords[i] : KaVector2f32();
+            colors[s] = i < colorLimit ? mesh.colors[i] : mat.diffuse;
         }
     }
 
-    const KaMatrix4x4& m = m_matrixStacks[1].top();
-    // What every record of this call shares; each is made as a copy of it.
-    TransparentMeshProperties shared;
-    shared.camera = m_currentCamera;
-    shared.material = mat;
-    shared.textureEnvMode = mesh.textureEnvMode;
-    shared.hasVertexColors = hasColors;
-    shared.scissorEnabled = m_scissorEnabled;
-    shared.scissorRect[0] = m_scissorRect.x;
-    shared.scissorRect[1] = m_scissorRect.y;
-    shared.scissorRect[2] = m_scissorRect.width;
-    shared.scissorRect[3] = m_scissorRect.height;
-    shared.drawable = true;
+    QueuedRecord* records = m_transparentRecords.data + m_recordCount;
     if (perTriangle) {
-        shared.indexCount = 3;
         for (unsigned int j = 0; j < count; ++j) {
-            const unsigned int s = base + 3u * j;
-            for (unsigned int c = 0; c < 3; ++c) {
-                vertices[s + c] = m.transformAffine(vertices[s + c]);
-                normals[s + c] = m.transformDirection(normals[s + c]);
-            }
-            shared.firstVertex = s;
-            shared.depthKey = depthKey(centroid(vertices[s], vertices[s + 1], vertices[s + 2]), nearPlane,
-                                       projectionType);
-            m_transparentRecords.pushBack(shared);
+            const KaVector3f32* v = vertices + 3u * j;
+            const float key = depthKey(centroid(v[0], v[1], v[2]), nearPlane, projectionType);
+            records[j] = QueuedRecord{key, base + 3u * j, 3u, state};
         }
     } else {
-        shared.modelView = m;
-        shared.firstVertex = base;
-        shared.indexCount = 3u * count;
-        shared.depthKey = depthKey(centroid(m.transformAffine(vertices[base]), m.transformAffine(vertices[base + 1]),
-                                            m.transformAffine(vertices[base + 2])),
+        const float key = depthKey(centroid(m.transformAffine(vertices[0]), m.transformAffine(vertices[1]),
+                                            m.transformAffine(vertices[2])),
                                    nearPlane, projectionType);
-        m_transparentRecords.pushBack(shared);
+        records[0] = QueuedRecord{key, base, 3u * count, state};
     }
     m_triangleCount += count;
-    m_recordCount = m_transparentRecords.size;
+    m_recordCount = recordTotal;
+    // Sorted again when drawn.
+    m_drawingOrder = nullptr;
+}
+
+void KaRenderer::sortTransparentRecords()
+{
+    const unsigned int n = m_recordCount;
+    QueuedRecord* from = m_transparentRecords.data;
+    m_drawingOrder = from;
+    // Records are sorted themselves, so that the merge reads them in turn.
+    // Equal keys stay in queue order: the comparison sort looks at the
+    // first vertex, which grows with it; the radix sort's passes are stable
+    // and start from that order.
+    if (n < 512) {
+        std::sort(from, from + n, [](const QueuedRecord& a, const QueuedRecord& b) {
+            const uint32_t ka = sortableKey(a.depthKey);
+            const uint32_t kb = sortableKey(b.depthKey);
+            return ka < kb || (ka == kb && a.firstVertex < b.firstVertex);
+        });
+        return;
+    }
+    reserveQueue(m_transparentRecordsSpare, n);
+    QueuedRecord* to = m_transparentRecordsSpare.data;
+    // Three passes of 11 bits over the 32-bit key.
+    const unsigned int digits = 2048;
+    unsigned int counts[3][digits] = {};
+    for (unsigned int k = 0; k < n; ++k) {
+        const uint32_t key = sortableKey(from[k].depthKey);
+        ++counts[0][key & 0x7FFu];
+        ++counts[1][(key >> 11) & 0x7FFu];
+        ++counts[2][key >> 22];
+    }
+    for (unsigned int pass = 0; pass < 3; ++pass) {
+        unsigned int* start = counts[pass];
+        const unsigned int shift = 11u * pass;
+        // A digit that is the same in every key orders nothing.
+        if (start[(sortableKey(from[0].depthKey) >> shift) & 0x7FFu] == n)
+            continue;
+        unsigned int offset = 0;
+        for (unsigned int d = 0; d < digits; ++d) {
+            const unsigned int c = start[d];
+            start[d] = offset;
+            offset += c;
+        }
+        for (unsigned int k = 0; k < n; ++k)
+            to[start[(sortableKey(from[k].depthKey) >> shift) & 0x7FFu]++] = from[k];
+        std::swap(from, to);
+    }
+    m_drawingOrder = from;
 }
 
 void KaRenderer::mergeTransparentMeshes()
 {
-    if (m_transparentOrder.size == 0)
+    m_runCount = 0;
+    const unsigned int n = m_recordCount;
+    if (n == 0 || !m_drawingOrder)
         return;
-    TransparentMeshProperties* records = m_transparentRecords.data;
-    TransparentMeshProperties* base = &records[recordOf(m_transparentOrder.data[0])];
-    for (unsigned int k = 1; k < m_transparentOrder.size; ++k) {
-        TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
-        const bool same = r.camera == base->camera && r.material == base->material &&
-                          r.textureEnvMode == base->textureEnvMode && r.modelView == base->modelView &&
-                          r.hasVertexColors == base->hasVertexColors &&
-                          r.scissorEnabled == base->scissorEnabled &&
-                          std::memcmp(r.scissorRect, base->scissorRect, sizeof r.scissorRect) == 0;
-        if (same) {
-            base->indexCount += r.indexCount;
-            r.drawable = false;
-        } else {
-            base = &r;
+    const unsigned int cornerTotal = 3u * m_triangleCount;
+    reserveQueue(m_drawVertices, cornerTotal);
+    reserveQueue(m_drawColors, cornerTotal);
+    reserveQueue(m_drawNormals, cornerTotal);
+    reserveQueue(m_drawTexCoords, cornerTotal);
+    reserveQueue(m_drawIndices, cornerTotal);
+    reserveQueue(m_transparentRuns, n);
+
+    const TransparentMeshState* states = m_transparentStates.data;
+    const QueuedRecord* sorted = m_drawingOrder;
+    const KaVector3f32* vertices = m_transparentVertices.data;
+    const KaVector3f32* normals = m_transparentNormals.data;
+    const KaVector2f32* texCoords = m_transparentTexCoords.data;
+    const KaColor* colors = m_transparentColors.data;
+    KaVector3f32* drawVertices = m_drawVertices.data;
+    KaVector3f32* drawNormals = m_drawNormals.data;
+    KaVector2f32* drawTexCoords = m_drawTexCoords.data;
+    KaColor* drawColors = m_drawColors.data;
+    uint32_t* indices = m_drawIndices.data;
+    Run* runs = m_transparentRuns.data;
+    const bool withTexCoords = m_copyTexCoords;
+
+    uint32_t runState = sorted[0].state;
+    // Equal materials are equally lit, so the normals of a run were all
+    // kept or none.
+    bool withNormals = states[runState].material.lighting;
+    Run run = Run{runState, 0, 0, 0, 0};
+    unsigned int index = 0;
+    unsigned int vertex = 0;
+    // The drawing arrays' entries of the triangle laid out last in this run,
+    // and of the one being laid out.
+    uint32_t corners[2][3] = {};
+    uint32_t* last = corners[0];
+    uint32_t* made = corners[1];
+    bool hasLast = false;
+    // A corner that repeats one of the triangle before, attribute for
+    // attribute, is drawn from the same entry: neighbours in the drawing
+    // order, such as the two triangles of a quad, share their edge.
+    auto sameVertex = [&](unsigned int q, uint32_t d) {
+        return std::memcmp(&vertices[q], &drawVertices[d], sizeof *vertices) == 0 &&
+               std::memcmp(&colors[q], &drawColors[d], sizeof *colors) == 0 &&
+               (!withNormals || std::memcmp(&normals[q], &drawNormals[d], sizeof *normals) == 0) &&
+               (!withTexCoords || std::memcmp(&texCoords[q], &drawTexCoords[d], sizeof *texCoords) == 0);
+    };
+    // In drawing order the records' vertices lie all over the queue: those
+    // of a few records ahead are asked for early.
+    const unsigned int ahead = 8;
+    for (unsigned int k = 0; k < n; ++k) {
+        if (k + ahead < n) {
+            const unsigned int q = sorted[k + ahead].firstVertex;
+            __builtin_prefetch(&vertices[q]);
+            __builtin_prefetch(&colors[q]);
+        }
+        const QueuedRecord& r = sorted[k];
+        // Calls queued apart may still have equal states.
+        if (r.state != runState && states[r.state] != states[runState]) {
+            run.indexCount = index - run.firstIndex;
+            run.vertexCount = vertex - run.firstVertex;
+            runs[m_runCount++] = run;
+            runState = r.state;
+            withNormals = states[runState].material.lighting;
+            run = Run{runState, index, 0, vertex, 0};
+            hasLast = false;
+        }
+        for (unsigned int s = r.firstVertex, end = r.firstVertex + r.vertexCount; s < end; s += 3) {
+            for (unsigned int c = 0; c < 3; ++c) {
+                const unsigned int q = s + c;
+                unsigned int m = 0;
+                while (hasLast && m < 3 && !sameVertex(q, last[m]))
+                    ++m;
+                if (hasLast && m < 3) {
+                    made[c] = last[m];
+                } else {
+                    drawVertices[vertex] = vertices[q];
+                    drawColors[vertex] = colors[q];
+                    if (withNormals)
+                        drawNormals[vertex] = normals[q];
+                    if (withTexCoords)
+                        drawTexCoords[vertex] = texCoords[q];
+                    made[c] = vertex++;
+                }
+                indices[index++] = made[c];
+            }
+            std::swap(last, made);
+            hasLast = true;
         }
     }
+    run.indexCount = index - run.firstIndex;
+    run.vertexCount = vertex - run.firstVertex;
+    runs[m_runCount++] = run;
 }
 
 void KaRenderer::renderTransparentMeshes()
@@ -589,95 +784,100 @@ void KaRenderer::renderTransparentMeshes()
     }
     glDepthMask(GL_FALSE);
 
-    TransparentMeshProperties* records = m_transparentRecords.data;
-    // Ascending by key as compareTransparentMeshes orders them; sorting the
-    // keys with the record numbers beside them keeps the records in place.
-    growTo(m_transparentOrder, m_recordCount);
-    for (unsigned int k = 0; k < m_recordCount; ++k)
-        m_transparentOrder.data[k] = (uint64_t(sortableKey(records[k].depthKey)) << 32) | k;
-    std::sort(m_transparentOrder.data, m_transparentOrder.data + m_recordCount);
-
-    uint32_t* indices = m_transparentIndices.data;
-    unsigned int n = 0;
-    for (unsigned int k = 0; k < m_recordCount; ++k) {
-        const TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
-        for (unsigned int i = 0; i < r.indexCount; ++i)
-            indices[n++] = r.firstVertex + i;
+    sortTransparentRecords();
+    // Texture coordinates count only with texturing on: they are copied
+    // when it is on already or some material may turn it on (generated
+    // coordinates leave it on).
+    bool textured = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    m_copyTexCoords = textured;
+    for (unsigned int k = 0; k < m_transparentStates.size; ++k) {
+        const KaMaterial& material = m_transparentStates.data[k].material;
+        m_copyTexCoords = m_copyTexCoords || material.texture || material.textureGeneration;
     }
-
     mergeTransparentMeshes();
 
+    glVertexPointer(3, GL_FLOAT, 12, m_drawVertices.data);
+    glNormalPointer(GL_FLOAT, 12, m_drawNormals.data);
+    glTexCoordPointer(2, GL_FLOAT, 8, m_drawTexCoords.data);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_drawColors.data);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 12, m_transparentVertices.data);
-    glNormalPointer(GL_FLOAT, 12, m_transparentNormals.data);
-    glTexCoordPointer(2, GL_FLOAT, 8, m_transparentTexCoords.data);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_transparentColors.data);
+    // The other arrays are on only while what is drawn reads them.
+    bool colorArray = true;
+    bool normalArray = true;
+    bool texCoordArray = true;
+    setClientArray(GL_COLOR_ARRAY, colorArray, false);
+    setClientArray(GL_NORMAL_ARRAY, normalArray, false);
+    setClientArray(GL_TEXTURE_COORD_ARRAY, texCoordArray, false);
 
-    // The state left by whatever drew before is unknown: the first record
-    // applies its material whatever it is.
+    glMatrixMode(GL_MODELVIEW);
+    m_matrixMode = 1;
+    glPushMatrix();
+    // The state left by whatever drew before is unknown: the first run
+    // applies its material and loads its camera and matrix whatever they are.
+    const TransparentMeshState* previous = nullptr;
     const KaMaterial* last = nullptr;
-    unsigned int offset = 0;
-    for (unsigned int k = 0; k < m_recordCount; ++k) {
-        const TransparentMeshProperties& r = records[recordOf(m_transparentOrder.data[k])];
-        if (!r.drawable)
-            continue;
-        // The record's camera, as KaCamera::applyProjection set it up.
-        setCurrentCamera(r.camera);
-        setViewport(r.camera.viewportX, r.camera.viewportY, r.camera.viewportWidth,
-                    r.camera.viewportHeight);
-        loadProjection(r.camera.projection);
+    for (unsigned int k = 0; k < m_runCount; ++k) {
+        const Run& run = m_transparentRuns.data[k];
+        const TransparentMeshState& state = m_transparentStates.data[run.state];
+        // The run's camera, as KaCamera::applyProjection set it up.
+        if (!previous || state.camera != previous->camera) {
+            setCurrentCamera(state.camera);
+            setViewport(state.camera.viewportX, state.camera.viewportY, state.camera.viewportWidth,
+                        state.camera.viewportHeight);
+            loadProjection(state.camera.projection);
+        }
+        if (!previous || state.modelView != previous->modelView)
+            glLoadMatrixf(state.modelView.m);
+        previous = &state;
 
-        glMatrixMode(GL_MODELVIEW);
-        m_matrixMode = 1;
-        pushMatrix();
-        loadCurrentMatrix(r.modelView);
-        glPushMatrix();
-        glLoadMatrixf(r.modelView.m);
-
-        const KaMaterial& material = r.material;
-        if (material.texture)
+        const KaMaterial& material = state.material;
+        if (material.texture) {
             enableTexture();
-        // Generated texture coordinates take the place of the vertex arrays.
-        const bool ownAttributesOff = material.textureGeneration;
-        if (ownAttributesOff) {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glDisableClientState(GL_COLOR_ARRAY);
+            textured = true;
         }
         if (!last || material != *last) {
             material.apply();
             last = &material;
+            // Applying turns the coordinate array on for a texture, and
+            // texturing on for generated coordinates.
+            if (material.texture)
+                texCoordArray = true;
+            if (material.textureGeneration)
+                textured = true;
         }
-        if (r.scissorEnabled) {
+        if (state.scissorEnabled) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(r.scissorRect[0], r.scissorRect[1], r.scissorRect[2], r.scissorRect[3]);
+            glScissor(state.scissorRect[0], state.scissorRect[1], state.scissorRect[2], state.scissorRect[3]);
         }
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, r.textureEnvMode);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, state.textureEnvMode);
 
-        glDrawElements(GL_TRIANGLES, GLsizei(r.indexCount), GL_UNSIGNED_INT, indices + offset);
-        offset += r.indexCount;
+        // A material with generated coordinates draws without its colour and
+        // coordinate arrays. Lighting and generated coordinates are as the
+        // last material applied left them: normals count only under
+        // lighting, the coordinate array only with texturing on and nothing
+        // generated.
+        const bool ownArrays = !material.textureGeneration;
+        const bool generating = last->textureGeneration;
+        setClientArray(GL_COLOR_ARRAY, colorArray, ownArrays);
+        setClientArray(GL_NORMAL_ARRAY, normalArray, last->lighting && !generating);
+        setClientArray(GL_TEXTURE_COORD_ARRAY, texCoordArray, ownArrays && textured && !generating);
+        glDrawRangeElements(GL_TRIANGLES, run.firstVertex, run.firstVertex + run.vertexCount - 1,
+                            GLsizei(run.indexCount), GL_UNSIGNED_INT, m_drawIndices.data + run.firstIndex);
         ++m_transparentDrawCount;
 
-        if (ownAttributesOff) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glEnableClientState(GL_COLOR_ARRAY);
-        }
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        if (r.scissorEnabled)
+        if (state.scissorEnabled)
             glDisable(GL_SCISSOR_TEST);
-        if (material.texture)
+        if (material.texture) {
             disableTexture();
-
-        glPopMatrix();
-        glPopMatrix();
-        currentStack().pop();
-
-        // As KaCamera::restore: white, and no current camera.
+            textured = false;
+        }
+        // As KaCamera::restore: white.
         setCurrentColor(KaColor(255, 255, 255, 255));
-        clearCurrentCamera();
     }
+    glPopMatrix();
+    // As KaCamera::restore: no current camera.
+    clearCurrentCamera();
 
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

@@ -91,19 +91,35 @@ public:
         int textureEnvMode = 0x2100; // GL_MODULATE
     };
 
-    // One queued draw: a triangle, or a range of triangles of one mesh.
-    struct TransparentMeshProperties
+    // What queued geometry is drawn with. The records of one
+    // addTransparentMesh call share one, and so do those of the calls that
+    // follow while nothing of it changes.
+    struct TransparentMeshState
     {
         CameraView camera;
         KaMaterial material;
         int textureEnvMode = 0x2100; // GL_MODULATE
+        // Identity for geometry already moved into view space.
         KaMatrix4x4 modelView;
-        unsigned int firstVertex = 0;
-        unsigned int indexCount = 0;
         bool hasVertexColors = false;
-        float depthKey = 0.0f;
         bool scissorEnabled = false;
         int scissorRect[4] = {0, 0, 0, 0};
+
+        // What decides that neighbours in the drawing order share a draw:
+        // the camera view, KaMaterial equality, the texture environment, the
+        // matrix byte for byte, the colour switch and the scissor.
+        bool operator==(const TransparentMeshState& other) const;
+        bool operator!=(const TransparentMeshState& other) const { return !(*this == other); }
+    };
+
+    // One queued draw: a triangle, or a range of triangles of one mesh.
+    struct TransparentMeshProperties : TransparentMeshState
+    {
+        unsigned int firstVertex = 0;
+        unsigned int indexCount = 0;
+        float depthKey = 0.0f;
+        // Records are folded into the draw of an earlier one only while the
+        // queue is drawn; a record read from the queue is always drawable.
         bool drawable = true;
     };
 
@@ -160,22 +176,26 @@ public:
                             unsigned int count, int material);
     // End of a frame: sorts the queue by depth key, merges neighbours with
     // the same state and draws it with depth writes off; then empties it.
+    // Each run of records with one state is one draw over vertices of its
+    // own; viewport and projection are loaded when the camera view changes,
+    // the matrix when it changes, the material when it differs.
     void renderTransparentMeshes();
     // 1 when a's key is greater, 0 when equal, -1 when smaller. A NaN key
     // counts as greater than every number and equal to another NaN, so the
     // order stays a total one.
     static int compareTransparentMeshes(const TransparentMeshProperties& a,
                                         const TransparentMeshProperties& b);
-    // Folds every sorted record that shares its state with the one before
-    // into it (run by renderTransparentMeshes after sorting).
+    // Groups the sorted records into runs that share their state and lays
+    // their vertices out in drawing order, a run one stretch of them drawn by
+    // one call (run by renderTransparentMeshes after sorting).
     void mergeTransparentMeshes();
     // The queue as it stands (records in queue order until it is drawn).
     unsigned int transparentRecordCount() const { return m_recordCount; }
     unsigned int transparentTriangleCount() const { return m_triangleCount; }
-    const TransparentMeshProperties& transparentRecord(unsigned int i) const
-    {
-        return m_transparentRecords.data[i];
-    }
+    // A copy of record i, 0 .. transparentRecordCount() - 1.
+    TransparentMeshProperties transparentRecord(unsigned int i) const;
+    // Three entries a queued triangle, in queue order. Only lighting reads
+    // normals: they are kept for the triangles of lit materials only.
     const KaVector3f32* transparentVertices() const { return m_transparentVertices.data; }
     const KaVector3f32* transparentNormals() const { return m_transparentNormals.data; }
     const KaColor* transparentColors() const { return m_transparentColors.data; }
@@ -199,7 +219,11 @@ public:
     void multiplyMatrix(const KaMatrix4x4& m);
     void loadCurrentMatrix(const KaMatrix4x4& m);
     void setViewport(int x, int y, int width, int height);
-    void setScissorEnabled(bool enabled) { m_scissorEnabled = enabled; }
+    void setScissorEnabled(bool enabled)
+    {
+        m_scissorEnabled = enabled;
+        ++m_viewSerial;
+    }
     bool isScissorEnabled() const { return m_scissorEnabled; }
     void setScissorRect(int x, int y, int width, int height);
     int scissorX() const { return m_scissorRect.x; }
@@ -229,10 +253,36 @@ private:
         int x, y, width, height;
     };
 
-    // The queue's storage grows by half again when it must grow, and is kept
-    // from frame to frame.
+    // A queued record as it is kept: its state is an entry of the states.
+    struct QueuedRecord
+    {
+        float depthKey;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        uint32_t state;
+    };
+    // Records next to each other in the drawing order that share a state,
+    // drawn as one: indexCount indices from firstIndex, which name entries
+    // firstVertex .. firstVertex + vertexCount - 1 of the drawing arrays.
+    struct Run
+    {
+        uint32_t state;
+        uint32_t firstIndex;
+        uint32_t indexCount;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+    };
+
+    // Makes room for n elements. The queue's storage grows by half again
+    // when it must grow and never shrinks, so that frame after frame it is
+    // written in place; what a frame leaves beyond its own use stays.
     template <class T>
-    static void growTo(KaArrayImplementation<T>& array, unsigned int n);
+    static void reserveQueue(KaArrayImplementation<T>& array, unsigned int n);
+    // The state of what is queued now, the last one when nothing changed.
+    unsigned int transparentState(const KaMaterial& material, const KaMatrix4x4& modelView, int textureEnvMode,
+                                  bool hasVertexColors);
+    // Sorts the records by key, equal keys in queue order.
+    void sortTransparentRecords();
     void emptyTransparentQueue();
 
     KaMatrixStack& currentStack() { return m_matrixStacks[m_matrixMode]; }
@@ -241,18 +291,39 @@ private:
     bool m_textureEnabled;
     KaOpenGLExtensions m_extensions;
     int m_matrixMode;
-    KaArrayImplementation<TransparentMeshProperties> m_transparentRecords;
+    KaArrayImplementation<TransparentMeshState> m_transparentStates;
+    // In queue order until the queue is drawn, when they are sorted.
+    KaArrayImplementation<QueuedRecord> m_transparentRecords;
+    // Three vertices a queued triangle, in queue order.
     KaArrayImplementation<KaVector3f32> m_transparentVertices;
     KaArrayImplementation<KaVector3f32> m_transparentNormals;
     KaArrayImplementation<KaVector2f32> m_transparentTexCoords;
     KaArrayImplementation<KaColor> m_transparentColors;
-    // 32-bit: a frame may queue more triangles than 16-bit numbers reach.
-    KaArrayImplementation<uint32_t> m_transparentIndices;
-    // The records in drawing order: each entry the record's key made into
-    // an integer of the same order (high half) and its number (low half).
-    KaArrayImplementation<uint64_t> m_transparentOrder;
+    // The sort's other buffer.
+    KaArrayImplementation<QueuedRecord> m_transparentRecordsSpare;
+    // The records in drawing order, in whichever of the two buffers the sort
+    // left them; null until the queue is sorted.
+    const QueuedRecord* m_drawingOrder;
+    KaArrayImplementation<Run> m_transparentRuns;
+    // The vertices again, in drawing order, as OpenGL reads them: a corner
+    // that repeats one of the triangle before takes its entry. 32-bit
+    // indices: a frame may queue more than 16-bit numbers reach.
+    KaArrayImplementation<KaVector3f32> m_drawVertices;
+    KaArrayImplementation<KaVector3f32> m_drawNormals;
+    KaArrayImplementation<KaVector2f32> m_drawTexCoords;
+    KaArrayImplementation<KaColor> m_drawColors;
+    KaArrayImplementation<uint32_t> m_drawIndices;
     unsigned int m_recordCount;
     unsigned int m_triangleCount;
+    unsigned int m_runCount;
+    // Whether the merge copies texture coordinates: only when texturing
+    // may be on while the queue is drawn.
+    bool m_copyTexCoords;
+    // Counts the changes of camera and scissor, so that a call queued while
+    // neither changed takes the state of the call before without comparing
+    // them: the count when that state was taken.
+    unsigned int m_viewSerial;
+    unsigned int m_lastStateViewSerial;
     unsigned int m_transparentDrawCount;
     bool m_loggedNoCamera;
     KaMatrixStack m_matrixStacks[3];

@@ -340,13 +340,27 @@ void KaMesh::draw()
     if (!worldVisible())
         return;
     KaRenderer* renderer = KaRenderer::instance();
+    // What is read once the matrix is made is fetched meanwhile.
+    __builtin_prefetch(indices.data);
+    __builtin_prefetch(vertexSource().data);
+    __builtin_prefetch(colors.data);
+    const KaArray<KaMaterial>& list = materials;
+    const unsigned int materialCount = list.size();
+    const KaMatrix4x4 model = useOwnMatrix ? ownMatrix : worldTransformationMatrix();
+    // A whole mesh handed to the transparent queue draws nothing here: only
+    // the renderer's own copy of the matrix is needed, not OpenGL's.
+    if (facesPerMaterial.size == 0 && queueTransparent && isTransparent(0)) {
+        const KaMatrix4x4 outer = renderer->currentMatrix();
+        renderer->multiplyMatrix(model);
+        renderer->addTransparentMesh(transparentSource(), 0, 0, 0);
+        renderer->loadCurrentMatrix(outer);
+        return;
+    }
     renderer->pushMatrix();
-    renderer->multiplyMatrix(useOwnMatrix ? ownMatrix : worldTransformationMatrix());
+    renderer->multiplyMatrix(model);
 
     const KaArrayImplementation<KaVector3f32>& vertexArray = vertexSource();
     const KaArrayImplementation<KaVector3f32>& normalArray = normalSource();
-    const KaArray<KaMaterial>& list = materials;
-    const unsigned int materialCount = list.size();
     const unsigned int partCount =
         facesPerMaterial.size < materialCount ? facesPerMaterial.size : materialCount;
 
@@ -365,10 +379,6 @@ void KaMesh::draw()
                 s += f;
             }
         }
-    } else if (queueTransparent && isTransparent(0)) {
-        renderer->addTransparentMesh(transparentSource(), 0, 0, 0);
-        renderer->popMatrix();
-        return;
     }
 
     renderer->setMatrixMode(1);
