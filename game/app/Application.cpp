@@ -62,6 +62,7 @@ Application::Application()
       m_musicVolume(0.0f),
       m_musicVolumeFactor(1.0f),
       m_fadeTransition(),
+      m_videoPlayer(*this),
       m_splashScreens(*this),
       m_profileMenu(*this),
       m_mainMenu(*this),

@@ -115,6 +115,9 @@ public:
     const KaString& versionString() const override { return m_versionString; }
     KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
     KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }
+    void save() override { m_gameWarp.save(); }
+    void unloadInGameGui() override { m_gameWarp.unloadInGameGui(); }
+    void setInGame(bool inGame) override { m_gameWarp.inGame = inGame; }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

@@ -46,4 +46,12 @@ public:
     virtual KaLuaScript& warpScript() = 0;
     // The panoramas: the current one, with its markers.
     virtual KaGlobalWarp3& globalWarp() = 0;
+
+    // The game in play: the automatic save (nothing while saves are
+    // disabled or outside a game), leaving the in-game screen, and the
+    // in-game flag, clear while a screen covers the panorama (it is then
+    // neither stepped nor drawn).
+    virtual void save() = 0;
+    virtual void unloadInGameGui() = 0;
+    virtual void setInGame(bool inGame) = 0;
 };

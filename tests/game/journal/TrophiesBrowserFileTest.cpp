@@ -31,6 +31,9 @@ public:
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return *warps; }
+    void save() override {}
+    void unloadInGameGui() override {}
+    void setInGame(bool) override {}
 
     int profile = 3;
     GameOptions gameOptions;

@@ -47,6 +47,9 @@ public:
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return warps; }
+    void save() override { calls.push_back("save"); }
+    void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
+    void setInGame(bool inGame) override { calls.push_back(inGame ? "setInGame 1" : "setInGame 0"); }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
