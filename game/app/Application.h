@@ -79,6 +79,11 @@ public:
     // A fade ended: a silent channel is paused, keeping its file and place.
     bool onMusicVolumeAnimFinished();
 
+    // The game saved and the options written, then every sound and timer
+    // paused; resume lets them go on.
+    void suspend();
+    void resume();
+
     // The end of a colour fade: the warp script's function of that name
     // ("OnFadeFinished" for none) runs, while a warp script exists.
     bool onFadeFinished(KaString name);
