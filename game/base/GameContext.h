@@ -61,4 +61,10 @@ public:
     // The panoramas of a game, drawn as a frame draws them before the
     // screens; nothing outside a game.
     virtual void drawWarps() = 0;
+    // The game in play: the automatic save (nothing while saves are
+    // disabled or outside a game), and the
+    // in-game flag, clear while a screen covers the panorama (it is then
+    // neither stepped nor drawn).
+    virtual void save() = 0;
+    virtual void setInGame(bool inGame) = 0;
 };

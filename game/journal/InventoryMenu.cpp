@@ -7,7 +7,7 @@
 
 InventoryMenu::InventoryMenu(GameContext& context)
     : inventory(context), firstAidKit(context), diary(context), trophiesBrowser(context), currentPage(0),
-      tutorialPage(0)
+      tutorialPage(0), m_context(context)
 {
 }
 
@@ -32,9 +32,34 @@ void InventoryMenu::Load()
 
 void InventoryMenu::unload()
 {
+    inventory.unload();
     removeChild(&posology);
     posology.unload();
     gui.unload();
+}
+
+void InventoryMenu::open()
+{
+    m_context.setInGame(false);
+    guiSetVisible(gui, "inventoryMenu", true);
+}
+
+bool InventoryMenu::isOpened() const
+{
+    if (!gui.loaded)
+        return false;
+    KaILayout* bar = gui.layout("inventoryMenu");
+    return bar && bar->visible();
+}
+
+bool InventoryMenu::onMainMenu()
+{
+    // The game is left from inside this call: the bar itself stays, only
+    // its pages and GUI go.
+    m_context.save();
+    m_context.unloadInGameGui();
+    m_context.showMainMenu();
+    return false;
 }
 
 void InventoryMenu::saveState(TiXmlNode* parent)

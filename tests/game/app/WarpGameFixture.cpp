@@ -130,6 +130,9 @@ void writePanoramaOf(const std::string& data, const std::string& warp, uint8_t r
     tile.picture.g = 250;
     tile.picture.side = 8;
     lampTiles.tiles.push_back(tile);
+    katools::PanoramaPick pick;
+    pick.rect = tile.rect;
+    lampTiles.picks.push_back(pick);
     d.animations.push_back(lampTiles);
     katools::PanoramaObject lamp;
     lamp.name = "lamp";

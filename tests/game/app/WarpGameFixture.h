@@ -3,7 +3,8 @@
 // committed scripts and screens of data/WarpGame, three small warps made by
 // the panorama writer ("3D/Hall.wp" red, "3D/Room.wp" blue, "3D/Cellar.wp"
 // green, each face one flat colour, each with a lamp behind the starting
-// view, a marker on the lamp and an exit marker), sounds of a few seconds
+// view that clicks can pick, a marker on the lamp and an exit marker),
+// sounds of a few seconds
 // and the score's digit pictures.
 //
 // The warp scripts reach the test through script functions of its own,

@@ -36,6 +36,8 @@ public:
     bool load(const KaString&) override { return false; }
     void unloadInGameGui() override {}
     void drawWarps() override {}
+    void save() override {}
+    void setInGame(bool) override {}
 
     int profile = 3;
     GameOptions gameOptions;

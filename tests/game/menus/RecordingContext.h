@@ -53,6 +53,8 @@ public:
     }
     void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
     void drawWarps() override { calls.push_back("drawWarps"); }
+    void save() override { calls.push_back("save"); }
+    void setInGame(bool inGame) override { calls.push_back(inGame ? "setInGame 1" : "setInGame 0"); }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
