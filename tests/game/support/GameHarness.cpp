@@ -171,7 +171,11 @@ bool GameHarness::shows(const std::string& name) const
 
 KaVector2s32 GameHarness::centre(const std::string& name) const
 {
-    KaLayout* found = layout(name);
+    return centre(layout(name));
+}
+
+KaVector2s32 GameHarness::centre(KaLayout* found) const
+{
     if (!found)
         return KaVector2s32(-1, -1);
     const KaVector3f32 world = found->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
@@ -219,9 +223,14 @@ void GameHarness::releaseMouse(int x, int y, int button)
 
 bool GameHarness::click(const std::string& name)
 {
-    if (!shows(name))
+    return click(layout(name));
+}
+
+bool GameHarness::click(KaLayout* target)
+{
+    if (!target || !target->worldVisible())
         return false;
-    const KaVector2s32 at = centre(name);
+    const KaVector2s32 at = centre(target);
     moveMouse(at.x, at.y);
     pressMouse(at.x, at.y);
     releaseMouse(at.x, at.y);

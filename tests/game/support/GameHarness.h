@@ -55,11 +55,14 @@ public:
     bool shows(const std::string& name) const;
     // Window pixel (origin top-left) of the layout's centre.
     KaVector2s32 centre(const std::string& name) const;
+    KaVector2s32 centre(KaLayout* layout) const;
 
     // The mouse, through the window's event queue, each followed by one
     // loop turn: a move, a press and a release at the layout's centre.
     // Buttons are SDL's: 1 left, 2 middle, 3 right.
     bool click(const std::string& name);
+    // The same on a layout found otherwise (a panorama's marker button).
+    bool click(KaLayout* layout);
     void moveMouse(int x, int y);
     void pressMouse(int x, int y, int button = 1);
     void releaseMouse(int x, int y, int button = 1);
