@@ -5,9 +5,9 @@
 //
 // Here: loading and unloading the bar with its pages, of which the dosage
 // page so far, the pages' saved elements and scripts, the bar's own saved
-// element, the score's digits, opening it and the way back to the main
-// menu. Closing, the tabs, the score's sparks, the portrait and the
-// tutorial come with the bar itself.
+// element, the score's digits, opening and closing it, its quit button and
+// the way back to the main menu. Leaving the pages on close, the tabs, the
+// score's sparks, the portrait and the tutorial come with the bar itself.
 #include <cstdint>
 
 #include "base/GameContext.h"
@@ -39,11 +39,17 @@ public:
     void unload();
     // Shows the bar over the game, which stops while it is open.
     void open();
+    // Hides the bar; the game runs again.
+    void close();
     // The bar is loaded and shown.
     bool isOpened() const;
-    // Leaves the game for the main menu: the game is saved, the in-game
-    // screen taken down and the main menu entered.
+    // Leaves the game for the main menu under the menus' cross-fade: the
+    // game is saved, the in-game screen taken down and the main menu
+    // entered. "mainMenuButton", and Escape in the game.
     bool onMainMenu();
+    // "quitButton": the warp script hears "OnInventoryClosed", then the bar
+    // closes.
+    bool onQuit();
 
     // Appends the element "InventoryMenu" to the save document.
     void saveState(TiXmlNode* parent);
