@@ -56,6 +56,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     };
     // Each function that is built adds its row here at its position.
     const Row expected[] = {
+        {7, "TakeObject"},
         {8, "PutObject"},
         {9, "RemoveObject"},
         {10, "StartAnimationPart"},
@@ -67,12 +68,20 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {27, "EnableSaves"},
         {28, "SetMarker"},
         {29, "LookAt"},
+        {30, "Wait"},
+        {31, "StopWait"},
+        {35, "PlayMovie"},
         {36, "SetFOV"},
+        {37, "LoadSprite"},
+        {38, "UnloadSprite"},
         {40, "FinishGame"},
         {52, "SetViewAngleXLimits"},
         {53, "SetViewAngleYLimits"},
         {112, "ShowMarkers"},
         {113, "HideMarkers"},
+        {115, "LockClicks"},
+        {116, "UnlockClicks"},
+        {163, "SkipWarp"},
     };
     size_t count = 0;
     const GameScriptFunction* rows = gameScriptFunctions(count);
@@ -179,6 +188,30 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"SetViewAngleYLimits(1)", "SetViewAngleYLimits", 2, "[no object]", "number"},
         {"SetViewAngleYLimits(1, 'up')", "SetViewAngleYLimits", 2, "string", "number"},
         {"SetViewAngleYLimits(1, 2, 3)", "SetViewAngleYLimits", 3, "number", "(null)"},
+        {"TakeObject()", "TakeObject", 1, "[no object]", "string"},
+        {"TakeObject({})", "TakeObject", 1, "table", "string"},
+        {"TakeObject('key', 'key')", "TakeObject", 2, "string", "(null)"},
+        {"LockClicks(true)", "LockClicks", 1, "boolean", "(null)"},
+        {"UnlockClicks(nil)", "UnlockClicks", 1, "nil", "(null)"},
+        {"Wait()", "Wait", 1, "[no object]", "number"},
+        {"Wait(nil)", "Wait", 1, "nil", "number"},
+        {"Wait('soon')", "Wait", 1, "string", "number"},
+        {"Wait(1, true)", "Wait", 2, "boolean", "string"},
+        {"Wait(1, 'a', 2)", "Wait", 3, "number", "(null)"},
+        {"StopWait(false)", "StopWait", 1, "boolean", "string"},
+        {"StopWait('a', nil)", "StopWait", 2, "nil", "(null)"},
+        {"PlayMovie()", "PlayMovie", 1, "[no object]", "string"},
+        {"PlayMovie('v.ogv')", "PlayMovie", 2, "[no object]", "string"},
+        {"PlayMovie('v.ogv', {})", "PlayMovie", 2, "table", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', true)", "PlayMovie", 3, "boolean", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', print)", "PlayMovie", 4, "function", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', '', '')", "PlayMovie", 5, "string", "(null)"},
+        {"SkipWarp(1)", "SkipWarp", 1, "number", "boolean"},
+        {"SkipWarp(true, true)", "SkipWarp", 2, "boolean", "(null)"},
+        {"LoadSprite()", "LoadSprite", 1, "[no object]", "string"},
+        {"LoadSprite('a', 'b')", "LoadSprite", 2, "string", "(null)"},
+        {"UnloadSprite()", "UnloadSprite", 1, "[no object]", "string"},
+        {"UnloadSprite(false)", "UnloadSprite", 1, "boolean", "string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
