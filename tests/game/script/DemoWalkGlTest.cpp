@@ -71,11 +71,11 @@ protected:
         ASSERT_TRUE(game->run(600000));
     }
 
-    // A window point on the key itself (not on its marker), the view
+    // A window point on the object itself (not on its marker), the view
     // turned to it; (-1, -1) when none is found.
-    KaVector2s32 pointOnKey()
+    KaVector2s32 pointOn(const char* name)
     {
-        KaMarker3* marker = warp().globalWarp.markerByName("key");
+        KaMarker3* marker = warp().globalWarp.markerByName(name);
         const KaVector3f32 size = KaMainWindow::instance()->size();
         const int y = int(size.y / 2);
         for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
@@ -84,7 +84,7 @@ protected:
             for (int x = 8; x < int(size.x); x += 8) {
                 game->moveMouse(x, y);
                 const KaVector2s32 p(x, y);
-                if (warp().globalWarp.pickedObjectName() != "key" ||
+                if (warp().globalWarp.pickedObjectName() != name ||
                     (marker && marker->button && marker->button->isMouseIn(p)))
                     continue;
                 // Held still, so that a press drags nothing.
@@ -124,7 +124,7 @@ protected:
     std::unique_ptr<GameHarness> game;
 };
 
-TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsAndTheHallTurnsTheViewOnReturn)
+TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTurnsTheViewOnReturn)
 {
     toMainMenu();
     ASSERT_TRUE(game->click("newGameButton"));
@@ -139,6 +139,16 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsAndTheHallTurnsTheViewOnRetur
                   before);
     EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
 
+    // The clock plays its film; the script hears of its end.
+    const KaVector2s32 clock = pointOn("clock");
+    ASSERT_GE(clock.x, 0);
+    before = game->log().size();
+    game->pressMouse(clock.x, clock.y);
+    game->releaseMouse(clock.x, clock.y);
+    EXPECT_TRUE(Application::instance()->videoPlayer().isPlaying());
+    ASSERT_TRUE(game->run(3000000));
+    expectInOrder({"[Library] hit clock\n", "[Library] the film Movies/Clock.ogv is over\n"}, before);
+
     // Back to the hall: the view turns to its front wall in a second.
     before = game->log().size();
     clickMarker("3D\\Hall");
@@ -150,9 +160,13 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsAndTheHallTurnsTheViewOnRetur
     EXPECT_NEAR(warp().yaw, 0.0f, 0.5f);
     EXPECT_NEAR(warp().pitch, 0.0f, 0.5f);
 
-    // The garden's door zooms into the hall's picture.
+    // The garden's door zooms into the hall's picture; a bird sings a
+    // moment later.
+    before = game->log().size();
     clickMarker("3D\\Garden");
     EXPECT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    ASSERT_TRUE(game->run(1000000));
+    expectInOrder({"[Garden] enter, visit 1\n", "[Garden] a bird sings\n"}, before);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 
@@ -166,7 +180,7 @@ TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndCon
 
     // A click on the key itself: gone from the wall, its global set, one
     // object in the bag with the pick-up chime.
-    const KaVector2s32 key = pointOnKey();
+    const KaVector2s32 key = pointOn("key");
     ASSERT_GE(key.x, 0);
     EXPECT_FALSE(showsFrontWall(key));
     size_t before = game->log().size();
@@ -217,7 +231,7 @@ TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndCon
     EXPECT_TRUE(keyGlobal());
     EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
     EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
-    EXPECT_EQ(pointOnKey().x, -1);
+    EXPECT_EQ(pointOn("key").x, -1);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 
