@@ -45,8 +45,9 @@ endfunction()
 #
 # The tests of a folder link its own library and nothing above it. The
 # tests of engine/<folder> belong to ka_<folder>, those of game/<folder> to
-# game_<folder>.
+# game_<folder>. Fixtures of a lower folder come in with HELPERS <sources>.
 function(ka_tests)
+  cmake_parse_arguments(ARG "" "" "HELPERS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   get_filename_component(layer ${layer} NAME)
@@ -57,7 +58,7 @@ function(ka_tests)
   endif()
   get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
   list(FIND layers ${own} ownIndex)
-  foreach(lib ${ARGN})
+  foreach(lib ${ARG_UNPARSED_ARGUMENTS})
     if(lib MATCHES "^(ka|game)_")
       list(FIND layers ${lib} libIndex)
       if(libIndex LESS 0 OR libIndex GREATER ownIndex)
@@ -67,11 +68,12 @@ function(ka_tests)
   endforeach()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.cpp)
+  list(APPEND helpers ${ARG_HELPERS})
   file(RELATIVE_PATH rel ${KA_TESTS_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
-    ka_test_program(${prefix}_${base} ${src} ${helpers} LIBS ${ARGN})
+    ka_test_program(${prefix}_${base} ${src} ${helpers} LIBS ${ARG_UNPARSED_ARGUMENTS})
   endforeach()
 endfunction()
 

@@ -1,16 +1,43 @@
--- The hall, where a new game starts. Its callbacks tell the log what the
--- player does; the game's own functions come later.
+-- The hall, where a new game starts: a lamp, a key to take, and the doors
+-- to the library (right) and the garden (back). Each callback tells the
+-- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
+    AnimationSetToStart("lamp")
+    SetMarker("Library", 1)
+    SetMarker("Garden", 1)
+    if not key then
+        PutObject("key")
+        SetMarker("key", 0)
+    end
+    if hallVisits > 1 then
+        -- Back from another room: the view turns to the front wall.
+        LookAt(180, 0, 1000)
+    end
 end
 
 function OnWarpLeave()
     print("[Hall] leave")
 end
 
--- The lamp, or a door ("3D\Library", "3D\Garden").
+-- The key, or a door ("3D\Library", "3D\Garden").
 function OnWarpObjectHit(name)
     print("[Hall] hit " .. name)
+    if name == "3D\\Library" then
+        ChangeWarp("3D/Library.wp")
+    elseif name == "3D\\Garden" then
+        ChangeWarp("3D/Garden.wp", true, true)
+    elseif name == "key" then
+        -- Into the bag: the global "key" keeps it from coming back, and
+        -- its marker goes with it.
+        TakeObject("key")
+        SetMarker("key", -1)
+        print("[Hall] took the key")
+    end
+end
+
+function OnLookAtFinished()
+    print("[Hall] looking at the front wall")
 end

@@ -292,6 +292,11 @@ void KaLuaContext::setGameApiOpener(GameApiOpener opener)
     g_gameApiOpener = opener;
 }
 
+KaLuaContext::GameApiOpener KaLuaContext::gameApiOpener()
+{
+    return g_gameApiOpener;
+}
+
 void KaLuaContext::loadVarsEntry(TiXmlNode* parent)
 {
     if (lua_State* state = luaState())

@@ -88,6 +88,8 @@ public:
     // Runs the game's script-interface opener on the state.
     void registerGameApi();
     static void setGameApiOpener(GameApiOpener opener);
+    // The opener installed; null when there is none.
+    static GameApiOpener gameApiOpener();
 
     void loadVarsEntry(TiXmlNode* parent);
     void saveVarsEntry(TiXmlNode* parent);

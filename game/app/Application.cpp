@@ -63,6 +63,7 @@ Application::Application()
       m_musicVolumeFactor(1.0f),
       m_menuTransition(*this),
       m_fadeTransition(),
+      m_videoPlayer(*this),
       m_splashScreens(*this),
       m_profileMenu(*this),
       m_mainMenu(*this, m_menuTransition),

@@ -82,6 +82,11 @@ public:
     // A fade ended: a silent channel is paused, keeping its file and place.
     bool onMusicVolumeAnimFinished();
 
+    // The game saved and the options written, then every sound and timer
+    // paused; resume lets them go on.
+    void suspend();
+    void resume();
+
     // The end of a colour fade: the warp script's function of that name
     // ("OnFadeFinished" for none) runs, while a warp script exists.
     bool onFadeFinished(KaString name);
@@ -115,6 +120,8 @@ public:
     KaSpriteLayout& mouseCursor() override { return m_mouseCursor; }
     void showMainMenu() override;
     void showProfilePage() override;
+    void captureScreen() override { m_menuTransition.captureScreen(); }
+    void finishTransition() override { m_menuTransition.finish(); }
     const KaString& versionString() const override { return m_versionString; }
     KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
     KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }
@@ -125,6 +132,8 @@ public:
     bool load(const KaString& fileName) override { return m_gameWarp.load(fileName); }
     void unloadInGameGui() override { m_gameWarp.unloadInGameGui(); }
     void drawWarps() override { m_gameWarp.drawWarps(); }
+    void save() override { m_gameWarp.save(); }
+    void setInGame(bool inGame) override { m_gameWarp.inGame = inGame; }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

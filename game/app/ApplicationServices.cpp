@@ -1,6 +1,7 @@
 // What the application's start-up connects: the end of a colour fade, the
 // cursor that follows the mouse, silence while the full-screen window is in
-// the background, and the rendering definition of the window's size.
+// the background, and the rendering definition of the window's size; and
+// suspending and resuming the game's sound and time.
 #include "Application.h"
 
 #include <cmath>
@@ -26,6 +27,20 @@ struct Definition
 const Definition kDefinitions[] = {{"SD", 0.0f}, {"HD", 49.0f}};
 
 } // namespace
+
+void Application::suspend()
+{
+    m_gameWarp.save();
+    writeOptions("options.xml");
+    KaSoundManager::instance()->pauseAll();
+    KaTimer::pauseAll();
+}
+
+void Application::resume()
+{
+    KaSoundManager::instance()->resumeAll();
+    KaTimer::resumeAll();
+}
 
 bool Application::onFadeFinished(KaString name)
 {

@@ -88,11 +88,24 @@ GameWarp::GameWarp(Application& application)
     lookAtYawAnimation.setter = &GameWarp::setYaw;
     lookAtPitchAnimation.target = this;
     lookAtPitchAnimation.setter = &GameWarp::setPitch;
+
+    // For the controller's whole life.
+    globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);
+    globalWarp.onAnimationFinished.add(this, &GameWarp::onAnimationFinished, 0.0f);
+    question.answered.add(this, &GameWarp::onAnswered, 0.0f);
+    dialog.dialogFinished.add(this, &GameWarp::onDialogFinished, 0.0f);
+    warpTutorial.onTutorialFinishedSignal.add(this, &GameWarp::onWarpTutorialFinished, 0.0f);
 }
 
 GameWarp::~GameWarp()
 {
     unloadInGameGui();
+    // The members that emit them go after this body.
+    globalWarp.onObjectHit.remove(this, &GameWarp::onWarpObjectHit, 0.0f);
+    globalWarp.onAnimationFinished.remove(this, &GameWarp::onAnimationFinished, 0.0f);
+    question.answered.remove(this, &GameWarp::onAnswered, 0.0f);
+    dialog.dialogFinished.remove(this, &GameWarp::onDialogFinished, 0.0f);
+    warpTutorial.onTutorialFinishedSignal.remove(this, &GameWarp::onWarpTutorialFinished, 0.0f);
 }
 
 KaLayout* GameWarp::inGameLayout(const char* name) const
@@ -178,6 +191,7 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     KaInputMgr* input = KaInputMgr::instance();
     input->onButtonUpSignal().add(this, &GameWarp::onMouseButtonUp, -1000.0f);
     input->onButtonDownSignal().add(this, &GameWarp::onMouseButtonDown, -1000.0f);
+    connectGameEvents();
 
     yaw = 0.0f;
     pitch = 0.0f;
@@ -237,6 +251,7 @@ void GameWarp::unloadInGameGui()
 
     // Whatever ducked the music in the game lets go of it.
     m_application.setMusicVolumeFactor(1.0f, 400);
+    disconnectGameEvents();
 
     // A turn under way ends with the game, and so does a warp change's
     // fade, before its panoramas and its picture go.
@@ -257,6 +272,7 @@ void GameWarp::unloadInGameGui()
     warpTutorial.gui.unload();
 
     question.gui.unload();
+    deleteInGameSprites();
 
     // The viewer lies in one of the screen's layouts while a document is
     // shown: it leaves before they go.
@@ -281,6 +297,11 @@ void GameWarp::unloadInGameGui()
 
     scriptContext.close();
 
+    // The contextual cursor belongs to the panorama: the menus get the
+    // arrow back, wherever the pointer was when the game was left.
+    resetCursor();
+    setCursor(cursorImageName);
+
     inGame = false;
     playedTimer.stop();
 
@@ -295,6 +316,8 @@ void GameWarp::unloadInGameGui()
     for (RandomSoundLists::iterator it = randomSoundLists.begin(); it != randomSoundLists.end(); ++it)
         delete it->second;
     randomSoundLists.clear();
+
+    deleteWaits();
 }
 
 void GameWarp::drawWarps()

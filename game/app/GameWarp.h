@@ -10,7 +10,8 @@
 // Its duties live in files of their own: the structure and the in-game
 // screen here (GameWarp.cpp), the warp changes and their fades
 // (GameWarpChange.cpp), the view (GameWarpView.cpp), the game sounds
-// (GameWarpSounds.cpp), the small services the game calls
+// (GameWarpSounds.cpp), the script events, waits and keys
+// (GameWarpEvents.cpp), the small services the game calls
 // (GameWarpServices.cpp), the saved game (GameWarpSave.cpp) and the profile
 // summaries (ProfileSummaries.cpp).
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaColor.h"
+#include "foundation/KaObject.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
@@ -37,6 +39,7 @@
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
+#include "ui/KaInputMgr.h"
 #include "ui/KaLuaGUI.h"
 #include "warp/KaGlobalWarp3.h"
 #include "warp/KaWarp3.h"
@@ -86,6 +89,28 @@ public:
         GameWarp& m_owner;
     };
     typedef std::map<KaString, RandomSoundList*> RandomSoundLists;
+
+    // A named wait of the warp scripts: its alarm runs "OnWait", then
+    // "OnWait2", with the name, once.
+    class WaitTimer : public KaObject
+    {
+    public:
+        WaitTimer(GameWarp& owner, const KaString& waitName);
+        ~WaitTimer() override;
+
+        // The wait leaves its list (it goes after the frame), then the
+        // script hears of it.
+        bool onAlarm();
+
+        KaTimer timer;
+        KaString name;
+
+    private:
+        WaitTimer(const WaitTimer&) = delete;
+        WaitTimer& operator=(const WaitTimer&) = delete;
+
+        GameWarp& m_owner;
+    };
 
     explicit GameWarp(Application& application);
     // Leaves a running game first.
@@ -157,6 +182,55 @@ public:
     // The score as the value's bits, shown without animation: in the
     // prologue as it is, in the main game after the prologue's best score.
     void setScore(int value);
+    // Puts the object in the bag, announces it and plays the pick-up sound.
+    void addToBag(const KaString& id);
+    // While clicks are locked, "lockClicks" takes every click and move
+    // over the warp. Only in a game.
+    void setClicksLocked(bool locked);
+    // A GUI script whose layout "inGameSprite" is laid over the warp, in
+    // "inGameSprites"; only in a game.
+    void loadSprite(const KaString& path);
+    // Unloads every sprite GUI loaded from that path.
+    void unloadSprite(const KaString& path);
+
+    // ------------------------------------- script events, waits and keys
+    // Each runs its script function (when a game runs) and returns false,
+    // but an object hit, which is consumed.
+    bool onWarpObjectHit(const KaString& name);
+    bool onAnimationFinished(const KaString& name);
+    bool onAnswered(const KaString& answerId);
+    bool onDialogFinished(const KaString& lineId);
+    bool onWarpTutorialFinished(const KaString& tutorialId);
+    // The game sounds get their volumes back from the movie's silence
+    // first.
+    bool onMovieFinished(KaString videoName);
+    bool onSkipWarp();
+    bool onLookAtFinished();
+    // The function the effect names; the end of the field-of-view effect
+    // sets the panorama's field of view first.
+    bool onWarpEffectFinished(KaString functionName);
+    // Starts the wait of that name, or starts it again from now with the
+    // new delay. The delay is taken as an unsigned 32-bit number of
+    // milliseconds (-1 waits 4294967295 ms), counted in 64 bits.
+    void wait(int milliseconds, const KaString& name);
+    // Cancels the first wait of that name; nothing without one.
+    void stopWait(const KaString& name);
+    bool onInventoryButtonClicked();
+    bool onHelpButtonClicked();
+    // Logs the key, runs "OnKeyPressed" with its character, then the debug
+    // keys (in every build).
+    bool onKeyPressed(unsigned int code);
+    // Escape leaves the game for the main menu when nothing else holds the
+    // screen.
+    bool onEscapeKey(KaKey& key);
+    // The contextual cursor: over an object whose marker has a picture,
+    // the cursor shows it.
+    bool onWarpMouseOver();
+    bool resetCursor();
+    // Nothing holds the screen: no menu bar, fade, scripted look, dialog,
+    // answers, movie, document without the bag, or locked clicks. The "I"
+    // key asks with inventoryKey.
+    bool isScreenFree(bool inventoryKey);
 
     // ----------------------------------------------------------- the view
     // The frame step: effects, drag and inertia, the camera, the particles
@@ -230,6 +304,10 @@ public:
     bool tutorialPlaying;
     // In creation order; owned.
     KaArray<GameSound*> gameSounds;
+    // The sprite GUIs over the warp, in load order; owned.
+    KaArray<KaLuaGUI*> inGameSprites;
+    // In creation order; owned.
+    KaArray<WaitTimer*> waits;
     WarpEffect warpEffect;
     ParticleEffect particleEffect;
     PuzzleTimer puzzleTimer;
@@ -304,6 +382,14 @@ private:
     void readOwnElements(const TiXmlDocument& document);
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
+    // The handlers of a game, on the screen, the input, the video screen,
+    // the view and the effects; taken off again before the screen goes.
+    void connectGameEvents();
+    void disconnectGameEvents();
+    // Every wait and every sprite GUI of the game, at once.
+    void deleteWaits();
+    void deleteInGameSprites();
 
     Application& m_application;
 };
+

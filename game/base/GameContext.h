@@ -36,6 +36,11 @@ public:
     // The first menus a player meets.
     virtual void showMainMenu() = 0;
     virtual void showProfilePage() = 0;
+    // The menus' cross-fade: captureScreen lays a picture of the screen as
+    // it is now over everything, the caller changes screens beneath it, and
+    // finishTransition fades the picture out over the new screen.
+    virtual void captureScreen() = 0;
+    virtual void finishTransition() = 0;
 
     // The background music: loop count -1 endless, n > 0 that many plays;
     // the file that plays already goes on.
@@ -61,4 +66,10 @@ public:
     // The panoramas of a game, drawn as a frame draws them before the
     // screens; nothing outside a game.
     virtual void drawWarps() = 0;
+    // The game in play: the automatic save (nothing while saves are
+    // disabled or outside a game), and the
+    // in-game flag, clear while a screen covers the panorama (it is then
+    // neither stepped nor drawn).
+    virtual void save() = 0;
+    virtual void setInGame(bool inGame) = 0;
 };

@@ -26,3 +26,16 @@ void Inventory::loadScripts()
     scripts.load("Inventory/InventoryScripts.lua");
     scripts.execute();
 }
+
+void Inventory::addObject(const KaString& id, const KaString& contentId)
+{
+    HeldObject object;
+    object.id = id;
+    object.contentId = contentId;
+    objects.pushBack(object);
+}
+
+void Inventory::unload()
+{
+    objects.clear();
+}

@@ -4,10 +4,12 @@
 // and its scripts ("Inventory/InventoryScripts.lua") run in the game's
 // script state once per game.
 //
-// Here: the saved element and the scripts. The objects, their slots and
-// the page come with the page itself.
+// Here: the saved element, the scripts and the list of objects added. The
+// objects' pictures, their slots and the page come with the page itself.
 #include "base/GameContext.h"
 #include "core/KaLua.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 
 class TiXmlElement;
@@ -27,7 +29,21 @@ public:
     // state; nothing outside a game.
     void loadScripts();
 
+    // Adds an object of the catalogue; its content id is empty for none.
+    void addObject(const KaString& id, const KaString& contentId);
+    // The game is left: every object goes.
+    void unload();
+
+    // One object carried.
+    struct HeldObject
+    {
+        KaString id;
+        KaString contentId;
+    };
+
     KaLuaScript scripts;
+    // In the order they were added.
+    KaArray<HeldObject> objects;
 
 private:
     Inventory(const Inventory&) = delete;

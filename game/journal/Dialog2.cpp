@@ -54,3 +54,9 @@ void Dialog2::update()
     if (!voice.isPlaying())
         return;
 }
+
+bool Dialog2::isLockButtonVisible() const
+{
+    KaButtonLayout* lock = gui.buttonLayout("dialogLockButton");
+    return lock && lock->visible();
+}

@@ -27,6 +27,8 @@ public:
     void Load();
     // The frame step: nothing while the voice is silent.
     void update();
+    // The lock button that covers the game while the presenter is up is shown.
+    bool isLockButtonVisible() const;
 
     KaLuaGUI gui;
     // The sprite the talking and idle loops drive ("video" of the GUI),

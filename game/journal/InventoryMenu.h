@@ -5,8 +5,9 @@
 //
 // Here: loading and unloading the bar with its pages, of which the dosage
 // page so far, the pages' saved elements and scripts, the bar's own saved
-// element and the score's digits. Opening, the tabs, the score's sparks,
-// the portrait and the tutorial come with the bar itself.
+// element, the score's digits, opening and closing it, its quit button and
+// the way back to the main menu. Leaving the pages on close, the tabs, the
+// score's sparks, the portrait and the tutorial come with the bar itself.
 #include <cstdint>
 
 #include "base/GameContext.h"
@@ -36,6 +37,19 @@ public:
     // Takes the pages and the bar down; what the pages hold for the game
     // (the dosage page's list) stays.
     void unload();
+    // Shows the bar over the game, which stops while it is open.
+    void open();
+    // Hides the bar; the game runs again.
+    void close();
+    // The bar is loaded and shown.
+    bool isOpened() const;
+    // Leaves the game for the main menu under the menus' cross-fade: the
+    // game is saved, the in-game screen taken down and the main menu
+    // entered. "mainMenuButton", and Escape in the game.
+    bool onMainMenu();
+    // "quitButton": the warp script hears "OnInventoryClosed", then the bar
+    // closes.
+    bool onQuit();
 
     // Appends the element "InventoryMenu" to the save document.
     void saveState(TiXmlNode* parent);
@@ -63,4 +77,6 @@ public:
 private:
     InventoryMenu(const InventoryMenu&) = delete;
     InventoryMenu& operator=(const InventoryMenu&) = delete;
+
+    GameContext& m_context;
 };

@@ -28,3 +28,17 @@ void Notify::unload()
 {
     gui.unload();
 }
+
+void Notify::push(const KaString& id, const KaString& kind)
+{
+    NotifyData data;
+    data.id = id;
+    data.kind = kind;
+    if (kind == "inventory" || kind == "firstAidKit")
+        data.area = "Right";
+    else if (kind == "trophy" || kind == "diary")
+        data.area = "Left";
+    else if (kind == "score")
+        data.area = "Score";
+    queue.pushBack(data);
+}

@@ -4,8 +4,11 @@
 // game controller loads them with the in-game screen and unloads their GUI
 // when the game is left. The node itself is never drawn.
 //
-// Here: loading the three areas and the GUI. The queue and the fades come
-// with the notifications themselves.
+// Here: loading the three areas and the GUI, and the queue. Showing the
+// queued notifications, with their fades, comes with the notifications
+// themselves.
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
 #include "ui/KaLuaGUI.h"
 #include "xmlgui/Ka3DObject.h"
 
@@ -21,7 +24,21 @@ public:
     // the orientation planks.
     void Load();
     void unload();
+    // Queues a notification of that kind ("inventory", "firstAidKit",
+    // "trophy", "diary" or "score"); the id is what it is about.
+    void push(const KaString& id, const KaString& kind);
 
+    // One notification waiting; area is "Right", "Left" or "Score" after
+    // its kind (empty for an unknown kind).
+    struct NotifyData
+    {
+        KaString id;
+        KaString kind;
+        KaString area;
+    };
+
+    // Oldest first; it survives the GUI's loads and unloads.
+    KaArray<NotifyData> queue;
     KaLuaGUI gui;
 
 private:

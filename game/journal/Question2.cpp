@@ -22,3 +22,9 @@ void Question2::Load()
     lock->clickPassThrough = true;
     m_context.orientationLayout().addChildBefore(lock, &m_context.rotationAnim());
 }
+
+bool Question2::isLockButtonVisible() const
+{
+    KaButtonLayout* lock = gui.buttonLayout("lockButton");
+    return lock && lock->visible();
+}

@@ -20,6 +20,8 @@ public:
     // Builds the popup from "GUI/questions.lua", hidden, just below the
     // orientation planks.
     void Load();
+    // The lock button that covers the game while the popup is up is shown.
+    bool isLockButtonVisible() const;
 
     KaLuaGUI gui;
     // The id of the answer the player picked.

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/GameMain.h"
+#include "script/GameScriptApi.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void catchTermination()
 int main(int argc, char* argv[])
 {
     catchTermination();
+    // Every game load registers the warp scripts' functions through it.
+    installGameScriptApi();
     const int code = gameStartUp(argc > 0 ? argv[0] : "");
     if (code != 0)
         return code;

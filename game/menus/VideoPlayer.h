@@ -1,13 +1,27 @@
 #pragma once
 // The full-screen video screen. Loaded once at start-up and left at
 // shutdown; it stays hidden until a movie or a skippable sequence shows it.
+// A movie is an Ogg Theora clip shown by the "video" sprite and a sound
+// file of its own; a click on the screen slides the skip button in, and
+// validating it stops the movie, or, over a skippable sequence of the game,
+// only tells the game.
+//
+// Here: showing the screen, playing a movie with its sound track, the skip
+// button and the end of playback. The subtitles, the music's fade and the
+// screen's look come with the screen itself.
+#include "core/KaTimer.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "media/KaMusic.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+
+class GameContext;
 
 class VideoPlayer : public KaLayout
 {
 public:
-    VideoPlayer();
+    explicit VideoPlayer(GameContext& context);
     ~VideoPlayer() override;
 
     // Builds the screen from "VideoPlayer/VideoPlayer.lua", hidden. Nothing
@@ -15,10 +29,61 @@ public:
     void load();
     // Unloads the screen and hides it. Nothing unless it is loaded.
     void leave();
+    // Shows the screen over everything but the orientation planks, the
+    // mouse cursor hidden; with skipWarp a validated skip then only fires
+    // onSkipWarpSignal, and the backdrop stays hidden.
+    void showSkipWarp(bool skipWarp);
+    // Plays the clip with its sound track; a movie still playing is stopped
+    // first (its stop is announced before the new one starts). The two
+    // subtitle files are empty for the defaults.
+    void playMovie(const KaString& video, const KaString& sound, const KaString& subtitles,
+                   const KaString& synthSubtitles);
+    // The background accepts clicks (the skip button can be had).
+    void setSkipEnabled(bool enabled);
+    // The sound track plays.
+    bool isPlaying();
 
+    // Click and animation handlers; all return false.
+    bool onVideoBackgroundButtonValidated();
+    bool onSkipVideoButtonValidated();
+    bool onSkipDownFinished();
+    bool onSkipUpFinished();
+    bool onSkipTimeout();
+    // The clip's frames stopped (its end, a skip or a new movie), and its
+    // natural end after that.
+    bool onVideoStopped();
+    bool onVideoFinished();
+    // Takes the clip and its sound down and hides the screen; the path of
+    // the clip that was loaded, empty without the GUI.
+    KaString closeVideo();
+
+    // The clip's path when it played to its end; when its playback stopped,
+    // for any reason; a validated skip over a skippable sequence.
+    KaSignal1Param<KaString> onVideoFinishedSignal;
+    KaSignal1Param<KaString> onVideoStoppedSignal;
+    KaSignal0Param onSkipWarpSignal;
     KaLuaGUI gui;
+    KaMusic soundTrack;
+    // Runs while the screen is up; its alarm takes the skip button away.
+    KaTimer skipTimer;
+    // The screen hides the mouse cursor while it is up.
+    bool cursorHandling;
+    bool skipWarpMode;
+    bool skipAllowed;
     // The path of the last movie asked for, and of the one whose playback
     // stopped.
     KaString currentVideo;
     KaString stoppedVideo;
+
+private:
+    VideoPlayer(const VideoPlayer&) = delete;
+    VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+    void setCursorVisible(bool visible);
+    // The clip's end no longer reaches the screen; the sound track stops.
+    void releaseVideo();
+    // The skip button goes, still or sliding, and its timer stops.
+    void hideSkipButton();
+
+    GameContext& m_context;
 };

@@ -229,10 +229,13 @@ TEST_F(KaLuaTest, GameApiRunsThroughTheInstalledOpener)
     context.registerGameApi();
     EXPECT_EQ(captured(), "KaLuaContext::registerGameApi: no game script interface\n");
 
-    KaLuaContext::setGameApiOpener([](lua_State* state) {
+    EXPECT_EQ(KaLuaContext::gameApiOpener(), nullptr);
+    const KaLuaContext::GameApiOpener opener = [](lua_State* state) {
         lua_pushboolean(state, 1);
         lua_setglobal(state, "apiOpened");
-    });
+    };
+    KaLuaContext::setGameApiOpener(opener);
+    EXPECT_EQ(KaLuaContext::gameApiOpener(), opener);
     context.registerGameApi();
     KaLuaContext::setGameApiOpener(nullptr);
     EXPECT_TRUE(context.global("apiOpened").toBool());

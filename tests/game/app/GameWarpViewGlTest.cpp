@@ -222,8 +222,9 @@ TEST_F(GameWarpViewTest, APressAWidgetTookNeverTurnsTheView)
 
 TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
 {
+    // Before the controller, which consumes the hit.
     HitRecorder hits;
-    warp().globalWarp.onObjectHit.add(&hits, &HitRecorder::hit, 0.0f);
+    warp().globalWarp.onObjectHit.add(&hits, &HitRecorder::hit, 1.0f);
     warp().globalWarp.putObject("lamp", true, 0);
     lockView();
     game->step();
@@ -289,7 +290,7 @@ TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
         EXPECT_EQ(marker->button->state(), h.after);
     }
     game->releaseMouse(m.x - half + 4, m.y);
-    warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 0.0f);
+    warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 1.0f);
 }
 
 TEST_F(GameWarpViewTest, ButtonsButTheLeftAreConsumedAndTheLeftGoesOn)

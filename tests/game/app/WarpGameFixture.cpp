@@ -80,8 +80,13 @@ int scriptHasSave(lua_State* state)
     return 1;
 }
 
+// The game's own interface, when one was installed before the test.
+KaLuaContext::GameApiOpener g_gameApi = nullptr;
+
 void openTestApi(lua_State* state)
 {
+    if (g_gameApi)
+        g_gameApi(state);
     const luaL_Reg functions[] = {{"Note", scriptNote},
                                   {"PlaySound", scriptPlaySound},
                                   {"AddRandomSound", scriptAddRandomSound},
@@ -91,8 +96,13 @@ void openTestApi(lua_State* state)
                                   {"MarkerType", scriptMarkerType},
                                   {"SoundCount", scriptSoundCount},
                                   {"HasSave", scriptHasSave}};
-    for (const luaL_Reg& f : functions)
-        lua_register(state, f.name, f.func);
+    for (const luaL_Reg& f : functions) {
+        lua_getglobal(state, f.name);
+        const bool taken = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+        if (!taken)
+            lua_register(state, f.name, f.func);
+    }
 }
 
 void writePanoramaOf(const std::string& data, const std::string& warp, uint8_t r, uint8_t g, uint8_t b,
@@ -120,6 +130,9 @@ void writePanoramaOf(const std::string& data, const std::string& warp, uint8_t r
     tile.picture.g = 250;
     tile.picture.side = 8;
     lampTiles.tiles.push_back(tile);
+    katools::PanoramaPick pick;
+    pick.rect = tile.rect;
+    lampTiles.picks.push_back(pick);
     d.animations.push_back(lampTiles);
     katools::PanoramaObject lamp;
     lamp.name = "lamp";
@@ -147,9 +160,7 @@ void writeTone(const std::string& path, float frequency)
 
 void writeWarpGameData(const GameFolders& folders)
 {
-    const char* source = std::getenv("KA_TEST_DATA");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy(std::string(source) + "/WarpGame", folders.data,
+    std::filesystem::copy(KA_WARP_GAME_DATA, folders.data,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     writePanoramaOf(folders.data, "3D/Hall", 200, 30, 30, "Room");
     writePanoramaOf(folders.data, "3D/Room", 30, 30, 200, "Hall");
@@ -184,7 +195,8 @@ void WarpGameTest::SetUp()
     scriptNotes().clear();
     harness.reset(new GameHarness(folders.data, folders.root));
     ASSERT_EQ(harness->start(), 0);
-    // After start-up: the test's functions stand in for the game's own.
+    // After start-up: the test's functions join the game's own.
+    g_gameApi = KaLuaContext::gameApiOpener();
     KaLuaContext::setGameApiOpener(&openTestApi);
     ASSERT_TRUE(harness->step());
     app().setCurrentProfileIndex(0);
@@ -193,7 +205,8 @@ void WarpGameTest::SetUp()
 void WarpGameTest::TearDown()
 {
     harness.reset();
-    KaLuaContext::setGameApiOpener(nullptr);
+    KaLuaContext::setGameApiOpener(g_gameApi);
+    g_gameApi = nullptr;
 }
 
 void WarpGameTest::startGame(bool prologue)

@@ -3,11 +3,14 @@
 // committed scripts and screens of data/WarpGame, three small warps made by
 // the panorama writer ("3D/Hall.wp" red, "3D/Room.wp" blue, "3D/Cellar.wp"
 // green, each face one flat colour, each with a lamp behind the starting
-// view, a marker on the lamp and an exit marker), sounds of a few seconds
+// view that clicks can pick, a marker on the lamp and an exit marker),
+// sounds of a few seconds
 // and the score's digit pictures.
 //
 // The warp scripts reach the test through script functions of its own,
-// registered by the game's script-interface opener at every game load:
+// registered at every game load after the game's own interface when one was
+// installed before SetUp (the tests of the interface install it); a test
+// function stands in only for a name the interface does not have:
 //   Note(text)                    appended to scriptNotes()
 //   PlaySound(path, loopCount)    GameWarp::playSound at volume 1
 //   AddRandomSound(list, path), PlayRandomSound(list)

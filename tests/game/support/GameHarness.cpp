@@ -12,6 +12,8 @@
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
+#include "media/KaSFX.h"
+#include "media/KaSoundManager.h"
 #include "platform/KaPlatformSystem.h"
 #include "ui/KaLayout.h"
 #include "ui/KaMainWindow.h"
@@ -171,7 +173,11 @@ bool GameHarness::shows(const std::string& name) const
 
 KaVector2s32 GameHarness::centre(const std::string& name) const
 {
-    KaLayout* found = layout(name);
+    return centre(layout(name));
+}
+
+KaVector2s32 GameHarness::centre(KaLayout* found) const
+{
     if (!found)
         return KaVector2s32(-1, -1);
     const KaVector3f32 world = found->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
@@ -219,13 +225,57 @@ void GameHarness::releaseMouse(int x, int y, int button)
 
 bool GameHarness::click(const std::string& name)
 {
-    if (!shows(name))
+    return click(layout(name));
+}
+
+bool GameHarness::click(KaLayout* target)
+{
+    if (!target || !target->worldVisible())
         return false;
-    const KaVector2s32 at = centre(name);
+    const KaVector2s32 at = centre(target);
     moveMouse(at.x, at.y);
     pressMouse(at.x, at.y);
     releaseMouse(at.x, at.y);
     return true;
+}
+
+void GameHarness::pushKey(int type, int key)
+{
+    SDL_Window* window = reinterpret_cast<SDL_Window*>(KaMainWindow::instance()->nativeHandle());
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = Uint32(type);
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_Keycode(key);
+    SDL_PushEvent(&e);
+}
+
+void GameHarness::pressKey(int key)
+{
+    pushKey(SDL_KEYDOWN, key);
+    step();
+}
+
+void GameHarness::releaseKey(int key)
+{
+    pushKey(SDL_KEYUP, key);
+    step();
+}
+
+void GameHarness::typeKey(int key)
+{
+    pressKey(key);
+    releaseKey(key);
+}
+
+bool GameHarness::soundStarted(const std::string& path)
+{
+    const KaLinkedList<KaSFX*>& sounds = KaSoundManager::instance()->sounds();
+    for (auto it = sounds.begin(); it != sounds.end(); ++it)
+        if ((*it)->filePath() == path.c_str())
+            return true;
+    return false;
 }
 
 void GameHarness::closeWindow()

@@ -55,19 +55,32 @@ public:
     bool shows(const std::string& name) const;
     // Window pixel (origin top-left) of the layout's centre.
     KaVector2s32 centre(const std::string& name) const;
+    KaVector2s32 centre(KaLayout* layout) const;
 
     // The mouse, through the window's event queue, each followed by one
     // loop turn: a move, a press and a release at the layout's centre.
     // Buttons are SDL's: 1 left, 2 middle, 3 right.
     bool click(const std::string& name);
+    // The same on a layout found otherwise (a panorama's marker button).
+    bool click(KaLayout* layout);
     void moveMouse(int x, int y);
     void pressMouse(int x, int y, int button = 1);
     void releaseMouse(int x, int y, int button = 1);
+    // The keyboard, through the window's event queue, each followed by one
+    // loop turn; keys are SDL's key codes (SDLK_ESCAPE, SDLK_i).
+    void pressKey(int key);
+    void releaseKey(int key);
+    // Pressed, then released.
+    void typeKey(int key);
     // The window manager's close request.
     void closeWindow();
 
     // RGBA of a window pixel (origin top-left) of the last frame shown.
     uint32_t pixel(int x, int y) const;
+
+    // A sound effect of that file was started and is still held by the
+    // sound manager.
+    static bool soundStarted(const std::string& path);
 
     // The save folder ("<documents>/<title>") and files in it.
     std::string saveFolder() const;
@@ -84,6 +97,7 @@ private:
     GameHarness& operator=(const GameHarness&) = delete;
 
     void pushMouse(int type, int x, int y, int button = 1);
+    void pushKey(int type, int key);
     void restoreOutput();
 
     std::string m_data;

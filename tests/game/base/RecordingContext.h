@@ -1,12 +1,12 @@
 #pragma once
 // A context that records what the pages ask of the application, for the
-// tests of the pages on their own.
+// tests of the pages on their own (menus and journal alike: it stands on
+// game/base alone).
 #include <string>
 #include <vector>
 
 #include "base/GameContext.h"
 #include "core/KaLua.h"
-#include "menus/RotationAnim.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaGlobalWarp3.h"
@@ -34,6 +34,8 @@ public:
     KaSpriteLayout& mouseCursor() override { return cursor; }
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
+    void captureScreen() override { calls.push_back("captureScreen"); }
+    void finishTransition() override { calls.push_back("finishTransition"); }
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return warps; }
@@ -53,13 +55,16 @@ public:
     }
     void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
     void drawWarps() override { calls.push_back("drawWarps"); }
+    void save() override { calls.push_back("save"); }
+    void setInGame(bool inGame) override { calls.push_back(inGame ? "setInGame 1" : "setInGame 0"); }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
     int profile = -1;
     GameOptions gameOptions;
     KaLayout orientation;
-    RotationAnim planks;
+    // Stands for the plank overlay: the screens go just before it.
+    KaLayout planks;
     KaSpriteLayout cursor;
     KaString version = "Version 7.3";
     KaLuaScript script;

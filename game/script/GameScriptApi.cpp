@@ -1,0 +1,72 @@
+#include "GameScriptApi.h"
+
+#include "core/KaLua.h"
+#include "SceneFunctions.h"
+#include "ScriptArguments.h"
+
+namespace {
+
+// New rows go in at their position.
+const GameScriptFunction kFunctions[] = {
+    {7, "TakeObject", TakeObjectBinding},
+    {8, "PutObject", PutObjectBinding},
+    {9, "RemoveObject", RemoveObjectBinding},
+    {10, "StartAnimationPart", StartAnimationPartBinding},
+    {11, "StartAnimation", StartAnimationBinding},
+    {12, "AnimationSetToEnd", AnimationSetToEndBinding},
+    {13, "AnimationSetToStart", AnimationSetToStartBinding},
+    {21, "ChangeWarp", ChangeWarpBinding},
+    {26, "SaveGame", SaveGameBinding},
+    {27, "EnableSaves", EnableSavesBinding},
+    {28, "SetMarker", SetMarkerBinding},
+    {29, "LookAt", LookAtBinding},
+    {30, "Wait", WaitBinding},
+    {31, "StopWait", StopWaitBinding},
+    {35, "PlayMovie", PlayMovieBinding},
+    {36, "SetFOV", SetFOVBinding},
+    {37, "LoadSprite", LoadSpriteBinding},
+    {38, "UnloadSprite", UnloadSpriteBinding},
+    {40, "FinishGame", FinishGameBinding},
+    {52, "SetViewAngleXLimits", SetViewAngleXLimitsBinding},
+    {53, "SetViewAngleYLimits", SetViewAngleYLimitsBinding},
+    {112, "ShowMarkers", ShowMarkersBinding},
+    {113, "HideMarkers", HideMarkersBinding},
+    {115, "LockClicks", LockClicksBinding},
+    {116, "UnlockClicks", UnlockClicksBinding},
+    {163, "SkipWarp", SkipWarpBinding},
+};
+
+} // namespace
+
+const GameScriptFunction* gameScriptFunctions(size_t& count)
+{
+    count = sizeof kFunctions / sizeof kFunctions[0];
+    return kFunctions;
+}
+
+int openGameScriptApi(lua_State* state)
+{
+    // The user type of the engine's string, for the functions that take one.
+    luaL_newmetatable(state, ScriptArguments::kConstKaString);
+    luaL_newmetatable(state, ScriptArguments::kKaString);
+    lua_pop(state, 2);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    for (const GameScriptFunction& f : kFunctions) {
+        lua_pushstring(state, f.name);
+        lua_pushcfunction(state, f.binding);
+        lua_rawset(state, -3);
+    }
+    lua_pop(state, 1);
+    return 1;
+}
+
+// The engine core's name for the opener.
+void luaopenGameScriptApi(lua_State* state)
+{
+    openGameScriptApi(state);
+}
+
+void installGameScriptApi()
+{
+    KaLuaContext::setGameApiOpener(&luaopenGameScriptApi);
+}

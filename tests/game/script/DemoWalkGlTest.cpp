@@ -1,0 +1,238 @@
+// The demo walked as a player walks it, its warp scripts using the game's
+// Lua interface: a new game, the exits' markers that lead from warp to
+// warp, the view a script turns, the key taken into the bag, the bag opened
+// and closed, Escape back to the main menu and Continue.
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "script/GameScriptApi.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaWarp3.h"
+
+namespace {
+
+using katest::GameHarness;
+
+class DemoWalkGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        katest::writeFile(game->saveFolder() + "/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+    }
+
+    void TearDown() override { game.reset(); }
+
+    void toMainMenu()
+    {
+        ASSERT_EQ(game->start(), 0);
+        ASSERT_TRUE(game->run(1600000, 100000));
+        ASSERT_TRUE(game->shows("menu"));
+    }
+
+    static GameWarp& warp() { return Application::instance()->gameWarp(); }
+
+    // The button of the marker of that name in the current warp, the view
+    // turned (as the player drags it) to the first side where it shows on
+    // the screen; null when it shows on none.
+    KaLayout* facingMarker(const char* name)
+    {
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setYaw(yaw);
+            EXPECT_TRUE(game->step());
+            KaMarker3* marker = warp().globalWarp.markerByName(name);
+            if (!marker || !marker->button || !marker->button->worldVisible())
+                continue;
+            const KaVector2s32 at = game->centre(marker->button);
+            const KaVector3f32 size = KaMainWindow::instance()->size();
+            if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y))
+                return marker->button;
+        }
+        return nullptr;
+    }
+
+    // Clicks the marker, then lets the warp change's fade end.
+    void clickMarker(const char* name)
+    {
+        KaLayout* button = facingMarker(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(game->click(button));
+        ASSERT_TRUE(game->run(600000));
+    }
+
+    // A window point on the object itself (not on its marker), the view
+    // turned to it; (-1, -1) when none is found.
+    KaVector2s32 pointOn(const char* name)
+    {
+        KaMarker3* marker = warp().globalWarp.markerByName(name);
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        const int y = int(size.y / 2);
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setYaw(yaw);
+            EXPECT_TRUE(game->step());
+            for (int x = 8; x < int(size.x); x += 8) {
+                game->moveMouse(x, y);
+                const KaVector2s32 p(x, y);
+                if (warp().globalWarp.pickedObjectName() != name ||
+                    (marker && marker->button && marker->button->isMouseIn(p)))
+                    continue;
+                // Held still, so that a press drags nothing.
+                EXPECT_TRUE(game->run(100000));
+                return p;
+            }
+        }
+        return KaVector2s32(-1, -1);
+    }
+
+    // The red of the hall's front wall, where the key lay.
+    bool showsFrontWall(KaVector2s32 p)
+    {
+        const uint32_t c = game->pixel(p.x, p.y);
+        const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+        return r > 160 && g < 80 && b < 80;
+    }
+
+    bool keyGlobal()
+    {
+        bool taken = false;
+        return warp().scriptContext.getGlobalBool("key", taken) && taken;
+    }
+
+    // The texts appear in the log in this order from 'from' on.
+    void expectInOrder(std::initializer_list<std::string> texts, size_t from)
+    {
+        const std::string log = game->log();
+        size_t at = from;
+        for (const std::string& text : texts) {
+            const size_t found = log.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after:\n" << log.substr(from);
+            at = found + text.size();
+        }
+    }
+
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTurnsTheViewOnReturn)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+
+    size_t before = game->log().size();
+    clickMarker("3D\\Library");
+    expectInOrder({"[Hall] hit 3D\\Library\n", "[Hall] leave\n", "entering 3D/Library.wp\n",
+                   "[Library] enter, visit 1\n"},
+                  before);
+    EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+
+    // The clock plays its film; the script hears of its end.
+    const KaVector2s32 clock = pointOn("clock");
+    ASSERT_GE(clock.x, 0);
+    before = game->log().size();
+    game->pressMouse(clock.x, clock.y);
+    game->releaseMouse(clock.x, clock.y);
+    EXPECT_TRUE(Application::instance()->videoPlayer().isPlaying());
+    ASSERT_TRUE(game->run(3000000));
+    expectInOrder({"[Library] hit clock\n", "[Library] the film Movies/Clock.ogv is over\n"}, before);
+
+    // Back to the hall: the view turns to its front wall in a second.
+    before = game->log().size();
+    clickMarker("3D\\Hall");
+    expectInOrder({"[Library] hit 3D\\Hall\n", "[Library] leave\n", "entering 3D/Hall.wp\n",
+                   "[Hall] enter, visit 2\n"},
+                  before);
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_NEAR(warp().yaw, 0.0f, 0.5f);
+    EXPECT_NEAR(warp().pitch, 0.0f, 0.5f);
+
+    // The garden's door zooms into the hall's picture; a bird sings a
+    // moment later.
+    before = game->log().size();
+    clickMarker("3D\\Garden");
+    EXPECT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    ASSERT_TRUE(game->run(1000000));
+    expectInOrder({"[Garden] enter, visit 1\n", "[Garden] a bird sings\n"}, before);
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    EXPECT_FALSE(keyGlobal());
+
+    // A click on the key itself: gone from the wall, its global set, one
+    // object in the bag with the pick-up chime.
+    const KaVector2s32 key = pointOn("key");
+    ASSERT_GE(key.x, 0);
+    EXPECT_FALSE(showsFrontWall(key));
+    size_t before = game->log().size();
+    game->pressMouse(key.x, key.y);
+    game->releaseMouse(key.x, key.y);
+    expectInOrder({"[Hall] hit key\n", "[Hall] took the key\n"}, before);
+    EXPECT_TRUE(game->soundStarted("Sounds/SFX/N_prendre.wav"));
+    EXPECT_TRUE(keyGlobal());
+    EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
+    ASSERT_EQ(warp().inventoryMenu.inventory.objects.size(), 1u);
+    EXPECT_EQ(warp().inventoryMenu.inventory.objects[0].id, "key");
+    // Its marker went with it.
+    EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
+    game->moveMouse(key.x + 1, key.y);
+    EXPECT_NE(warp().globalWarp.pickedObjectName(), "key");
+    EXPECT_TRUE(showsFrontWall(key));
+
+    // The bag opens over the game, which stops, and its quit button gives
+    // the game back.
+    ASSERT_TRUE(game->click("inventoryButton"));
+    EXPECT_TRUE(warp().inventoryMenu.isOpened());
+    EXPECT_TRUE(game->shows("quitButton"));
+    EXPECT_TRUE(game->shows("mainMenuButton"));
+    EXPECT_FALSE(warp().inGame);
+    before = game->log().size();
+    ASSERT_TRUE(game->click("quitButton"));
+    expectInOrder({"[Game] bag closed\n"}, before);
+    EXPECT_FALSE(warp().inventoryMenu.isOpened());
+    EXPECT_FALSE(game->shows("quitButton"));
+    EXPECT_TRUE(warp().inGame);
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(showsFrontWall(key));
+
+    // Escape: saved in the hall, out to the main menu.
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->run(1100000));
+    EXPECT_FALSE(warp().inGameGui.loaded);
+    EXPECT_TRUE(game->shows("menu"));
+    const std::string save = game->saveFile("Profile1/save.xml");
+    EXPECT_NE(save.find("\"3D/Hall.wp\""), std::string::npos) << save;
+
+    // Continue: the hall again, without the key.
+    before = game->log().size();
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    expectInOrder({"entering 3D/Hall.wp\n", "[Hall] enter, visit 2\n"}, before);
+    EXPECT_TRUE(keyGlobal());
+    EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
+    EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
+    EXPECT_EQ(pointOn("key").x, -1);
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+} // namespace

@@ -1,0 +1,458 @@
+// The frame of the warp scripts' interface on a bare Lua state: the
+// registration table, the argument tests with their exact errors, the
+// conversions, and no C++ exception let through. Calls that fail a test
+// never reach the game, so no game is needed here.
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "script/GameScriptApi.h"
+#include "script/ScriptArguments.h"
+
+namespace {
+
+class GameScriptApiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state = luaL_newstate();
+        luaL_openlibs(state);
+    }
+    void TearDown() override { lua_close(state); }
+
+    // Runs the code as the chunk "case"; the error text, empty when none.
+    std::string run(const std::string& code)
+    {
+        std::string error;
+        if (luaL_loadbuffer(state, code.data(), code.size(), "=case") != LUA_OK ||
+            lua_pcall(state, 0, 0, 0) != LUA_OK) {
+            const char* text = lua_tostring(state, -1);
+            error = text ? text : "(no text)";
+            lua_pop(state, 1);
+        }
+        return error;
+    }
+
+    lua_State* state = nullptr;
+};
+
+// The error of a failed argument test, as a script at line 1 of "case"
+// sees it.
+std::string argumentError(const char* function, int position, const char* given, const char* expected)
+{
+    return std::string("case:1: error in function '") + function + "'.\n     argument #" +
+           std::to_string(position) + " is '" + given + "'; '" + expected + "' expected.\n";
+}
+
+TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
+{
+    struct Row
+    {
+        int position;
+        const char* name;
+    };
+    // Each function that is built adds its row here at its position.
+    const Row expected[] = {
+        {7, "TakeObject"},
+        {8, "PutObject"},
+        {9, "RemoveObject"},
+        {10, "StartAnimationPart"},
+        {11, "StartAnimation"},
+        {12, "AnimationSetToEnd"},
+        {13, "AnimationSetToStart"},
+        {21, "ChangeWarp"},
+        {26, "SaveGame"},
+        {27, "EnableSaves"},
+        {28, "SetMarker"},
+        {29, "LookAt"},
+        {30, "Wait"},
+        {31, "StopWait"},
+        {35, "PlayMovie"},
+        {36, "SetFOV"},
+        {37, "LoadSprite"},
+        {38, "UnloadSprite"},
+        {40, "FinishGame"},
+        {52, "SetViewAngleXLimits"},
+        {53, "SetViewAngleYLimits"},
+        {112, "ShowMarkers"},
+        {113, "HideMarkers"},
+        {115, "LockClicks"},
+        {116, "UnlockClicks"},
+        {163, "SkipWarp"},
+    };
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    ASSERT_EQ(count, sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(rows[i].position, expected[i].position);
+        EXPECT_STREQ(rows[i].name, expected[i].name);
+    }
+
+    // Each global is its row's binding; nothing else of the state changes
+    // but the engine string's type.
+    lua_getglobal(state, "ChangeWarp");
+    EXPECT_TRUE(lua_isnil(state, -1));
+    lua_pop(state, 1);
+    EXPECT_EQ(openGameScriptApi(state), 1);
+    EXPECT_EQ(lua_gettop(state), 0);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        lua_getglobal(state, rows[i].name);
+        EXPECT_EQ(lua_tocfunction(state, -1), rows[i].binding);
+        lua_pop(state, 1);
+    }
+    luaL_getmetatable(state, "const KaString");
+    EXPECT_TRUE(lua_istable(state, -1));
+    lua_pop(state, 1);
+}
+
+TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
+{
+    openGameScriptApi(state);
+    // The first is the whole text; the others differ only in the parts
+    // the table gives.
+    EXPECT_EQ(run("ChangeWarp()"), "case:1: error in function 'ChangeWarp'.\n"
+                                   "     argument #1 is '[no object]'; 'string' expected.\n");
+
+    struct Case
+    {
+        const char* code;
+        const char* function;
+        int position;
+        const char* given;
+        // "(null)": the test that nothing follows the declared arguments.
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ChangeWarp({})", "ChangeWarp", 1, "table", "string"},
+        {"ChangeWarp('a', 1)", "ChangeWarp", 2, "number", "boolean"},
+        {"ChangeWarp('a', 'true')", "ChangeWarp", 2, "string", "boolean"},
+        {"ChangeWarp('a', true, {})", "ChangeWarp", 3, "table", "boolean"},
+        {"ChangeWarp('a', true, false, 1)", "ChangeWarp", 4, "number", "(null)"},
+        {"ChangeWarp('a', nil, nil, nil)", "ChangeWarp", 4, "nil", "(null)"},
+        {"SaveGame()", "SaveGame", 1, "[no object]", "string"},
+        {"SaveGame(true)", "SaveGame", 1, "boolean", "string"},
+        {"SaveGame('a', 'b')", "SaveGame", 2, "string", "(null)"},
+        {"EnableSaves()", "EnableSaves", 1, "[no object]", "boolean"},
+        {"EnableSaves(1)", "EnableSaves", 1, "number", "boolean"},
+        {"EnableSaves('true')", "EnableSaves", 1, "string", "boolean"},
+        {"EnableSaves(true, false)", "EnableSaves", 2, "boolean", "(null)"},
+        {"FinishGame(1)", "FinishGame", 1, "number", "(null)"},
+        {"FinishGame(nil)", "FinishGame", 1, "nil", "(null)"},
+        {"PutObject()", "PutObject", 1, "[no object]", "string"},
+        {"PutObject(print)", "PutObject", 1, "function", "string"},
+        {"PutObject('a', 1)", "PutObject", 2, "number", "boolean"},
+        {"PutObject('a', true, nil)", "PutObject", 3, "nil", "number"},
+        {"PutObject('a', true, 'x10')", "PutObject", 3, "string", "number"},
+        {"PutObject('a', true, 1, 2)", "PutObject", 4, "number", "(null)"},
+        {"AnimationSetToStart()", "AnimationSetToStart", 1, "[no object]", "string"},
+        {"AnimationSetToStart('a', false, nil)", "AnimationSetToStart", 3, "nil", "number"},
+        {"AnimationSetToStart('a', false, 1, 2)", "AnimationSetToStart", 4, "number", "(null)"},
+        {"AnimationSetToEnd()", "AnimationSetToEnd", 1, "[no object]", "string"},
+        {"AnimationSetToEnd('a', 'no')", "AnimationSetToEnd", 2, "string", "boolean"},
+        {"AnimationSetToEnd('a', false, 1, 2)", "AnimationSetToEnd", 4, "number", "(null)"},
+        {"StartAnimation()", "StartAnimation", 1, "[no object]", "string"},
+        {"StartAnimation('a', nil)", "StartAnimation", 2, "nil", "number"},
+        {"StartAnimation('a', 'once')", "StartAnimation", 2, "string", "number"},
+        {"StartAnimation('a', 1, 1)", "StartAnimation", 3, "number", "boolean"},
+        {"StartAnimation('a', -1, true, 128, 1)", "StartAnimation", 5, "number", "(null)"},
+        {"StartAnimationPart('a')", "StartAnimationPart", 2, "[no object]", "number"},
+        {"StartAnimationPart('a', 5)", "StartAnimationPart", 3, "[no object]", "number"},
+        {"StartAnimationPart('a', 'five', 10)", "StartAnimationPart", 2, "string", "number"},
+        {"StartAnimationPart('a', 5, nil)", "StartAnimationPart", 3, "nil", "number"},
+        {"StartAnimationPart('a', 5, 10, -1, false, 128, 0)", "StartAnimationPart", 7, "number", "(null)"},
+        {"RemoveObject()", "RemoveObject", 1, "[no object]", "string"},
+        {"RemoveObject('a', 'b')", "RemoveObject", 2, "string", "(null)"},
+        {"SetMarker('a')", "SetMarker", 2, "[no object]", "number"},
+        {"SetMarker('a', nil)", "SetMarker", 2, "nil", "number"},
+        {"SetMarker('a', 0, 'first')", "SetMarker", 3, "string", "number"},
+        {"SetMarker('a', 0, 1, 2)", "SetMarker", 4, "number", "(null)"},
+        {"ShowMarkers(1)", "ShowMarkers", 1, "number", "(null)"},
+        {"ShowMarkers(nil)", "ShowMarkers", 1, "nil", "(null)"},
+        {"HideMarkers('a')", "HideMarkers", 1, "string", "(null)"},
+        {"LookAt()", "LookAt", 1, "[no object]", "number"},
+        {"LookAt(1)", "LookAt", 2, "[no object]", "number"},
+        {"LookAt('0x10z', 1)", "LookAt", 1, "string", "number"},
+        {"LookAt(1, 2, nil)", "LookAt", 3, "nil", "number"},
+        {"LookAt(1, 2, 3, 4)", "LookAt", 4, "number", "(null)"},
+        {"SetFOV()", "SetFOV", 1, "[no object]", "number"},
+        {"SetFOV(nil)", "SetFOV", 1, "nil", "number"},
+        {"SetFOV(45, 1)", "SetFOV", 2, "number", "(null)"},
+        {"SetViewAngleXLimits(1)", "SetViewAngleXLimits", 2, "[no object]", "number"},
+        {"SetViewAngleXLimits(true, 1)", "SetViewAngleXLimits", 1, "boolean", "number"},
+        {"SetViewAngleXLimits(1, 2, 3)", "SetViewAngleXLimits", 3, "number", "(null)"},
+        {"SetViewAngleYLimits(1)", "SetViewAngleYLimits", 2, "[no object]", "number"},
+        {"SetViewAngleYLimits(1, 'up')", "SetViewAngleYLimits", 2, "string", "number"},
+        {"SetViewAngleYLimits(1, 2, 3)", "SetViewAngleYLimits", 3, "number", "(null)"},
+        {"TakeObject()", "TakeObject", 1, "[no object]", "string"},
+        {"TakeObject({})", "TakeObject", 1, "table", "string"},
+        {"TakeObject('key', 'key')", "TakeObject", 2, "string", "(null)"},
+        {"LockClicks(true)", "LockClicks", 1, "boolean", "(null)"},
+        {"UnlockClicks(nil)", "UnlockClicks", 1, "nil", "(null)"},
+        {"Wait()", "Wait", 1, "[no object]", "number"},
+        {"Wait(nil)", "Wait", 1, "nil", "number"},
+        {"Wait('soon')", "Wait", 1, "string", "number"},
+        {"Wait(1, true)", "Wait", 2, "boolean", "string"},
+        {"Wait(1, 'a', 2)", "Wait", 3, "number", "(null)"},
+        {"StopWait(false)", "StopWait", 1, "boolean", "string"},
+        {"StopWait('a', nil)", "StopWait", 2, "nil", "(null)"},
+        {"PlayMovie()", "PlayMovie", 1, "[no object]", "string"},
+        {"PlayMovie('v.ogv')", "PlayMovie", 2, "[no object]", "string"},
+        {"PlayMovie('v.ogv', {})", "PlayMovie", 2, "table", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', true)", "PlayMovie", 3, "boolean", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', print)", "PlayMovie", 4, "function", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', '', '')", "PlayMovie", 5, "string", "(null)"},
+        {"SkipWarp(1)", "SkipWarp", 1, "number", "boolean"},
+        {"SkipWarp(true, true)", "SkipWarp", 2, "boolean", "(null)"},
+        {"LoadSprite()", "LoadSprite", 1, "[no object]", "string"},
+        {"LoadSprite('a', 'b')", "LoadSprite", 2, "string", "(null)"},
+        {"UnloadSprite()", "UnloadSprite", 1, "[no object]", "string"},
+        {"UnloadSprite(false)", "UnloadSprite", 1, "boolean", "string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), argumentError(c.function, c.position, c.given, c.expected));
+    }
+}
+
+TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
+{
+    // The declared arguments: s string, n number, b boolean; upper case
+    // for an optional one.
+    struct Function
+    {
+        const char* name;
+        const char* arguments;
+    };
+    const Function functions[] = {
+        {"ChangeWarp", "sBB"},
+        {"SaveGame", "s"},
+        {"EnableSaves", "b"},
+        {"FinishGame", ""},
+        {"PutObject", "sBN"},
+        {"AnimationSetToStart", "sBN"},
+        {"AnimationSetToEnd", "sBN"},
+        {"StartAnimation", "sNBN"},
+        {"StartAnimationPart", "snnNBN"},
+        {"RemoveObject", "s"},
+        {"TakeObject", "s"},
+        {"SetMarker", "snN"},
+        {"ShowMarkers", ""},
+        {"HideMarkers", ""},
+        {"LockClicks", ""},
+        {"UnlockClicks", ""},
+        {"LookAt", "nnN"},
+        {"SetFOV", "n"},
+        {"SetViewAngleXLimits", "nn"},
+        {"SetViewAngleYLimits", "nn"},
+        {"Wait", "nS"},
+        {"StopWait", "S"},
+        {"PlayMovie", "ssSS"},
+        {"SkipWarp", "B"},
+        {"LoadSprite", "s"},
+        {"UnloadSprite", "s"},
+    };
+    openGameScriptApi(state);
+    struct Kind
+    {
+        // Passes the test: a number for a string, a string Lua converts for
+        // a number, nil for a boolean.
+        const char* accepted;
+        // Fails it, with the type tolua++ names.
+        const char* refused;
+        const char* refusedType;
+        const char* expected;
+    };
+    auto kindOf = [](char c) {
+        switch (std::tolower(c)) {
+        case 's':
+            return Kind{"12", "true", "boolean", "string"};
+        case 'n':
+            return Kind{"'0x10'", "'x10'", "string", "number"};
+        default:
+            return Kind{"nil", "0", "number", "boolean"};
+        }
+    };
+    auto call = [](const char* name, const std::vector<std::string>& arguments) {
+        std::string code = std::string(name) + "(";
+        for (size_t i = 0; i < arguments.size(); ++i)
+            code += (i ? ", " : "") + arguments[i];
+        return code + ")";
+    };
+    for (const Function& f : functions) {
+        SCOPED_TRACE(f.name);
+        const std::string declared = f.arguments;
+        std::vector<std::string> accepted;
+        for (char c : declared)
+            accepted.push_back(kindOf(c).accepted);
+        for (size_t i = 0; i < declared.size(); ++i) {
+            const Kind kind = kindOf(declared[i]);
+            const int position = int(i) + 1;
+            // Missing, when required.
+            const std::vector<std::string> before(accepted.begin(), accepted.begin() + i);
+            if (std::islower(declared[i])) {
+                const std::string code = call(f.name, before);
+                EXPECT_EQ(run(code), argumentError(f.name, position, "[no object]", kind.expected)) << code;
+            }
+            // Of another type; nil, only a number refuses it.
+            std::vector<std::string> wrong = accepted;
+            wrong[i] = kind.refused;
+            std::string code = call(f.name, wrong);
+            EXPECT_EQ(run(code), argumentError(f.name, position, kind.refusedType, kind.expected)) << code;
+            if (std::tolower(declared[i]) == 'n') {
+                wrong[i] = "nil";
+                code = call(f.name, wrong);
+                EXPECT_EQ(run(code), argumentError(f.name, position, "nil", "number")) << code;
+            }
+        }
+        // One too many, nil too: every accepted value before it passed.
+        const int extra = int(declared.size()) + 1;
+        for (const char* value : {"{}", "nil"}) {
+            std::vector<std::string> more = accepted;
+            more.push_back(value);
+            const std::string code = call(f.name, more);
+            EXPECT_EQ(run(code), argumentError(f.name, extra, value[0] == 'n' ? "nil" : "table", "(null)")) << code;
+        }
+    }
+}
+
+// A binding of the test's own, through the helper: the tests of its
+// arguments, then each converted value pushed back.
+int probeBinding(lua_State* state)
+{
+    ScriptArguments a(state, "Probe");
+    if (!a.check({kString, kOptionalNumber, kOptionalBoolean, kOptionalString}))
+        return a.raiseError();
+    // All converted before the first push moves the top.
+    const KaString name = a.toString(1);
+    const int integer = a.toInt(2, -7);
+    const uint32_t positive = a.toUnsigned(2, 7);
+    const uint8_t byte = a.toByte(2, 128);
+    const float real = a.toFloat(2, 0.5f);
+    const bool flag = a.toBoolean(3, true);
+    const KaString text = a.toString(4, "default");
+    const KaPath path = a.toPath(4);
+    lua_pushstring(state, name.c_str());
+    lua_pushnumber(state, integer);
+    lua_pushnumber(state, positive);
+    lua_pushnumber(state, byte);
+    lua_pushnumber(state, real);
+    lua_pushboolean(state, flag);
+    lua_pushstring(state, text.c_str());
+    lua_pushstring(state, path.c_str());
+    return 8;
+}
+
+TEST_F(GameScriptApiTest, ArgumentsConvertAsTheBindingsNeedThem)
+{
+    lua_register(state, "Probe", probeBinding);
+    struct Case
+    {
+        const char* arguments;
+        // Name, int, unsigned, byte, float, boolean, string, path.
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Absent optional arguments take their defaults.
+        {"'lamp'", "lamp|-7|7|128|0.5|true|default|"},
+        // A number is a name as Lua writes it; nil is the empty name.
+        {"12", "12|-7|7|128|0.5|true|default|"},
+        {"1.5", "1.5|-7|7|128|0.5|true|default|"},
+        {"nil", "|-7|7|128|0.5|true|default|"},
+        // Numbers truncate toward zero, then wrap modulo 2^32; a byte is
+        // the low 8 bits; a float rounds to single precision.
+        {"'a', -1", "a|-1|4294967295|255|-1|true|default|"},
+        {"'a', 2.9", "a|2|2|2|2.9000000953674|true|default|"},
+        {"'a', -2.9", "a|-2|4294967294|254|-2.9000000953674|true|default|"},
+        {"'a', 300", "a|300|300|44|300|true|default|"},
+        {"'a', 4294967301", "a|5|5|5|4294967296|true|default|"},
+        {"'a', 2147483648", "a|-2147483648|2147483648|0|2147483648|true|default|"},
+        {"'a', 1e300", "a|0|0|0|inf|true|default|"},
+        // Strings Lua converts are numbers.
+        {"'a', '0x10'", "a|16|16|16|16|true|default|"},
+        {"'a', ' 3 '", "a|3|3|3|3|true|default|"},
+        // An explicit nil is false and the empty string, not the default.
+        {"'a', 1, nil", "a|1|1|1|1|false|default|"},
+        {"'a', 1, false", "a|1|1|1|1|false|default|"},
+        {"'a', 1, true, nil", "a|1|1|1|1|true||"},
+        {"'a', 1, true, 5", "a|1|1|1|1|true|5|5"},
+        {"'a', 1, true, 'Sub\\\\Dir//x.lua'", "a|1|1|1|1|true|Sub\\Dir//x.lua|Sub/Dir/x.lua"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string code = std::string("local r = {Probe(") + c.arguments +
+                                 ")} for i = 1, 8 do r[i] = tostring(r[i]) end return table.concat(r, '|')";
+        ASSERT_EQ(luaL_loadstring(state, code.c_str()), LUA_OK);
+        ASSERT_EQ(lua_pcall(state, 0, 1, 0), LUA_OK) << lua_tostring(state, -1);
+        EXPECT_STREQ(lua_tostring(state, -1), c.expected);
+        lua_pop(state, 1);
+    }
+    EXPECT_EQ(ScriptArguments::truncated(std::nan("")), 0u);
+    EXPECT_EQ(ScriptArguments::truncated(-HUGE_VAL), 0u);
+    EXPECT_EQ(ScriptArguments::truncated(-9223372036854775808.0 * 2.0), 0u);
+}
+
+// Takes one value of the engine's string type.
+int takesKaStringBinding(lua_State* state)
+{
+    ScriptArguments a(state, "TakesKaString");
+    if (!a.isConstKaString(1) || !a.isNoObject(2))
+        return a.raiseError();
+    return 0;
+}
+
+TEST_F(GameScriptApiTest, TheEngineStringTypeIsTestedAsAValue)
+{
+    openGameScriptApi(state);
+    lua_register(state, "TakesKaString", takesKaStringBinding);
+    for (const char* type : {"const KaString", "KaString"}) {
+        lua_newuserdata(state, 1);
+        luaL_setmetatable(state, type);
+        lua_setglobal(state, type[0] == 'c' ? "constText" : "text");
+    }
+    struct Case
+    {
+        const char* code;
+        int position;
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TakesKaString()", 1, "[no object]", "const KaString"},
+        {"TakesKaString(nil)", 1, "nil", "value"},
+        {"TakesKaString('text')", 1, "string", "const KaString"},
+        {"TakesKaString({})", 1, "table", "const KaString"},
+        {"TakesKaString(io.stdout)", 1, "userdata", "const KaString"},
+        {"TakesKaString(text, constText)", 2, "const KaString", "(null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), argumentError("TakesKaString", c.position, c.given, c.expected));
+    }
+    EXPECT_EQ(run("TakesKaString(constText)"), "");
+    EXPECT_EQ(run("TakesKaString(text)"), "");
+}
+
+// Its call throws, as the game's side never does.
+int throwsBinding(lua_State* state)
+{
+    ScriptArguments a(state, "Throws");
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([] { throw std::runtime_error("out of memory"); });
+}
+
+TEST_F(GameScriptApiTest, AnExceptionOfTheCallBecomesALuaError)
+{
+    lua_register(state, "Throws", throwsBinding);
+    EXPECT_EQ(run("Throws()"), "case:1: error in function 'Throws': out of memory");
+    // The state goes on.
+    EXPECT_EQ(run("x = 1"), "");
+}
+
+} // namespace
