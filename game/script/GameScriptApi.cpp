@@ -2,29 +2,53 @@
 
 #include "core/KaLua.h"
 #include "SceneFunctions.h"
+#include "ScoreFunctions.h"
 #include "ScriptArguments.h"
+#include "SoundFunctions.h"
+#include "SystemFunctions.h"
+#include "TutorialFunctions.h"
 
 namespace {
 
 // New rows go in at their position.
 const GameScriptFunction kFunctions[] = {
+    {4, "PrintDebugMessage", PrintDebugMessageBinding},
+    {5, "SetCondition", SetConditionBinding},
+    {6, "UnsetCondition", UnsetConditionBinding},
     {8, "PutObject", PutObjectBinding},
     {9, "RemoveObject", RemoveObjectBinding},
     {10, "StartAnimationPart", StartAnimationPartBinding},
     {11, "StartAnimation", StartAnimationBinding},
     {12, "AnimationSetToEnd", AnimationSetToEndBinding},
     {13, "AnimationSetToStart", AnimationSetToStartBinding},
+    {17, "PlayTutorial", PlayTutorialBinding},
     {21, "ChangeWarp", ChangeWarpBinding},
     {26, "SaveGame", SaveGameBinding},
     {27, "EnableSaves", EnableSavesBinding},
     {28, "SetMarker", SetMarkerBinding},
     {29, "LookAt", LookAtBinding},
+    {32, "PlaySound", PlaySoundBinding},
+    {33, "StopSound", StopSoundBinding},
+    {34, "PlayMusic", PlayMusicBinding},
     {36, "SetFOV", SetFOVBinding},
     {40, "FinishGame", FinishGameBinding},
     {52, "SetViewAngleXLimits", SetViewAngleXLimitsBinding},
     {53, "SetViewAngleYLimits", SetViewAngleYLimitsBinding},
+    {54, "AddRandomSound", AddRandomSoundBinding},
+    {55, "PlayRandomSound", PlayRandomSoundBinding},
+    {56, "StopRandomSound", StopRandomSoundBinding},
+    {57, "OpenURL", OpenURLBinding},
+    {109, "SetScore", SetScoreBinding},
+    {110, "GetScore", GetScoreBinding},
     {112, "ShowMarkers", ShowMarkersBinding},
     {113, "HideMarkers", HideMarkersBinding},
+    {132, "IsPuzzleWon", IsPuzzleWonBinding},
+    {133, "NbPuzzleTries", NbPuzzleTriesBinding},
+    {136, "IsPrologue", IsPrologueBinding},
+    {137, "IsCasual", IsCasualBinding},
+    {154, "CurrentTutorial", CurrentTutorialBinding},
+    {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
+    {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
 };
 
 } // namespace

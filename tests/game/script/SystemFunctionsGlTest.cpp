@@ -1,0 +1,133 @@
+// The program-state and system functions played by a warp script in a game
+// on the fixture warps: what they read, the conditions they keep, the log
+// they write and the web pages they ask for.
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "ScriptGameFixture.h"
+#include "platform/KaPlatformSystem.h"
+
+namespace {
+
+std::vector<std::vector<std::string>>& launches()
+{
+    static std::vector<std::vector<std::string>> calls;
+    return calls;
+}
+
+bool recordLaunch(const std::vector<std::string>& arguments)
+{
+    launches().push_back(arguments);
+    return true;
+}
+
+class SystemFunctionsGlTest : public katest::ScriptGameTest
+{
+};
+
+TEST_F(SystemFunctionsGlTest, TheKindOfGameIsRead)
+{
+    struct Case
+    {
+        bool prologue;
+        bool afterPrologue;
+        bool adventure;
+        const char* expected; // IsPrologue, IsContinueFromEndPrologue, IsCasual
+    };
+    const Case cases[] = {
+        {false, false, true, "false false false"},
+        {true, false, true, "true false false"},
+        {false, true, false, "false true true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        app().options().difficulty = c.adventure;
+        startGame(c.prologue);
+        game().afterPrologue = c.afterPrologue;
+        EXPECT_EQ(value("IsPrologue()) .. ' ' .. tostring(IsContinueFromEndPrologue()) .. ' ' .. "
+                        "tostring(IsCasual()"),
+                  c.expected);
+    }
+}
+
+TEST_F(SystemFunctionsGlTest, TagsCompareByteForByte)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"'platform', 'PC'", "true"},
+        {"'platform', 'pc'", "false"},
+        {"'platform', 'PC '", "false"},
+        {"'neverSet', ''", "true"},
+        {"'neverSet', nil", "true"},
+        {"'neverSet', 'x'", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(value(std::string("TestFileFlagSystemFlag(") + c.arguments + ")"), c.expected);
+    }
+}
+
+TEST_F(SystemFunctionsGlTest, ConditionsAreBooleanGlobalsThatTheSaveKeeps)
+{
+    play("SetCondition('lever') SetCondition('door') SetCondition(12)");
+    EXPECT_EQ(value("lever"), "true");
+    EXPECT_EQ(value("_G['12']"), "true");
+    play("UnsetCondition('door') UnsetCondition('neverSet')");
+    // Unset, the global stays, false.
+    EXPECT_EQ(value("door"), "false");
+    EXPECT_EQ(value("door ~= nil"), "true");
+    EXPECT_EQ(value("neverSet"), "false");
+
+    game().save();
+    leaveGame();
+    startGame();
+    EXPECT_EQ(value("lever"), "true");
+    EXPECT_EQ(value("door"), "false");
+}
+
+TEST_F(SystemFunctionsGlTest, DebugMessagesAreWrittenAsTheyAre)
+{
+    const std::string log = script("PrintDebugMessage('100%d') PrintDebugMessage('|%s%n|') PrintDebugMessage(7)");
+    EXPECT_NE(log.find("100%d|%s%n|7"), std::string::npos) << log;
+}
+
+TEST_F(SystemFunctionsGlTest, OnlyWebAddressesAreOpened)
+{
+    kaPlatformSetLauncher(&recordLaunch);
+    struct Case
+    {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.org/page?a=1&b=2", true},
+        {"http://example.org", true},
+        {"file:///etc/passwd", false},
+        {"example.org; rm -rf ~", false},
+        {"https://example.org/ $(id)", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        launches().clear();
+        const std::string log = script(std::string("OpenURL('") + c.address + "')");
+        EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << log;
+        if (c.opened) {
+            ASSERT_EQ(launches().size(), 1u);
+            EXPECT_EQ(launches()[0], (std::vector<std::string>{"xdg-open", c.address}));
+        } else {
+            EXPECT_TRUE(launches().empty());
+            EXPECT_NE(log.find(std::string("OpenURL: \"") + c.address + "\" is not an http or https address"),
+                      std::string::npos)
+                << log;
+        }
+    }
+    kaPlatformSetLauncher(nullptr);
+}
+
+} // namespace
