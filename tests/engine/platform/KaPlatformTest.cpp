@@ -3,6 +3,7 @@
 #include "platform/KaPlatformThread.h"
 #include "platform/KaPlatformTime.h"
 #include "KaTestCapture.h"
+#include "KaTestLaunches.h"
 #include "KaTestSupport.h"
 
 #include <atomic>
@@ -198,22 +199,6 @@ TEST(KaPlatformSystem, StandardStreamsGoToAFileAndComeBack)
 
 // --------------------------------------------------------------- web pages
 
-namespace {
-
-std::vector<std::vector<std::string>>& launches()
-{
-    static std::vector<std::vector<std::string>> calls;
-    return calls;
-}
-
-bool recordLaunch(const std::vector<std::string>& arguments)
-{
-    launches().push_back(arguments);
-    return true;
-}
-
-} // namespace
-
 TEST(KaPlatformSystem, OnlyWebAddressesReachTheOpenerAsOneArgument)
 {
     struct Case {
@@ -237,20 +222,19 @@ TEST(KaPlatformSystem, OnlyWebAddressesReachTheOpenerAsOneArgument)
         {"https://example.org\t", false},
         {"--version", false},
     };
-    kaPlatformSetLauncher(&recordLaunch);
+    katest::RecordedLaunches launches;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        launches().clear();
+        launches.calls().clear();
         EXPECT_EQ(kaPlatformIsWebAddress(c.address), c.opened);
         EXPECT_EQ(kaPlatformOpenWebAddress(c.address), c.opened);
         if (c.opened) {
-            ASSERT_EQ(launches().size(), 1u);
-            EXPECT_EQ(launches()[0], (std::vector<std::string>{"xdg-open", c.address}));
+            ASSERT_EQ(launches.calls().size(), 1u);
+            EXPECT_EQ(launches.calls()[0], (std::vector<std::string>{"xdg-open", c.address}));
         } else {
-            EXPECT_TRUE(launches().empty());
+            EXPECT_TRUE(launches.calls().empty());
         }
     }
-    kaPlatformSetLauncher(nullptr);
 }
 
 TEST(KaPlatformSystem, TheOpenerStartsWithoutAShell)
