@@ -2,6 +2,10 @@
 -- that holds the game's clicks while it must be read.
 dofile("GUI/MenuStyle.lua")
 
+-- Each text goes into "text" through this format.
+textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
+    .. menuFont .. "\" size=\"20\"/>%s"
+
 KaButtonLayout{name = "tutorialLockButton", sizeType = Percent, size = {1, 1}, visible = false}
 
 local panel = KaButtonLayout{
@@ -9,7 +13,7 @@ local panel = KaButtonLayout{
     anchor = {0.5, 1},
     upLayout = KaSpriteLayout{name = "tutorialUp", image = "2D/Menus/button_up.png", sizeType = Percent,
         size = {1, 1}},
-    menuText("tutorialText", "", 0.9, 0.7, 0.5, 0.5, 560),
+    menuText("text", "", 0.9, 0.7, 0.5, 0.5, 560),
 }
 
 KaLayoutAnchorLinearAnimation{name = "tutorialAnimationUp", duration = 300, startValue = {0.5, 1},

@@ -7,6 +7,7 @@
 #include "KaTestEnv.h"
 #include "KaTestXml.h"
 #include "core/KaLua.h"
+#include "core/LocFile.h"
 #include "journal/TrophiesBrowser.h"
 
 namespace {
@@ -28,10 +29,14 @@ public:
     KaSpriteLayout& mouseCursor() override { return *cursor; }
     void showMainMenu() override {}
     void showProfilePage() override {}
+    LocFile& locFile() override { return texts; }
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return *warps; }
     void playMusic(const KaString&, int, float) override {}
+    void setMusicVolumeFactor(float, unsigned int) override {}
+    void setCursor(const KaString&) override {}
+    const KaString& currentTutorialId() const override { return version; }
     bool loadInGameGui(bool, bool) override { return false; }
     bool load(const KaString&) override { return false; }
     void unloadInGameGui() override {}
@@ -44,6 +49,7 @@ public:
     KaLayout layout;
     KaSpriteLayout* cursor = nullptr;
     KaString version;
+    LocFile texts;
     KaLuaScript script;
     KaGlobalWarp3* warps = nullptr;
 };
