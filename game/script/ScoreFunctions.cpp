@@ -27,6 +27,25 @@ uint32_t GetScore()
     return game().score;
 }
 
+void AddScore(int points)
+{
+    GameWarp& g = game();
+    g.addScore(points);
+    // The points added, not the new score.
+    if (!g.inventoryMenu.isOpened())
+        g.notify.push(KaString().format("%d", points), "score");
+}
+
+void WinTrophy(const KaString& trophy)
+{
+    game().winTrophy(trophy);
+}
+
+bool IsTrophyWon(const KaString& trophy)
+{
+    return game().inventoryMenu.trophiesBrowser.isWon(trophy);
+}
+
 bool IsPuzzleWon(const KaString& puzzle, int limit)
 {
     const PuzzleTimeHandler::PuzzleTimeData* record = game().puzzleTimeHandler.findRecord(puzzle);
@@ -43,6 +62,16 @@ uint32_t NbPuzzleTries(const KaString& puzzle)
     return record ? uint32_t(record->tries) : 0u;
 }
 
+uint32_t NbPuzzleWon(int limit)
+{
+    return uint32_t(game().puzzleTimeHandler.nbPuzzleWon(limit));
+}
+
+uint32_t NbPuzzleWonInTime(int limit)
+{
+    return uint32_t(game().puzzleTimeHandler.nbPuzzleWonInTime(limit));
+}
+
 // ------------------------------------------------------------- bindings
 
 int SetScoreBinding(lua_State* state)
@@ -56,6 +85,21 @@ int GetScoreBinding(lua_State* state)
     if (!a.check({}))
         return a.raiseError();
     return a.call([&] { lua_pushnumber(state, lua_Number(GetScore())); }, 1);
+}
+
+int AddScoreBinding(lua_State* state)
+{
+    return intBinding(state, "AddScore", AddScore);
+}
+
+int WinTrophyBinding(lua_State* state)
+{
+    return stringBinding(state, "WinTrophy", WinTrophy);
+}
+
+int IsTrophyWonBinding(lua_State* state)
+{
+    return stringToBooleanBinding(state, "IsTrophyWon", IsTrophyWon);
 }
 
 int IsPuzzleWonBinding(lua_State* state)
@@ -75,4 +119,22 @@ int NbPuzzleTriesBinding(lua_State* state)
         return a.raiseError();
     const KaString puzzle = a.toString(1);
     return a.call([&] { lua_pushnumber(state, lua_Number(NbPuzzleTries(puzzle))); }, 1);
+}
+
+int NbPuzzleWonBinding(lua_State* state)
+{
+    ScriptArguments a(state, "NbPuzzleWon");
+    if (!a.check({kOptionalNumber}))
+        return a.raiseError();
+    const int limit = a.toInt(1, kNoLimit);
+    return a.call([&] { lua_pushnumber(state, lua_Number(NbPuzzleWon(limit))); }, 1);
+}
+
+int NbPuzzleWonInTimeBinding(lua_State* state)
+{
+    ScriptArguments a(state, "NbPuzzleWonInTime");
+    if (!a.check({kNumber}))
+        return a.raiseError();
+    const int limit = a.toInt(1);
+    return a.call([&] { lua_pushnumber(state, lua_Number(NbPuzzleWonInTime(limit))); }, 1);
 }

@@ -32,6 +32,11 @@ bool IsCasual()
     return !Application::instance()->options().difficulty;
 }
 
+bool GetPrologueSaveVariable(const KaString& name)
+{
+    return game().GetPrologueSaveVariable(name);
+}
+
 bool TestFileFlagSystemFlag(const KaString& tag, const KaString& value)
 {
     return KaCore::instance()->getTag(tag) == value;
@@ -78,6 +83,11 @@ int IsContinueFromEndPrologueBinding(lua_State* state)
 int IsCasualBinding(lua_State* state)
 {
     return booleanResultBinding(state, "IsCasual", IsCasual);
+}
+
+int GetPrologueSaveVariableBinding(lua_State* state)
+{
+    return stringToBooleanBinding(state, "GetPrologueSaveVariable", GetPrologueSaveVariable);
 }
 
 int TestFileFlagSystemFlagBinding(lua_State* state)

@@ -12,6 +12,9 @@ bool IsPrologue();
 bool IsContinueFromEndPrologue();
 // The casual level of the "Difficulty" option.
 bool IsCasual();
+// The Boolean of that name in the current profile's prologue save; false
+// without it.
+bool GetPrologueSaveVariable(const KaString& name);
 // Byte for byte; an unset tag reads as the empty string.
 bool TestFileFlagSystemFlag(const KaString& tag, const KaString& value);
 // A condition is a boolean global of the warp script state, saved with the
@@ -28,6 +31,7 @@ void OpenURL(const KaString& address);
 int IsPrologueBinding(lua_State* state);
 int IsContinueFromEndPrologueBinding(lua_State* state);
 int IsCasualBinding(lua_State* state);
+int GetPrologueSaveVariableBinding(lua_State* state);
 int TestFileFlagSystemFlagBinding(lua_State* state);
 int SetConditionBinding(lua_State* state);
 int UnsetConditionBinding(lua_State* state);

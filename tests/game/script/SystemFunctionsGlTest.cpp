@@ -6,21 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptGameFixture.h"
-#include "platform/KaPlatformSystem.h"
+#include "KaTestLaunches.h"
 
 namespace {
-
-std::vector<std::vector<std::string>>& launches()
-{
-    static std::vector<std::vector<std::string>> calls;
-    return calls;
-}
-
-bool recordLaunch(const std::vector<std::string>& arguments)
-{
-    launches().push_back(arguments);
-    return true;
-}
 
 class SystemFunctionsGlTest : public katest::ScriptGameTest
 {
@@ -90,6 +78,53 @@ TEST_F(SystemFunctionsGlTest, ConditionsAreBooleanGlobalsThatTheSaveKeeps)
     EXPECT_EQ(value("door"), "false");
 }
 
+TEST_F(SystemFunctionsGlTest, PrologueVariablesAreReadAsBooleansOnly)
+{
+    EXPECT_EQ(value("GetPrologueSaveVariable('lever')"), "false");
+    writeProfileFile("prologue_save.xml", "<?xml version=\"1.0\" ?>\n"
+                                          "<WarpName name=\"3D/Hall.wp\" />\n"
+                                          "<Boolean name=\"lever\" value=\"1\" />\n"
+                                          "<Boolean name=\"door\" value=\"0\" />\n"
+                                          "<Boolean name=\"gate\" value=\"-1\" />\n"
+                                          "<Number name=\"count\" value=\"3\" />\n"
+                                          "<Boolean name=\"bare\" />\n"
+                                          "<Boolean name=\"lever\" value=\"0\" />\n");
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+        bool notABool;
+    };
+    const Case cases[] = {
+        // The first element of the name counts.
+        {"lever", "true", false},
+        {"door", "false", false},
+        {"gate", "false", false},
+        {"count", "false", true},
+        // The warp's name.
+        {"3D/Hall.wp", "false", true},
+        {"bare", "false", false},
+        {"Lever", "false", false},
+        {"missing", "false", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        katest::scriptNotes().clear();
+        const std::string log = script(std::string("Note(tostring(GetPrologueSaveVariable('") + c.name + "')))");
+        ASSERT_FALSE(katest::scriptNotes().empty()) << log;
+        EXPECT_EQ(katest::scriptNotes().back(), c.expected);
+        EXPECT_EQ(log.find(std::string("GameWarp::GetPrologueSaveVariable: Variable ") + c.name + " is not a bool\n") !=
+                      std::string::npos,
+                  c.notABool)
+            << log;
+    }
+
+    writeProfileFile("prologue_save.xml", "<Boolean name=\"lever\" value=\"1\"");
+    const std::string log = script("Note(tostring(GetPrologueSaveVariable('lever')))");
+    EXPECT_EQ(katest::scriptNotes().back(), "false");
+    EXPECT_NE(log.find("Failed to load file"), std::string::npos) << log;
+}
+
 TEST_F(SystemFunctionsGlTest, DebugMessagesAreWrittenAsTheyAre)
 {
     const std::string log = script("PrintDebugMessage('100%d') PrintDebugMessage('|%s%n|') PrintDebugMessage(7)");
@@ -98,7 +133,7 @@ TEST_F(SystemFunctionsGlTest, DebugMessagesAreWrittenAsTheyAre)
 
 TEST_F(SystemFunctionsGlTest, OnlyWebAddressesAreOpened)
 {
-    kaPlatformSetLauncher(&recordLaunch);
+    katest::RecordedLaunches launches;
     struct Case
     {
         const char* address;
@@ -114,20 +149,19 @@ TEST_F(SystemFunctionsGlTest, OnlyWebAddressesAreOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        launches().clear();
+        launches.calls().clear();
         const std::string log = script(std::string("OpenURL('") + c.address + "')");
         EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << log;
         if (c.opened) {
-            ASSERT_EQ(launches().size(), 1u);
-            EXPECT_EQ(launches()[0], (std::vector<std::string>{"xdg-open", c.address}));
+            ASSERT_EQ(launches.calls().size(), 1u);
+            EXPECT_EQ(launches.calls()[0], (std::vector<std::string>{"xdg-open", c.address}));
         } else {
-            EXPECT_TRUE(launches().empty());
+            EXPECT_TRUE(launches.calls().empty());
             EXPECT_NE(log.find(std::string("OpenURL: \"") + c.address + "\" is not an http or https address"),
                       std::string::npos)
                 << log;
         }
     }
-    kaPlatformSetLauncher(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,14 @@ namespace {
 
 class TutorialFunctionsGlTest : public katest::ScriptGameTest
 {
+protected:
+    void addText(const char* id, const char* text)
+    {
+        KaILocData entry;
+        entry.name = id;
+        entry.text = text;
+        app().locFile().entries.pushBack(entry);
+    }
 };
 
 TEST_F(TutorialFunctionsGlTest, TheSwitchIsSetAndTheIdIsReadWhateverIt)
@@ -37,3 +45,50 @@ TEST_F(TutorialFunctionsGlTest, TheSwitchIsSetAndTheIdIsReadWhateverIt)
 }
 
 } // namespace
+
+TEST_F(TutorialFunctionsGlTest, WhileTheSwitchIsOffTheTutorialIsLeftAlone)
+{
+    addText("t1", "First");
+    game().currentTutorialId = "inventory";
+    const std::string log =
+        script("PlayTutorial(false) StartTutorial('diary') DrawTutorialText('t1') HideTutorial() StopTutorial()");
+    EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << log;
+    EXPECT_EQ(value("CurrentTutorial()"), "inventory");
+    EXPECT_EQ(log.find("[WarpTutorial]"), std::string::npos) << log;
+    EXPECT_EQ(game().warpTutorial.currentTutorial.id, "");
+
+    play("PlayTutorial(true) StartTutorial('diary')");
+    EXPECT_EQ(value("CurrentTutorial()"), "diary");
+    play("StopTutorial()");
+    EXPECT_EQ(value("'[' .. CurrentTutorial() .. ']'"), "[]");
+    EXPECT_NE(script("HideTutorial()").find("[WarpTutorial] hideTutorial"), std::string::npos);
+}
+
+TEST_F(TutorialFunctionsGlTest, TheTextsOfTheIdsAreJoinedOnThePanel)
+{
+    addText("t1", "First");
+    addText("t2", "Second");
+    play("PlayTutorial(true)");
+    struct Case
+    {
+        const char* ids;
+        // Empty: nothing shows.
+        const char* text;
+    };
+    const Case cases[] = {
+        {"t1+t2", "First<br/>Second"},
+        {"t2", "Second"},
+        {"t1+missing+t2", "First<br/>Second"},
+        {"missing+t1", "First"},
+        {"missing", ""},
+        {"missing+gone", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids);
+        game().warpTutorial.unload();
+        play(std::string("DrawTutorialText('") + c.ids + "')");
+        const WarpTutorial::TutorialData& shown = game().warpTutorial.currentTutorial;
+        EXPECT_EQ(shown.id, *c.text ? c.ids : "");
+        EXPECT_EQ(shown.text, c.text);
+    }
+}
