@@ -29,6 +29,12 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Library.wp")
     elseif name == "3D\\Garden" then
         ChangeWarp("3D/Garden.wp", true, true)
+    elseif name == "key" then
+        -- Into the bag: the global "key" keeps it from coming back, and
+        -- its marker goes with it.
+        TakeObject("key")
+        SetMarker("key", -1)
+        print("[Hall] took the key")
     end
 end
 

@@ -1,13 +1,14 @@
--- The library, right of the hall: a clock on the left wall and the door
--- back to the hall. Each callback tells the log what the player does
--- before it acts.
+-- The library, right of the hall: a clock on the left wall, which shows a
+-- short film when clicked, and the door back to the hall. Each callback
+-- tells the log what the player does before it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Library] enter, visit " .. libraryVisits)
     SetMarker("Hall", 1)
     AnimationSetToStart("clock", true)
-    SetMarker("clock", 0)
+    -- A look marker: shown whatever the help option says.
+    SetMarker("clock", 6)
 end
 
 function OnWarpLeave()
@@ -19,5 +20,12 @@ function OnWarpObjectHit(name)
     print("[Library] hit " .. name)
     if name == "3D\\Hall" then
         ChangeWarp("3D/Hall.wp")
+    elseif name == "clock" then
+        -- Its subtitles lie beside it: "Movies/Clock.srt".
+        PlayMovie("Movies/Clock.ogv", "Movies/Clock.ogg")
     end
+end
+
+function OnMovieFinished(video)
+    print("[Library] the film " .. video .. " is over")
 end

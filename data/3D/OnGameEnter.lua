@@ -3,3 +3,8 @@
 -- warp's own script.
 gamesEntered = (gamesEntered or 0) + 1
 print("[OnGameEnter] game entered " .. gamesEntered .. " time(s), last warp: " .. tostring(warpName))
+
+-- The player closed the bag and goes on.
+function OnInventoryClosed()
+    print("[Game] bag closed")
+end

@@ -1,9 +1,11 @@
 // The demo walked as a player walks it, its warp scripts using the game's
 // Lua interface: a new game, the exits' markers that lead from warp to
-// warp, the view a script turns.
+// warp, the view a script turns, the key taken into the bag, the bag opened
+// and closed, Escape back to the main menu and Continue.
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
@@ -69,6 +71,44 @@ protected:
         ASSERT_TRUE(game->run(600000));
     }
 
+    // A window point on the key itself (not on its marker), the view
+    // turned to it; (-1, -1) when none is found.
+    KaVector2s32 pointOnKey()
+    {
+        KaMarker3* marker = warp().globalWarp.markerByName("key");
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        const int y = int(size.y / 2);
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setYaw(yaw);
+            EXPECT_TRUE(game->step());
+            for (int x = 8; x < int(size.x); x += 8) {
+                game->moveMouse(x, y);
+                const KaVector2s32 p(x, y);
+                if (warp().globalWarp.pickedObjectName() != "key" ||
+                    (marker && marker->button && marker->button->isMouseIn(p)))
+                    continue;
+                // Held still, so that a press drags nothing.
+                EXPECT_TRUE(game->run(100000));
+                return p;
+            }
+        }
+        return KaVector2s32(-1, -1);
+    }
+
+    // The red of the hall's front wall, where the key lay.
+    bool showsFrontWall(KaVector2s32 p)
+    {
+        const uint32_t c = game->pixel(p.x, p.y);
+        const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+        return r > 160 && g < 80 && b < 80;
+    }
+
+    bool keyGlobal()
+    {
+        bool taken = false;
+        return warp().scriptContext.getGlobalBool("key", taken) && taken;
+    }
+
     // The texts appear in the log in this order from 'from' on.
     void expectInOrder(std::initializer_list<std::string> texts, size_t from)
     {
@@ -113,6 +153,71 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsAndTheHallTurnsTheViewOnRetur
     // The garden's door zooms into the hall's picture.
     clickMarker("3D\\Garden");
     EXPECT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    EXPECT_FALSE(keyGlobal());
+
+    // A click on the key itself: gone from the wall, its global set, one
+    // object in the bag with the pick-up chime.
+    const KaVector2s32 key = pointOnKey();
+    ASSERT_GE(key.x, 0);
+    EXPECT_FALSE(showsFrontWall(key));
+    size_t before = game->log().size();
+    game->pressMouse(key.x, key.y);
+    game->releaseMouse(key.x, key.y);
+    expectInOrder({"[Hall] hit key\n", "[Hall] took the key\n"}, before);
+    EXPECT_TRUE(game->soundStarted("Sounds/SFX/N_prendre.wav"));
+    EXPECT_TRUE(keyGlobal());
+    EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
+    ASSERT_EQ(warp().inventoryMenu.inventory.objects.size(), 1u);
+    EXPECT_EQ(warp().inventoryMenu.inventory.objects[0].id, "key");
+    // Its marker went with it.
+    EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
+    game->moveMouse(key.x + 1, key.y);
+    EXPECT_NE(warp().globalWarp.pickedObjectName(), "key");
+    EXPECT_TRUE(showsFrontWall(key));
+
+    // The bag opens over the game, which stops, and its quit button gives
+    // the game back.
+    ASSERT_TRUE(game->click("inventoryButton"));
+    EXPECT_TRUE(warp().inventoryMenu.isOpened());
+    EXPECT_TRUE(game->shows("quitButton"));
+    EXPECT_TRUE(game->shows("mainMenuButton"));
+    EXPECT_FALSE(warp().inGame);
+    before = game->log().size();
+    ASSERT_TRUE(game->click("quitButton"));
+    expectInOrder({"[Game] bag closed\n"}, before);
+    EXPECT_FALSE(warp().inventoryMenu.isOpened());
+    EXPECT_FALSE(game->shows("quitButton"));
+    EXPECT_TRUE(warp().inGame);
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(showsFrontWall(key));
+
+    // Escape: saved in the hall, out to the main menu.
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->run(1100000));
+    EXPECT_FALSE(warp().inGameGui.loaded);
+    EXPECT_TRUE(game->shows("menu"));
+    const std::string save = game->saveFile("Profile1/save.xml");
+    EXPECT_NE(save.find("\"3D/Hall.wp\""), std::string::npos) << save;
+
+    // Continue: the hall again, without the key.
+    before = game->log().size();
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    expectInOrder({"entering 3D/Hall.wp\n", "[Hall] enter, visit 2\n"}, before);
+    EXPECT_TRUE(keyGlobal());
+    EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
+    EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
+    EXPECT_EQ(pointOnKey().x, -1);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 
