@@ -6,8 +6,6 @@ dofile("GUI/MenuStyle.lua")
 textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
     .. menuFont .. "\" size=\"20\"/>%s"
 
-KaButtonLayout{name = "tutorialLockButton", sizeType = Percent, size = {1, 1}, visible = false}
-
 local panel = KaButtonLayout{
     name = "tutorial", sizeType = Percent, size = {0.6, 0.16}, positionType = Percent, position = {0.5, 0},
     anchor = {0.5, 1},
@@ -15,6 +13,9 @@ local panel = KaButtonLayout{
         size = {1, 1}},
     menuText("text", "", 0.9, 0.7, 0.5, 0.5, 560),
 }
+
+-- The overlay's one child: the panel shows with it.
+KaButtonLayout{name = "tutorialLockButton", sizeType = Percent, size = {1, 1}, visible = false, panel}
 
 KaLayoutAnchorLinearAnimation{name = "tutorialAnimationUp", duration = 300, startValue = {0.5, 1},
     endValue = {0.5, 0}, curve = {0, 1}, layout = panel}
