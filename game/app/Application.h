@@ -120,6 +120,8 @@ public:
     KaSpriteLayout& mouseCursor() override { return m_mouseCursor; }
     void showMainMenu() override;
     void showProfilePage() override;
+    void captureScreen() override { m_menuTransition.captureScreen(); }
+    void finishTransition() override { m_menuTransition.finish(); }
     const KaString& versionString() const override { return m_versionString; }
     KaLuaScript& warpScript() override { return m_gameWarp.warpScript; }
     KaGlobalWarp3& globalWarp() override { return m_gameWarp.globalWarp; }

@@ -37,6 +37,11 @@ public:
     // The first menus a player meets.
     virtual void showMainMenu() = 0;
     virtual void showProfilePage() = 0;
+    // The menus' cross-fade: captureScreen lays a picture of the screen as
+    // it is now over everything, the caller changes screens beneath it, and
+    // finishTransition fades the picture out over the new screen.
+    virtual void captureScreen() = 0;
+    virtual void finishTransition() = 0;
 
     // The background music: loop count -1 endless, n > 0 that many plays;
     // the file that plays already goes on.

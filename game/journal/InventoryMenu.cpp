@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "core/KaLua.h"
+#include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 
 InventoryMenu::InventoryMenu(GameContext& context)
@@ -25,6 +27,10 @@ void InventoryMenu::Load()
         addChild(bar);
     posology.Load();
     addChild(&posology);
+    if (KaButtonLayout* quit = guiButton(gui, "quitButton"))
+        quit->onValidatedSignal.add(this, &InventoryMenu::onQuit, 0.0f);
+    if (KaButtonLayout* mainMenu = guiButton(gui, "mainMenuButton"))
+        mainMenu->onValidatedSignal.add(this, &InventoryMenu::onMainMenu, 0.0f);
     guiSetVisible(gui, "inventoryMenu", false);
     currentPage = 0;
     tutorialPage = 0;
@@ -32,6 +38,7 @@ void InventoryMenu::Load()
 
 void InventoryMenu::unload()
 {
+    close();
     inventory.unload();
     firstAidKit.unload();
     objectivesBrowser.rootObjective.clearChildren();
@@ -45,6 +52,14 @@ void InventoryMenu::open()
 {
     m_context.setInGame(false);
     guiSetVisible(gui, "inventoryMenu", true);
+}
+
+void InventoryMenu::close()
+{
+    // The pages shown in the bar are left with the pages themselves.
+    if (gui.loaded && gui.layout("inventoryMenu"))
+        guiSetVisible(gui, "inventoryMenu", false);
+    m_context.setInGame(true);
 }
 
 bool InventoryMenu::isOpened() const
@@ -70,11 +85,20 @@ void InventoryMenu::updateTutorialLocks()
 
 bool InventoryMenu::onMainMenu()
 {
-    // The game is left from inside this call: the bar itself stays, only
-    // its pages and GUI go.
+    // The game is left from inside this call (the button's click among
+    // them): the bar itself stays, only its pages and GUI go.
+    m_context.captureScreen();
     m_context.save();
     m_context.unloadInGameGui();
     m_context.showMainMenu();
+    m_context.finishTransition();
+    return false;
+}
+
+bool InventoryMenu::onQuit()
+{
+    m_context.warpScript().execute("OnInventoryClosed");
+    close();
     return false;
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 // New rows go in at their position.
 const GameScriptFunction kFunctions[] = {
+    {7, "TakeObject", TakeObjectBinding},
     {8, "PutObject", PutObjectBinding},
     {9, "RemoveObject", RemoveObjectBinding},
     {10, "StartAnimationPart", StartAnimationPartBinding},
@@ -19,12 +20,20 @@ const GameScriptFunction kFunctions[] = {
     {27, "EnableSaves", EnableSavesBinding},
     {28, "SetMarker", SetMarkerBinding},
     {29, "LookAt", LookAtBinding},
+    {30, "Wait", WaitBinding},
+    {31, "StopWait", StopWaitBinding},
+    {35, "PlayMovie", PlayMovieBinding},
     {36, "SetFOV", SetFOVBinding},
+    {37, "LoadSprite", LoadSpriteBinding},
+    {38, "UnloadSprite", UnloadSpriteBinding},
     {40, "FinishGame", FinishGameBinding},
     {52, "SetViewAngleXLimits", SetViewAngleXLimitsBinding},
     {53, "SetViewAngleYLimits", SetViewAngleYLimitsBinding},
     {112, "ShowMarkers", ShowMarkersBinding},
     {113, "HideMarkers", HideMarkersBinding},
+    {115, "LockClicks", LockClicksBinding},
+    {116, "UnlockClicks", UnlockClicksBinding},
+    {163, "SkipWarp", SkipWarpBinding},
 };
 
 } // namespace

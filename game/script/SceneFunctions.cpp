@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/GameWarp.h"
+#include "base/ProgramObjects.h"
 #include "ScriptArguments.h"
 
 namespace {
@@ -69,6 +70,17 @@ void RemoveObject(const KaString& name)
     game().globalWarp.removeObject(name);
 }
 
+void TakeObject(const KaString& id)
+{
+    GameWarp& g = game();
+    // The last hit object's own global, saved with the game like any
+    // boolean global.
+    g.scriptContext.setGlobal(lastHitObjectName, true);
+    g.globalWarp.removeObject(lastHitObjectName);
+    if (!id.isEmpty())
+        g.addToBag(id);
+}
+
 void SetMarker(const KaString& name, int type, int id)
 {
     const bool visible = type == kAlwaysShownMarker || Application::instance()->options().markers;
@@ -85,6 +97,16 @@ void ShowMarkers()
 void HideMarkers()
 {
     game().globalWarp.setMarkersVisible(false);
+}
+
+void LockClicks()
+{
+    game().setClicksLocked(true);
+}
+
+void UnlockClicks()
+{
+    game().setClicksLocked(false);
 }
 
 void LookAt(int x, int y, int duration)
@@ -114,7 +136,62 @@ void SetViewAngleYLimits(int decrease, int increase)
     g.pitchIncreaseRoom = float(increase);
 }
 
+void Wait(uint32_t milliseconds, const KaString& name)
+{
+    // The same bits: the wait takes them back as unsigned.
+    game().wait(int(milliseconds), name);
+}
+
+void StopWait(const KaString& name)
+{
+    game().stopWait(name);
+}
+
+void PlayMovie(const KaString& video, const KaString& sound, const KaString& subtitles,
+               const KaString& synthSubtitles)
+{
+    Application::instance()->videoPlayer().playMovie(video, sound, subtitles, synthSubtitles);
+}
+
+void SkipWarp(bool transparent)
+{
+    Application::instance()->videoPlayer().showSkipWarp(transparent);
+}
+
+void LoadSprite(const KaString& name)
+{
+    game().loadSprite(name);
+}
+
+void UnloadSprite(const KaString& name)
+{
+    game().unloadSprite(name);
+}
+
 // ------------------------------------------------------------- bindings
+
+namespace {
+
+// The functions without arguments.
+int noArgumentBinding(lua_State* state, const char* function, void (*run)())
+{
+    ScriptArguments a(state, function);
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([&] { run(); });
+}
+
+// The functions of one string.
+int oneStringBinding(lua_State* state, const char* function, void (*run)(const KaString&))
+{
+    ScriptArguments a(state, function);
+    if (!a.check({kString}))
+        return a.raiseError();
+    const KaString text = a.toString(1);
+    return a.call([&] { run(text); });
+}
+
+} // namespace
 
 int ChangeWarpBinding(lua_State* state)
 {
@@ -127,11 +204,7 @@ int ChangeWarpBinding(lua_State* state)
 
 int SaveGameBinding(lua_State* state)
 {
-    ScriptArguments a(state, "SaveGame");
-    if (!a.check({kString}))
-        return a.raiseError();
-    const KaString file = a.toString(1);
-    return a.call([&] { SaveGame(file); });
+    return oneStringBinding(state, "SaveGame", SaveGame);
 }
 
 int EnableSavesBinding(lua_State* state)
@@ -144,10 +217,7 @@ int EnableSavesBinding(lua_State* state)
 
 int FinishGameBinding(lua_State* state)
 {
-    ScriptArguments a(state, "FinishGame");
-    if (!a.check({}))
-        return a.raiseError();
-    return a.call([] { FinishGame(); });
+    return noArgumentBinding(state, "FinishGame", FinishGame);
 }
 
 namespace {
@@ -206,11 +276,12 @@ int StartAnimationPartBinding(lua_State* state)
 
 int RemoveObjectBinding(lua_State* state)
 {
-    ScriptArguments a(state, "RemoveObject");
-    if (!a.check({kString}))
-        return a.raiseError();
-    const KaString name = a.toString(1);
-    return a.call([&] { RemoveObject(name); });
+    return oneStringBinding(state, "RemoveObject", RemoveObject);
+}
+
+int TakeObjectBinding(lua_State* state)
+{
+    return oneStringBinding(state, "TakeObject", TakeObject);
 }
 
 int SetMarkerBinding(lua_State* state)
@@ -224,18 +295,22 @@ int SetMarkerBinding(lua_State* state)
 
 int ShowMarkersBinding(lua_State* state)
 {
-    ScriptArguments a(state, "ShowMarkers");
-    if (!a.check({}))
-        return a.raiseError();
-    return a.call([] { ShowMarkers(); });
+    return noArgumentBinding(state, "ShowMarkers", ShowMarkers);
 }
 
 int HideMarkersBinding(lua_State* state)
 {
-    ScriptArguments a(state, "HideMarkers");
-    if (!a.check({}))
-        return a.raiseError();
-    return a.call([] { HideMarkers(); });
+    return noArgumentBinding(state, "HideMarkers", HideMarkers);
+}
+
+int LockClicksBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "LockClicks", LockClicks);
+}
+
+int UnlockClicksBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "UnlockClicks", UnlockClicks);
 }
 
 int LookAtBinding(lua_State* state)
@@ -268,4 +343,52 @@ int SetViewAngleYLimitsBinding(lua_State* state)
     if (!a.check({kNumber, kNumber}))
         return a.raiseError();
     return a.call([&] { SetViewAngleYLimits(a.toInt(1), a.toInt(2)); });
+}
+
+int WaitBinding(lua_State* state)
+{
+    ScriptArguments a(state, "Wait");
+    if (!a.check({kNumber, kOptionalString}))
+        return a.raiseError();
+    const KaString name = a.toString(2);
+    return a.call([&] { Wait(a.toUnsigned(1), name); });
+}
+
+int StopWaitBinding(lua_State* state)
+{
+    ScriptArguments a(state, "StopWait");
+    if (!a.check({kOptionalString}))
+        return a.raiseError();
+    const KaString name = a.toString(1);
+    return a.call([&] { StopWait(name); });
+}
+
+int PlayMovieBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PlayMovie");
+    if (!a.check({kString, kString, kOptionalString, kOptionalString}))
+        return a.raiseError();
+    const KaString video = a.toString(1);
+    const KaString sound = a.toString(2);
+    const KaString subtitles = a.toString(3);
+    const KaString synthSubtitles = a.toString(4);
+    return a.call([&] { PlayMovie(video, sound, subtitles, synthSubtitles); });
+}
+
+int SkipWarpBinding(lua_State* state)
+{
+    ScriptArguments a(state, "SkipWarp");
+    if (!a.check({kOptionalBoolean}))
+        return a.raiseError();
+    return a.call([&] { SkipWarp(a.toBoolean(1, false)); });
+}
+
+int LoadSpriteBinding(lua_State* state)
+{
+    return oneStringBinding(state, "LoadSprite", LoadSprite);
+}
+
+int UnloadSpriteBinding(lua_State* state)
+{
+    return oneStringBinding(state, "UnloadSprite", UnloadSprite);
 }

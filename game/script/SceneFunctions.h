@@ -24,11 +24,16 @@ void StartAnimation(const KaString& name, int loopNum, bool pickable, uint8_t pi
 void StartAnimationPart(const KaString& name, int frameStart, int frameEnd, int loopNum, bool pickable,
                         uint8_t pickAlphaMin);
 void RemoveObject(const KaString& name);
+// Works on the last object clicked, whatever the script names: its global
+// becomes true and it leaves the panorama; a non-empty id enters the bag.
+void TakeObject(const KaString& id);
 
 // A marker of type 6 shows whatever the player's marker option says.
 void SetMarker(const KaString& name, int type, int id);
 void ShowMarkers();
 void HideMarkers();
+void LockClicks();
+void UnlockClicks();
 
 // x and y in the scripts' angles: the yaw is 180 - x, the pitch -y (y
 // brought below 90 first).
@@ -38,6 +43,20 @@ void SetFOV(float degrees);
 void SetViewAngleXLimits(int increase, int decrease);
 // The rooms left to the pitch: decrease first.
 void SetViewAngleYLimits(int decrease, int increase);
+
+// "OnWait" then "OnWait2" with the name once the time has run out; the
+// same name starts its wait again.
+void Wait(uint32_t milliseconds, const KaString& name);
+void StopWait(const KaString& name);
+
+// Empty subtitle paths take the video's own.
+void PlayMovie(const KaString& video, const KaString& sound, const KaString& subtitles,
+               const KaString& synthSubtitles);
+// The video screen as a click-to-skip overlay, without its background when
+// transparent.
+void SkipWarp(bool transparent);
+void LoadSprite(const KaString& name);
+void UnloadSprite(const KaString& name);
 
 int ChangeWarpBinding(lua_State* state);
 int SaveGameBinding(lua_State* state);
@@ -49,10 +68,19 @@ int AnimationSetToEndBinding(lua_State* state);
 int StartAnimationBinding(lua_State* state);
 int StartAnimationPartBinding(lua_State* state);
 int RemoveObjectBinding(lua_State* state);
+int TakeObjectBinding(lua_State* state);
 int SetMarkerBinding(lua_State* state);
 int ShowMarkersBinding(lua_State* state);
 int HideMarkersBinding(lua_State* state);
+int LockClicksBinding(lua_State* state);
+int UnlockClicksBinding(lua_State* state);
 int LookAtBinding(lua_State* state);
 int SetFOVBinding(lua_State* state);
 int SetViewAngleXLimitsBinding(lua_State* state);
 int SetViewAngleYLimitsBinding(lua_State* state);
+int WaitBinding(lua_State* state);
+int StopWaitBinding(lua_State* state);
+int PlayMovieBinding(lua_State* state);
+int SkipWarpBinding(lua_State* state);
+int LoadSpriteBinding(lua_State* state);
+int UnloadSpriteBinding(lua_State* state);

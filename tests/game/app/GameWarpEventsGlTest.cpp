@@ -15,8 +15,6 @@
 #include "foundation/KaObject.h"
 #include "katools/SoundWriter.h"
 #include "katools/TheoraWriter.h"
-#include "media/KaSFX.h"
-#include "media/KaSoundManager.h"
 #include "scene/KaCamera.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
@@ -113,24 +111,7 @@ protected:
 
     // A key as the window gets it from the keyboard, down then up, a frame
     // each.
-    void typeKey(SDL_Keycode key)
-    {
-        pushKey(SDL_KEYDOWN, key);
-        harness->step();
-        pushKey(SDL_KEYUP, key);
-        harness->step();
-    }
-    void pushKey(Uint32 type, SDL_Keycode key)
-    {
-        SDL_Window* window = reinterpret_cast<SDL_Window*>(KaMainWindow::instance()->nativeHandle());
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        SDL_PushEvent(&e);
-    }
+    void typeKey(SDL_Keycode key) { harness->typeKey(key); }
 
     GameWarp::WaitTimer* waitNamed(const char* name)
     {
@@ -141,15 +122,6 @@ protected:
     }
 
     // A sound effect of that file was started since the last frame.
-    static bool effectStarted(const char* path)
-    {
-        const KaLinkedList<KaSFX*>& sounds = KaSoundManager::instance()->sounds();
-        for (auto it = sounds.begin(); it != sounds.end(); ++it)
-            if ((*it)->filePath() == path)
-                return true;
-        return false;
-    }
-
     // A window point on the lamp, which lies behind the start's view,
     // beside its marker; the view turns to it. (-1, -1) when none is found.
     KaVector2s32 pointOnLamp()
@@ -410,11 +382,7 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         {"bag button disabled",
          [&] { game().inGameGui.buttonLayout("inventoryButton")->setState(KaButtonLayout::Disabled); },
          [&] { game().inGameGui.buttonLayout("inventoryButton")->setState(KaButtonLayout::Up); }},
-        {"menu bar open", [&] { game().inventoryMenu.open(); },
-         [&] {
-             game().inventoryMenu.gui.layout("inventoryMenu")->setVisible(false);
-             game().inGame = true;
-         }},
+        {"menu bar open", [&] { game().inventoryMenu.open(); }, [&] { game().inventoryMenu.close(); }},
         {"warp change fade", [&] { warpFade.play(); }, [&] { warpFade.stop(); }},
         {"colour fade", [&] { colourFade.play(); }, [&] { colourFade.stop(); }},
         {"scripted look", [&] { game().lookAt(90.0f, 0.0f, 60000); },
@@ -470,15 +438,12 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
     // Free: the bag's key opens the bar, with its sound and the tutorial's
     // event.
     scriptNotes().clear();
-    pushKey(SDL_KEYDOWN, SDLK_i);
-    ASSERT_TRUE(harness->step());
+    harness->pressKey(SDLK_i);
     EXPECT_TRUE(game().inventoryMenu.isOpened());
-    EXPECT_TRUE(effectStarted(kInventorySound));
+    EXPECT_TRUE(harness->soundStarted(kInventorySound));
     EXPECT_EQ(scriptNotes(), Notes{"OnTutorialEvent Inventory-Enter"});
-    pushKey(SDL_KEYUP, SDLK_i);
-    ASSERT_TRUE(harness->step());
-    game().inventoryMenu.gui.layout("inventoryMenu")->setVisible(false);
-    game().inGame = true;
+    harness->releaseKey(SDLK_i);
+    game().inventoryMenu.close();
 
     // And Escape saves, leaves the game and enters the main menu.
     typeKey(SDLK_ESCAPE);
@@ -505,16 +470,16 @@ TEST_F(GameWarpEventsGlTest, TheBagButtonOpensTheBarAndTellsARunningTutorial)
         scriptNotes().clear();
         game().inGameGui.buttonLayout("inventoryButton")->onValidatedSignal.call();
         EXPECT_EQ(scriptNotes(), c.notes);
-        EXPECT_TRUE(effectStarted(kInventorySound));
+        EXPECT_TRUE(harness->soundStarted(kInventorySound));
         EXPECT_TRUE(game().inventoryMenu.isOpened());
         // The game behind the bar stands still.
         EXPECT_FALSE(game().inGame);
-        game().inventoryMenu.gui.layout("inventoryMenu")->setVisible(false);
-        game().inGame = true;
+        game().inventoryMenu.close();
+        EXPECT_TRUE(game().inGame);
         ASSERT_TRUE(harness->step());
     }
     game().inGameGui.buttonLayout("helpButton")->onValidatedSignal.call();
-    EXPECT_TRUE(effectStarted(kHelpSound));
+    EXPECT_TRUE(harness->soundStarted(kHelpSound));
 }
 
 TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
@@ -530,7 +495,7 @@ TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
     EXPECT_EQ(game().notify.queue[1].id, "lamp");
     EXPECT_EQ(game().notify.queue[1].kind, "inventory");
     EXPECT_EQ(game().notify.queue[1].area, "Right");
-    EXPECT_TRUE(effectStarted(kPickUpSound));
+    EXPECT_TRUE(harness->soundStarted(kPickUpSound));
 
     // Each kind has its corner.
     struct Case

@@ -6,60 +6,27 @@
 
 #include "KaTestEnv.h"
 #include "KaTestXml.h"
+#include "base/RecordingContext.h"
 #include "core/KaLua.h"
-#include "core/LocFile.h"
 #include "journal/TrophiesBrowser.h"
 
 namespace {
 
 using katest::capturedStdout;
 
-// The context a page is built with; only the profile matters here.
-class ProfileContext : public GameContext
-{
-public:
-    int currentProfileIndex() const override { return profile; }
-    void setCurrentProfileIndex(int index) override { profile = index; }
-    void writeActiveProfile(const KaString&) override {}
-    void readOptions(const KaString&) override {}
-    void writeOptions(const KaString&) override {}
-    GameOptions& options() override { return gameOptions; }
-    KaLayout& orientationLayout() override { return layout; }
-    KaLayout& rotationAnim() override { return layout; }
-    KaSpriteLayout& mouseCursor() override { return *cursor; }
-    void showMainMenu() override {}
-    void showProfilePage() override {}
-    LocFile& locFile() override { return texts; }
-    const KaString& versionString() const override { return version; }
-    KaLuaScript& warpScript() override { return script; }
-    KaGlobalWarp3& globalWarp() override { return *warps; }
-    void playMusic(const KaString&, int, float) override {}
-    void setMusicVolumeFactor(float, unsigned int) override {}
-    void setCursor(const KaString&) override {}
-    const KaString& currentTutorialId() const override { return version; }
-    bool loadInGameGui(bool, bool) override { return false; }
-    bool load(const KaString&) override { return false; }
-    void unloadInGameGui() override {}
-    void drawWarps() override {}
-    void save() override {}
-    void setInGame(bool) override {}
-
-    int profile = 3;
-    GameOptions gameOptions;
-    KaLayout layout;
-    KaSpriteLayout* cursor = nullptr;
-    KaString version;
-    LocFile texts;
-    KaLuaScript script;
-    KaGlobalWarp3* warps = nullptr;
-};
-
 class TrophiesBrowserFileTest : public katest::FreshUserTest
 {
 protected:
     std::string file() const { return docs + "/KaTest/Profile3/trophies.xml"; }
 
-    ProfileContext context;
+    void SetUp() override
+    {
+        FreshUserTest::SetUp();
+        // Only the profile matters here.
+        context.profile = 3;
+    }
+
+    katest::RecordingContext context;
     TrophiesBrowser browser{context};
 };
 

@@ -15,7 +15,7 @@
 #include "KaTestEnv.h"
 #include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
-#include "RecordingContext.h"
+#include "base/RecordingContext.h"
 #include "codec/KaImage.h"
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"

@@ -2,6 +2,7 @@
 // registration table, the argument tests with their exact errors, the
 // conversions, and no C++ exception let through. Calls that fail a test
 // never reach the game, so no game is needed here.
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     };
     // Each function that is built adds its row here at its position.
     const Row expected[] = {
+        {7, "TakeObject"},
         {8, "PutObject"},
         {9, "RemoveObject"},
         {10, "StartAnimationPart"},
@@ -67,12 +69,20 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {27, "EnableSaves"},
         {28, "SetMarker"},
         {29, "LookAt"},
+        {30, "Wait"},
+        {31, "StopWait"},
+        {35, "PlayMovie"},
         {36, "SetFOV"},
+        {37, "LoadSprite"},
+        {38, "UnloadSprite"},
         {40, "FinishGame"},
         {52, "SetViewAngleXLimits"},
         {53, "SetViewAngleYLimits"},
         {112, "ShowMarkers"},
         {113, "HideMarkers"},
+        {115, "LockClicks"},
+        {116, "UnlockClicks"},
+        {163, "SkipWarp"},
     };
     size_t count = 0;
     const GameScriptFunction* rows = gameScriptFunctions(count);
@@ -179,10 +189,135 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"SetViewAngleYLimits(1)", "SetViewAngleYLimits", 2, "[no object]", "number"},
         {"SetViewAngleYLimits(1, 'up')", "SetViewAngleYLimits", 2, "string", "number"},
         {"SetViewAngleYLimits(1, 2, 3)", "SetViewAngleYLimits", 3, "number", "(null)"},
+        {"TakeObject()", "TakeObject", 1, "[no object]", "string"},
+        {"TakeObject({})", "TakeObject", 1, "table", "string"},
+        {"TakeObject('key', 'key')", "TakeObject", 2, "string", "(null)"},
+        {"LockClicks(true)", "LockClicks", 1, "boolean", "(null)"},
+        {"UnlockClicks(nil)", "UnlockClicks", 1, "nil", "(null)"},
+        {"Wait()", "Wait", 1, "[no object]", "number"},
+        {"Wait(nil)", "Wait", 1, "nil", "number"},
+        {"Wait('soon')", "Wait", 1, "string", "number"},
+        {"Wait(1, true)", "Wait", 2, "boolean", "string"},
+        {"Wait(1, 'a', 2)", "Wait", 3, "number", "(null)"},
+        {"StopWait(false)", "StopWait", 1, "boolean", "string"},
+        {"StopWait('a', nil)", "StopWait", 2, "nil", "(null)"},
+        {"PlayMovie()", "PlayMovie", 1, "[no object]", "string"},
+        {"PlayMovie('v.ogv')", "PlayMovie", 2, "[no object]", "string"},
+        {"PlayMovie('v.ogv', {})", "PlayMovie", 2, "table", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', true)", "PlayMovie", 3, "boolean", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', print)", "PlayMovie", 4, "function", "string"},
+        {"PlayMovie('v.ogv', 's.ogg', '', '', '')", "PlayMovie", 5, "string", "(null)"},
+        {"SkipWarp(1)", "SkipWarp", 1, "number", "boolean"},
+        {"SkipWarp(true, true)", "SkipWarp", 2, "boolean", "(null)"},
+        {"LoadSprite()", "LoadSprite", 1, "[no object]", "string"},
+        {"LoadSprite('a', 'b')", "LoadSprite", 2, "string", "(null)"},
+        {"UnloadSprite()", "UnloadSprite", 1, "[no object]", "string"},
+        {"UnloadSprite(false)", "UnloadSprite", 1, "boolean", "string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(run(c.code), argumentError(c.function, c.position, c.given, c.expected));
+    }
+}
+
+TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
+{
+    // The declared arguments: s string, n number, b boolean; upper case
+    // for an optional one.
+    struct Function
+    {
+        const char* name;
+        const char* arguments;
+    };
+    const Function functions[] = {
+        {"ChangeWarp", "sBB"},
+        {"SaveGame", "s"},
+        {"EnableSaves", "b"},
+        {"FinishGame", ""},
+        {"PutObject", "sBN"},
+        {"AnimationSetToStart", "sBN"},
+        {"AnimationSetToEnd", "sBN"},
+        {"StartAnimation", "sNBN"},
+        {"StartAnimationPart", "snnNBN"},
+        {"RemoveObject", "s"},
+        {"TakeObject", "s"},
+        {"SetMarker", "snN"},
+        {"ShowMarkers", ""},
+        {"HideMarkers", ""},
+        {"LockClicks", ""},
+        {"UnlockClicks", ""},
+        {"LookAt", "nnN"},
+        {"SetFOV", "n"},
+        {"SetViewAngleXLimits", "nn"},
+        {"SetViewAngleYLimits", "nn"},
+        {"Wait", "nS"},
+        {"StopWait", "S"},
+        {"PlayMovie", "ssSS"},
+        {"SkipWarp", "B"},
+        {"LoadSprite", "s"},
+        {"UnloadSprite", "s"},
+    };
+    openGameScriptApi(state);
+    struct Kind
+    {
+        // Passes the test: a number for a string, a string Lua converts for
+        // a number, nil for a boolean.
+        const char* accepted;
+        // Fails it, with the type tolua++ names.
+        const char* refused;
+        const char* refusedType;
+        const char* expected;
+    };
+    auto kindOf = [](char c) {
+        switch (std::tolower(c)) {
+        case 's':
+            return Kind{"12", "true", "boolean", "string"};
+        case 'n':
+            return Kind{"'0x10'", "'x10'", "string", "number"};
+        default:
+            return Kind{"nil", "0", "number", "boolean"};
+        }
+    };
+    auto call = [](const char* name, const std::vector<std::string>& arguments) {
+        std::string code = std::string(name) + "(";
+        for (size_t i = 0; i < arguments.size(); ++i)
+            code += (i ? ", " : "") + arguments[i];
+        return code + ")";
+    };
+    for (const Function& f : functions) {
+        SCOPED_TRACE(f.name);
+        const std::string declared = f.arguments;
+        std::vector<std::string> accepted;
+        for (char c : declared)
+            accepted.push_back(kindOf(c).accepted);
+        for (size_t i = 0; i < declared.size(); ++i) {
+            const Kind kind = kindOf(declared[i]);
+            const int position = int(i) + 1;
+            // Missing, when required.
+            const std::vector<std::string> before(accepted.begin(), accepted.begin() + i);
+            if (std::islower(declared[i])) {
+                const std::string code = call(f.name, before);
+                EXPECT_EQ(run(code), argumentError(f.name, position, "[no object]", kind.expected)) << code;
+            }
+            // Of another type; nil, only a number refuses it.
+            std::vector<std::string> wrong = accepted;
+            wrong[i] = kind.refused;
+            std::string code = call(f.name, wrong);
+            EXPECT_EQ(run(code), argumentError(f.name, position, kind.refusedType, kind.expected)) << code;
+            if (std::tolower(declared[i]) == 'n') {
+                wrong[i] = "nil";
+                code = call(f.name, wrong);
+                EXPECT_EQ(run(code), argumentError(f.name, position, "nil", "number")) << code;
+            }
+        }
+        // One too many, nil too: every accepted value before it passed.
+        const int extra = int(declared.size()) + 1;
+        for (const char* value : {"{}", "nil"}) {
+            std::vector<std::string> more = accepted;
+            more.push_back(value);
+            const std::string code = call(f.name, more);
+            EXPECT_EQ(run(code), argumentError(f.name, extra, value[0] == 'n' ? "nil" : "table", "(null)")) << code;
+        }
     }
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/WarpGameFixture.h"
+#include "base/ProgramObjects.h"
 #include "scene/KaCamera.h"
 #include "warp/KaMarker3.h"
 #include "script/GameScriptApi.h"
+#include "ui/KaButtonLayout.h"
 #include "warp/KaWarp3.h"
 
 namespace {
@@ -113,6 +115,119 @@ TEST_F(SceneFunctionsGlTest, ObjectsShowInThePanoramaUntilRemoved)
     play("RemoveObject('lamp')");
     EXPECT_EQ(game().globalWarp.animationStates().count("lamp"), 0u);
     EXPECT_FALSE(animation("lamp") && animation("lamp")->loaded);
+}
+
+TEST_F(SceneFunctionsGlTest, TakeObjectTakesTheLastHitObjectWhateverItsId)
+{
+    struct Case
+    {
+        const char* code;
+        // The bag afterwards, ids joined by spaces.
+        const char* bag;
+    };
+    // The id names only what enters the bag; an empty one adds nothing.
+    const Case cases[] = {
+        {"TakeObject('key')", "key"},
+        {"TakeObject(12)", "key 12"},
+        {"TakeObject('')", "key 12"},
+        {"TakeObject(nil)", "key 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        play("PutObject('lamp') lamp = false");
+        lastHitObjectName = "lamp";
+        play(c.code);
+        EXPECT_EQ(game().globalWarp.animationStates().count("lamp"), 0u);
+        EXPECT_FALSE(animation("lamp") && animation("lamp")->loaded);
+        bool taken = false;
+        EXPECT_TRUE(game().scriptContext.getGlobalBool("lamp", taken));
+        EXPECT_TRUE(taken);
+        std::string bag;
+        for (const Inventory::HeldObject& o : game().inventoryMenu.inventory.objects)
+            bag += (bag.empty() ? "" : " ") + std::string(o.id.c_str());
+        EXPECT_EQ(bag, c.bag);
+    }
+}
+
+TEST_F(SceneFunctionsGlTest, LockClicksStopsTheClicksOverTheWarp)
+{
+    KaButtonLayout* lock = game().inGameGui.buttonLayout("lockClicks");
+    ASSERT_NE(lock, nullptr);
+    play("LockClicks()");
+    EXPECT_FALSE(lock->clickPassThrough);
+    EXPECT_FALSE(game().isScreenFree(false));
+    play("UnlockClicks()");
+    EXPECT_TRUE(lock->clickPassThrough);
+}
+
+TEST_F(SceneFunctionsGlTest, WaitsAreNamedAndTheirDelayIsUnsigned)
+{
+    play("function OnWait(name) Note('OnWait ' .. name) end "
+         "function OnWait2(name) Note('OnWait2 ' .. name) end");
+    auto alarm = [this](const char* name) -> int64_t {
+        for (unsigned int i = 0; i < game().waits.size(); ++i)
+            if (game().waits[i]->name == name)
+                return game().waits[i]->timer.alarmTime;
+        return -2;
+    };
+    // Taken as unsigned and counted in 64 bits: -1 is the longest wait and
+    // nothing past 4294967 ms wraps round.
+    play("Wait(-1) Wait('0x10', 12) Wait(4294968.9, 'long')");
+    EXPECT_EQ(alarm(""), 4294967295000LL);
+    EXPECT_EQ(alarm("12"), 16000);
+    EXPECT_EQ(alarm("long"), 4294968000LL);
+    play("StopWait() StopWait(nil) StopWait('long')");
+    ASSERT_EQ(game().waits.size(), 1u);
+    EXPECT_EQ(game().waits[0]->name, "12");
+    play("StopWait(12)");
+    EXPECT_EQ(game().waits.size(), 0u);
+
+    // Started again 500 ms later, it fires once, 1500 ms after the first
+    // start.
+    const int64_t ms = 1000;
+    const int64_t frame = katest::GameHarness::kFrame;
+    katest::scriptNotes().clear();
+    play("Wait(1000, 'a')");
+    ASSERT_TRUE(harness->run(500 * ms));
+    play("Wait(1000, 'a')");
+    ASSERT_TRUE(harness->run(1000 * ms - frame));
+    EXPECT_TRUE(katest::scriptNotes().empty());
+    ASSERT_TRUE(harness->run(2 * frame));
+    EXPECT_EQ(katest::scriptNotes(), (std::vector<std::string>{"OnWait a", "OnWait2 a"}));
+    ASSERT_TRUE(harness->run(2000 * ms));
+    EXPECT_EQ(katest::scriptNotes().size(), 2u);
+}
+
+TEST_F(SceneFunctionsGlTest, MoviesAndSpritesReachTheirScreens)
+{
+    VideoPlayer& player = app().videoPlayer();
+    play("function OnMovieFinished(video) Note('finished ' .. video) end");
+    katest::scriptNotes().clear();
+    // A clip that cannot play ends at once; a number is a path.
+    const std::string log = script("PlayMovie(12, nil)");
+    EXPECT_NE(log.find("[VideoPlayer] playMovie - can't play 12\n"), std::string::npos) << log;
+    EXPECT_EQ(katest::scriptNotes(), std::vector<std::string>{"finished 12"});
+
+    struct Case
+    {
+        const char* code;
+        bool transparent;
+    };
+    const Case cases[] = {{"SkipWarp(true)", true}, {"SkipWarp()", false}, {"SkipWarp(nil)", false},
+                          {"SkipWarp(true) SkipWarp(false)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        play(c.code);
+        EXPECT_TRUE(player.visible());
+        EXPECT_EQ(player.skipWarpMode, c.transparent);
+        player.closeVideo();
+    }
+
+    folders.writeData("GUI/Star.lua", "KaLayout{name = \"inGameSprite\", sizeType = Percent, size = {1, 1}}\n");
+    play("LoadSprite('GUI/Star.lua') LoadSprite('GUI\\\\Star.lua')");
+    EXPECT_EQ(game().inGameSprites.size(), 2u);
+    play("UnloadSprite('GUI/Star.lua')");
+    EXPECT_EQ(game().inGameSprites.size(), 0u);
 }
 
 TEST_F(SceneFunctionsGlTest, ChangeWarpTakesAPathAndFadesByDefault)

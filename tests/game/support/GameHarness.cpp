@@ -12,6 +12,8 @@
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
+#include "media/KaSFX.h"
+#include "media/KaSoundManager.h"
 #include "platform/KaPlatformSystem.h"
 #include "ui/KaLayout.h"
 #include "ui/KaMainWindow.h"
@@ -235,6 +237,45 @@ bool GameHarness::click(KaLayout* target)
     pressMouse(at.x, at.y);
     releaseMouse(at.x, at.y);
     return true;
+}
+
+void GameHarness::pushKey(int type, int key)
+{
+    SDL_Window* window = reinterpret_cast<SDL_Window*>(KaMainWindow::instance()->nativeHandle());
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = Uint32(type);
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_Keycode(key);
+    SDL_PushEvent(&e);
+}
+
+void GameHarness::pressKey(int key)
+{
+    pushKey(SDL_KEYDOWN, key);
+    step();
+}
+
+void GameHarness::releaseKey(int key)
+{
+    pushKey(SDL_KEYUP, key);
+    step();
+}
+
+void GameHarness::typeKey(int key)
+{
+    pressKey(key);
+    releaseKey(key);
+}
+
+bool GameHarness::soundStarted(const std::string& path)
+{
+    const KaLinkedList<KaSFX*>& sounds = KaSoundManager::instance()->sounds();
+    for (auto it = sounds.begin(); it != sounds.end(); ++it)
+        if ((*it)->filePath() == path.c_str())
+            return true;
+    return false;
 }
 
 void GameHarness::closeWindow()

@@ -66,11 +66,21 @@ public:
     void moveMouse(int x, int y);
     void pressMouse(int x, int y, int button = 1);
     void releaseMouse(int x, int y, int button = 1);
+    // The keyboard, through the window's event queue, each followed by one
+    // loop turn; keys are SDL's key codes (SDLK_ESCAPE, SDLK_i).
+    void pressKey(int key);
+    void releaseKey(int key);
+    // Pressed, then released.
+    void typeKey(int key);
     // The window manager's close request.
     void closeWindow();
 
     // RGBA of a window pixel (origin top-left) of the last frame shown.
     uint32_t pixel(int x, int y) const;
+
+    // A sound effect of that file was started and is still held by the
+    // sound manager.
+    static bool soundStarted(const std::string& path);
 
     // The save folder ("<documents>/<title>") and files in it.
     std::string saveFolder() const;
@@ -87,6 +97,7 @@ private:
     GameHarness& operator=(const GameHarness&) = delete;
 
     void pushMouse(int type, int x, int y, int button = 1);
+    void pushKey(int type, int key);
     void restoreOutput();
 
     std::string m_data;

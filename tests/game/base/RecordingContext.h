@@ -1,13 +1,13 @@
 #pragma once
 // A context that records what the pages ask of the application, for the
-// tests of the pages on their own.
+// tests of the pages on their own (menus and journal alike: it stands on
+// game/base alone).
 #include <string>
 #include <vector>
 
 #include "base/GameContext.h"
 #include "core/KaLua.h"
 #include "core/LocFile.h"
-#include "menus/RotationAnim.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaGlobalWarp3.h"
@@ -36,6 +36,8 @@ public:
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
     LocFile& locFile() override { return texts; }
+    void captureScreen() override { calls.push_back("captureScreen"); }
+    void finishTransition() override { calls.push_back("finishTransition"); }
     const KaString& versionString() const override { return version; }
     KaLuaScript& warpScript() override { return script; }
     KaGlobalWarp3& globalWarp() override { return warps; }
@@ -69,7 +71,8 @@ public:
     int profile = -1;
     GameOptions gameOptions;
     KaLayout orientation;
-    RotationAnim planks;
+    // Stands for the plank overlay: the screens go just before it.
+    KaLayout planks;
     KaSpriteLayout cursor;
     KaString version = "Version 7.3";
     KaString tutorialId;
