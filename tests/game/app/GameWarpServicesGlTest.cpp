@@ -11,6 +11,7 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -252,6 +253,33 @@ TEST_F(GameWarpServicesTest, TutorialTextsJoinTheTextsTheTableHasAndTheScriptHea
     // next ended too.
     warp().warpTutorial.hideTutorial();
     EXPECT_EQ(text(warp().scriptContext.global("ended").toString()), "t1+t2;t1+nothing+t2;nothing+t2;");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWarpServicesTest, TheMenuBarIsLockedWhileATutorialRunsAndTheCurrentObjectShowsOverTheWarp)
+{
+    KaButtonLayout* quit = warp().inventoryMenu.gui.buttonLayout("quitButton");
+    KaButtonLayout* mainMenu = warp().inventoryMenu.gui.buttonLayout("mainMenuButton");
+    ASSERT_TRUE(quit && mainMenu);
+    warp().startTutorial("map");
+    EXPECT_EQ(text(warp().currentTutorialId), "map");
+    warp().inventoryMenu.updateTutorialLocks();
+    EXPECT_EQ(quit->state(), KaButtonLayout::Disabled);
+    EXPECT_EQ(mainMenu->state(), KaButtonLayout::Disabled);
+    warp().startTutorial("");
+    EXPECT_EQ(quit->state(), KaButtonLayout::Up);
+    EXPECT_EQ(mainMenu->state(), KaButtonLayout::Up);
+
+    KaSpriteLayout* object = warp().inGameGui.spriteLayout("currentObjectSprite");
+    ASSERT_TRUE(object);
+    warp().setCurrentObjectSprite("2D/InGame/helpButton.png");
+    EXPECT_EQ(text(object->surface->path()), "2D/InGame/helpButton.png");
+    EXPECT_TRUE(object->surface->tiledTexture());
+    warp().setCurrentObjectSprite("");
+    EXPECT_FALSE(object->surface->tiledTexture());
 }
 
 } // namespace
