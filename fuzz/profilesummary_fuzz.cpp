@@ -4,11 +4,10 @@
 // save. Any file reads as a count, a score or a flag, and what it claims
 // has to be in it.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "KaFuzz.h"
+#include "KaFuzzApp.h"
 #include "app/Application.h"
 
 namespace {
@@ -16,30 +15,13 @@ namespace {
 const char* const kFiles[] = {"trophies.xml", "save.xml", "prologue_save.xml", "best_score.xml",
                               "prologue_best_score.xml"};
 
-// One application for the whole run, in a scratch data folder whose title
-// names the save folder; profile 0 active.
+// One application for the whole run, profile 0 active.
 Application& application(std::string& profileFolder)
 {
-    static Application* app = nullptr;
-    static std::string folder;
-    if (!app) {
-        const std::string root = kafuzz::freshFolder("profilesummary");
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-        const std::string data = root + "/data";
-        std::filesystem::create_directories(data + "/Texts");
-        folder = root + "/documents/Fuzz/Profile0";
-        std::filesystem::create_directories(folder);
-        const char title[] = "applicationTitle = \"Fuzz\"\n";
-        kafuzz::writeFile(data + "/Texts/ApplicationTitle.lua", reinterpret_cast<const uint8_t*>(title),
-                          sizeof(title) - 1);
-        if (chdir(data.c_str()) != 0)
-            std::abort();
-        app = new Application();
-        app->setCurrentProfileIndex(0);
-    }
-    profileFolder = folder;
+    static std::string saves;
+    static Application* app = kafuzz::newFuzzApplication("profilesummary", saves);
+    app->setCurrentProfileIndex(0);
+    profileFolder = saves + "/Profile0";
     return *app;
 }
 

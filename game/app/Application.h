@@ -147,6 +147,11 @@ public:
     static int trophiesCount(int profile);
     static int profileScore(int profile);
 
+    // A localised dialog line for the dialog presenter: nothing when the
+    // localisation table lacks the id; else an open menu bar closes and a
+    // tutorial on screen goes first.
+    void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                      const KaString& background, const KaString& frames, bool force);
     // The localised texts of the "+"-separated ids, joined by "<br/>", on
     // the tutorial panel under the ids; an id the table lacks adds nothing
     // (logged), and nothing shows when none has a text.

@@ -2,7 +2,7 @@
 // cursor that follows the mouse, silence while the full-screen window is in
 // the background, and the rendering definition of the window's size;
 // suspending and resuming the game's sound and time; and the localised
-// tutorial texts of the game.
+// dialog lines and tutorial texts of the game.
 #include "Application.h"
 
 #include <cmath>
@@ -29,6 +29,20 @@ struct Definition
 const Definition kDefinitions[] = {{"SD", 0.0f}, {"HD", 49.0f}};
 
 } // namespace
+
+void Application::launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                               const KaString& background, const KaString& frames, bool force)
+{
+    const KaString* text = m_locFile.text(id);
+    if (!text)
+        return;
+    InventoryMenu& bar = m_gameWarp.inventoryMenu;
+    if (bar.isOpened())
+        bar.close();
+    if (m_gameWarp.tutorialPlaying)
+        m_gameWarp.warpTutorial.hideTutorial();
+    m_gameWarp.dialog.pushDialog(id, *text, voice, character, media, background, frames, force);
+}
 
 void Application::drawTutorialText(const KaString& ids)
 {

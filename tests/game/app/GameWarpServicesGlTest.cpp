@@ -11,6 +11,7 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -182,6 +183,31 @@ TEST_F(GameWarpServicesTest, TheInventoryButtonShowsHidesLocksAndUnlocks)
     EXPECT_EQ(button->state(), KaButtonLayout::Up);
 }
 
+TEST_F(GameWarpServicesTest, ADialogLineNeedsItsTextBeforeItClosesTheMenuBar)
+{
+    warp().inventoryMenu.open();
+    std::string log = logged([] { app().launchDialog("no.such.line", "v.ogg", 1, "", "", "", false); });
+    EXPECT_TRUE(warp().inventoryMenu.isOpened());
+    EXPECT_EQ(log.find("[Dialog2] pushDialog"), std::string::npos) << log;
+    EXPECT_EQ(warp().dialog.queue.size() + warp().dialog.current.id.length(), 0u);
+
+    log = logged([] { app().launchDialog("demo.title", "none.ogg", 2, "", "", "3-7:8-10", true); });
+    EXPECT_FALSE(warp().inventoryMenu.isOpened());
+    EXPECT_NE(log.find("[Dialog2] pushDialog - id: demo.title\n"), std::string::npos) << log;
+    const Dialog2::DialogLine& line = warp().dialog.current;
+    EXPECT_EQ(text(line.id), "demo.title");
+    EXPECT_EQ(text(line.text), "KaGame");
+    // A voice that does not exist is the silent one.
+    EXPECT_EQ(text(line.voice), "Sounds/Dialogs/silence5s.ogg");
+    EXPECT_EQ(line.character, 2);
+    EXPECT_EQ(line.talkStart, 3);
+    EXPECT_EQ(line.talkLength, 4);
+    EXPECT_EQ(line.idleStart, 8);
+    EXPECT_EQ(line.idleLength, 2);
+    EXPECT_TRUE(line.forced);
+    EXPECT_TRUE(warp().dialog.isLockButtonVisible());
+}
+
 TEST_F(GameWarpServicesTest, TutorialTextsJoinTheTextsTheTableHasAndTheScriptHearsTheirEnd)
 {
     addText("t1", "first");
@@ -227,6 +253,33 @@ TEST_F(GameWarpServicesTest, TutorialTextsJoinTheTextsTheTableHasAndTheScriptHea
     // next ended too.
     warp().warpTutorial.hideTutorial();
     EXPECT_EQ(text(warp().scriptContext.global("ended").toString()), "t1+t2;t1+nothing+t2;nothing+t2;");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWarpServicesTest, TheMenuBarIsLockedWhileATutorialRunsAndTheCurrentObjectShowsOverTheWarp)
+{
+    KaButtonLayout* quit = warp().inventoryMenu.gui.buttonLayout("quitButton");
+    KaButtonLayout* mainMenu = warp().inventoryMenu.gui.buttonLayout("mainMenuButton");
+    ASSERT_TRUE(quit && mainMenu);
+    warp().startTutorial("map");
+    EXPECT_EQ(text(warp().currentTutorialId), "map");
+    warp().inventoryMenu.updateTutorialLocks();
+    EXPECT_EQ(quit->state(), KaButtonLayout::Disabled);
+    EXPECT_EQ(mainMenu->state(), KaButtonLayout::Disabled);
+    warp().startTutorial("");
+    EXPECT_EQ(quit->state(), KaButtonLayout::Up);
+    EXPECT_EQ(mainMenu->state(), KaButtonLayout::Up);
+
+    KaSpriteLayout* object = warp().inGameGui.spriteLayout("currentObjectSprite");
+    ASSERT_TRUE(object);
+    warp().setCurrentObjectSprite("2D/InGame/helpButton.png");
+    EXPECT_EQ(text(object->surface->path()), "2D/InGame/helpButton.png");
+    EXPECT_TRUE(object->surface->tiledTexture());
+    warp().setCurrentObjectSprite("");
+    EXPECT_FALSE(object->surface->tiledTexture());
 }
 
 } // namespace

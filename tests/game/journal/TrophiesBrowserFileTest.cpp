@@ -8,7 +8,6 @@
 #include "KaTestXml.h"
 #include "base/RecordingContext.h"
 #include "core/KaLua.h"
-#include "core/LocFile.h"
 #include "journal/TrophiesBrowser.h"
 
 namespace {
