@@ -732,6 +732,9 @@ void KaTheora::extractFrame(KaImage& image)
     }
     image.extendEdges(info.pic_width, info.pic_height);
     image.setChanged(true);
+    // The picture lies top row first, unlike the engine's bottom-up
+    // images: its textures turn it over.
+    image.verticalFlip = true;
     image.leftBorder = m_leftBorder;
     image.rightBorder = m_rightBorder;
     image.bottomBorder = m_bottomBorder;

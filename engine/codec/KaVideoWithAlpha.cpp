@@ -269,6 +269,7 @@ bool KaVideoWithAlpha::update(uint32_t frame, KaImage& image)
     image.rightBorder = colour.rightBorder;
     image.bottomBorder = colour.bottomBorder;
     image.topBorder = colour.topBorder;
+    image.verticalFlip = colour.verticalFlip;
     image.setPath(m_path);
     return true;
 }

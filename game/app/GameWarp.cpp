@@ -298,6 +298,11 @@ void GameWarp::unloadInGameGui()
 
     scriptContext.close();
 
+    // The contextual cursor belongs to the panorama: the menus get the
+    // arrow back, wherever the pointer was when the game was left.
+    resetCursor();
+    setCursor(cursorImageName);
+
     inGame = false;
     playedTimer.stop();
 

@@ -1,7 +1,8 @@
 // Tiled surfaces: pictures from generated PNG files, images and textures cut
 // into tile quads, drawn through an orthographic window-like camera of the
 // picture's size and read back; cropping, sharing through the registry,
-// in-place refreshes and an image sequence played by a driven clock.
+// in-place refreshes, an image sequence played by a driven clock and a
+// Theora clip.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "KaTestSupport.h"
 #include "scene/KaTiledSurface.h"
 #include "KaWindowCamera.h"
+#include "katools/TheoraWriter.h"
 
 namespace {
 
@@ -235,6 +237,29 @@ TEST_F(KaTiledSurfaceGlTest, APictureFileFillsTheWindowCornersAndCentre)
     EXPECT_TRUE(near(at(300, 200), kRed));
     EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), kGrey));
     EXPECT_TRUE(near(at(kWidth - 3, 2), kGreen));
+}
+
+// The clip's decoder hands its rows over top first, the pictures' bottom
+// first: both show the right way up.
+TEST_F(KaTiledSurfaceGlTest, AVideoShowsTheRightWayUpLikeAPicture)
+{
+    katools::TheoraVideo clip;
+    clip.frames = 2;
+    clip.sample = [](uint32_t, int, int y) {
+        return katools::toYCbCr(y < 24 ? katools::Rgb{230, 20, 20} : katools::Rgb{20, 20, 230});
+    };
+    const std::string path = dir + "/clip.ogv";
+    katest::writeFile(path, katools::encodeTheora(clip));
+    KaTiledSurface surface;
+    ASSERT_TRUE(surface.load(path.c_str()));
+    ASSERT_TRUE(surface.hasFrames());
+    fillWindow(surface);
+    frame(surface);
+    // Rows counted from the window's bottom.
+    const KaColor top = at(kWidth / 2, kHeight - 40);
+    const KaColor bottom = at(kWidth / 2, 40);
+    EXPECT_TRUE(top.r > 150 && top.b < 90) << text(top);
+    EXPECT_TRUE(bottom.b > 150 && bottom.r < 90) << text(bottom);
 }
 
 TEST_F(KaTiledSurfaceGlTest, TilesAreNamedAfterTheFileWhateverTheCodec)

@@ -545,6 +545,16 @@ TEST_F(GameWarpEventsGlTest, OverAMarkedObjectTheCursorShowsItsMarker)
         // The frame shows it.
         EXPECT_EQ(app().mouseCursor().surface->path(), game().cursorImageName);
     }
+
+    // Left by Escape over the lamp: the menus get the arrow back.
+    app().options().contextualCursor = true;
+    game().setClicksLocked(false);
+    harness->moveMouse(lamp.x, lamp.y + 1);
+    harness->moveMouse(lamp.x, lamp.y);
+    ASSERT_EQ(app().mouseCursor().surface->path(), picture);
+    harness->typeKey(SDLK_ESCAPE);
+    ASSERT_FALSE(game().inGameGui.loaded);
+    EXPECT_EQ(app().mouseCursor().surface->path(), "2D/arrow6.png");
 }
 
 // ------------------------------------------------------------ sprite GUIs
