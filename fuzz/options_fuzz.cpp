@@ -1,13 +1,12 @@
 // The options file of a profile and the active-profile record, read by the
 // application from the save folder; what it writes back reads the same.
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "KaFuzz.h"
+#include "KaFuzzApp.h"
 #include "app/Application.h"
 #include "core/KaCore.h"
 #include "media/KaSoundManager.h"
@@ -53,29 +52,11 @@ bool same(const Snapshot& a, const Snapshot& b)
     return equal;
 }
 
-// One application for the whole run, in a scratch data folder whose title
-// names the save folder.
+// One application for the whole run.
 Application& application(std::string& saves)
 {
-    static Application* app = nullptr;
     static std::string folder;
-    if (!app) {
-        const std::string root = kafuzz::freshFolder("options");
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-        const std::string data = root + "/data";
-        std::filesystem::create_directories(data + "/Texts");
-        std::filesystem::create_directories(root + "/documents/Fuzz/Profile0");
-        const char title[] = "applicationTitle = \"Fuzz\"\n";
-        kafuzz::writeFile(data + "/Texts/ApplicationTitle.lua", reinterpret_cast<const uint8_t*>(title),
-                          sizeof(title) - 1);
-        if (chdir(data.c_str()) != 0)
-            std::abort();
-        app = new Application();
-        folder = root + "/documents/Fuzz";
-    }
+    static Application* app = kafuzz::newFuzzApplication("options", folder);
     saves = folder;
     return *app;
 }

@@ -5,6 +5,8 @@ gardenVisits = (gardenVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Garden] enter, visit " .. gardenVisits)
+    -- Outside: the music of its own, and the house's ambience stops.
+    PlayMusic("Sounds/Music/garden.ogg")
     SetMarker("Hall", 1)
     Wait(1500, "bird")
 end

@@ -5,6 +5,7 @@ hallVisits = (hallVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
+    enterHouse()
     AnimationSetToStart("lamp")
     SetMarker("Library", 1)
     SetMarker("Garden", 1)
@@ -35,6 +36,9 @@ function OnWarpObjectHit(name)
         TakeObject("key")
         SetMarker("key", -1)
         print("[Hall] took the key")
+        -- Points and a trophy for the first object found.
+        AddScore(10)
+        WinTrophy("I_trophy_001")
     end
 end
 

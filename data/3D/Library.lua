@@ -5,6 +5,7 @@ libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Library] enter, visit " .. libraryVisits)
+    enterHouse()
     SetMarker("Hall", 1)
     AnimationSetToStart("clock", true)
     -- A look marker: shown whatever the help option says.
@@ -21,6 +22,13 @@ function OnWarpObjectHit(name)
     if name == "3D\\Hall" then
         ChangeWarp("3D/Hall.wp")
     elseif name == "clock" then
+        -- Its winding lever is pulled once: the condition, saved with the
+        -- game, remembers it.
+        if not clockWound then
+            SetCondition("clockWound")
+            AddScore(5)
+            print("[Library] the clock is wound")
+        end
         -- Its subtitles lie beside it: "Movies/Clock.srt".
         PlayMovie("Movies/Clock.ogv", "Movies/Clock.ogg")
     end

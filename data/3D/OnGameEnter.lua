@@ -4,6 +4,29 @@
 gamesEntered = (gamesEntered or 0) + 1
 print("[OnGameEnter] game entered " .. gamesEntered .. " time(s), last warp: " .. tostring(warpName))
 
+-- The house creaks now and then: the hall and the library play the list.
+AddRandomSound("creaks", "Sounds/Hall/creak1.ogg", 2)
+AddRandomSound("creaks", "Sounds/Hall/creak2.ogg", 1, 0.8)
+
+-- A new game shows the player how to look around and use the markers.
+if gamesEntered == 1 then
+    PlayTutorial(true)
+    DrawTutorialText("tutorial.look+tutorial.markers")
+end
+
+-- Read: the panel goes down.
+function OnWarpTutorialFinished(id)
+    HideTutorial()
+end
+
+-- The ambience and the music of the house, for the rooms inside it; the
+-- ambience carries on from one room to the next without a gap.
+function enterHouse()
+    PlaySound("Sounds/Hall/ambience.ogg", -1, 0.6)
+    PlayMusic("Sounds/Music/warp.ogg")
+    PlayRandomSound("creaks")
+end
+
 -- The player closed the bag and goes on.
 function OnInventoryClosed()
     print("[Game] bag closed")

@@ -3,6 +3,10 @@
 -- dialog is open.
 dofile("GUI/MenuStyle.lua")
 
+-- Each text goes into "text" through this format.
+textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
+    .. menuFont .. "\" size=\"22\"/>%s"
+
 KaButtonLayout{name = "dialogLockButton", sizeType = Percent, size = {1, 1}, visible = false}
 
 KaSpriteLayout{name = "video", sizeType = Percent, size = {0.25, 0.3}, positionType = Percent,
@@ -13,7 +17,7 @@ local box = KaButtonLayout{
     anchor = {0.5, 1},
     upLayout = KaSpriteLayout{name = "dialogUp", image = "2D/Menus/button_up.png", sizeType = Percent,
         size = {1, 1}},
-    menuText("dialogText", "", 0.9, 0.7, 0.5, 0.5, 740),
+    menuText("text", "", 0.9, 0.7, 0.5, 0.5, 740),
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.12, 0.25}, positionType = Percent,
         position = {0.92, 0.82}, visible = false,
         upLayout = KaSpriteLayout{name = "quitUp", image = "2D/Menus/skip.png", sizeType = Percent,

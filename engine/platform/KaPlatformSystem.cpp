@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -200,4 +206,76 @@ void kaPlatformRestoreStandardStreams()
     close(g_savedErr);
     g_savedOut = -1;
     g_savedErr = -1;
+}
+
+// ------------------------------------------------------------- web pages
+
+namespace {
+
+// Starts the program found along PATH, its input from /dev/null, and lets a
+// thread of its own collect its end so that no finished child lingers.
+bool spawnProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return false;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return false;
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+KaPlatformLauncher g_launcher = nullptr;
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    const size_t n = std::char_traits<char>::length(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+}
+
+} // namespace
+
+bool kaPlatformIsWebAddress(const std::string& address)
+{
+    size_t scheme = 0;
+    if (startsWith(address, "http://"))
+        scheme = 7;
+    else if (startsWith(address, "https://"))
+        scheme = 8;
+    else
+        return false;
+    if (address.size() == scheme)
+        return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7f)
+            return false;
+    return true;
+}
+
+bool kaPlatformOpenWebAddress(const std::string& address)
+{
+    if (!kaPlatformIsWebAddress(address))
+        return false;
+    const std::vector<std::string> arguments = {"xdg-open", address};
+    return g_launcher ? g_launcher(arguments) : spawnProgram(arguments);
+}
+
+void kaPlatformSetLauncher(KaPlatformLauncher launcher)
+{
+    g_launcher = launcher;
 }

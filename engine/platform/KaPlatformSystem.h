@@ -1,7 +1,8 @@
 #pragma once
 // Facts about the user and the session: language, user name, the user's
-// folders, and the working directory.
+// folders, and the working directory; and the desktop's opener of web pages.
 #include <string>
+#include <vector>
 
 // Language code of the user's locale, lower case ("en", "fr"), taken from
 // the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty.
@@ -35,3 +36,20 @@ bool kaPlatformRedirectStandardStreams(const char* path);
 // Standard output and error back to what they were before the redirection,
 // which closes the file. Nothing without a redirection.
 void kaPlatformRestoreStandardStreams();
+
+// Whether the text may be handed to the desktop's opener: an "http://" or
+// "https://" address (the scheme in any case) with something after the
+// scheme, and no byte that is a space or a control character.
+bool kaPlatformIsWebAddress(const std::string& address);
+
+// Opens a web address in the user's browser: "xdg-open" with the address as
+// its one argument, started from an argument vector (never through a shell)
+// and not waited for. False, and nothing started, for a text that is not a
+// web address or when the opener cannot be started.
+bool kaPlatformOpenWebAddress(const std::string& address);
+
+// What starts a program from its argument vector, the program's name first;
+// true when it started. Tests put one of their own in place to see the
+// calls instead of opening anything; null puts the real one back.
+typedef bool (*KaPlatformLauncher)(const std::vector<std::string>& arguments);
+void kaPlatformSetLauncher(KaPlatformLauncher launcher);

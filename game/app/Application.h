@@ -73,7 +73,7 @@ public:
     // Fades the current channel to the music volume times the factor.
     void updateMusicVolume(unsigned int duration);
     // The factor ducks the music (dialogs, tutorials, videos).
-    void setMusicVolumeFactor(float factor, unsigned int duration);
+    void setMusicVolumeFactor(float factor, unsigned int duration) override;
     void restoreMusicVolume();
     void silenceMusic();
     // The current channel's file ended: it plays again while plays remain,
@@ -134,11 +134,28 @@ public:
     void drawWarps() override { m_gameWarp.drawWarps(); }
     void save() override { m_gameWarp.save(); }
     void setInGame(bool inGame) override { m_gameWarp.inGame = inGame; }
+    void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
+    const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).
     void saveBestScore(int score);
     void savePrologueBestScore(int score);
+    // Of any profile, from its files: the trophies of its "trophies.xml"
+    // and the score of its "save.xml"; 0 without the file, or for a file
+    // too large or that does not parse.
+    static int trophiesCount(int profile);
+    static int profileScore(int profile);
+
+    // A localised dialog line for the dialog presenter: nothing when the
+    // localisation table lacks the id; else an open menu bar closes and a
+    // tutorial on screen goes first.
+    void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                      const KaString& background, const KaString& frames, bool force);
+    // The localised texts of the "+"-separated ids, joined by "<br/>", on
+    // the tutorial panel under the ids; an id the table lacks adds nothing
+    // (logged), and nothing shows when none has a text.
+    void drawTutorialText(const KaString& ids);
 
     // Accessors of the members other parts of the game reach.
     bool isRunning() const { return m_running; }
@@ -156,7 +173,7 @@ public:
     EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
     EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
     GameWarp& gameWarp() { return m_gameWarp; }
-    LocFile& locFile() { return m_locFile; }
+    LocFile& locFile() override { return m_locFile; }
     KaTimer& applicationClock() { return m_applicationClock; }
     const KaString& debugLanguage() const { return m_debugLanguage; }
     const KaString& debugPlatform() const { return m_debugPlatform; }

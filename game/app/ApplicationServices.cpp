@@ -1,7 +1,8 @@
 // What the application's start-up connects: the end of a colour fade, the
 // cursor that follows the mouse, silence while the full-screen window is in
-// the background, and the rendering definition of the window's size; and
-// suspending and resuming the game's sound and time.
+// the background, and the rendering definition of the window's size;
+// suspending and resuming the game's sound and time; and the localised
+// dialog lines and tutorial texts of the game.
 #include "Application.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "base/ProgramObjects.h"
 #include "core/KaCore.h"
 #include "core/KaFile.h"
+#include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
@@ -27,6 +29,41 @@ struct Definition
 const Definition kDefinitions[] = {{"SD", 0.0f}, {"HD", 49.0f}};
 
 } // namespace
+
+void Application::launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                               const KaString& background, const KaString& frames, bool force)
+{
+    const KaString* text = m_locFile.text(id);
+    if (!text)
+        return;
+    InventoryMenu& bar = m_gameWarp.inventoryMenu;
+    if (bar.isOpened())
+        bar.close();
+    if (m_gameWarp.tutorialPlaying)
+        m_gameWarp.warpTutorial.hideTutorial();
+    m_gameWarp.dialog.pushDialog(id, *text, voice, character, media, background, frames, force);
+}
+
+void Application::drawTutorialText(const KaString& ids)
+{
+    const KaArray<KaString> pieces = ids.split("+");
+    KaString text;
+    bool found = false;
+    for (unsigned int i = 0; i < pieces.size(); ++i) {
+        const KaString* piece = m_locFile.text(pieces[i]);
+        // A missing text brings no separator either.
+        if (!piece) {
+            KaLog("[Application] drawTutorialText - no text for %s\n", pieces[i].c_str());
+            continue;
+        }
+        if (found)
+            text.append("<br/>");
+        text.append(*piece);
+        found = true;
+    }
+    if (!text.isEmpty())
+        m_gameWarp.warpTutorial.pushTutorial(ids, text);
+}
 
 void Application::suspend()
 {

@@ -55,6 +55,7 @@ GameWarp::GameWarp(Application& application)
     : notify(application),
       question(application),
       dialog(application),
+      warpTutorial(application),
       tutorialPlaying(false),
       inventoryMenu(application),
       documentsViewer(application),
@@ -88,6 +89,8 @@ GameWarp::GameWarp(Application& application)
     lookAtYawAnimation.setter = &GameWarp::setYaw;
     lookAtPitchAnimation.target = this;
     lookAtPitchAnimation.setter = &GameWarp::setPitch;
+
+    dialog.dialogsBook = &inventoryMenu.dialogsBrowser;
 
     // For the controller's whole life.
     globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);
@@ -265,11 +268,9 @@ void GameWarp::unloadInGameGui()
 
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialogLayout->removeChild(&dialog);
-    dialog.voice.stop();
-    dialog.gui.unload();
+    dialog.unload();
     dialogLayout->removeChild(&warpTutorial);
-    warpTutorial.voiceLine.stop();
-    warpTutorial.gui.unload();
+    warpTutorial.unload();
 
     question.gui.unload();
     deleteInGameSprites();

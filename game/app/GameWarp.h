@@ -182,8 +182,42 @@ public:
     // The score as the value's bits, shown without animation: in the
     // prologue as it is, in the main game after the prologue's best score.
     void setScore(int value);
+    // Adds the points, keeping the score within 0 to 999 (a sum past 999
+    // is 0 for points of 0 or less, else 999), shown with animation.
+    void addScore(int delta);
+    // A trophy: announced the first time only, added to the won list, and
+    // the pick-up sound every time.
+    void winTrophy(const KaString& id);
+    // An objective, below the objective named parent (empty: the top). The
+    // notifications, "NotifyAddObjective" and "NotifyCompleteObjective" of
+    // the kind "diary", are pushed only when the localisation table has
+    // those ids.
+    void addObjective(const KaString& id, const KaString& parentId);
+    void addObjectiveWithoutNotification(const KaString& id, const KaString& parentId);
+    void completeObjective(const KaString& id, const KaString& parentId);
     // Puts the object in the bag, announces it and plays the pick-up sound.
     void addToBag(const KaString& id);
+    void addToBagWithoutNotification(const KaString& id);
+    // The same for the first-aid kit.
+    void addToFirstAidKit(const KaString& id);
+    void addToFirstAidKitWithoutNotification(const KaString& id);
+    // Opens the document viewer on the document, in the in-game layout
+    // "documentViewerWithInventoryAccess" or
+    // "documentViewerWithoutInventoryAccess". Only in a game.
+    void showDocument(bool withInventoryAccess, const KaString& name);
+    // The image of the ill fade: an existing file; empty for the in-game
+    // screen's own ("illFadeSprite"); a missing file changes nothing.
+    void setIllFadeSprite(const KaString& path);
+    // Shows or hides the in-game layout "inventoryButton"; only in a game.
+    void setInventoryButtonVisible(bool visible);
+    // The button "inventoryButton" up, or disabled; only in a game.
+    void setInventoryAccessUnlocked(bool unlocked);
+    // The selected object's picture over the warp; empty takes it away.
+    // Only in a game.
+    void setCurrentObjectSprite(const KaString& path);
+    // The tutorial that runs (empty: none, and the menu bar's buttons are
+    // enabled again).
+    void startTutorial(const KaString& id);
     // While clicks are locked, "lockClicks" takes every click and move
     // over the warp. Only in a game.
     void setClicksLocked(bool locked);
@@ -287,6 +321,11 @@ public:
     // Of any profile; 0 without a file or when it does not parse.
     static int bestScore(int profile);
     static int prologueBestScore(int profile);
+    // The Boolean script variable of that name in the current profile's
+    // "prologue_save.xml": true for a value above 0. False without the
+    // file, the variable or a value, for a variable that is not a Boolean
+    // and for a file that does not parse (logged).
+    bool GetPrologueSaveVariable(const KaString& name);
     // The end of a game, run by the finish timer: the last save, the game
     // left, and the end-of-prologue page, or the main menu with the
     // end-of-game pop-up, faded in.
@@ -382,6 +421,9 @@ private:
     void readOwnElements(const TiXmlDocument& document);
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
+    // The score on the menu bar: in the main game after the prologue's
+    // best score.
+    void showScore(bool animate);
     // The handlers of a game, on the screen, the input, the video screen,
     // the view and the effects; taken off again before the screen goes.
     void connectGameEvents();

@@ -313,12 +313,3 @@ bool GameWarp::savedPuzzleQualifies(const KaString& recordName)
     const PuzzleTimeHandler::PuzzleTimeData* record = puzzleTimeHandler.findRecord(recordName);
     return record && record->tries > 0;
 }
-
-void GameWarp::setScore(int value)
-{
-    score = uint32_t(value);
-    // The main game shows the prologue's best score with its own.
-    const uint32_t shown =
-        prologue ? score : uint32_t(prologueBestScore(m_application.currentProfileIndex())) + score;
-    inventoryMenu.setScore(shown, false);
-}

@@ -1,10 +1,13 @@
 // What the game asks of the controller besides the view and the sounds:
-// the mouse cursor, the bag, the click lock and the sprite GUIs laid over
-// the warp.
+// the score, trophies, objectives, the bag and the first-aid kit, the
+// document viewer, the mouse cursor, the ill fade's image, the in-game
+// toggles, the sprite GUIs laid over the warp and the current tutorial.
 #include "GameWarp.h"
 
 #include "Application.h"
 #include "base/GuiLookup.h"
+#include "core/KaFile.h"
+#include "core/LocFile.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -32,11 +35,136 @@ void GameWarp::setCursor(const KaString& path)
     }
 }
 
+void GameWarp::showScore(bool animate)
+{
+    // The main game shows the prologue's best score with its own.
+    const uint32_t shown =
+        prologue ? score : uint32_t(prologueBestScore(m_application.currentProfileIndex())) + score;
+    inventoryMenu.setScore(shown, animate);
+}
+
+void GameWarp::setScore(int value)
+{
+    score = uint32_t(value);
+    showScore(false);
+}
+
+void GameWarp::addScore(int delta)
+{
+    score += uint32_t(delta);
+    if (score > 999)
+        score = delta <= 0 ? 0 : 999;
+    showScore(true);
+}
+
+void GameWarp::winTrophy(const KaString& id)
+{
+    TrophiesBrowser& trophies = inventoryMenu.trophiesBrowser;
+    if (!trophies.isWon(id))
+        notify.push(id, "trophy");
+    trophies.winTrophy(id);
+    KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
+}
+
+void GameWarp::addObjective(const KaString& id, const KaString& parentId)
+{
+    // The notifications name their text: the notifications' diary format
+    // styles it.
+    if (m_application.locFile().text("NotifyAddObjective"))
+        notify.push("NotifyAddObjective", "diary");
+    inventoryMenu.objectivesBrowser.addObjective(id, parentId);
+}
+
+void GameWarp::addObjectiveWithoutNotification(const KaString& id, const KaString& parentId)
+{
+    inventoryMenu.objectivesBrowser.addObjective(id, parentId);
+}
+
+void GameWarp::completeObjective(const KaString& id, const KaString& parentId)
+{
+    inventoryMenu.objectivesBrowser.completeObjective(id, parentId);
+    if (m_application.locFile().text("NotifyCompleteObjective"))
+        notify.push("NotifyCompleteObjective", "diary");
+}
+
 void GameWarp::addToBag(const KaString& id)
 {
-    inventoryMenu.inventory.addObject(id, KaString());
+    addToBagWithoutNotification(id);
     notify.push(id, "inventory");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
+}
+
+void GameWarp::addToBagWithoutNotification(const KaString& id)
+{
+    inventoryMenu.inventory.addObject(id, KaString());
+}
+
+void GameWarp::addToFirstAidKit(const KaString& id)
+{
+    addToFirstAidKitWithoutNotification(id);
+    notify.push(id, "firstAidKit");
+    KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
+}
+
+void GameWarp::addToFirstAidKitWithoutNotification(const KaString& id)
+{
+    inventoryMenu.firstAidKit.addObject(id, KaString());
+}
+
+void GameWarp::showDocument(bool withInventoryAccess, const KaString& name)
+{
+    if (!inGameGui.loaded)
+        return;
+    if (KaI3DObject2* holder = documentsViewer.parent())
+        holder->removeChild(&documentsViewer);
+    // The keys ask which of the two holds it.
+    inGameLayout(withInventoryAccess ? "documentViewerWithInventoryAccess" : "documentViewerWithoutInventoryAccess")
+        ->addChild(&documentsViewer);
+    documentsViewer.showDocument(name, 0);
+}
+
+void GameWarp::setIllFadeSprite(const KaString& path)
+{
+    if (!path.isEmpty() && KaBaseFile::fileExists(KaPath(path))) {
+        illFadeImageName = path;
+    } else if (path.isEmpty()) {
+        illFadeImageName = KaString();
+        if (inGameGui.loaded)
+            illFadeImageName = inGameGui.value("illFadeSprite").toString();
+    }
+    // A missing file keeps the image there is.
+}
+
+void GameWarp::setInventoryButtonVisible(bool visible)
+{
+    if (KaLayout* button = inGameLayout("inventoryButton"))
+        button->setVisible(visible);
+}
+
+void GameWarp::setInventoryAccessUnlocked(bool unlocked)
+{
+    if (!inGameGui.loaded)
+        return;
+    if (KaButtonLayout* button = inGameGui.buttonLayout("inventoryButton"))
+        button->setState(unlocked ? KaButtonLayout::Up : KaButtonLayout::Disabled);
+}
+
+void GameWarp::setCurrentObjectSprite(const KaString& path)
+{
+    KaSpriteLayout* sprite = inGameGui.loaded ? inGameGui.spriteLayout("currentObjectSprite") : nullptr;
+    if (!sprite)
+        return;
+    if (path.isEmpty())
+        sprite->unload();
+    else
+        sprite->load(KaPath(path));
+}
+
+void GameWarp::startTutorial(const KaString& id)
+{
+    currentTutorialId = id;
+    if (id.isEmpty())
+        inventoryMenu.updateTutorialLocks();
 }
 
 void GameWarp::setClicksLocked(bool locked)

@@ -1,8 +1,11 @@
-// The best scores each profile keeps, one file each in its folder:
-// "best_score.xml" for the main game and "prologue_best_score.xml" for the
-// prologue, each a single element <BestScore value="..."/>. The files are
-// the user's: a broken one reads as no score. And the end of a game, which
-// records them.
+// The summaries each profile's files give: the best scores, one file each
+// in its folder ("best_score.xml" for the main game and
+// "prologue_best_score.xml" for the prologue, each a single element
+// <BestScore value="..."/>), the trophies won ("trophies.xml"), the score
+// of its game save ("save.xml") and the Boolean script variables of its
+// prologue save ("prologue_save.xml"). The files are the user's: a broken
+// one reads as no score, no trophy, false. And the end of a game, which
+// records the best scores.
 #include "Application.h"
 #include "GameWarp.h"
 
@@ -15,6 +18,7 @@
 #include "core/KaSaveFile.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
+#include "journal/TrophiesBrowser.h"
 #include "warp/KaWarpAttributes.h"
 
 namespace {
@@ -27,6 +31,26 @@ int storedScore(const TiXmlDocument& document)
         if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
             value = 0;
     return value;
+}
+
+// A profile file read through the backup, when it exists and is not over
+// the limit.
+enum class Summary
+{
+    Missing,
+    Refused,
+    Broken,
+    Loaded
+};
+
+Summary loadSummary(TiXmlDocument& document, const KaString& name, unsigned long long limit, const char* tag)
+{
+    KaBackup* backup = KaBackup::instance();
+    if (!backup->exists(name))
+        return Summary::Missing;
+    if (isOversizedFile(KaGetBackupPath(name), limit, tag))
+        return Summary::Refused;
+    return backup->load(document, name) ? Summary::Loaded : Summary::Broken;
 }
 
 void saveScore(int profile, const char* fileName, int score)
@@ -69,6 +93,71 @@ int GameWarp::prologueBestScore(int profile)
     const bool parsed = KaXmlLoadFile(document, path, "GameWarp::bestScore:");
     KaXmlReleaseBuffer();
     return parsed ? storedScore(document) : 0;
+}
+
+int Application::trophiesCount(int profile)
+{
+    const KaString name = profileFileName(profile, "trophies.xml");
+    TiXmlDocument document;
+    const Summary read = loadSummary(document, name, TrophiesBrowser::kMaxFileSize, "[Application]");
+    if (read == Summary::Broken)
+        KaLog("Application::trophiesCount: - file :%s error : %s ligne : %d colonne : %d\n",
+              KaGetBackupPath(name).c_str(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+    if (read != Summary::Loaded)
+        return 0;
+    // A document without the list has won nothing.
+    const TiXmlElement* list = document.FirstChildElement("TrophiesBrowser");
+    if (!list)
+        return 0;
+    int count = 0;
+    for (const TiXmlElement* trophy = list->FirstChildElement("Trophy"); trophy;
+         trophy = trophy->NextSiblingElement("Trophy"))
+        ++count;
+    return count;
+}
+
+int Application::profileScore(int profile)
+{
+    TiXmlDocument document;
+    if (loadSummary(document, profileFileName(profile, "save.xml"), GameWarp::kMaxSaveFileSize, "[Application]") !=
+        Summary::Loaded)
+        return 0;
+    int value = 0;
+    if (const TiXmlElement* element = document.FirstChildElement("Score"))
+        if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
+            value = 0;
+    return value;
+}
+
+bool GameWarp::GetPrologueSaveVariable(const KaString& variable)
+{
+    const KaString name = profileFileName(m_application.currentProfileIndex(), "prologue_save.xml");
+    const KaPath path = KaGetBackupPath(name);
+    TiXmlDocument document;
+    const Summary read = loadSummary(document, name, kMaxSaveFileSize, "[GameWarp::GetPrologueSaveVariable]");
+    if (read == Summary::Broken) {
+        KaLog("Failed to load file \"%s\"\n", path.c_str());
+        KaLog("[GameWarp::GetPrologueSaveVariable] file :%s error : %s ligne : %d colonne : %d\n", path.c_str(),
+              document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+    }
+    if (read != Summary::Loaded)
+        return false;
+    for (const TiXmlElement* element = document.FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        const char* elementName = element->Attribute("name");
+        if (!elementName || !(KaString(elementName) == variable))
+            continue;
+        if (!(KaString(element->Value()) == "Boolean")) {
+            KaLog("GameWarp::GetPrologueSaveVariable: Variable %s is not a bool\n", variable.c_str());
+            return false;
+        }
+        // A Boolean without a value is false.
+        int value = 0;
+        if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
+            return false;
+        return value > 0;
+    }
+    return false;
 }
 
 void Application::saveBestScore(int score)

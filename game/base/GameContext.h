@@ -6,6 +6,7 @@
 #include "GameOptions.h"
 
 class KaGlobalWarp3;
+class LocFile;
 class KaLayout;
 class KaLuaScript;
 class KaSpriteLayout;
@@ -45,6 +46,17 @@ public:
     // The background music: loop count -1 endless, n > 0 that many plays;
     // the file that plays already goes on.
     virtual void playMusic(const KaString& path, int loopCount, float volume) = 0;
+    // Ducks the music by the factor over that many milliseconds (1 lets
+    // go of it).
+    virtual void setMusicVolumeFactor(float factor, unsigned int duration) = 0;
+
+    // The mouse cursor's image.
+    virtual void setCursor(const KaString& path) = 0;
+    // The tutorial that runs; empty when none does.
+    virtual const KaString& currentTutorialId() const = 0;
+
+    // The localisation table of the language in use.
+    virtual LocFile& locFile() = 0;
 
     // "versionString" of "Texts/Version.lua".
     virtual const KaString& versionString() const = 0;

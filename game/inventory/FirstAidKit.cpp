@@ -26,3 +26,16 @@ void FirstAidKit::loadScripts()
     script.load("FirstAidKit/FirstAidKitScripts.lua");
     script.execute();
 }
+
+void FirstAidKit::addObject(const KaString& id, const KaString& contentId)
+{
+    Inventory::HeldObject object;
+    object.id = id;
+    object.contentId = contentId;
+    objects.pushBack(object);
+}
+
+void FirstAidKit::unload()
+{
+    objects.clear();
+}

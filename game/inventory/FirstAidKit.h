@@ -4,10 +4,14 @@
 // "FirstAidKit", and its scripts ("FirstAidKit/FirstAidKitScripts.lua")
 // run in the game's script state once per game.
 //
-// Here: the saved element and the scripts. The medicines, the health and
-// the page come with the page itself.
+// Here: the saved element, the scripts and the list of medicines added.
+// Their pictures and slots, the health and the page come with the page
+// itself.
 #include "base/GameContext.h"
 #include "core/KaLua.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
+#include "Inventory.h"
 #include "ui/KaLayout.h"
 
 class TiXmlElement;
@@ -27,7 +31,14 @@ public:
     // state; nothing outside a game.
     void loadScripts();
 
+    // Adds a medicine of the catalogue; its content id is empty for none.
+    void addObject(const KaString& id, const KaString& contentId);
+    // The game is left: every medicine goes.
+    void unload();
+
     KaLuaScript script;
+    // In the order they were added.
+    KaArray<Inventory::HeldObject> objects;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;

@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
-DialogsBrowser::DialogsBrowser()
+#include "core/LocFile.h"
+
+DialogsBrowser::DialogsBrowser(GameContext& context) : m_context(context)
 {
 }
 
@@ -17,5 +19,30 @@ void DialogsBrowser::saveState(TiXmlNode* parent)
 
 void DialogsBrowser::loadState(const TiXmlElement*)
 {
-    // The book holds no line the element could carry yet.
+    // The record's saved form comes with the page.
+}
+
+void DialogsBrowser::addDialog(bool first, const KaString& id)
+{
+    const KaString* speaker = m_context.locFile().avatar(id);
+    if (!speaker || speaker->isEmpty())
+        return;
+    DialogLine line;
+    line.id = id;
+    line.first = first;
+    line.show = true;
+    lines.pushBack(line);
+}
+
+bool DialogsBrowser::hasDialog(const KaString& id) const
+{
+    for (unsigned int i = 0; i < lines.size(); ++i)
+        if (lines[i].id == id)
+            return true;
+    return false;
+}
+
+void DialogsBrowser::unload()
+{
+    lines.clear();
 }

@@ -2,8 +2,11 @@
 // The dialogs book of the in-game menu bar: the lines heard so far. It
 // keeps them in the saved game as the element "DialogsBrowser".
 //
-// Here: the saved element. The record of lines and the page come with the
-// page itself.
+// Here: the record of lines heard and the saved element. The record's saved
+// form, its pages and the page come with the page itself.
+#include "base/GameContext.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 
 class TiXmlElement;
@@ -12,7 +15,17 @@ class TiXmlNode;
 class DialogsBrowser : public KaLayout
 {
 public:
-    DialogsBrowser();
+    // One line of the record.
+    struct DialogLine
+    {
+        KaString id;
+        // The first line a dialog recorded.
+        bool first;
+        // A line heard (an answer chosen is not shown).
+        bool show;
+    };
+
+    explicit DialogsBrowser(GameContext& context);
     ~DialogsBrowser() override;
 
     // Appends the element "DialogsBrowser" to the save document.
@@ -20,7 +33,20 @@ public:
     // Rebuilds the record from the saved element.
     void loadState(const TiXmlElement* element);
 
+    // Records a heard line, only when the localisation table names its
+    // speaker; callers ask hasDialog first.
+    void addDialog(bool first, const KaString& id);
+    // Some line of the record, shown or not, has that id (exact bytes).
+    bool hasDialog(const KaString& id) const;
+    // The game is left: the record empties.
+    void unload();
+
+    // In the order heard.
+    KaArray<DialogLine> lines;
+
 private:
     DialogsBrowser(const DialogsBrowser&) = delete;
     DialogsBrowser& operator=(const DialogsBrowser&) = delete;
+
+    GameContext& m_context;
 };

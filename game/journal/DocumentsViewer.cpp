@@ -2,10 +2,13 @@
 
 #include "base/GameContext.h"
 #include "base/GuiLookup.h"
+#include "core/KaFile.h"
 #include "core/KaLua.h"
+#include "foundation/KaPath.h"
+#include "warp/KaWarp3.h"
 #include "warp/KaGlobalWarp3.h"
 
-DocumentsViewer::DocumentsViewer(GameContext& context) : m_context(context)
+DocumentsViewer::DocumentsViewer(GameContext& context) : level(0), m_context(context)
 {
 }
 
@@ -22,6 +25,44 @@ void DocumentsViewer::Load()
     gui.load("DocumentsViewer/DocumentsViewer.lua");
     if (KaButtonLayout* viewer = guiButton(gui, "documentsViewer"))
         addChild(viewer);
+}
+
+void DocumentsViewer::showDocument(const KaString& docName, int imageLevel)
+{
+    m_context.setCursor("2D/arrow6.png");
+    if (KaWarp3* warp = m_context.globalWarp().currentWarp())
+        warp->setMarkersVisible(false);
+    name = docName;
+    level = imageLevel;
+
+    KaString base;
+    base.format("DocumentsBrowser/Documents/%s_zoomed_%d", docName.c_str(), imageLevel);
+    KaSpriteLayout* zoomed = guiSprite(gui, "zoomedSprite");
+    const char* const pictures[] = {".png", ".jpg"};
+    for (const char* extension : pictures) {
+        KaString file(base);
+        file.append(extension);
+        const KaPath path(file);
+        if (!KaBaseFile::fileExists(path))
+            continue;
+        if (zoomed)
+            zoomed->load(path);
+        break;
+    }
+    // An image without a script keeps the GUI of the one before.
+    KaString script(base);
+    script.append(".lua");
+    const KaPath scriptPath(script);
+    if (KaBaseFile::fileExists(scriptPath)) {
+        documentGui.unload();
+        documentGui.load(scriptPath);
+        if (KaLayout* root = guiNode(documentGui, "root"))
+            if (zoomed)
+                zoomed->addChild(root);
+    }
+
+    setVisible(true);
+    m_context.warpScript().execute("OnDocumentOpened", KaVariant(docName));
 }
 
 void DocumentsViewer::hideDocument()

@@ -8,7 +8,7 @@
 #include "ui/KaSpriteLayout.h"
 
 InventoryMenu::InventoryMenu(GameContext& context)
-    : inventory(context), firstAidKit(context), diary(context), trophiesBrowser(context), currentPage(0),
+    : inventory(context), firstAidKit(context), dialogsBrowser(context), diary(context), trophiesBrowser(context), currentPage(0),
       tutorialPage(0), m_context(context)
 {
 }
@@ -40,6 +40,9 @@ void InventoryMenu::unload()
 {
     close();
     inventory.unload();
+    firstAidKit.unload();
+    objectivesBrowser.rootObjective.clearChildren();
+    dialogsBrowser.unload();
     removeChild(&posology);
     posology.unload();
     gui.unload();
@@ -65,6 +68,19 @@ bool InventoryMenu::isOpened() const
         return false;
     KaILayout* bar = gui.layout("inventoryMenu");
     return bar && bar->visible();
+}
+
+void InventoryMenu::updateTutorialLocks()
+{
+    if (!gui.loaded)
+        return;
+    const KaButtonLayout::State state =
+        m_context.currentTutorialId().isEmpty() ? KaButtonLayout::Up : KaButtonLayout::Disabled;
+    const char* const buttons[] = {"quitButton",    "mainMenuButton",    "documentsButton",  "inventoryButton",
+                                   "diaryButton",   "firstAidKitButton", "objectivesButton", "posologyButton",
+                                   "dialogsButton", "trophiesButton",    "avatar",           "avatarJaugeButton"};
+    for (const char* name : buttons)
+        guiSetState(gui, name, state);
 }
 
 bool InventoryMenu::onMainMenu()

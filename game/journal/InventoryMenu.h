@@ -5,9 +5,10 @@
 //
 // Here: loading and unloading the bar with its pages, of which the dosage
 // page so far, the pages' saved elements and scripts, the bar's own saved
-// element, the score's digits, opening and closing it, its quit button and
-// the way back to the main menu. Leaving the pages on close, the tabs, the
-// score's sparks, the portrait and the tutorial come with the bar itself.
+// element, the score's digits, opening and closing it, its quit button,
+// the tutorial's locks of its buttons and the way back to the main menu.
+// Leaving the pages on close, the tabs, the score's sparks, the portrait
+// and the rest of the tutorial come with the bar itself.
 #include <cstdint>
 
 #include "base/GameContext.h"
@@ -43,6 +44,9 @@ public:
     void close();
     // The bar is loaded and shown.
     bool isOpened() const;
+    // The bar's buttons are disabled while a tutorial runs and enabled
+    // when none does. The pages' own locks come with the pages.
+    void updateTutorialLocks();
     // Leaves the game for the main menu under the menus' cross-fade: the
     // game is saved, the in-game screen taken down and the main menu
     // entered. "mainMenuButton", and Escape in the game.

@@ -2,12 +2,17 @@
 
 #include <tinyxml.h>
 
-Objectif::Objectif()
+Objectif::Objectif() : visible(true)
+{
+}
+
+Objectif::Objectif(const KaString& objectiveId) : id(objectiveId), visible(true)
 {
 }
 
 Objectif::~Objectif()
 {
+    clearChildren();
 }
 
 void Objectif::saveState(TiXmlNode* parent)
@@ -17,7 +22,64 @@ void Objectif::saveState(TiXmlNode* parent)
 
 void Objectif::loadState(const TiXmlElement*)
 {
-    // The tree holds no objective the element could carry yet.
+    // The tree's saved form comes with the page.
+}
+
+bool Objectif::add(const KaString& objectiveId, const KaString& parentId)
+{
+    if (parentId.isEmpty() || parentId == id) {
+        if (objectiveId == id)
+            return false;
+        for (unsigned int i = 0; i < children.size(); ++i)
+            if (children[i]->id == objectiveId)
+                return false;
+        children.pushBack(new Objectif(objectiveId));
+        return true;
+    }
+    bool added = false;
+    for (unsigned int i = 0; i < children.size(); ++i)
+        added = children[i]->add(objectiveId, parentId) || added;
+    return added;
+}
+
+void Objectif::complete(const KaString& objectiveId, const KaString& parentId)
+{
+    if (!parentId.isEmpty() && parentId == id) {
+        for (unsigned int i = 0; i < children.size(); ++i)
+            if (children[i]->id == objectiveId)
+                children[i]->setVisible(false, true);
+    } else if (!parentId.isEmpty()) {
+        for (unsigned int i = 0; i < children.size(); ++i)
+            children[i]->complete(objectiveId, parentId);
+    } else if (id == objectiveId) {
+        setVisible(false, true);
+    } else {
+        for (unsigned int i = 0; i < children.size(); ++i)
+            children[i]->complete(objectiveId, parentId);
+    }
+    // An objective is done when all its sub-objectives are.
+    if (visible && children.size() != 0) {
+        bool open = false;
+        for (unsigned int i = 0; i < children.size() && !open; ++i)
+            open = children[i]->visible;
+        visible = open;
+    }
+}
+
+void Objectif::setVisible(bool value, bool recursive)
+{
+    visible = value;
+    if (!recursive)
+        return;
+    for (unsigned int i = 0; i < children.size(); ++i)
+        children[i]->setVisible(value, true);
+}
+
+void Objectif::clearChildren()
+{
+    for (unsigned int i = 0; i < children.size(); ++i)
+        delete children[i];
+    children.clear();
 }
 
 ObjectivesBrowser::ObjectivesBrowser()
@@ -26,4 +88,14 @@ ObjectivesBrowser::ObjectivesBrowser()
 
 ObjectivesBrowser::~ObjectivesBrowser()
 {
+}
+
+bool ObjectivesBrowser::addObjective(const KaString& id, const KaString& parentId)
+{
+    return rootObjective.add(id, parentId);
+}
+
+void ObjectivesBrowser::completeObjective(const KaString& id, const KaString& parentId)
+{
+    rootObjective.complete(id, parentId);
 }

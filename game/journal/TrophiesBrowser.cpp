@@ -15,6 +15,24 @@ TrophiesBrowser::~TrophiesBrowser()
 {
 }
 
+void TrophiesBrowser::winTrophy(const KaString& id)
+{
+    for (unsigned int i = 0; i < wonTrophies.size(); ++i)
+        if (wonTrophies[i] == id) {
+            wonTrophies.remove(i);
+            break;
+        }
+    wonTrophies.pushBack(id);
+}
+
+bool TrophiesBrowser::isWon(const KaString& id) const
+{
+    for (unsigned int i = 0; i < wonTrophies.size(); ++i)
+        if (wonTrophies[i] == id)
+            return true;
+    return false;
+}
+
 void TrophiesBrowser::saveToBackup(const KaString& fileName)
 {
     const int profile = m_context.currentProfileIndex();

@@ -6,8 +6,8 @@
 //   <GameVersion major="1" minor="0" />
 //   <TrophiesBrowser><Trophy id="I_trophy_001" />...</TrophiesBrowser>
 //
-// Here: the won list and its file. The catalogue and the page come with the
-// page itself.
+// Here: the won list, winning and its file. The catalogue and the page come
+// with the page itself.
 #include "base/GameContext.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
@@ -29,6 +29,12 @@ public:
     // list is empty without the file, an active profile, or when the file
     // does not parse (logged).
     void loadFromBackup(const KaString& fileName);
+
+    // Moves the id to the end of the won list, adding it when new: no id
+    // is listed twice. Nothing is saved here.
+    void winTrophy(const KaString& id);
+    // The id is in the won list (exact bytes).
+    bool isWon(const KaString& id) const;
 
     // Trophy ids in the order they were won.
     KaArray<KaString> wonTrophies;

@@ -1,5 +1,8 @@
 #include "PuzzleTimeHandler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
@@ -74,4 +77,35 @@ PuzzleTimeHandler::PuzzleTimeData* PuzzleTimeHandler::findRecord(const KaString&
         if (records[i].name == name)
             return &records[i];
     return nullptr;
+}
+
+int PuzzleTimeHandler::nbPuzzleWon(int limit) const
+{
+    int count = 0;
+    for (unsigned int i = 0; i < records.size(); ++i)
+        if (records[i].won && (limit == -1 || records[i].played <= limit))
+            ++count;
+    return count;
+}
+
+int PuzzleTimeHandler::nbPuzzleWonInTime(int limit) const
+{
+    const int won = nbPuzzleWon(limit);
+    if (won < 2)
+        return won;
+    std::vector<int32_t> times;
+    for (unsigned int i = 0; i < records.size(); ++i)
+        if (records[i].won)
+            times.push_back(records[i].played);
+    std::sort(times.begin(), times.end());
+    // Summed in 64 bits: played seconds come from the save.
+    int64_t total = 0;
+    int count = 0;
+    for (int32_t seconds : times) {
+        total += seconds;
+        if (total > limit)
+            break;
+        ++count;
+    }
+    return count;
 }

@@ -8,7 +8,8 @@
 //   <PuzzleTimeHandler><Puzzle name played try skip win/>...</PuzzleTimeHandler>
 // (flags as 1 and 0).
 //
-// Here: the records, their saved form and leaving a puzzle's visit.
+// Here: the records, their saved form, their counts and leaving a
+// puzzle's visit.
 // Starting a visit and the skip button come with the handler itself.
 #include <cstdint>
 
@@ -50,6 +51,12 @@ public:
     void load(const TiXmlElement* element);
     // The record of that puzzle (exact bytes), or null.
     PuzzleTimeData* findRecord(const KaString& name);
+    // The puzzles won; with a limit other than -1 only those played in at
+    // most limit seconds.
+    int nbPuzzleWon(int limit) const;
+    // How many won puzzles, shortest first, fit together in limit seconds;
+    // below two won within the limit, that count.
+    int nbPuzzleWonInTime(int limit) const;
 
     // The play clock of the current puzzle, whose alarm shows the skip
     // button, and the one that retracts it.

@@ -2,12 +2,19 @@
 
 #include "core/KaLua.h"
 #include "SceneFunctions.h"
+#include "ScoreFunctions.h"
 #include "ScriptArguments.h"
+#include "SoundFunctions.h"
+#include "SystemFunctions.h"
+#include "TutorialFunctions.h"
 
 namespace {
 
 // New rows go in at their position.
 const GameScriptFunction kFunctions[] = {
+    {4, "PrintDebugMessage", PrintDebugMessageBinding},
+    {5, "SetCondition", SetConditionBinding},
+    {6, "UnsetCondition", UnsetConditionBinding},
     {7, "TakeObject", TakeObjectBinding},
     {8, "PutObject", PutObjectBinding},
     {9, "RemoveObject", RemoveObjectBinding},
@@ -15,6 +22,9 @@ const GameScriptFunction kFunctions[] = {
     {11, "StartAnimation", StartAnimationBinding},
     {12, "AnimationSetToEnd", AnimationSetToEndBinding},
     {13, "AnimationSetToStart", AnimationSetToStartBinding},
+    {17, "PlayTutorial", PlayTutorialBinding},
+    {18, "DrawTutorialText", DrawTutorialTextBinding},
+    {19, "HideTutorial", HideTutorialBinding},
     {21, "ChangeWarp", ChangeWarpBinding},
     {26, "SaveGame", SaveGameBinding},
     {27, "EnableSaves", EnableSavesBinding},
@@ -22,6 +32,9 @@ const GameScriptFunction kFunctions[] = {
     {29, "LookAt", LookAtBinding},
     {30, "Wait", WaitBinding},
     {31, "StopWait", StopWaitBinding},
+    {32, "PlaySound", PlaySoundBinding},
+    {33, "StopSound", StopSoundBinding},
+    {34, "PlayMusic", PlayMusicBinding},
     {35, "PlayMovie", PlayMovieBinding},
     {36, "SetFOV", SetFOVBinding},
     {37, "LoadSprite", LoadSpriteBinding},
@@ -29,10 +42,31 @@ const GameScriptFunction kFunctions[] = {
     {40, "FinishGame", FinishGameBinding},
     {52, "SetViewAngleXLimits", SetViewAngleXLimitsBinding},
     {53, "SetViewAngleYLimits", SetViewAngleYLimitsBinding},
+    {54, "AddRandomSound", AddRandomSoundBinding},
+    {55, "PlayRandomSound", PlayRandomSoundBinding},
+    {56, "StopRandomSound", StopRandomSoundBinding},
+    {57, "OpenURL", OpenURLBinding},
+    {109, "SetScore", SetScoreBinding},
+    {110, "GetScore", GetScoreBinding},
+    {111, "AddScore", AddScoreBinding},
     {112, "ShowMarkers", ShowMarkersBinding},
     {113, "HideMarkers", HideMarkersBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
+    {130, "WinTrophy", WinTrophyBinding},
+    {131, "IsTrophyWon", IsTrophyWonBinding},
+    {132, "IsPuzzleWon", IsPuzzleWonBinding},
+    {133, "NbPuzzleTries", NbPuzzleTriesBinding},
+    {134, "NbPuzzleWon", NbPuzzleWonBinding},
+    {135, "NbPuzzleWonInTime", NbPuzzleWonInTimeBinding},
+    {136, "IsPrologue", IsPrologueBinding},
+    {137, "IsCasual", IsCasualBinding},
+    {139, "GetPrologueSaveVariable", GetPrologueSaveVariableBinding},
+    {152, "StartTutorial", StartTutorialBinding},
+    {153, "StopTutorial", StopTutorialBinding},
+    {154, "CurrentTutorial", CurrentTutorialBinding},
+    {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
+    {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
     {163, "SkipWarp", SkipWarpBinding},
 };
 

@@ -3,6 +3,7 @@
 #include "platform/KaPlatformThread.h"
 #include "platform/KaPlatformTime.h"
 #include "KaTestCapture.h"
+#include "KaTestLaunches.h"
 #include "KaTestSupport.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -193,6 +195,74 @@ TEST(KaPlatformSystem, StandardStreamsGoToAFileAndComeBack)
     EXPECT_EQ(printed, "before\nafter\n");
     // Appended to what was there, both streams.
     EXPECT_EQ(katest::readFile(log), "kept\nout\nerr\n");
+}
+
+// --------------------------------------------------------------- web pages
+
+TEST(KaPlatformSystem, OnlyWebAddressesReachTheOpenerAsOneArgument)
+{
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://example.org", true},
+        {"https://example.org/a?b=1&c=$(id);x", true},
+        {"HTTPS://example.org", true},
+        {"https://", false},
+        {"http:/example.org", false},
+        {"ftp://example.org", false},
+        {"file:///etc/passwd", false},
+        {"example.org", false},
+        {"", false},
+        {"javascript:alert(1)", false},
+        {" https://example.org", false},
+        {"https://example.org/a b", false},
+        {"https://example.org\n--help", false},
+        {"https://example.org\t", false},
+        {"--version", false},
+    };
+    katest::RecordedLaunches launches;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        launches.calls().clear();
+        EXPECT_EQ(kaPlatformIsWebAddress(c.address), c.opened);
+        EXPECT_EQ(kaPlatformOpenWebAddress(c.address), c.opened);
+        if (c.opened) {
+            ASSERT_EQ(launches.calls().size(), 1u);
+            EXPECT_EQ(launches.calls()[0], (std::vector<std::string>{"xdg-open", c.address}));
+        } else {
+            EXPECT_TRUE(launches.calls().empty());
+        }
+    }
+}
+
+TEST(KaPlatformSystem, TheOpenerStartsWithoutAShell)
+{
+    // An "xdg-open" of the test's own, first on the path, writes down the
+    // arguments it was given.
+    const std::string dir = katest::freshDir(katest::testName());
+    const std::string seen = dir + "/seen.txt";
+    const std::string opener = dir + "/xdg-open";
+    katest::writeFile(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + seen + ".part\"\nmv \"" + seen +
+                                  ".part\" \"" + seen + "\"\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string path = dir + ":" + (oldPath ? oldPath : "/usr/bin:/bin");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", path.c_str(), 1);
+
+    const std::string address = "https://example.org/?a=1;touch${IFS}" + dir + "/pwned&b=`id`";
+    EXPECT_TRUE(kaPlatformOpenWebAddress(address));
+    for (int i = 0; i < 500 && !fs::exists(seen); ++i)
+        usleep(10000);
+    setOrUnset("PATH", oldPath ? savedPath.c_str() : nullptr);
+    ASSERT_TRUE(fs::exists(seen));
+    EXPECT_EQ(katest::readFile(seen), "1|" + address);
+    EXPECT_FALSE(fs::exists(dir + "/pwned"));
+
+    // A refused address starts nothing.
+    EXPECT_FALSE(kaPlatformOpenWebAddress("file://" + dir));
 }
 
 TEST(KaPlatformDir, FileSizeOfAnySize)

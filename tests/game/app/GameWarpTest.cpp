@@ -360,6 +360,93 @@ TEST_F(GameWarpScoreTest, WithoutAProfileNoScoreIsKept)
         EXPECT_EQ(entry.path().filename().string().find("best_score"), std::string::npos) << entry.path();
 }
 
+TEST_F(GameWarpScoreTest, TrophiesAndTheSavedScoreAreCountedFromAnyProfilesFiles)
+{
+    struct Case
+    {
+        const char* trophies; // null: no file
+        int count;
+        const char* save; // null: no file
+        int score;
+        const char* logged; // null: nothing
+    };
+    const std::string oversized = std::string(70000, ' ') + "<TrophiesBrowser><Trophy/></TrophiesBrowser>";
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" ?><GameVersion major=\"1\" minor=\"0\" /><TrophiesBrowser><Trophy id=\"a\"/>"
+         "<!-- c --><Trophy id=\"b\"/>x<Other/><Trophy/></TrophiesBrowser><TrophiesBrowser><Trophy/></TrophiesBrowser>",
+         3, "<WarpName name=\"3D/Hall.wp\"/><Score value=\"42\"/><Score value=\"7\"/>", 42, nullptr},
+        {nullptr, 0, nullptr, 0, nullptr},
+        {"<Trophy id=\"a\"/><Trophy id=\"b\"/>", 0, "<Score/>", 0, nullptr},
+        {"<TrophiesBrowser/>", 0, "<Score value=\"-4\"/>", -4, nullptr},
+        {"<TrophiesBrowser><Trophy", 0, "<Score value=\"9\"", 0, "Application::trophiesCount: - file :"},
+        {oversized.c_str(), 0, "<Score value=\"x\"/>", 0,
+         "is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.score);
+        std::filesystem::remove_all(folders.saveFolder());
+        if (c.trophies)
+            folders.writeSave("Profile3/trophies.xml", c.trophies);
+        if (c.save)
+            folders.writeSave("Profile3/save.xml", c.save);
+        const std::string log = capturedStdout([&] {
+            EXPECT_EQ(Application::trophiesCount(3), c.count);
+            EXPECT_EQ(Application::profileScore(3), c.score);
+            // Another profile's files are not read.
+            EXPECT_EQ(Application::trophiesCount(2), 0);
+        });
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find(" error : "), std::string::npos) << log;
+        }
+    }
+    // The saved score's reader has no message of its own.
+    const std::string log = capturedStdout([] { EXPECT_EQ(Application::profileScore(3), 0); });
+    EXPECT_EQ(log.find("profileScore"), std::string::npos) << log;
+}
+
+TEST_F(GameWarpScoreTest, APrologueVariableIsTrueOnlyForABooleanAboveZero)
+{
+    folders.writeSave("Profile1/prologue_save.xml",
+                      "<?xml version=\"1.0\" ?><GameVersion major=\"1\" minor=\"0\"/>"
+                      "<WarpName name=\"3D/Hall.wp\"/><Boolean name=\"one\" value=\"1\"/>"
+                      "<Boolean name=\"zero\" value=\"0\"/><Boolean name=\"negative\" value=\"-1\"/>"
+                      "<Boolean name=\"big\" value=\"7\"/><Boolean name=\"bare\"/>"
+                      "<Boolean name=\"word\" value=\"yes\"/><Number name=\"count\" value=\"2\"/>"
+                      "<Boolean name=\"count\" value=\"1\"/><String name=\"s\" value=\"1\"/>"
+                      "<Boolean name=\"One\" value=\"0\"/><!-- <Boolean name=\"hidden\" value=\"1\"/> -->");
+    struct Case
+    {
+        const char* name;
+        bool value;
+        bool notABool;
+    };
+    const Case cases[] = {{"one", true, false},      {"big", true, false},       {"zero", false, false},
+                          {"negative", false, false}, {"bare", false, false},     {"word", false, false},
+                          {"count", false, true},     {"s", false, true},         {"3D/Hall.wp", false, true},
+                          {"One", false, false},      {"hidden", false, false},   {"missing", false, false}};
+    app->setCurrentProfileIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = capturedStdout([&] { EXPECT_EQ(warp().GetPrologueSaveVariable(c.name), c.value); });
+        const std::string line = std::string("GameWarp::GetPrologueSaveVariable: Variable ") + c.name + " is not a bool\n";
+        EXPECT_EQ(log.find(line) != std::string::npos, c.notABool) << log;
+    }
+
+    // Another profile without the file; a broken file.
+    app->setCurrentProfileIndex(2);
+    std::string log = capturedStdout([&] { EXPECT_FALSE(warp().GetPrologueSaveVariable("one")); });
+    EXPECT_EQ(log.find("GetPrologueSaveVariable"), std::string::npos) << log;
+    folders.writeSave("Profile2/prologue_save.xml", "<Boolean name=\"one\" value=\"1\"");
+    log = capturedStdout([&] { EXPECT_FALSE(warp().GetPrologueSaveVariable("one")); });
+    const std::string path = folders.saveFolder() + "/Profile2/prologue_save.xml";
+    EXPECT_NE(log.find("Failed to load file \"" + path + "\"\n[GameWarp::GetPrologueSaveVariable] file :" + path +
+                       " error : "),
+              std::string::npos)
+        << log;
+}
+
 // ------------------------------------------------------------ layout dump
 
 TEST_F(GameWarpTest, TheLayoutDumpLogsEachLayoutWithItsKindAndPositions)

@@ -13,7 +13,8 @@
 // function stands in only for a name the interface does not have:
 //   Note(text)                    appended to scriptNotes()
 //   PlaySound(path, loopCount)    GameWarp::playSound at volume 1
-//   AddRandomSound(list, path), PlayRandomSound(list)
+//   AddRandomSound(list, path, weight)  at weight and volume 1
+//   PlayRandomSound(list)
 //   ChangeWarp(path, fade, zoom)  GameWarp::enterWarp
 //   MarkerCount()                 the current panorama's markers
 //   MarkerType(name)              the type of its marker of that name, -1

@@ -7,6 +7,7 @@
 
 #include "base/GameContext.h"
 #include "core/KaLua.h"
+#include "core/LocFile.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaGlobalWarp3.h"
@@ -34,6 +35,7 @@ public:
     KaSpriteLayout& mouseCursor() override { return cursor; }
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
+    LocFile& locFile() override { return texts; }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }
     const KaString& versionString() const override { return version; }
@@ -43,6 +45,12 @@ public:
     {
         calls.push_back("playMusic " + text(path) + " " + std::to_string(loopCount));
     }
+    void setMusicVolumeFactor(float factor, unsigned int duration) override
+    {
+        calls.push_back("setMusicVolumeFactor " + std::to_string(factor) + " " + std::to_string(duration));
+    }
+    void setCursor(const KaString& path) override { calls.push_back("setCursor " + text(path)); }
+    const KaString& currentTutorialId() const override { return tutorialId; }
     bool loadInGameGui(bool prologue, bool afterPrologue) override
     {
         calls.push_back(std::string("loadInGameGui ") + (prologue ? "1" : "0") + (afterPrologue ? "1" : "0"));
@@ -67,6 +75,8 @@ public:
     KaLayout planks;
     KaSpriteLayout cursor;
     KaString version = "Version 7.3";
+    KaString tutorialId;
+    LocFile texts;
     KaLuaScript script;
     KaGlobalWarp3 warps;
     std::vector<std::string> calls;

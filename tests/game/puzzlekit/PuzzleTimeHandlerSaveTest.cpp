@@ -85,3 +85,37 @@ TEST(PuzzleTimeHandlerSaveTest, ARecordIsFoundByItsExactName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PuzzleTimeHandlerCountTest, WonPuzzlesAreCountedWithinALimitAndShortestFirstWithinATotal)
+{
+    PuzzleTimeHandler handler;
+    // Won in 300, 40, 100 and 0 seconds; one lost, one skipped.
+    handler.records.pushBack(record("a", 300, 1, false, true));
+    handler.records.pushBack(record("b", 40, 2, false, true));
+    handler.records.pushBack(record("c", 5, 3, false, false));
+    handler.records.pushBack(record("d", 100, 1, false, true));
+    handler.records.pushBack(record("e", 20, 1, true, false));
+    handler.records.pushBack(record("f", 0, 1, false, true));
+    struct Case
+    {
+        int limit;
+        int won;
+        int inTime;
+    };
+    // In time: 0, 40, 100, 300 summed shortest first.
+    const Case cases[] = {{-1, 4, 0},   {0, 1, 1},     {39, 1, 1},   {40, 2, 2},    {139, 3, 2},
+                          {140, 3, 3},  {299, 3, 3},   {300, 4, 3},  {439, 4, 3},   {440, 4, 4},
+                          {-2, 0, 0},   {100000, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(handler.nbPuzzleWon(c.limit), c.won);
+        EXPECT_EQ(handler.nbPuzzleWonInTime(c.limit), c.inTime);
+    }
+    handler.records.clear();
+    EXPECT_EQ(handler.nbPuzzleWon(-1), 0);
+    EXPECT_EQ(handler.nbPuzzleWonInTime(10), 0);
+}
+
+} // namespace

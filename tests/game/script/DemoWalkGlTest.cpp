@@ -1,7 +1,9 @@
 // The demo walked as a player walks it, its warp scripts using the game's
 // Lua interface: a new game, the exits' markers that lead from warp to
 // warp, the view a script turns, the key taken into the bag, the bag opened
-// and closed, Escape back to the main menu and Continue.
+// and closed, Escape back to the main menu and Continue; the house's sounds
+// and the garden's music, the greeting of a new game, and the points, the
+// trophy and the condition that the save keeps.
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,8 +13,10 @@
 #include "GameHarness.h"
 #include "KaTestSupport.h"
 #include "app/Application.h"
+#include "app/GameSound.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaMainWindow.h"
 #include "warp/KaMarker3.h"
 #include "warp/KaWarp3.h"
@@ -45,19 +49,23 @@ protected:
 
     // The button of the marker of that name in the current warp, the view
     // turned (as the player drags it) to the first side where it shows on
-    // the screen; null when it shows on none.
+    // the screen, looking level first, then up and down; null when it shows
+    // on none.
     KaLayout* facingMarker(const char* name)
     {
-        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-            warp().setYaw(yaw);
-            EXPECT_TRUE(game->step());
-            KaMarker3* marker = warp().globalWarp.markerByName(name);
-            if (!marker || !marker->button || !marker->button->worldVisible())
-                continue;
-            const KaVector2s32 at = game->centre(marker->button);
-            const KaVector3f32 size = KaMainWindow::instance()->size();
-            if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y))
-                return marker->button;
+        for (float pitch : {0.0f, 30.0f, -30.0f}) {
+            for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+                warp().setPitch(pitch);
+                warp().setYaw(yaw);
+                EXPECT_TRUE(game->step());
+                KaMarker3* marker = warp().globalWarp.markerByName(name);
+                if (!marker || !marker->button || !marker->button->worldVisible())
+                    continue;
+                const KaVector2s32 at = game->centre(marker->button);
+                const KaVector3f32 size = KaMainWindow::instance()->size();
+                if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y))
+                    return marker->button;
+            }
         }
         return nullptr;
     }
@@ -101,6 +109,21 @@ protected:
         const uint32_t c = game->pixel(p.x, p.y);
         const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
         return r > 160 && g < 80 && b < 80;
+    }
+
+    // The game sound of that file; null when none plays it.
+    static GameSound* gameSound(const char* path)
+    {
+        for (unsigned int i = 0; i < warp().gameSounds.size(); ++i)
+            if (warp().gameSounds[i]->filePath() == path)
+                return warp().gameSounds[i];
+        return nullptr;
+    }
+
+    static KaString currentMusic()
+    {
+        Application& app = *Application::instance();
+        return app.musicChannel(app.currentMusicChannel()).filePath();
     }
 
     bool keyGlobal()
@@ -232,6 +255,117 @@ TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndCon
     EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
     EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
     EXPECT_EQ(pointOn("key").x, -1);
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, TheHouseKeepsItsAmbienceFromRoomToRoomAndTheGardenHasItsOwnMusic)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    GameSound* ambience = gameSound("Sounds/Hall/ambience.ogg");
+    ASSERT_NE(ambience, nullptr);
+    EXPECT_TRUE(ambience->isLooping());
+    EXPECT_TRUE(ambience->isPlaying());
+    EXPECT_EQ(currentMusic(), "Sounds/Music/warp.ogg");
+    ASSERT_EQ(warp().randomSoundLists.count("creaks"), 1u);
+    GameWarp::RandomSoundList& creaks = *warp().randomSoundLists["creaks"];
+    EXPECT_EQ(creaks.entries.size(), 2u);
+    EXPECT_TRUE(creaks.music.isPlaying());
+
+    // The library plays the same loop and music: both go on, the loop
+    // without a second sound.
+    const int channel = Application::instance()->currentMusicChannel();
+    clickMarker("3D\\Library");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    EXPECT_EQ(gameSound("Sounds/Hall/ambience.ogg"), ambience);
+    EXPECT_TRUE(ambience->isPlaying());
+    EXPECT_EQ(warp().gameSounds.size(), 1u);
+    EXPECT_EQ(Application::instance()->currentMusicChannel(), channel);
+    EXPECT_TRUE(creaks.music.isPlaying());
+
+    // The garden plays neither: the loop and the creaks stop, its own
+    // music takes the other channel while the house's fades out.
+    clickMarker("3D\\Hall");
+    // The hall turns the view on a return.
+    ASSERT_TRUE(game->run(1000000));
+    clickMarker("3D\\Garden");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    EXPECT_EQ(gameSound("Sounds/Hall/ambience.ogg"), nullptr);
+    EXPECT_FALSE(creaks.music.isPlaying());
+    EXPECT_EQ(currentMusic(), "Sounds/Music/garden.ogg");
+    EXPECT_NE(Application::instance()->currentMusicChannel(), channel);
+    EXPECT_EQ(Application::instance()->musicChannel(channel).filePath(), "Sounds/Music/warp.ogg");
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, ANewGameOpensWithATutorialTextThatAContinuedGameDoesNotShow)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    EXPECT_TRUE(warp().tutorialPlaying);
+    const WarpTutorial::TutorialData& shown = warp().warpTutorial.currentTutorial;
+    EXPECT_EQ(shown.id, "tutorial.look+tutorial.markers");
+    EXPECT_EQ(shown.text, "Drag with the mouse to look around.<br/>"
+                          "Click a marker to use an object or go through a door.");
+    EXPECT_TRUE(game->shows("tutorial"));
+    KaITextLayout* text = dynamic_cast<KaITextLayout*>(warp().warpTutorial.gui.layout("text"));
+    ASSERT_NE(text, nullptr);
+    // The break is a line break on the panel.
+    EXPECT_STREQ(text->text().c_str(),
+                 "Drag with the mouse to look around.Click a marker to use an object or go through a door.");
+
+    // Out and back in: no second greeting.
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->run(1100000));
+    const size_t before = game->log().size();
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    EXPECT_EQ(game->log().find("[WarpTutorial] pushTutorial", before), std::string::npos) << game->log().substr(before);
+}
+
+TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSaveKeeps)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    const KaVector2s32 key = pointOnKey();
+    ASSERT_GE(key.x, 0);
+    game->pressMouse(key.x, key.y);
+    game->releaseMouse(key.x, key.y);
+    EXPECT_EQ(warp().score, 10u);
+    EXPECT_TRUE(warp().inventoryMenu.trophiesBrowser.isWon("I_trophy_001"));
+
+    // The clock's lever, once.
+    clickMarker("3D\\Library");
+    for (int pull = 0; pull < 2; ++pull) {
+        const size_t before = game->log().size();
+        KaLayout* clock = facingMarker("clock");
+        ASSERT_NE(clock, nullptr);
+        ASSERT_TRUE(game->click(clock));
+        // The film runs its two seconds.
+        ASSERT_TRUE(game->run(3000000));
+        EXPECT_EQ(game->log().find("[Library] the clock is wound", before) != std::string::npos, pull == 0);
+    }
+    bool wound = false;
+    EXPECT_TRUE(warp().scriptContext.getGlobalBool("clockWound", wound) && wound);
+    EXPECT_EQ(warp().score, 15u);
+
+    // Out to the menu and back: the score and the condition come back from
+    // the save, the trophy from the profile.
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_TRUE(game->shows("menu"));
+    EXPECT_EQ(Application::trophiesCount(1), 1);
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    EXPECT_EQ(warp().score, 15u);
+    wound = false;
+    EXPECT_TRUE(warp().scriptContext.getGlobalBool("clockWound", wound) && wound);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 

@@ -5,45 +5,18 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "app/WarpGameFixture.h"
+#include "ScriptGameFixture.h"
 #include "base/ProgramObjects.h"
 #include "scene/KaCamera.h"
 #include "warp/KaMarker3.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarp3.h"
 
 namespace {
 
-class SceneFunctionsGlTest : public katest::WarpGameTest
+class SceneFunctionsGlTest : public katest::ScriptGameTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        WarpGameTest::SetUp();
-        if (!HasFatalFailure())
-            startGame();
-    }
-
-    // Runs the code as the warp script's callbacks run: in a coroutine of
-    // its state. Returns the log lines it wrote.
-    std::string script(const std::string& code)
-    {
-        const size_t before = harness->log().size();
-        lua_State* state = game().scriptContext.luaState();
-        EXPECT_EQ(luaL_loadbuffer(state, code.data(), code.size(), "=step"), LUA_OK);
-        lua_setglobal(state, "TestStep");
-        game().warpScript.execute("TestStep");
-        return logSince(before);
-    }
-    // The same, for code that must run without a script error.
-    void play(const std::string& code)
-    {
-        const std::string log = script(code);
-        EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << log;
-    }
-
     KaWarp3& warp() { return *game().globalWarp.currentWarp(); }
     KaWarp3::Anim* animation(const char* name)
     {

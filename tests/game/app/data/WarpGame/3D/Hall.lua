@@ -12,7 +12,7 @@ function OnWarpEnter()
     PlaySound("Sounds/drip.wav", -1)
     PlaySound("Sounds/hum.wav", -1)
     PlaySound("Sounds/bell.wav", 0)
-    AddRandomSound("steps", "Sounds/step.wav")
+    AddRandomSound("steps", "Sounds/step.wav", 1)
     PlayRandomSound("steps")
 end
 
