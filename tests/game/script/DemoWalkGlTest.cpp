@@ -332,7 +332,7 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
     toMainMenu();
     ASSERT_TRUE(game->click("newGameButton"));
     ASSERT_TRUE(game->run(1100000));
-    const KaVector2s32 key = pointOnKey();
+    const KaVector2s32 key = pointOn("key");
     ASSERT_GE(key.x, 0);
     game->pressMouse(key.x, key.y);
     game->releaseMouse(key.x, key.y);
