@@ -157,6 +157,28 @@ std::vector<float> voice(float pitch, uint32_t seed, const SoundShape& shape)
     return out;
 }
 
+std::vector<float> noise(float cutoff, float decay, uint32_t seed, const SoundShape& shape)
+{
+    std::vector<double> s(frameCount(shape), 0.0);
+    Random random(seed);
+    const double k = 1.0 - std::exp(-2.0 * pi * cutoff / shape.rate);
+    double low1 = 0.0, low2 = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        low1 += k * (random.between(-1.0, 1.0) - low1);
+        low2 += k * (low1 - low2);
+        const double t = double(i) / shape.rate;
+        s[i] = low2 * (decay > 0.0f ? std::exp(-t / decay) : 1.0);
+    }
+    double peak = 0.0;
+    for (double x : s)
+        peak = std::max(peak, std::fabs(x));
+    std::vector<float> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = peak > 0.0 ? float(s[i] / peak * shape.volume) : 0.0f;
+    fade(out, shape);
+    return out;
+}
+
 std::vector<float> interleave(const std::vector<float>& mono, int channels)
 {
     std::vector<float> out;

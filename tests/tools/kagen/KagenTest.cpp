@@ -182,6 +182,7 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
                                        "  circle 40 20 6 0 255 0\n"
                                        "  frame 20 30 20 10 2 0 0 255 128\n"
                                        "  arrow 50 30 16 255 255 255\n"
+                                       "  line 2 44 30 16 3 255 255 0\n"
                                        "picture flat.png 8 8 color 10 20 30\n"
                                        "picture photo.jpg 32 32 color 0 0 255 quality 95\n"
                                        "  rect 8 8 16 16 255 255 0\n"
@@ -207,6 +208,9 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         {"shapes.png", 30, 35, 0, 0, 0, 0, 0},         // inside the outline
         {"shapes.png", 51, 34, 255, 255, 255, 255, 0}, // the pointer's body
         {"shapes.png", 49, 29, 0, 0, 0, 0, 0},         // above and left of its tip
+        {"shapes.png", 16, 29, 255, 255, 0, 255, 0},   // on the line, half way
+        {"shapes.png", 20, 30, 0, 0, 255, 128, 0},     // beside it, untouched
+        {"shapes.png", 8, 32, 0, 0, 0, 0, 0},          // off the line
         {"flat.png", 3, 3, 10, 20, 30, 255, 0},
         {"photo.jpg", 16, 16, 255, 255, 0, 255, 8},
         {"photo.jpg", 2, 2, 0, 0, 255, 255, 8},
@@ -372,6 +376,27 @@ TEST_F(KagenTest, VoicesAreSyllablesAndNoTone)
     // The seed chooses the syllables.
     EXPECT_EQ(katest::readFile(out("v1.ogg")), katest::readFile(out("v3.ogg")));
     EXPECT_NE(katest::readFile(out("v1.ogg")), katest::readFile(out("v2.ogg")));
+}
+
+TEST_F(KagenTest, NoiseIsDullOrBrightByItsCutoffAndDiesAway)
+{
+    ASSERT_NO_FATAL_FAILURE(generate({{"n.gen",
+                                       "noise low.ogg 2 cutoff 150 decay 0.5 volume 0.8\n"
+                                       "noise high.ogg 2 cutoff 4000 seed 2\n"}}));
+    const Sound low = decodeSound(out("low.ogg"));
+    const Sound high = decodeSound(out("high.ogg"));
+    ASSERT_TRUE(low.opened && high.opened);
+    ASSERT_EQ(low.samples.size(), 88200u);
+    ASSERT_EQ(high.samples.size(), 88200u);
+    const size_t window = 4410;
+    // The rumble: few crossings, loud at first, a fraction of that a second
+    // later; the swish: many crossings, as loud at the end as at the start.
+    EXPECT_LT(crossingRate(low.samples, window, 4 * window, low.rate), 800.0);
+    EXPECT_GT(crossingRate(high.samples, window, 4 * window, high.rate), 2000.0);
+    EXPECT_GT(rms(low.samples, window, 2 * window), 1500.0);
+    EXPECT_LT(rms(low.samples, 12 * window, 13 * window), rms(low.samples, window, 2 * window) * 0.25);
+    EXPECT_NEAR(rms(high.samples, 15 * window, 16 * window), rms(high.samples, window, 2 * window),
+                rms(high.samples, window, 2 * window) * 0.3);
 }
 
 // ------------------------------------------------------------ videos
