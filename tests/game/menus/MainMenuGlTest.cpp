@@ -19,6 +19,7 @@
 #include "codec/KaImage.h"
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"
+#include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
 #include "ui/KaButtonLayout.h"
@@ -58,6 +59,7 @@ protected:
     void TearDown() override
     {
         menu.reset();
+        background.reset();
         transition.reset();
         MainWindowGlTest::TearDown();
     }
@@ -65,7 +67,8 @@ protected:
     void makeMenu()
     {
         transition.reset(new MenuTransition(context));
-        menu.reset(new MainMenu(context, *transition));
+        background.reset(new GlobalMenu(context, *transition));
+        menu.reset(new MainMenu(context, *transition, *background));
     }
 
     static std::string saveFile(const std::string& name)
@@ -82,6 +85,7 @@ protected:
 
     RecordingContext context;
     std::unique_ptr<MenuTransition> transition;
+    std::unique_ptr<GlobalMenu> background;
     std::unique_ptr<MainMenu> menu;
 };
 
