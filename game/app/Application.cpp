@@ -180,6 +180,7 @@ void Application::Create()
     m_orientationLayout.setScale(KaVector3f32(s, s, 1.0f));
     window->addChild(&m_orientationLayout);
     m_orientationLayout.addChild(&m_rotationAnim);
+    m_rotationAnim.create();
 
     m_mouseCursor.setName("mouseCursor");
     m_mouseCursor.load("2D/arrow6.png");

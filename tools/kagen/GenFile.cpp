@@ -445,11 +445,21 @@ bool fillPattern(const std::string& pattern, long index, std::string& out)
     return true;
 }
 
+// The first picture of a series named for the engine's image sequences,
+// which read "NUMBER-RATE" from it: "-RATE" before the extension.
+std::string withRate(const std::string& name, long rate)
+{
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : name.size();
+    return name.substr(0, at) + "-" + std::to_string(rate) + name.substr(at);
+}
+
 bool GenFile::picture(const Block& block, bool series)
 {
     Words w(*block.head);
     std::string path;
-    long count = 1, width = 0, height = 0, quality = 90;
+    long count = 1, width = 0, height = 0, quality = 90, rate = 0;
     if (!w.word(path, series ? "PATH_PATTERN" : "PATH") ||
         (series && !w.integer(count, "COUNT", 1, 100000)) || !w.integer(width, "WIDTH", 1, sideLimit) ||
         !w.integer(height, "HEIGHT", 1, sideLimit))
@@ -468,6 +478,10 @@ bool GenFile::picture(const Block& block, bool series)
             w.skip();
             if (!w.integer(quality, "quality", 1, 100))
                 return failWith(w);
+        } else if (series && w.nextIs("rate")) {
+            w.skip();
+            if (!w.integer(rate, "rate", 1, 1000))
+                return failWith(w);
         } else if (!w.end()) {
             return failWith(w);
         }
@@ -477,6 +491,8 @@ bool GenFile::picture(const Block& block, bool series)
         std::string name = path, normal;
         if (series && !fillPattern(path, k, name))
             return fail("the pattern needs one number field (%d, %4d or %04d) and no other '%': " + path);
+        if (k == 0 && rate > 0)
+            name = withRate(name, rate);
         if (!outputPath(name, normal))
             return false;
         files.push_back(normal);

@@ -20,6 +20,7 @@
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 #include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
 #include "codec/KaTheora.h"
 #include "codec/KaTheoraWithAlpha.h"
 #include "core/KaPackage.h"
@@ -190,7 +191,8 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
                                        "  gradient 0 0 0 255 255 255\n"
                                        "frames a/f%02d.png 3 16 8\n"
                                        "  move 4 0\n"
-                                       "  rect 0 0 4 8 255 255 255\n"}}));
+                                       "  rect 0 0 4 8 255 255 255\n"
+                                       "frames b.anim/%04d.png 3 4 4 color 9 9 9 rate 12\n"}}));
     struct Pixel
     {
         const char* file;
@@ -220,6 +222,9 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         {"a/f00.png", 1, 4, 255, 255, 255, 255, 0},
         {"a/f02.png", 1, 4, 0, 0, 0, 0, 0}, // moved away by frame 2
         {"a/f02.png", 9, 4, 255, 255, 255, 255, 0},
+        // With a rate, the first picture carries it in its name.
+        {"b.anim/0000-12.png", 1, 1, 9, 9, 9, 255, 0},
+        {"b.anim/0002.png", 1, 1, 9, 9, 9, 255, 0},
     };
     for (const Pixel& p : pixels) {
         SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
@@ -231,6 +236,11 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         EXPECT_TRUE(near(c.b, p.b, p.tolerance)) << int(c.b);
         EXPECT_EQ(c.a, p.a);
     }
+    // The engine plays such a folder at that rate.
+    KaImagesSequence sequence;
+    ASSERT_TRUE(sequence.load(KaPath(out("b.anim").c_str())));
+    EXPECT_EQ(sequence.frameCount(), 3);
+    EXPECT_EQ(sequence.frameRate(), 12.0f);
     // A picture with transparent pixels keeps its alpha; an opaque one does
     // without.
     const std::pair<const char*, int> formats[] = {
