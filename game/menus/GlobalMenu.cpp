@@ -260,10 +260,7 @@ void GlobalMenu::readLightningPeriod()
 
 void GlobalMenu::passWipeSound()
 {
-    // Read (and a missing one named) already; the wipe does not play a
-    // sound yet.
-    (void)m_transition;
-    guiString(gui, "transitionAnimSound");
+    m_transition.setSound(guiString(gui, "transitionAnimSound"));
 }
 
 KaSpriteLayout* GlobalMenu::boltSprite(int bolt)

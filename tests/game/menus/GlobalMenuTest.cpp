@@ -40,7 +40,7 @@ protected:
     {
         katest::writeFile(work + "/GUI/GlobalMenu.lua",
                           period + "\n"
-                                   "transitionAnimSound = \"\"\n"
+                                   "transitionAnimSound = \"Sounds/wipe.ogg\"\n"
                                    "KaButtonLayout{name = \"globalMenu\", clickPassThrough = true,\n"
                                    "  KaLayout{name = \"animatedSky\"},\n"
                                    "  KaSpriteLayout{name = \"animatedSky0\"}, KaSpriteLayout{name = \"animatedSky1\"},\n"
@@ -140,8 +140,11 @@ TEST_F(GlobalMenuTest, FirstStrikesFallInTheirWindows)
 TEST_F(GlobalMenuTest, APageSwitchKeepsSkyAndStormAndOnlySwapsTheLogo)
 {
     writeGui("");
+    katest::writeFile(work + "/Sounds/wipe.ogg", "not played here");
     kaSrand(3);
     enter(true);
+    // The wipe's sound comes from the background's script.
+    EXPECT_EQ(std::string(transition.sound.filePath().c_str()), "Sounds/wipe.ogg");
     EXPECT_TRUE(shows("logoUsual"));
     EXPECT_FALSE(shows("logoSpecial"));
     EXPECT_EQ(sprite("animatedSky0")->color().a, 125);
@@ -171,7 +174,10 @@ TEST_F(GlobalMenuTest, APageSwitchKeepsSkyAndStormAndOnlySwapsTheLogo)
     for (int i = 0; i < 3; ++i)
         alarms[i] = timer(i).alarmTime;
 
+    transition.sound.setFilePath("Sounds/other.ogg");
     enter(false);
+    // Handed over again.
+    EXPECT_EQ(std::string(transition.sound.filePath().c_str()), "Sounds/wipe.ogg");
     EXPECT_FALSE(shows("logoUsual"));
     EXPECT_TRUE(shows("logoSpecial"));
     EXPECT_EQ(background->gui.spriteLayout("logoUsual"), sprite("logoUsual"));
