@@ -197,14 +197,13 @@ void Application::Create()
     const KaVector3f32 size = window->size();
     KaLog("[Application] create - mainWindow size: %fx%f\n", double(size.x), double(size.y));
 
-    // The game's formulas expect values from 0 to 32767: the engine's own
-    // generator, never the C library's. Seeded before the first menu, whose
-    // storm draws its first strikes.
-    kaSrand(static_cast<unsigned int>(KaRealTimer::systemTime() & 0xFFFFFFFFu));
     m_videoPlayer.load();
     m_splashScreens.splashIndex = 0;
     m_splashScreens.showNext();
 
+    // The game's formulas expect values from 0 to 32767: the engine's own
+    // generator, never the C library's.
+    kaSrand(static_cast<unsigned int>(KaRealTimer::systemTime() & 0xFFFFFFFFu));
     m_running = true;
     m_fadeTransition.onFadeFinishedSignal.add(this, &Application::onFadeFinished, 0.0f);
 

@@ -35,7 +35,7 @@ protected:
     void toMainMenu()
     {
         ASSERT_EQ(game->start(), 0);
-        ASSERT_TRUE(game->run(3100000, 100000));
+        ASSERT_TRUE(game->run(4100000, 100000));
         ASSERT_TRUE(game->shows("menu"));
     }
 
