@@ -11,7 +11,7 @@ class KaMotionFilter
 {
 public:
     // How many samples the mean is taken over.
-    static const unsigned kSampleCount = 8;
+    static constexpr unsigned kSampleCount = 8;
 
     // Get-or-create accessor.
     static KaMotionFilter* instance();
