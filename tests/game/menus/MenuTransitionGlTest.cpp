@@ -97,14 +97,14 @@ struct Switch
     KaSpriteLayout* next = nullptr;
 };
 
-// A page: a full-screen sprite of one colour.
-KaSpriteLayout* page(Rgb c)
+// A page: a sprite of one colour, by default over the whole screen.
+KaSpriteLayout* page(Rgb c, float height = 1.0f, float y = 0.5f)
 {
     KaSpriteLayout* sprite = new KaSpriteLayout();
     sprite->setSizeType(KaILayout::Percent);
-    sprite->setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    sprite->setSize(KaVector3f32(1.0f, height, 0.0f));
     sprite->setPositionType(KaILayout::Percent);
-    sprite->setPosition(KaVector3f32(0.5f, 0.5f, 0.0f));
+    sprite->setPosition(KaVector3f32(0.5f, y, 0.0f));
     KaImage picture;
     picture.create(KaImage::RGB, 8, 8);
     picture.fill(c.r, c.g, c.b, 255);
@@ -308,15 +308,8 @@ TEST_F(MenuTransitionGlTest, CurtainsWithoutFramesNeverHoldThePagesBack)
 // picture the right way up.
 TEST_F(MenuTransitionGlTest, TheCrossFadeShowsTheScreenAsItWasAndFadesItOutInASecond)
 {
-    KaSpriteLayout* red = new KaSpriteLayout();
-    red->setSizeType(KaILayout::Percent);
-    red->setSize(KaVector3f32(1.0f, 0.5f, 0.0f));
-    red->setPositionType(KaILayout::Percent);
-    red->setPosition(KaVector3f32(0.5f, 0.25f, 0.0f));
-    KaImage picture;
-    ASSERT_TRUE(picture.create(KaImage::RGB, 8, 8));
-    picture.fill(230, 20, 20, 255);
-    ASSERT_TRUE(red->loadImage(picture));
+    KaSpriteLayout* red = page(kInColour, 0.5f, 0.25f);
+    ASSERT_TRUE(red->surface->isLoaded());
     context.orientation.addChildBefore(red, &context.planks);
     katest::DrivenAnimationClock clock;
     clock.frame(0);

@@ -61,6 +61,9 @@ protected:
     {
         planks.reset();
         KaObject::deletePendingObjects();
+        // The effects of missing files never play: the update deletes them.
+        if (KaSoundManager* manager = KaSoundManager::existingInstance())
+            manager->update();
         KaSoundManager::deleteInstance();
         KaMotionFilter::deleteInstance();
         FreshUserTest::TearDown();
