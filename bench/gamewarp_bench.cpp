@@ -35,6 +35,7 @@ bool enterHall()
     if (!kabench::runToMainMenu())
         return false;
     app->mainMenu().leave();
+    app->globalMenu().leave();
     GameWarp& warp = app->gameWarp();
     if (!warp.loadInGameGui(false, false))
         return false;

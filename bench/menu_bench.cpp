@@ -6,6 +6,12 @@
 // application's Create, the menu entered) and the menu's first frame (drawn
 // and swapped). The budget is 1 second for the whole, in a release build.
 //
+// Then the menu's frames at 1280 x 720: the median frame on the still menu,
+// a frame while the wipe's curtains play over it (at most 1.25 times the
+// still frame) and the frame of a screen capture (the capture's own drawing
+// and copy, then the frame that shows it, with the capture alone beneath);
+// each far inside 16.7 ms.
+//
 //   menu_bench [rounds]
 #include <chrono>
 #include <cstdio>
@@ -19,6 +25,7 @@
 
 #include "KaBench.h"
 #include "KaBenchGame.h"
+#include "app/Application.h"
 #include "app/GameMain.h"
 #include "platform/KaPlatformGL.h"
 #include "ui/KaLayout.h"
@@ -111,6 +118,61 @@ bool bareStartUp(int width, int height)
     return context != nullptr;
 }
 
+struct FrameTimes
+{
+    std::vector<double> still, wipe, capture, captureOnly;
+    KaVector3f32 size;
+};
+
+// One loop turn, finished on the GPU.
+double timedTurn(bool& ok)
+{
+    const Clock::time_point start = Clock::now();
+    ok = gameLoopTurn() && ok;
+    glFinish();
+    return since(start);
+}
+
+// The menu's frames, in rounds: still frames, one whole wipe (a target no
+// page answers, so the menu stays), then captures with their fades.
+bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& times)
+{
+    bool ok = false;
+    kabench::withoutOutput([&] {
+        if (gameStartUp(program.c_str()) != 0)
+            return;
+        Application* app = Application::instance();
+        ok = kabench::runToMainMenu();
+        MenuTransition& transition = app->menuTransition();
+        times.size = KaMainWindow::instance()->size();
+        for (unsigned r = 0; r < rounds && ok; ++r) {
+            for (int i = 0; i < 30; ++i)
+                times.still.push_back(timedTurn(ok));
+            transition.start("menuBench");
+            const Clock::time_point start = Clock::now();
+            while (ok && transition.visible() && since(start) < 5.0)
+                times.wipe.push_back(timedTurn(ok));
+            ok = ok && !transition.visible();
+            for (int i = 0; i < 3 && ok; ++i) {
+                const Clock::time_point capture = Clock::now();
+                transition.captureScreen();
+                glFinish();
+                times.captureOnly.push_back(since(capture));
+                ok = gameLoopTurn() && ok;
+                glFinish();
+                times.capture.push_back(since(capture));
+                transition.finish();
+                const Clock::time_point fade = Clock::now();
+                while (ok && transition.visible() && since(fade) < 5.0)
+                    timedTurn(ok);
+            }
+        }
+        gameShutDown();
+        gameReleaseLeftovers();
+    });
+    return ok && !times.still.empty() && !times.wipe.empty() && !times.capture.empty();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -183,5 +245,43 @@ int main(int argc, char* argv[])
                     kabench::median(ratios), total < 1.0 ? "within" : "OVER");
         allOk = allOk && total < 1.0;
     }
+
+    // The menu at 1280 x 720, with the main menu first.
+    const std::string saves = root + "/documents/KaGame Demo";
+    std::error_code ec;
+    std::filesystem::remove_all(saves, ec);
+    kabench::usePlayer(root, 0);
+    std::filesystem::create_directories(saves + "/Profile0", ec);
+    if (std::FILE* f = std::fopen((saves + "/Profile0/options.xml").c_str(), "w")) {
+        std::fputs("<?xml version=\"1.0\" ?>\n<DebugResolution x=\"1280\" y=\"720\" />\n"
+                   "<DebugFullScreen value=\"0\" />\n",
+                   f);
+        std::fclose(f);
+    }
+    FrameTimes times;
+    if (!runMenuFrames(program, rounds ? rounds : 1, times)) {
+        std::printf("menu frames failed\n");
+        return 2;
+    }
+    const double still = kabench::median(times.still);
+    const double wipe = kabench::median(times.wipe);
+    const double capture = kabench::median(times.capture);
+    const double frameBudget = 1.0 / 60.0;
+    std::printf("\nmenu frames: window %.0f x %.0f, medians (%zu still, %zu wipe, %zu capture frames)\n",
+                double(times.size.x), double(times.size.y), times.still.size(), times.wipe.size(),
+                times.capture.size());
+    std::printf("%-28s %12s %12s %s\n", "row", "frame ms", "x still", "goal");
+    std::printf("%-28s %12.2f %12.2f %s\n", "still menu", still * 1e3, 1.0,
+                still < frameBudget ? "within 16.7 ms" : "OVER 16.7 ms");
+    const bool wipeOk = wipe <= 1.25 * still && wipe < frameBudget;
+    std::printf("%-28s %12.2f %12.2f %s\n", "wipe over the menu", wipe * 1e3, wipe / still,
+                wipeOk ? "within 1.25 x still" : "OVER");
+    const bool captureOk = capture < frameBudget;
+    std::printf("%-28s %12.2f %12.2f %s\n", "capture frame", capture * 1e3, capture / still,
+                captureOk ? "within 16.7 ms" : "OVER 16.7 ms");
+    const double captureOnly = kabench::median(times.captureOnly);
+    std::printf("%-28s %12.2f %12.2f %s\n", "  of which the capture", captureOnly * 1e3, captureOnly / still,
+                "(its frame drawn, then copied)");
+    allOk = allOk && still < frameBudget && wipeOk && captureOk;
     return allOk ? 0 : 2;
 }

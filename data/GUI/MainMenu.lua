@@ -14,7 +14,7 @@ end
 
 KaLayout{
     name = "menu", sizeType = Percent, size = {1, 1},
-    KaSpriteLayout{name = "menuBackground", image = "2D/Menus/background.png", sizeType = Percent, size = {1, 1}},
+    KaSpriteLayout{name = "menuBackground", image = "2D/Menus/pageFrame.png", sizeType = Percent, size = {1, 1}},
     menuText("menuTitle", menuLabel("demo.title", 56), 0.8, 0.1, 0.5, 0.16),
     menuButton("newGameButton", "menu.newGame", 0.5, 0.36),
     menuButton("continueGameButton", "menu.continue", 0.5, 0.46),

@@ -14,7 +14,7 @@ end
 
 KaLayout{
     name = "profileMenu", sizeType = Percent, size = {1, 1},
-    KaSpriteLayout{name = "profileBackground", image = "2D/Menus/background.png", sizeType = Percent, size = {1, 1}},
+    KaSpriteLayout{name = "profileBackground", image = "2D/Menus/pageFrame.png", sizeType = Percent, size = {1, 1}},
     menuText("profileTitle", menuLabel("profile.title", 40), 0.8, 0.08, 0.5, 0.12),
     menuText("text", menuLabel("profile.intro", 18), 0.8, 0.08, 0.5, 0.2),
     profiles[1], profiles[2], profiles[3], profiles[4], profiles[5],

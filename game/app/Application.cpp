@@ -64,9 +64,10 @@ Application::Application()
       m_menuTransition(*this),
       m_fadeTransition(),
       m_videoPlayer(*this),
-      m_splashScreens(*this),
-      m_profileMenu(*this),
-      m_mainMenu(*this, m_menuTransition),
+      m_globalMenu(*this, m_menuTransition),
+      m_splashScreens(*this, m_menuTransition),
+      m_profileMenu(*this, m_globalMenu),
+      m_mainMenu(*this, m_menuTransition, m_globalMenu),
       m_endPrologueMenu(*this),
       m_endGamePopUp(*this),
       m_running(false),
@@ -179,6 +180,7 @@ void Application::Create()
     m_orientationLayout.setScale(KaVector3f32(s, s, 1.0f));
     window->addChild(&m_orientationLayout);
     m_orientationLayout.addChild(&m_rotationAnim);
+    m_rotationAnim.create();
 
     m_mouseCursor.setName("mouseCursor");
     m_mouseCursor.load("2D/arrow6.png");

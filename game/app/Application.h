@@ -15,6 +15,7 @@
 #include "menus/EndGamePopUp.h"
 #include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
+#include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
@@ -167,6 +168,7 @@ public:
     MenuTransition& menuTransition() { return m_menuTransition; }
     FadeTransition& fadeTransition() { return m_fadeTransition; }
     VideoPlayer& videoPlayer() { return m_videoPlayer; }
+    GlobalMenu& globalMenu() { return m_globalMenu; }
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
     MainMenu& mainMenu() { return m_mainMenu; }
@@ -218,6 +220,8 @@ private:
     FadeTransition m_fadeTransition;
     RotationAnim m_rotationAnim;
     VideoPlayer m_videoPlayer;
+    // Before the pages, which attach their layouts to it.
+    GlobalMenu m_globalMenu;
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
     MainMenu m_mainMenu;

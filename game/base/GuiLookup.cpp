@@ -62,6 +62,11 @@ KaLuaGUI::PositionAnimation* guiPositionAnimation(const KaLuaGUI& gui, const KaS
     return checked(gui.layoutPositionLinearAnimation(name), gui, name, "position animation");
 }
 
+KaLuaGUI::RotationAnimation* guiRotationAnimation(const KaLuaGUI& gui, const KaString& name)
+{
+    return checked(gui.rotationLinearAnimation(name), gui, name, "rotation animation");
+}
+
 KaString guiString(KaLuaGUI& gui, const KaString& name)
 {
     const KaVariant value = gui.value(name);

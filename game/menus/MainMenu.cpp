@@ -1,5 +1,6 @@
 #include "MainMenu.h"
 
+#include "GlobalMenu.h"
 #include "MenuTransition.h"
 #include "base/GameFonts.h"
 #include "base/GuiLookup.h"
@@ -13,8 +14,8 @@ const int kNumberedSaves = 30;
 
 } // namespace
 
-MainMenu::MainMenu(GameContext& context, MenuTransition& transition)
-    : prologueMode(false), m_context(context), m_transition(transition)
+MainMenu::MainMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background)
+    : prologueMode(false), m_context(context), m_transition(transition), m_background(background)
 {
 }
 
@@ -25,8 +26,9 @@ MainMenu::~MainMenu()
 void MainMenu::enter()
 {
     gui.load("GUI/MainMenu.lua");
+    m_background.enter(true);
     if (KaLayout* menu = guiNode(gui, "menu"))
-        m_context.orientationLayout().addChildBefore(menu, &m_context.rotationAnim());
+        m_background.addChild(menu);
     m_context.playMusic(guiString(gui, "musicPath"), -1, 1.0f);
     if (KaButtonLayout* button = guiButton(gui, "newGameButton"))
         button->onValidatedSignal.add(this, &MainMenu::onNewGameButton, 0.0f);
@@ -50,6 +52,7 @@ void MainMenu::leave()
 void MainMenu::continueGame()
 {
     leave();
+    m_background.leave();
     if (m_context.loadInGameGui(prologueMode, false) &&
         m_context.load(prologueMode ? "prologue_save.xml" : "save.xml"))
         return;

@@ -4,19 +4,21 @@
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
 
+class GlobalMenu;
 class MenuTransition;
 
 class MainMenu
 {
 public:
-    MainMenu(GameContext& context, MenuTransition& transition);
+    MainMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background);
     ~MainMenu();
 
     void enter();
     void leave();
 
-    // The saved game, or the first warp when there is none; the main menu
-    // comes back when the game cannot start.
+    // The saved game, or the first warp when there is none; the menu
+    // background goes with the menu. Both come back when the game cannot
+    // start.
     void continueGame();
     // The profile's saves go ("save.xml" and "0.xml" to "29.xml"), then a
     // game starts at the first warp, cross-faded.
@@ -35,4 +37,5 @@ private:
 
     GameContext& m_context;
     MenuTransition& m_transition;
+    GlobalMenu& m_background;
 };

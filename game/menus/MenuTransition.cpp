@@ -1,20 +1,112 @@
 #include "MenuTransition.h"
 
 #include "base/ScreenCapture.h"
+#include "core/KaFile.h"
 #include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
 #include "render/KaRenderer.h"
 #include "ui/KaMainWindow.h"
 
 namespace {
 
+const char* const kInAnimation = "2D/Menus/transitionIn.anim";
+const char* const kOutAnimation = "2D/Menus/transitionOut.anim";
+
 // The picture loses 70 % of its opacity in the first third of the fade,
 // 95 % by two thirds.
 const float kFadeCurve[] = {0.0f, 0.7f, 0.95f, 1.0f};
 const float kFadeMilliseconds = 1000.0f;
+const float kLongestStep = 86400000.0f;
+
+// Where a slide starts, one unit from its place.
+KaVector3f32 slideOffset(int direction)
+{
+    switch (direction) {
+    case 0:
+        return KaVector3f32(1.0f, 0.0f, 0.0f);
+    case 1:
+        return KaVector3f32(0.0f, 1.0f, 0.0f);
+    case 2:
+        return KaVector3f32(-1.0f, 0.0f, 0.0f);
+    case 3:
+        return KaVector3f32(0.0f, -1.0f, 0.0f);
+    default:
+        return KaVector3f32(0.0f, 0.0f, 0.0f);
+    }
+}
+
+bool hasFrames(const KaSpriteLayout& sprite)
+{
+    return sprite.surface->isLoaded() && sprite.surface->hasFrames();
+}
 
 } // namespace
 
-MenuTransition::MenuTransition(GameContext& context) : captured(false), m_context(context)
+// ------------------------------------------------------------ one slide
+
+MenuTransition::TranslationAnim::TranslationAnim() : owner(nullptr), finished(false)
+{
+    KaAnimation::onFinished.add(this, &TranslationAnim::onFinished, 0.0f);
+}
+
+MenuTransition::TranslationAnim::~TranslationAnim()
+{
+    KaAnimation::onFinished.remove(this, &TranslationAnim::onFinished, 0.0f);
+    stop();
+    release();
+}
+
+void MenuTransition::TranslationAnim::init(MenuTransition* transition, const KaString& layoutName)
+{
+    owner = transition;
+    name = layoutName;
+    finished = false;
+}
+
+void MenuTransition::TranslationAnim::setTarget(KaI3DObject2* object)
+{
+    release();
+    target = object;
+    setter = &KaI3DObject2::setPosition;
+    if (target)
+        target->onWorldVisibleChanged().add(this, &TranslationAnim::onTargetHidden, 0.0f);
+}
+
+void MenuTransition::TranslationAnim::release()
+{
+    if (target)
+        target->onWorldVisibleChanged().remove(this, &TranslationAnim::onTargetHidden, 0.0f);
+    target = nullptr;
+}
+
+bool MenuTransition::TranslationAnim::onFinished()
+{
+    // The widget is still there now; later it may not be.
+    release();
+    finished = true;
+    if (owner)
+        owner->onAnimationFinished(name);
+    return false;
+}
+
+bool MenuTransition::TranslationAnim::onTargetHidden()
+{
+    if (!target || target->worldVisible())
+        return false;
+    KaLog("[MenuTransition] %s went out of sight: its slide is dropped\n", name.c_str());
+    release();
+    stop();
+    if (!finished) {
+        finished = true;
+        if (owner)
+            owner->onAnimationFinished(name);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the overlay
+
+MenuTransition::MenuTransition(GameContext& context) : currentStep(0), captured(false), m_context(context)
 {
     setName("menuTransition");
     setSizeType(Percent);
@@ -25,15 +117,94 @@ MenuTransition::MenuTransition(GameContext& context) : captured(false), m_contex
     setVisible(false);
     fadeAnimation.target = this;
     fadeAnimation.setter = &KaSpriteLayout::setColor;
+
+    outLayer.setName("menuTransitionOut");
+    outLayer.setSizeType(Percent);
+    outLayer.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    outLayer.setPositionType(Percent);
+    outLayer.setPosition(KaVector3f32(0.5f, 0.5f, 0.0f));
+    outLayer.setVisible(false);
+    addChild(&outLayer);
+
+    stepTimer.onAlarm.add(this, &MenuTransition::onStepTimer, 0.0f);
+    stepTimer.start();
     fadeAnimation.onFinished.add(this, &MenuTransition::onMenuTransitionFinished, 0.0f);
+    surface->frameAnimation.onFinished.add(this, &MenuTransition::onInAnimationFinished, 0.0f);
+    outLayer.surface->frameAnimation.onFinished.add(this, &MenuTransition::onOutAnimationFinished, 0.0f);
 }
 
 MenuTransition::~MenuTransition()
 {
+    stepTimer.onAlarm.remove(this, &MenuTransition::onStepTimer, 0.0f);
     fadeAnimation.onFinished.remove(this, &MenuTransition::onMenuTransitionFinished, 0.0f);
+    surface->frameAnimation.onFinished.remove(this, &MenuTransition::onInAnimationFinished, 0.0f);
+    outLayer.surface->frameAnimation.onFinished.remove(this, &MenuTransition::onOutAnimationFinished, 0.0f);
     fadeAnimation.stop();
+    stop();
+    outLayer.stop();
+    for (unsigned i = 0; i < steps.size(); ++i)
+        delete steps[i];
+    steps.clear();
+    removeChild(&outLayer);
     if (KaI3DObject2* holder = parent())
         holder->removeChild(this);
+}
+
+void MenuTransition::raise()
+{
+    KaLayout& screens = m_context.orientationLayout();
+    KaLayout& planks = m_context.rotationAnim();
+    screens.removeChild(this);
+    if (planks.parent() == &screens)
+        screens.addChildBefore(this, &planks);
+    else
+        screens.addChild(this);
+}
+
+void MenuTransition::start(KaString target)
+{
+    targetName = target;
+    load(KaPath(kInAnimation));
+    outLayer.load(KaPath(kOutAnimation));
+    raise();
+    setVisible(true);
+    outLayer.setVisible(false);
+    sound.setLoop(false);
+    sound.play();
+    if (hasFrames(*this)) {
+        play();
+        return;
+    }
+    // Without a curtain the screens still switch.
+    KaLog("[MenuTransition] start - no frames in %s: %s at once\n", kInAnimation, targetName.c_str());
+    onInAnimationFinished();
+}
+
+bool MenuTransition::onInAnimationFinished()
+{
+    const KaString target = targetName;
+    onTransitionAnimFinished.call(target);
+    // The new screen went in before the overlay: the curtain covers it
+    // until it opens.
+    raise();
+    if (hasFrames(outLayer)) {
+        outLayer.setVisible(true);
+        outLayer.play();
+        unload();
+        return false;
+    }
+    unload();
+    KaLog("[MenuTransition] no frames in %s: the overlay goes at once\n", kOutAnimation);
+    onOutAnimationFinished();
+    return false;
+}
+
+bool MenuTransition::onOutAnimationFinished()
+{
+    outLayer.unload();
+    setVisible(false);
+    outLayer.setVisible(false);
+    return false;
 }
 
 void MenuTransition::captureScreen()
@@ -84,5 +255,96 @@ bool MenuTransition::onMenuTransitionFinished()
     setColor(KaColor(now.r, now.g, now.b, 255));
     unload();
     setVisible(false);
+    unload();
+    onFinished.call();
     return false;
+}
+
+void MenuTransition::setSound(KaString path)
+{
+    const KaPath file(path);
+    if (file.isEmpty() || !KaBaseFile::fileExists(file))
+        return;
+    sound.load(file);
+}
+
+void MenuTransition::addTranslation(const KaString& chain, KaILayout* target, int direction, float duration,
+                                    float stepTime)
+{
+    if (!target)
+        return;
+    TranslationAnim* step = new TranslationAnim();
+    step->init(this, target->name());
+    step->setTarget(target);
+    chainName = chain;
+
+    const KaVector3f32 end = target->userPosition();
+    const KaVector3f32 offset = slideOffset(direction);
+    const KaVector3f32 begin(end.x + offset.x, end.y + offset.y, end.z + offset.z);
+    step->startValue = begin;
+    step->endValue = end;
+    target->setPosition(begin);
+    step->duration = duration;
+    KaArray<float> straight;
+    straight.pushBack(0.0f);
+    straight.pushBack(1.0f);
+    step->setCurve(straight);
+
+    steps.pushBack(step);
+    stepTimes.pushBack(stepTime);
+}
+
+void MenuTransition::armNextStep()
+{
+    if (stepTimes.isEmpty())
+        return;
+    const unsigned last = stepTimes.size() - 1;
+    const float ms = stepTimes[currentStep < last ? currentStep : last];
+    // Whole milliseconds: 99.9 ms waits 99 ms. No step waits over a day.
+    const float capped = ms < kLongestStep ? ms : kLongestStep;
+    const uint64_t delay = capped > 0.0f ? uint64_t(capped) * 1000u : 0u;
+    stepTimer.setAlarm(delay);
+}
+
+void MenuTransition::playChain()
+{
+    if (steps.isEmpty())
+        return;
+    currentStep = 0;
+    // A step whose widget went already has nothing to move.
+    if (!steps[0]->finished)
+        steps[0]->play();
+    if (steps.size() > 1)
+        armNextStep();
+}
+
+bool MenuTransition::onStepTimer()
+{
+    if (currentStep + 1 < steps.size()) {
+        ++currentStep;
+        TranslationAnim* step = steps[currentStep];
+        if (!step->finished)
+            step->play();
+        if (currentStep + 1 < steps.size())
+            armNextStep();
+    }
+    return false;
+}
+
+void MenuTransition::onAnimationFinished(KaString)
+{
+    for (unsigned i = 0; i < steps.size(); ++i)
+        if (!steps[i]->finished)
+            return;
+    // The report may come from inside a step's own signal: the steps go
+    // after the frame.
+    while (!steps.isEmpty()) {
+        TranslationAnim* step = steps[steps.size() - 1];
+        steps.remove(steps.size() - 1);
+        step->deleteLater();
+    }
+    stepTimes.clear();
+    stepTimer.clearAlarm();
+    const KaString chain = chainName;
+    onTranslationsFinished.call(chain);
 }

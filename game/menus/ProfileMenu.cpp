@@ -1,5 +1,6 @@
 #include "ProfileMenu.h"
 
+#include "GlobalMenu.h"
 #include "core/KaCore.h"
 #include "core/KaSaveFile.h"
 #include "base/GuiLookup.h"
@@ -17,7 +18,8 @@ KaString numbered(const char* format, int n)
 
 } // namespace
 
-ProfileMenu::ProfileMenu(GameContext& context) : selectedProfile(-1), m_context(context)
+ProfileMenu::ProfileMenu(GameContext& context, GlobalMenu& background)
+    : selectedProfile(-1), m_context(context), m_background(background)
 {
 }
 
@@ -29,8 +31,9 @@ void ProfileMenu::enter()
 {
     selectedProfile = m_context.currentProfileIndex();
     gui.load("GUI/ProfileMenu.lua");
+    m_background.enter(true);
     if (KaLayout* root = guiNode(gui, "profileMenu"))
-        m_context.orientationLayout().addChildBefore(root, &m_context.rotationAnim());
+        m_background.addChild(root);
 
     typedef bool (ProfileMenu::*Handler)();
     static const Handler handlers[kProfiles] = {

@@ -5,10 +5,12 @@
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
 
+class GlobalMenu;
+
 class ProfileMenu
 {
 public:
-    explicit ProfileMenu(GameContext& context);
+    ProfileMenu(GameContext& context, GlobalMenu& background);
     ~ProfileMenu();
 
     void enter();
@@ -38,4 +40,5 @@ private:
     bool select(int profile);
 
     GameContext& m_context;
+    GlobalMenu& m_background;
 };

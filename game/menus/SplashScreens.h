@@ -1,20 +1,26 @@
 #pragma once
 // The numbered start-up screens "GUI/Splash0.lua", "GUI/Splash1.lua", ...,
-// 1.5 seconds each, then the first menu: the profile page while no profile
-// is active, the main menu otherwise.
+// 1.5 seconds each, each cross-faded into the next, then the first menu:
+// the profile page while no profile is active, the main menu otherwise.
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
 #include "core/KaTimer.h"
 
+class MenuTransition;
+
 class SplashScreens
 {
 public:
-    explicit SplashScreens(GameContext& context);
+    SplashScreens(GameContext& context, MenuTransition& transition);
     ~SplashScreens();
 
     // Shows splash splashIndex and moves the index on, or, when there is no
-    // such file, opens the first menu. The timer's alarm calls it.
+    // such file, opens the first menu; either way the screen as it was
+    // fades out over the new one. The timer's alarm calls it.
     bool showNext();
+    // The sequence from its first screen.
+    void start();
+    void leave();
 
     KaLuaGUI gui;
     KaTimer splashTimer;
@@ -29,4 +35,5 @@ private:
     SplashScreens& operator=(const SplashScreens&) = delete;
 
     GameContext& m_context;
+    MenuTransition& m_transition;
 };

@@ -170,6 +170,25 @@ void Canvas::circle(float cx, float cy, float radius, Rgba color)
         }
 }
 
+void Canvas::line(float x1, float y1, float x2, float y2, float t, Rgba color)
+{
+    const double r = t / 2.0;
+    const long px0 = std::max(0L, long(std::floor(std::min(x1, x2) - r - 1)));
+    const long py0 = std::max(0L, long(std::floor(std::min(y1, y2) - r - 1)));
+    const long px1 = std::min(long(m_width), long(std::ceil(std::max(x1, x2) + r + 1)));
+    const long py1 = std::min(long(m_height), long(std::ceil(std::max(y1, y2) + r + 1)));
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length2 = dx * dx + dy * dy;
+    for (long py = py0; py < py1; ++py)
+        for (long px = px0; px < px1; ++px) {
+            const double cx = px + 0.5 - x1, cy = py + 0.5 - y1;
+            // The nearest point of the segment.
+            const double u = length2 > 0.0 ? std::clamp((cx * dx + cy * dy) / length2, 0.0, 1.0) : 0.0;
+            const double d = std::hypot(cx - u * dx, cy - u * dy);
+            blend(int(px), int(py), color, float(std::clamp(r - d + 0.5, 0.0, 1.0)));
+        }
+}
+
 namespace {
 
 long floorDiv64(long value)

@@ -73,6 +73,8 @@ public:
     void frame(float x, float y, float w, float h, float t, Rgba color);
     // Anti-aliased disc.
     void circle(float cx, float cy, float radius, Rgba color);
+    // Anti-aliased segment of thickness t with round ends.
+    void line(float x1, float y1, float x2, float y2, float t, Rgba color);
     // A mouse pointer of 'size' pixels high, tip at (x, y), pointing up and
     // left: filled with the colour and edged with black (white when the
     // colour is dark).

@@ -139,6 +139,7 @@ enum class ShapeKind
     Rect,
     Frame,
     Circle,
+    Line,
     Arrow,
     Text,
     Gradient,
@@ -150,7 +151,7 @@ struct Shape
     ShapeKind kind = ShapeKind::Rect;
     int line = 0;
     // x, y: position; w, h: size (w is the radius of a circle, the height of
-    // an arrow); t: a frame's thickness.
+    // an arrow, w and h the end of a line); t: a frame's or line's thickness.
     float x = 0, y = 0, w = 0, h = 0, t = 0;
     uint32_t size = 0;
     Rgba color, color2;
@@ -167,8 +168,8 @@ struct Drawing
     std::vector<Shape> shapes;
 };
 
-const std::set<std::string> g_topLevel = {"picture", "frames", "video", "tone", "chord", "silence",
-                                          "voice",   "wav",    "package", "font"};
+const std::set<std::string> g_topLevel = {"picture", "frames", "video", "tone",    "chord", "silence",
+                                          "voice",   "noise",  "wav",   "package", "font"};
 
 bool parseShape(const DescriptionLine& line, bool animated, float& moveX, float& moveY, Drawing& drawing,
                 std::string& error)
@@ -207,6 +208,10 @@ bool parseShape(const DescriptionLine& line, bool animated, float& moveX, float&
         s.kind = ShapeKind::Circle;
         ok = w.number(s.x, "CX", -c, c) && w.number(s.y, "CY", -c, c) && w.number(s.w, "RADIUS", 0, c) &&
              w.color(s.color);
+    } else if (key == "line") {
+        s.kind = ShapeKind::Line;
+        ok = w.number(s.x, "X1", -c, c) && w.number(s.y, "Y1", -c, c) && w.number(s.w, "X2", -c, c) &&
+             w.number(s.h, "Y2", -c, c) && w.number(s.t, "T", 0, c) && w.color(s.color);
     } else if (key == "arrow") {
         s.kind = ShapeKind::Arrow;
         ok = w.number(s.x, "X", -c, c) && w.number(s.y, "Y", -c, c) && w.number(s.w, "SIZE", 1, sideLimit) &&
@@ -281,6 +286,9 @@ bool render(const Drawing& d, uint32_t index, FontSource& fonts, Canvas& canvas,
             break;
         case ShapeKind::Circle:
             canvas.circle(x, y, s.w, s.color);
+            break;
+        case ShapeKind::Line:
+            canvas.line(x, y, s.w + s.dx * float(index), s.h + s.dy * float(index), s.t, s.color);
             break;
         case ShapeKind::Arrow:
             canvas.arrow(x, y, s.w, s.color);
@@ -381,7 +389,7 @@ bool GenFile::statement(const Block& block)
         return picture(block, key == "frames");
     if (key == "video")
         return video(block);
-    if (key == "tone" || key == "chord" || key == "silence" || key == "voice" || key == "wav")
+    if (key == "tone" || key == "chord" || key == "silence" || key == "voice" || key == "noise" || key == "wav")
         return sound(block);
     if (key == "package")
         return package(block);
@@ -389,7 +397,7 @@ bool GenFile::statement(const Block& block)
         return font(block);
     if (key == "entry")
         return fail("entry belongs to a package: indent it under one");
-    if (key == "rect" || key == "frame" || key == "circle" || key == "arrow" || key == "text" ||
+    if (key == "rect" || key == "frame" || key == "circle" || key == "line" || key == "arrow" || key == "text" ||
         key == "gradient" || key == "move" || key == "counter")
         return fail(key + " draws in a picture, frames or a video: indent it under one");
     return fail("unknown statement: " + key);
@@ -437,11 +445,21 @@ bool fillPattern(const std::string& pattern, long index, std::string& out)
     return true;
 }
 
+// The first picture of a series named for the engine's image sequences,
+// which read "NUMBER-RATE" from it: "-RATE" before the extension.
+std::string withRate(const std::string& name, long rate)
+{
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : name.size();
+    return name.substr(0, at) + "-" + std::to_string(rate) + name.substr(at);
+}
+
 bool GenFile::picture(const Block& block, bool series)
 {
     Words w(*block.head);
     std::string path;
-    long count = 1, width = 0, height = 0, quality = 90;
+    long count = 1, width = 0, height = 0, quality = 90, rate = 0;
     if (!w.word(path, series ? "PATH_PATTERN" : "PATH") ||
         (series && !w.integer(count, "COUNT", 1, 100000)) || !w.integer(width, "WIDTH", 1, sideLimit) ||
         !w.integer(height, "HEIGHT", 1, sideLimit))
@@ -460,6 +478,10 @@ bool GenFile::picture(const Block& block, bool series)
             w.skip();
             if (!w.integer(quality, "quality", 1, 100))
                 return failWith(w);
+        } else if (series && w.nextIs("rate")) {
+            w.skip();
+            if (!w.integer(rate, "rate", 1, 1000))
+                return failWith(w);
         } else if (!w.end()) {
             return failWith(w);
         }
@@ -469,6 +491,8 @@ bool GenFile::picture(const Block& block, bool series)
         std::string name = path, normal;
         if (series && !fillPattern(path, k, name))
             return fail("the pattern needs one number field (%d, %4d or %04d) and no other '%': " + path);
+        if (k == 0 && rate > 0)
+            name = withRate(name, rate);
         if (!outputPath(name, normal))
             return false;
         files.push_back(normal);
@@ -640,8 +664,10 @@ bool GenFile::sound(const Block& block)
         allowed = {"rate", "channels"};
     if (key == "voice")
         allowed.insert({"pitch", "seed"});
+    if (key == "noise")
+        allowed.insert({"cutoff", "decay", "seed"});
     long rate = 44100, channels = 1, seed = 1;
-    float pitch = 120.0f;
+    float pitch = 120.0f, cutoff = 1000.0f, decay = 0.0f;
     while (!w.done()) {
         std::string option;
         w.word(option, "an option");
@@ -664,6 +690,10 @@ bool GenFile::sound(const Block& block)
             ok = w.number(pitch, "pitch", 40.0f, 1000.0f);
         else if (option == "seed")
             ok = w.integer(seed, "seed", 0, 2147483647);
+        else if (option == "cutoff")
+            ok = w.number(cutoff, "cutoff", 1.0f, 100000.0f);
+        else if (option == "decay")
+            ok = w.number(decay, "decay", 0.0f, 3600.0f);
         if (!ok)
             return failWith(w);
     }
@@ -683,6 +713,8 @@ bool GenFile::sound(const Block& block)
         mono.assign(size_t(std::max(1.0, std::round(double(shape.seconds) * rate))), 0.0f);
     else if (key == "voice")
         mono = voice(pitch, uint32_t(seed), shape);
+    else if (key == "noise")
+        mono = noise(cutoff, decay, uint32_t(seed), shape);
     else
         mono = notes(frequencies, key != "wav", shape);
     const std::vector<float> samples = interleave(mono, int(channels));

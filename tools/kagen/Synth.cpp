@@ -26,6 +26,19 @@ void fade(std::vector<float>& samples, const SoundShape& shape)
     }
 }
 
+// The samples with their peak at the shape's volume, faded in and out.
+std::vector<float> scaled(const std::vector<double>& s, const SoundShape& shape)
+{
+    double peak = 0.0;
+    for (double x : s)
+        peak = std::max(peak, std::fabs(x));
+    std::vector<float> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = peak > 0.0 ? float(s[i] / peak * shape.volume) : 0.0f;
+    fade(out, shape);
+    return out;
+}
+
 // A small deterministic generator (values 0 to 1).
 struct Random
 {
@@ -147,14 +160,22 @@ std::vector<float> voice(float pitch, uint32_t seed, const SoundShape& shape)
             s[at] = x;
         }
     }
-    double peak = 0.0;
-    for (double x : s)
-        peak = std::max(peak, std::fabs(x));
-    std::vector<float> out(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        out[i] = peak > 0.0 ? float(s[i] / peak * shape.volume) : 0.0f;
-    fade(out, shape);
-    return out;
+    return scaled(s, shape);
+}
+
+std::vector<float> noise(float cutoff, float decay, uint32_t seed, const SoundShape& shape)
+{
+    std::vector<double> s(frameCount(shape), 0.0);
+    Random random(seed);
+    const double k = 1.0 - std::exp(-2.0 * pi * cutoff / shape.rate);
+    double low1 = 0.0, low2 = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        low1 += k * (random.between(-1.0, 1.0) - low1);
+        low2 += k * (low1 - low2);
+        const double t = double(i) / shape.rate;
+        s[i] = low2 * (decay > 0.0f ? std::exp(-t / decay) : 1.0);
+    }
+    return scaled(s, shape);
 }
 
 std::vector<float> interleave(const std::vector<float>& mono, int channels)

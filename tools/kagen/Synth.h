@@ -26,6 +26,12 @@ std::vector<float> notes(const std::vector<float>& frequencies, bool harmonics, 
 // samples.
 std::vector<float> voice(float pitch, uint32_t seed, const SoundShape& shape);
 
+// White noise through two one-pole low-pass filters at the cutoff, its
+// level dying away by e every 'decay' seconds (steady when 0): a rumble of
+// thunder, a swish. Scaled to the volume, faded in and out; the same seed
+// gives the same samples.
+std::vector<float> noise(float cutoff, float decay, uint32_t seed, const SoundShape& shape);
+
 // The samples repeated on every channel, interleaved.
 std::vector<float> interleave(const std::vector<float>& mono, int channels);
 

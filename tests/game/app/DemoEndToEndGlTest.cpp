@@ -1,4 +1,4 @@
-// The demo from its first start: splash screen, profile page, choice of a
+// The demo from its first start: splash screens, profile page, choice of a
 // profile, main menu with the version; closing the window writes the new
 // profile's options; the next start goes to the main menu.
 #include <string>
@@ -50,16 +50,21 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
     ASSERT_TRUE(game.step());
     EXPECT_TRUE(game.shows("splash"));
     EXPECT_FALSE(game.layout("profileMenu"));
-    // The splash picture's blue gradient, not the black of an empty screen.
+    // The splash picture's blue gradient, not the black of an empty screen,
+    // once it has faded in.
+    ASSERT_TRUE(game.run(1100000, 100000));
     const Rgb splash = colourAt(game, 20, 740);
     EXPECT_GT(splash.b, 60);
     EXPECT_GT(splash.b, splash.r + 30);
 
-    // 1.5 seconds of splash, then the profile page: nobody has played yet.
-    ASSERT_TRUE(game.run(1400000, 100000));
+    // Two splash screens of 1.5 seconds, then the profile page: nobody has
+    // played yet.
+    ASSERT_TRUE(game.run(1800000, 100000));
     EXPECT_TRUE(game.shows("splash"));
     ASSERT_TRUE(game.run(200000, 100000));
     EXPECT_FALSE(game.layout("splash"));
+    // The cross-fade into the page ends.
+    ASSERT_TRUE(game.run(1000000, 100000));
     ASSERT_TRUE(game.shows("profileMenu"));
     EXPECT_TRUE(game.shows("text"));
     EXPECT_EQ(stateOf(game, "selectionButton"), KaButtonLayout::Disabled);
@@ -93,7 +98,7 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
     EXPECT_EQ(game.saveFile("Profile2/options.xml"), golden("NewProfileOptions.xml"));
 
     ASSERT_EQ(game.start(), 0);
-    ASSERT_TRUE(game.run(1600000, 100000));
+    ASSERT_TRUE(game.run(3100000, 100000));
     EXPECT_TRUE(game.shows("menu"));
     EXPECT_FALSE(game.layout("profileMenu"));
     game.closeWindow();

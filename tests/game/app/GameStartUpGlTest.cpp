@@ -130,7 +130,11 @@ TEST_F(GameStartUpGlTest, CreateBuildsTheScreensRootAndTheCursor)
     EXPECT_NEAR(orientation->scale().x, s, 1e-5);
     EXPECT_NEAR(orientation->userSize().x, 1.0f / s, 1e-5);
     EXPECT_EQ(orientation->parent(), static_cast<KaI3DObject2*>(window));
-    EXPECT_EQ(orientation->child(orientation->childCount() - 1), static_cast<KaI3DObject2*>(&app->rotationAnim()));
+    // The planks lie over the screens; only the picture that fades from
+    // the start into the first page lies above them.
+    const int last = orientation->childCount() - 1;
+    EXPECT_EQ(orientation->child(last), static_cast<KaI3DObject2*>(&app->menuTransition()));
+    EXPECT_EQ(orientation->child(last - 1), static_cast<KaI3DObject2*>(&app->rotationAnim()));
     // The cursor is drawn above the screens.
     EXPECT_EQ(window->child(window->childCount() - 1), static_cast<KaI3DObject2*>(&app->mouseCursor()));
     EXPECT_EQ(app->mouseCursor().name(), "mouseCursor");

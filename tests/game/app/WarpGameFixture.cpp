@@ -199,6 +199,9 @@ void WarpGameTest::SetUp()
     g_gameApi = KaLuaContext::gameApiOpener();
     KaLuaContext::setGameApiOpener(&openTestApi);
     ASSERT_TRUE(harness->step());
+    // The first page fades in from the black of the start; the games of
+    // these tests start once it has.
+    ASSERT_TRUE(harness->run(1000000));
     app().setCurrentProfileIndex(0);
 }
 

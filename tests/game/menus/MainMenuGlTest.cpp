@@ -2,8 +2,7 @@
 // a window of their own with the screens of a recording context: a new
 // game clears the profile's saves, continuing keeps them, both ask the
 // controller for the in-game screen and the save, and a game that cannot
-// start leaves the menu up. The cross-fade shows the screen as it was and
-// fades it out over what comes next.
+// start leaves the menu up.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "codec/KaImage.h"
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"
+#include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
 #include "ui/KaButtonLayout.h"
@@ -58,6 +58,7 @@ protected:
     void TearDown() override
     {
         menu.reset();
+        background.reset();
         transition.reset();
         MainWindowGlTest::TearDown();
     }
@@ -65,7 +66,8 @@ protected:
     void makeMenu()
     {
         transition.reset(new MenuTransition(context));
-        menu.reset(new MainMenu(context, *transition));
+        background.reset(new GlobalMenu(context, *transition));
+        menu.reset(new MainMenu(context, *transition, *background));
     }
 
     static std::string saveFile(const std::string& name)
@@ -82,6 +84,7 @@ protected:
 
     RecordingContext context;
     std::unique_ptr<MenuTransition> transition;
+    std::unique_ptr<GlobalMenu> background;
     std::unique_ptr<MainMenu> menu;
 };
 
@@ -174,76 +177,6 @@ TEST_F(MainMenuGlTest, ContinuingKeepsTheSavesAndAGameThatCannotStartLeavesTheMe
         menu.reset();
         transition.reset();
     }
-}
-
-// The upper half red, the lower half black: the capture must keep its
-// picture the right way up.
-TEST_F(MainMenuGlTest, TheCrossFadeShowsTheScreenAsItWasAndFadesItOutInASecond)
-{
-    makeMenu();
-    KaSpriteLayout* red = new KaSpriteLayout();
-    red->setSizeType(KaILayout::Percent);
-    red->setSize(KaVector3f32(1.0f, 0.5f, 0.0f));
-    red->setPositionType(KaILayout::Percent);
-    red->setPosition(KaVector3f32(0.5f, 0.25f, 0.0f));
-    KaImage picture;
-    ASSERT_TRUE(picture.create(KaImage::RGB, 8, 8));
-    picture.fill(230, 20, 20, 255);
-    ASSERT_TRUE(red->loadImage(picture));
-    context.orientation.addChildBefore(red, &context.planks);
-    katest::DrivenAnimationClock clock;
-    clock.frame(0);
-
-    context.calls.clear();
-    quietly([&] { transition->captureScreen(); });
-    // In a game the panoramas come first, beneath the screens.
-    EXPECT_EQ(context.calls, std::vector<std::string>{"drawWarps"});
-    EXPECT_TRUE(transition->captured);
-    EXPECT_TRUE(transition->visible());
-    EXPECT_EQ(context.orientation.child(context.orientation.childCount() - 1), transition.get());
-    // The screen changes beneath the picture, which still shows the old
-    // one.
-    context.orientation.removeChild(red);
-    delete red;
-    frame();
-    EXPECT_GT(at(kWidth / 2, kHeight / 4).r, 200);
-    EXPECT_LT(at(kWidth / 2, kHeight * 3 / 4).r, 30);
-
-    quietly([&] { transition->finish(); });
-    EXPECT_FALSE(transition->captured);
-    // Its first step, at once: the time from now on counts.
-    clock.frame(0);
-    struct Sample
-    {
-        int64_t ms;
-        int alpha;
-    };
-    // The curve 0, 0.7, 0.95, 1 over 1000 ms.
-    const Sample samples[] = {{0, 255}, {167, 166}, {333, 77}, {500, 44}, {667, 13}, {900, 4}};
-    for (const Sample& s : samples) {
-        clock.frame(s.ms * 1000);
-        EXPECT_NEAR(transition->color().a, s.alpha, 3) << s.ms << " ms";
-    }
-    // A capture or a finish while it fades changes nothing.
-    quietly([&] {
-        transition->captureScreen();
-        transition->finish();
-    });
-    EXPECT_FALSE(transition->captured);
-    EXPECT_NEAR(transition->color().a, 4, 3);
-
-    const std::string log = katest::capturedStdout([&] { clock.frame(1000000); });
-    EXPECT_NE(log.find("[Application] onMenuTransitionFinished\n"), std::string::npos);
-    EXPECT_FALSE(transition->visible());
-    EXPECT_EQ(transition->color().a, 255);
-    EXPECT_FALSE(transition->surface->isLoaded());
-    frame();
-    EXPECT_LT(at(kWidth / 2, kHeight / 4).r, 30);
-
-    // A finish without a capture takes one first.
-    quietly([&] { transition->finish(); });
-    EXPECT_TRUE(transition->visible());
-    EXPECT_FALSE(transition->fadeAnimation.timer.stopped);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The first pages a player meets: the splash sequence, the profile page
-// and the main menu, each driven through the context the application
-// gives it.
+// The first pages a player meets: the profile page and the main menu, each
+// driven through the context the application gives it, over the menu
+// background.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 #include "base/RecordingContext.h"
 #include "core/KaCore.h"
 #include "core/KaLua.h"
+#include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
-#include "menus/SplashScreens.h"
+#include "menus/RotationAnim.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -35,12 +36,6 @@ protected:
         FreshUserTest::TearDown();
     }
 
-    void writeSplash(int n)
-    {
-        katest::writeFile(work + "/GUI/Splash" + std::to_string(n) + ".lua",
-                          "KaLayout{name = \"splash\", KaLayout{name = \"splash" + std::to_string(n) + "\"}}\n");
-    }
-
     // The index of the layout among the orientation layout's children, -1
     // when it is not one of them.
     int childIndex(KaLayout* layout)
@@ -52,65 +47,9 @@ protected:
     }
 
     RecordingContext context;
+    MenuTransition transition{context};
+    GlobalMenu background{context, transition};
 };
-
-TEST_F(MenuPagesTest, SplashScreensFollowTheirNumbersThenOpenTheFirstMenu)
-{
-    struct Case
-    {
-        std::vector<int> files;
-        int profile;
-        int screens;
-        const char* menu;
-    };
-    const Case cases[] = {{{0, 1}, -1, 2, "showProfilePage"},
-                          {{0, 1}, 3, 2, "showMainMenu"},
-                          {{}, -1, 0, "showProfilePage"},
-                          {{0, 2}, 0, 1, "showMainMenu"}};
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(work + "/GUI");
-        for (int n : c.files)
-            writeSplash(n);
-        context.calls.clear();
-        context.profile = c.profile;
-        katest::DrivenClock clock;
-        SplashScreens splash(context);
-        quietly([&] { splash.showNext(); });
-        for (int64_t t = 0; t <= 1500000 * 4; t += 100000) {
-            // A splash on show lies in the orientation layout.
-            if (KaILayout* shown = splash.gui.layout("splash")) {
-                EXPECT_GE(childIndex(dynamic_cast<KaLayout*>(shown)), 0);
-            }
-            quietly([&] { clock.frame(t); });
-        }
-        ASSERT_EQ(context.calls.size(), 1u);
-        EXPECT_EQ(context.calls[0], c.menu);
-        EXPECT_EQ(splash.splashIndex, c.screens + 1);
-        EXPECT_FALSE(splash.gui.loaded);
-        KaObject::deletePendingObjects();
-    }
-}
-
-TEST_F(MenuPagesTest, EachSplashScreenStaysOneAndAHalfSeconds)
-{
-    writeSplash(0);
-    writeSplash(1);
-    katest::DrivenClock clock;
-    SplashScreens splash(context);
-    quietly([&] { splash.showNext(); });
-    EXPECT_EQ(splash.splashIndex, 1);
-    EXPECT_TRUE(splash.gui.layout("splash0"));
-    // A timer counts from the first frame after its start.
-    quietly([&] { clock.frame(0); });
-    quietly([&] { clock.frame(1499000); });
-    EXPECT_EQ(splash.splashIndex, 1);
-    quietly([&] { clock.frame(1500000); });
-    EXPECT_EQ(splash.splashIndex, 2);
-    EXPECT_TRUE(splash.gui.layout("splash1"));
-    quietly([&] { clock.frame(3000000); });
-    EXPECT_EQ(splash.splashIndex, 3);
-    EXPECT_EQ(context.calls, std::vector<std::string>{"showProfilePage"});
-}
 
 class ProfileMenuTest : public MenuPagesTest
 {
@@ -141,7 +80,7 @@ protected:
     void enter(int active)
     {
         context.profile = active;
-        page.reset(new ProfileMenu(context));
+        page.reset(new ProfileMenu(context, background));
         quietly([this] { page->enter(); });
     }
 
@@ -151,8 +90,10 @@ protected:
 TEST_F(ProfileMenuTest, FirstStartOffersTheSelectionOnce)
 {
     enter(-1);
-    EXPECT_GE(childIndex(dynamic_cast<KaLayout*>(page->gui.layout("profileMenu"))), 0);
-    EXPECT_LT(childIndex(dynamic_cast<KaLayout*>(page->gui.layout("profileMenu"))), childIndex(&context.planks));
+    // Over the background, which lies under the planks.
+    EXPECT_EQ(dynamic_cast<KaLayout*>(page->gui.layout("profileMenu"))->parent(), static_cast<KaI3DObject2*>(&background));
+    EXPECT_GE(childIndex(&background), 0);
+    EXPECT_LT(childIndex(&background), childIndex(&context.planks));
     EXPECT_TRUE(visible("text"));
     EXPECT_TRUE(visible("selectionButton"));
     EXPECT_EQ(button("selectionButton")->state(), KaButtonLayout::Disabled);
@@ -222,12 +163,12 @@ TEST_F(MenuPagesTest, MainMenuShowsTheVersionStringAndPlaysItsMusic)
     katest::writeFile(work + "/GUI/MainMenu.lua",
                       "musicPath = \"Sounds/menu.ogg\"\n"
                       "KaLayout{name = \"menu\", KaTextLayout{name = \"versionNumber\", text = \"\"}}\n");
-    MenuTransition transition(context);
-    MainMenu menu(context, transition);
+    MainMenu menu(context, transition, background);
     quietly([&] { menu.enter(); });
     KaLayout* root = dynamic_cast<KaLayout*>(menu.gui.layout("menu"));
     ASSERT_TRUE(root);
-    EXPECT_EQ(childIndex(root) + 1, childIndex(&context.planks));
+    EXPECT_EQ(root->parent(), static_cast<KaI3DObject2*>(&background));
+    EXPECT_EQ(childIndex(&background) + 1, childIndex(&context.planks));
     EXPECT_EQ(menu.gui.textLayout("versionNumber")->text(), "Version 7.3");
     EXPECT_EQ(context.calls, std::vector<std::string>{"playMusic Sounds/menu.ogg -1"});
     menu.leave();
@@ -237,14 +178,14 @@ TEST_F(MenuPagesTest, MainMenuShowsTheVersionStringAndPlaysItsMusic)
 TEST_F(MenuPagesTest, MissingWidgetsAreNamedOnceAndSkipped)
 {
     katest::writeFile(work + "/GUI/MainMenu.lua", "KaLayout{name = \"other\"}\n");
-    MenuTransition transition(context);
-    MainMenu menu(context, transition);
+    MainMenu menu(context, transition, background);
     const std::string first = katest::capturedStdout([&] { menu.enter(); });
     EXPECT_NE(first.find("GUI/MainMenu.lua has no layout \"menu\""), std::string::npos) << first;
     EXPECT_NE(first.find("GUI/MainMenu.lua has no text layout \"versionNumber\""), std::string::npos) << first;
     const std::string again = katest::capturedStdout([&] { menu.enter(); });
     EXPECT_EQ(again.find("has no"), std::string::npos) << again;
-    EXPECT_EQ(context.orientation.childCount(), 1);
+    // The planks and the (empty) background.
+    EXPECT_EQ(context.orientation.childCount(), 2);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
     void toMainMenu()
     {
         ASSERT_EQ(game->start(), 0);
-        ASSERT_TRUE(game->run(1600000, 100000));
+        ASSERT_TRUE(game->run(4100000, 100000));
         ASSERT_TRUE(game->shows("menu"));
     }
 

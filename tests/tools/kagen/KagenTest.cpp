@@ -20,6 +20,7 @@
 #include "KaTestStream.h"
 #include "KaTestSupport.h"
 #include "codec/KaImage.h"
+#include "codec/KaImagesSequence.h"
 #include "codec/KaTheora.h"
 #include "codec/KaTheoraWithAlpha.h"
 #include "core/KaPackage.h"
@@ -182,6 +183,7 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
                                        "  circle 40 20 6 0 255 0\n"
                                        "  frame 20 30 20 10 2 0 0 255 128\n"
                                        "  arrow 50 30 16 255 255 255\n"
+                                       "  line 2 44 30 16 3 255 255 0\n"
                                        "picture flat.png 8 8 color 10 20 30\n"
                                        "picture photo.jpg 32 32 color 0 0 255 quality 95\n"
                                        "  rect 8 8 16 16 255 255 0\n"
@@ -189,7 +191,8 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
                                        "  gradient 0 0 0 255 255 255\n"
                                        "frames a/f%02d.png 3 16 8\n"
                                        "  move 4 0\n"
-                                       "  rect 0 0 4 8 255 255 255\n"}}));
+                                       "  rect 0 0 4 8 255 255 255\n"
+                                       "frames b.anim/%04d.png 3 4 4 color 9 9 9 rate 12\n"}}));
     struct Pixel
     {
         const char* file;
@@ -207,6 +210,9 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         {"shapes.png", 30, 35, 0, 0, 0, 0, 0},         // inside the outline
         {"shapes.png", 51, 34, 255, 255, 255, 255, 0}, // the pointer's body
         {"shapes.png", 49, 29, 0, 0, 0, 0, 0},         // above and left of its tip
+        {"shapes.png", 16, 29, 255, 255, 0, 255, 0},   // on the line, half way
+        {"shapes.png", 20, 30, 0, 0, 255, 128, 0},     // beside it, untouched
+        {"shapes.png", 8, 32, 0, 0, 0, 0, 0},          // off the line
         {"flat.png", 3, 3, 10, 20, 30, 255, 0},
         {"photo.jpg", 16, 16, 255, 255, 0, 255, 8},
         {"photo.jpg", 2, 2, 0, 0, 255, 255, 8},
@@ -216,6 +222,9 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         {"a/f00.png", 1, 4, 255, 255, 255, 255, 0},
         {"a/f02.png", 1, 4, 0, 0, 0, 0, 0}, // moved away by frame 2
         {"a/f02.png", 9, 4, 255, 255, 255, 255, 0},
+        // With a rate, the first picture carries it in its name.
+        {"b.anim/0000-12.png", 1, 1, 9, 9, 9, 255, 0},
+        {"b.anim/0002.png", 1, 1, 9, 9, 9, 255, 0},
     };
     for (const Pixel& p : pixels) {
         SCOPED_TRACE(std::string(p.file) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
@@ -227,6 +236,11 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
         EXPECT_TRUE(near(c.b, p.b, p.tolerance)) << int(c.b);
         EXPECT_EQ(c.a, p.a);
     }
+    // The engine plays such a folder at that rate.
+    KaImagesSequence sequence;
+    ASSERT_TRUE(sequence.load(KaPath(out("b.anim").c_str())));
+    EXPECT_EQ(sequence.frameCount(), 3);
+    EXPECT_EQ(sequence.frameRate(), 12.0f);
     // A picture with transparent pixels keeps its alpha; an opaque one does
     // without.
     const std::pair<const char*, int> formats[] = {
@@ -372,6 +386,27 @@ TEST_F(KagenTest, VoicesAreSyllablesAndNoTone)
     // The seed chooses the syllables.
     EXPECT_EQ(katest::readFile(out("v1.ogg")), katest::readFile(out("v3.ogg")));
     EXPECT_NE(katest::readFile(out("v1.ogg")), katest::readFile(out("v2.ogg")));
+}
+
+TEST_F(KagenTest, NoiseIsDullOrBrightByItsCutoffAndDiesAway)
+{
+    ASSERT_NO_FATAL_FAILURE(generate({{"n.gen",
+                                       "noise low.ogg 2 cutoff 150 decay 0.5 volume 0.8\n"
+                                       "noise high.ogg 2 cutoff 4000 seed 2\n"}}));
+    const Sound low = decodeSound(out("low.ogg"));
+    const Sound high = decodeSound(out("high.ogg"));
+    ASSERT_TRUE(low.opened && high.opened);
+    ASSERT_EQ(low.samples.size(), 88200u);
+    ASSERT_EQ(high.samples.size(), 88200u);
+    const size_t window = 4410;
+    // The rumble: few crossings, loud at first, a fraction of that a second
+    // later; the swish: many crossings, as loud at the end as at the start.
+    EXPECT_LT(crossingRate(low.samples, window, 4 * window, low.rate), 800.0);
+    EXPECT_GT(crossingRate(high.samples, window, 4 * window, high.rate), 2000.0);
+    EXPECT_GT(rms(low.samples, window, 2 * window), 1500.0);
+    EXPECT_LT(rms(low.samples, 12 * window, 13 * window), rms(low.samples, window, 2 * window) * 0.25);
+    EXPECT_NEAR(rms(high.samples, 15 * window, 16 * window), rms(high.samples, window, 2 * window),
+                rms(high.samples, window, 2 * window) * 0.3);
 }
 
 // ------------------------------------------------------------ videos
