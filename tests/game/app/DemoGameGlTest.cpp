@@ -55,13 +55,9 @@ protected:
 
     void TearDown() override { game.reset(); }
 
-    // Start-up, the two splash screens, then the main menu once the
-    // cross-fade into it has ended.
     void toMainMenu()
     {
-        ASSERT_EQ(game->start(), 0);
-        ASSERT_TRUE(game->run(4100000, 100000));
-        ASSERT_TRUE(game->shows("menu"));
+        ASSERT_TRUE(game->startAtMainMenu());
     }
 
     // The new-game button, then the cross-fade to its end.

@@ -23,11 +23,8 @@ protected:
     {
         game.reset(new GameHarness(KA_DEMO_DIR, freshDir(testName())));
         writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-        ASSERT_EQ(game->start(), 0);
-        // The splash screens, then the main menu once faded in, which a new
-        // game leaves with its background.
-        ASSERT_TRUE(game->run(4100000, 100000));
-        ASSERT_TRUE(game->shows("menu"));
+        // A new game leaves the main menu with its background.
+        ASSERT_TRUE(game->startAtMainMenu());
         app().mainMenu().leave();
         app().globalMenu().leave();
         ASSERT_TRUE(warp().loadInGameGui(false, false));

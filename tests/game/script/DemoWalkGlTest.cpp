@@ -40,9 +40,7 @@ protected:
 
     void toMainMenu()
     {
-        ASSERT_EQ(game->start(), 0);
-        ASSERT_TRUE(game->run(4100000, 100000));
-        ASSERT_TRUE(game->shows("menu"));
+        ASSERT_TRUE(game->startAtMainMenu());
     }
 
     static GameWarp& warp() { return Application::instance()->gameWarp(); }

@@ -96,6 +96,11 @@ GameHarness::~GameHarness()
         shutDown();
 }
 
+bool GameHarness::startAtMainMenu()
+{
+    return start() == 0 && run(4100000, 100000) && shows("menu");
+}
+
 int GameHarness::start()
 {
     if (m_started)

@@ -41,6 +41,10 @@ public:
     // Loop turns of the given step until that much time has passed; false
     // when the loop ended on the way.
     bool run(int64_t duration, int64_t step = kFrame);
+    // The demo's way in for most tests: start-up, the two splash screens,
+    // then the main menu once the cross-fade into it has ended. False when
+    // any of it fails.
+    bool startAtMainMenu();
     // The program's shutdown; its exit code. The window is closed, the
     // test's output back, and a next start begins afresh.
     int shutDown();
