@@ -38,3 +38,31 @@ function menuButton(name, key, x, y, disabled, after)
         menuText(name .. "Label", menuLabel(key, 22) .. (after or ""), 1, 0.6, 0.5, 0.55, 320),
     }
 end
+
+-- A yes/no pop-up ("confirm", with "yes" and "no") asking the localised
+-- question. It covers the whole screen, so that the page under it takes no
+-- click while it is up.
+function confirmPopUp(questionKey)
+    local function answer(name, key, x)
+        local function picture(state, file)
+            return KaSpriteLayout{name = name .. state, image = "2D/Menus/button_" .. file .. ".png",
+                sizeType = Percent, size = {1, 1}}
+        end
+        return KaButtonLayout{
+            name = name, sizeType = Percent, size = {0.18, 0.0729}, positionType = Percent,
+            position = {x, 0.58},
+            upLayout = picture("Up", "up"),
+            downLayout = picture("Down", "down"),
+            rollOverLayout = picture("Over", "over"),
+            menuText(name .. "Label", menuLabel(key, 22), 1, 0.6, 0.5, 0.55, 184),
+        }
+    end
+    return KaButtonLayout{
+        name = "confirm", sizeType = Percent, size = {1, 1}, visible = false,
+        KaSpriteLayout{name = "confirmPanel", image = "2D/Menus/popup.png", sizeType = Percent,
+            size = {0.5, 0.4167}, positionType = Percent, position = {0.5, 0.5}},
+        menuText("question", menuLabel(questionKey, 26), 0.44, 0.14, 0.5, 0.42),
+        answer("yes", "confirm.yes", 0.39),
+        answer("no", "confirm.no", 0.61),
+    }
+end
