@@ -1,5 +1,5 @@
--- The main menu: the game's buttons, the profile's avatar, the version and
--- the menus' music.
+-- The main menu: the game's buttons, the prologue's, the profile's avatar,
+-- the version and the menus' music.
 dofile("GUI/MenuStyle.lua")
 
 musicPath = "Sounds/Music/menu.ogg"
@@ -16,9 +16,10 @@ KaLayout{
     name = "menu", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "menuBackground", image = "2D/Menus/pageFrame.png", sizeType = Percent, size = {1, 1}},
     menuText("menuTitle", menuLabel("demo.title", 56), 0.8, 0.1, 0.5, 0.16),
-    menuButton("newGameButton", "menu.newGame", 0.5, 0.36),
-    menuButton("continueGameButton", "menu.continue", 0.5, 0.46),
-    menuButton("loadGameButton", "menu.loadGame", 0.5, 0.56),
+    menuButton("newGameButton", "menu.newGame", 0.5, 0.3),
+    menuButton("continueGameButton", "menu.continue", 0.5, 0.39),
+    menuButton("loadGameButton", "menu.loadGame", 0.5, 0.48),
+    menuButton("prologueButton", "menu.prologue", 0.5, 0.57),
     menuButton("optionsButton", "menu.options", 0.5, 0.66),
     menuButton("quitButton", "menu.quit", 0.5, 0.8),
     KaButtonLayout{name = "avatarButton", sizeType = Percent, size = {0.1, 0.1333}, positionType = Percent,

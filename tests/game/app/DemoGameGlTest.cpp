@@ -60,10 +60,13 @@ protected:
         ASSERT_TRUE(game->startAtMainMenu());
     }
 
-    // The new-game button, then the cross-fade to its end.
+    // The new-game button (answering "yes" when a save makes the menu ask),
+    // then the cross-fade to its end.
     void newGame()
     {
         ASSERT_TRUE(game->click("newGameButton"));
+        if (game->shows("confirm"))
+            ASSERT_TRUE(game->click("yes"));
         ASSERT_TRUE(warp().inGame);
         ASSERT_TRUE(game->run(1100000));
         ASSERT_FALSE(game->shows("menuTransition"));
@@ -119,6 +122,11 @@ TEST_F(DemoGameTest, ANewGameClearsTheSavesAndEntersTheHallAfterTheGameEntryScri
     EXPECT_EQ(KaString(app().musicChannel(app().currentMusicChannel()).filePath()), "Sounds/Music/menu.ogg");
 
     ASSERT_TRUE(game->click("newGameButton"));
+    // Over a save the menu asks first.
+    ASSERT_TRUE(game->shows("confirm"));
+    EXPECT_TRUE(hasProfileFile("save.xml"));
+    ASSERT_TRUE(game->click("yes"));
+    EXPECT_FALSE(game->shows("confirm"));
     EXPECT_FALSE(hasProfileFile("save.xml"));
     EXPECT_FALSE(hasProfileFile("12.xml"));
     EXPECT_TRUE(hasProfileFile("30.xml"));
@@ -321,6 +329,7 @@ TEST_F(DemoGameTest, ASaveThatCannotBePlayedLeavesTheMainMenuUp)
     // The menu that stayed still starts a new game.
     toMainMenu();
     ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->click("yes"));
     EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
 }
 
