@@ -2,6 +2,7 @@
 
 #include "GlobalMenu.h"
 #include "MenuTransition.h"
+#include "MenuPages.h"
 #include "base/GameFonts.h"
 #include "base/GuiLookup.h"
 #include "base/ProfileFiles.h"
@@ -13,7 +14,6 @@ namespace {
 
 // The numbered saves a new game deletes: "0.xml" to "29.xml".
 const int kNumberedSaves = 30;
-const int kProfiles = 5;
 
 } // namespace
 
@@ -64,20 +64,7 @@ void MainMenu::enter()
     // Once, however often the menu is entered.
     m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
     m_transition.onTransitionAnimFinished.add(this, &MainMenu::onTransitionAnimFinished, 0.0f);
-    // Both lead to the profile page and let the click through.
-    const char* const profileButtons[] = {"profilButton", "avatarButton"};
-    for (const char* name : profileButtons) {
-        if (KaButtonLayout* button = guiButton(gui, name)) {
-            button->onValidatedSignal.add(this, &MainMenu::onProfilButton, 0.0f);
-            button->clickPassThrough = true;
-        }
-    }
-    const int profile = m_context.currentProfileIndex();
-    for (int i = 0; i < kProfiles; ++i) {
-        KaString avatar;
-        avatar.format("avatarButton%d", i);
-        guiSetVisible(gui, avatar, i == profile);
-    }
+    bindProfileCorner(gui, this, &MainMenu::onProfilButton, m_context.currentProfileIndex());
 }
 
 void MainMenu::leave()
@@ -92,13 +79,8 @@ void MainMenu::continueGame()
 {
     leave();
     m_background.leave();
-    if (m_context.loadInGameGui(prologueMode, false) &&
-        m_context.load(prologueMode ? "prologue_save.xml" : "save.xml"))
-        return;
-    // A game that cannot start leaves nothing behind, and the menu stays.
-    KaLog("[MainMenu] continueGame - the game could not start, back to the menu\n");
-    m_context.unloadInGameGui();
-    enter();
+    if (!startGame(m_context, prologueMode, prologueMode ? "prologue_save.xml" : "save.xml", "MainMenu"))
+        enter();
 }
 
 bool MainMenu::newGame()
@@ -183,13 +165,21 @@ bool MainMenu::onProfilButton()
 
 bool MainMenu::onTransitionAnimFinished(KaString name)
 {
-    if (name == "continueGame" || name == "newPrologue") {
+    if (name == "options") {
+        leave();
+        m_context.showOptionsPage();
+    } else if (name == "loadGame") {
+        leave();
+        m_context.showLoadingPage();
+    } else if (name == "continueGame" || name == "newPrologue") {
         continueGame();
+    } else if (name == "restartPrologue") {
+        leave();
+        m_context.showProloguePage();
     } else if (name == "profil") {
         leave();
         m_context.showProfilePage();
     }
-    // "options", "loadGame" and "restartPrologue" lead to pages still to
-    // come; any other name belongs to another page.
+    // Any other name belongs to another page.
     return false;
 }

@@ -35,6 +35,9 @@ public:
     KaSpriteLayout& mouseCursor() override { return cursor; }
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
+    void showOptionsPage() override { calls.push_back("showOptionsPage"); }
+    void showLoadingPage() override { calls.push_back("showLoadingPage"); }
+    void showProloguePage() override { calls.push_back("showProloguePage"); }
     LocFile& locFile() override { return texts; }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }

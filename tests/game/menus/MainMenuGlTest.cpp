@@ -203,7 +203,7 @@ TEST_F(MainMenuGlTest, ContinuingKeepsTheSavesAndAGameThatCannotStartLeavesTheMe
                                  (c.loads ? "" : ", no load");
         EXPECT_EQ(context.calls, c.calls) << what;
         EXPECT_EQ(menu->gui.loaded, c.menuUp) << what;
-        EXPECT_EQ(log.find("[MainMenu] continueGame - the game could not start") != std::string::npos, c.menuUp)
+        EXPECT_EQ(log.find("[MainMenu] the game could not start") != std::string::npos, c.menuUp)
             << what;
         EXPECT_EQ(hasSave("save.xml") && hasSave("4.xml"), !c.newGame) << what;
         if (c.menuUp) {
@@ -270,8 +270,11 @@ TEST_F(MainMenuGlTest, TheWipeLeadsWhereItsNameSays)
         bool menuUp;
     };
     const Case cases[] = {
+        {"options", {"showOptionsPage"}, false},
+        {"loadGame", {"showLoadingPage"}, false},
         {"continueGame", {"loadInGameGui 00", "load save.xml"}, false},
         {"newPrologue", {"loadInGameGui 10", "load prologue_save.xml"}, false},
+        {"restartPrologue", {"showProloguePage"}, false},
         {"profil", {"showProfilePage"}, false},
         {"someOtherPage", {}, true},
         {"Profil", {}, true},
