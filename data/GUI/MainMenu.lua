@@ -7,7 +7,7 @@ musicPath = "Sounds/Music/menu.ogg"
 KaLayout{
     name = "menu", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "menuBackground", image = "2D/Menus/pageFrame.png", sizeType = Percent, size = {1, 1}},
-    menuText("menuTitle", menuLabel("demo.title", 56), 0.8, 0.1, 0.5, 0.16),
+    menuText("menuTitle", menuLabel("menu.title", 56), 0.8, 0.1, 0.5, 0.16),
     menuButton("newGameButton", "menu.newGame", 0.5, 0.3),
     menuButton("continueGameButton", "menu.continue", 0.5, 0.39),
     menuButton("loadGameButton", "menu.loadGame", 0.5, 0.48),
