@@ -74,6 +74,13 @@ public:
     int profile = -1;
     GameOptions gameOptions;
     KaLayout orientation;
+    // The screens' root over the whole of the window.
+    void coverWindow(KaLayout& window)
+    {
+        orientation.setSizeType(KaILayout::Percent);
+        orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        window.addChild(&orientation);
+    }
     // Stands for the plank overlay: the screens go just before it.
     KaLayout planks;
     KaSpriteLayout cursor;

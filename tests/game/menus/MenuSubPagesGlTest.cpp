@@ -55,9 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         quietly([] { KaCore::instance()->setAppName("KaTest"); });
-        context.orientation.setSizeType(KaILayout::Percent);
-        context.orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
-        window->addChild(&context.orientation);
+        context.coverWindow(*window);
         context.profile = 0;
         transition.reset(new MenuTransition(context));
         background.reset(new GlobalMenu(context, *transition));
