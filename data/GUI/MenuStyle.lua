@@ -22,8 +22,8 @@ end
 
 -- A button of the menu pictures, 320 x 56 in a 1024 x 768 window, with a
 -- localised label (and text after it). The disabled look is "disabled"
--- unless another picture is named.
-function menuButton(name, key, x, y, disabled, after)
+-- unless another picture is named; off: the button starts disabled.
+function menuButton(name, key, x, y, disabled, after, off)
     local function picture(state, file)
         return KaSpriteLayout{name = name .. state, image = "2D/Menus/button_" .. file .. ".png",
             sizeType = Percent, size = {1, 1}}
@@ -35,6 +35,65 @@ function menuButton(name, key, x, y, disabled, after)
         downLayout = picture("Down", "down"),
         disabledLayout = picture("Disabled", disabled or "disabled"),
         rollOverLayout = picture("Over", "over"),
+        enable = not off,
         menuText(name .. "Label", menuLabel(key, 22) .. (after or ""), 1, 0.6, 0.5, 0.55, 320),
     }
+end
+
+-- A yes/no pop-up ("confirm", with "yes" and "no") asking the localised
+-- question. It covers the whole screen, so that the page under it takes no
+-- click while it is up.
+function confirmPopUp(questionKey)
+    local function answer(name, key, x)
+        local function picture(state, file)
+            return KaSpriteLayout{name = name .. state, image = "2D/Menus/button_" .. file .. ".png",
+                sizeType = Percent, size = {1, 1}}
+        end
+        return KaButtonLayout{
+            name = name, sizeType = Percent, size = {0.18, 0.0729}, positionType = Percent,
+            position = {x, 0.58},
+            upLayout = picture("Up", "up"),
+            downLayout = picture("Down", "down"),
+            rollOverLayout = picture("Over", "over"),
+            menuText(name .. "Label", menuLabel(key, 22), 1, 0.6, 0.5, 0.55, 184),
+        }
+    end
+    return KaButtonLayout{
+        name = "confirm", sizeType = Percent, size = {1, 1}, visible = false,
+        KaSpriteLayout{name = "confirmPanel", image = "2D/Menus/popup.png", sizeType = Percent,
+            size = {0.5, 0.4167}, positionType = Percent, position = {0.5, 0.5}},
+        menuText("question", menuLabel(questionKey, 26), 0.44, 0.14, 0.5, 0.42),
+        answer("yes", "confirm.yes", 0.39),
+        answer("no", "confirm.no", 0.61),
+    }
+end
+
+-- The profile corner, top right: "avatarButton" holding the five avatars
+-- (the page shows the active profile's) and "profilButton". Two widgets:
+-- put it last in its parent's table.
+function profileCorner()
+    local avatars = {}
+    for i = 0, 4 do
+        avatars[#avatars + 1] = KaButtonLayout{name = "avatarButton" .. i, sizeType = Percent, size = {1, 1},
+            upLayout = KaSpriteLayout{name = "avatar" .. i .. "Up", image = "2D/Menus/Profile/avatar" .. i .. ".png",
+                sizeType = Percent, size = {1, 1}, ratioMode = LetterBox},
+            clickPassThrough = true, visible = false}
+    end
+    return KaButtonLayout{name = "avatarButton", sizeType = Percent, size = {0.1, 0.1333}, positionType = Percent,
+            position = {0.88, 0.14}, clickPassThrough = true,
+            avatars[1], avatars[2], avatars[3], avatars[4], avatars[5]},
+        KaButtonLayout{name = "profilButton", sizeType = Percent, size = {0.16, 0.0729}, positionType = Percent,
+            position = {0.88, 0.27}, clickPassThrough = true,
+            upLayout = KaSpriteLayout{name = "profilButtonUp", image = "2D/Menus/button_up.png",
+                sizeType = Percent, size = {1, 1}},
+            menuText("profilButtonLabel", menuLabel("menu.profile", 18), 1, 0.6, 0.5, 0.55, 164)}
+end
+
+-- A page of the menus: its root with the painted frame and the title.
+function menuPage(name, titleKey, ...)
+    return KaLayout{
+        name = name, sizeType = Percent, size = {1, 1},
+        KaSpriteLayout{name = name .. "Background", image = "2D/Menus/pageFrame.png", sizeType = Percent, size = {1, 1}},
+        menuText(name .. "Title", menuLabel(titleKey, 48), 0.8, 0.1, 0.5, 0.16),
+        ...}
 end

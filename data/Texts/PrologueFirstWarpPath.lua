@@ -1,2 +1,2 @@
 -- Where a new prologue starts.
-prologueFirstWarpPath = "3D/Hall.wp"
+prologueFirstWarpPath = "3D/Attic.wp"

@@ -68,6 +68,9 @@ Application::Application()
       m_splashScreens(*this, m_menuTransition),
       m_profileMenu(*this, m_globalMenu),
       m_mainMenu(*this, m_menuTransition, m_globalMenu),
+      m_optionsMenu(*this, m_menuTransition, m_globalMenu),
+      m_loadingMenu(*this, m_globalMenu),
+      m_prologueMenu(*this, m_menuTransition, m_globalMenu),
       m_endPrologueMenu(*this),
       m_endGamePopUp(*this),
       m_running(false),
@@ -239,4 +242,19 @@ void Application::showMainMenu()
 void Application::showProfilePage()
 {
     m_profileMenu.enter();
+}
+
+void Application::showOptionsPage()
+{
+    m_optionsMenu.enter(1);
+}
+
+void Application::showLoadingPage()
+{
+    m_loadingMenu.enter();
+}
+
+void Application::showProloguePage()
+{
+    m_prologueMenu.enter();
 }

@@ -17,7 +17,10 @@
 #include "menus/FadeTransition.h"
 #include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuTransition.h"
+#include "menus/OptionsMenu.h"
+#include "menus/PrologueMenu.h"
 #include "menus/ProfileMenu.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
@@ -121,6 +124,9 @@ public:
     KaSpriteLayout& mouseCursor() override { return m_mouseCursor; }
     void showMainMenu() override;
     void showProfilePage() override;
+    void showOptionsPage() override;
+    void showLoadingPage() override;
+    void showProloguePage() override;
     void captureScreen() override { m_menuTransition.captureScreen(); }
     void finishTransition() override { m_menuTransition.finish(); }
     const KaString& versionString() const override { return m_versionString; }
@@ -172,6 +178,9 @@ public:
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
     MainMenu& mainMenu() { return m_mainMenu; }
+    OptionsMenu& optionsMenu() { return m_optionsMenu; }
+    LoadingMenu& loadingMenu() { return m_loadingMenu; }
+    PrologueMenu& prologueMenu() { return m_prologueMenu; }
     EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
     EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
     GameWarp& gameWarp() { return m_gameWarp; }
@@ -225,6 +234,9 @@ private:
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
     MainMenu m_mainMenu;
+    OptionsMenu m_optionsMenu;
+    LoadingMenu m_loadingMenu;
+    PrologueMenu m_prologueMenu;
     EndPrologueMenu m_endPrologueMenu;
     EndGamePopUp m_endGamePopUp;
     KaSpriteLayout m_mouseCursor;

@@ -41,6 +41,10 @@ public:
     // The first menus a player meets.
     virtual void showMainMenu() = 0;
     virtual void showProfilePage() = 0;
+    // The pages the main menu leads to.
+    virtual void showOptionsPage() = 0;
+    virtual void showLoadingPage() = 0;
+    virtual void showProloguePage() = 0;
     // The menus' cross-fade: captureScreen lays a picture of the screen as
     // it is now over everything, the caller changes screens beneath it, and
     // finishTransition fades the picture out over the new screen.

@@ -2,10 +2,13 @@
 
 #include "GlobalMenu.h"
 #include "MenuTransition.h"
+#include "MenuPages.h"
 #include "base/GameFonts.h"
 #include "base/GuiLookup.h"
 #include "base/ProfileFiles.h"
 #include "core/KaSaveFile.h"
+#include "foundation/KaLog.h"
+#include "ui/KaMainWindow.h"
 
 namespace {
 
@@ -15,8 +18,11 @@ const int kNumberedSaves = 30;
 } // namespace
 
 MainMenu::MainMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background)
-    : prologueMode(false), m_context(context), m_transition(transition), m_background(background)
+    : newGameConfirm(context), quitConfirm(context), prologueMode(false), m_context(context),
+      m_transition(transition), m_background(background)
 {
+    newGameConfirm.onYes.add(this, &MainMenu::newGame, 0.0f);
+    quitConfirm.onYes.add(this, &MainMenu::onQuitConfirmed, 0.0f);
 }
 
 MainMenu::~MainMenu()
@@ -42,26 +48,42 @@ void MainMenu::enter()
         text.append(m_context.versionString());
         version->setText(text);
     }
+    if (KaButtonLayout* button = guiButton(gui, "loadGameButton"))
+        button->onValidatedSignal.add(this, &MainMenu::onLoadGameButton, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "optionsButton"))
+        button->onValidatedSignal.add(this, &MainMenu::onOptionsButton, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "quitButton"))
+        button->onValidatedSignal.add(this, &MainMenu::onQuitButton, 0.0f);
+    newGameConfirm.load("GUI/ConfirmNewGame.lua");
+    newGameConfirm.enter(false);
+    quitConfirm.load("GUI/ConfirmQuit.lua");
+    quitConfirm.enter(false);
+    // The prologue button is optional.
+    if (KaButtonLayout* button = gui.buttonLayout("prologueButton"))
+        button->onValidatedSignal.add(this, &MainMenu::onPrologueButton, 0.0f);
+    // Once, however often the menu is entered.
+    m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
+    m_transition.onTransitionAnimFinished.add(this, &MainMenu::onTransitionAnimFinished, 0.0f);
+    bindProfileCorner(gui, this, &MainMenu::onProfilButton, m_context.currentProfileIndex());
 }
 
 void MainMenu::leave()
 {
     gui.unload();
+    newGameConfirm.gui.unload();
+    quitConfirm.gui.unload();
+    m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
 }
 
 void MainMenu::continueGame()
 {
     leave();
     m_background.leave();
-    if (m_context.loadInGameGui(prologueMode, false) &&
-        m_context.load(prologueMode ? "prologue_save.xml" : "save.xml"))
-        return;
-    // A game that cannot start leaves nothing behind, and the menu stays.
-    m_context.unloadInGameGui();
-    enter();
+    if (!startGame(m_context, prologueMode, prologueMode ? "prologue_save.xml" : "save.xml", "MainMenu"))
+        enter();
 }
 
-void MainMenu::newGame()
+bool MainMenu::newGame()
 {
     KaBackup* backup = KaBackup::instance();
     const int profile = m_context.currentProfileIndex();
@@ -79,12 +101,15 @@ void MainMenu::newGame()
     m_transition.captureScreen();
     continueGame();
     m_transition.finish();
+    return false;
 }
 
 bool MainMenu::onNewGameButton()
 {
-    // No confirmation yet: the saves go at once.
-    newGame();
+    if (KaBackup::instance()->exists(profileFileName(m_context.currentProfileIndex(), "save.xml")))
+        newGameConfirm.enter(true);
+    else
+        newGame();
     return false;
 }
 
@@ -94,5 +119,67 @@ bool MainMenu::onContinueButton()
     m_transition.captureScreen();
     continueGame();
     m_transition.finish();
+    return false;
+}
+
+bool MainMenu::onQuitButton()
+{
+    quitConfirm.enter(true);
+    return false;
+}
+
+bool MainMenu::onQuitConfirmed()
+{
+    KaMainWindow::instance()->quitRequested = true;
+    return false;
+}
+
+bool MainMenu::onPrologueButton()
+{
+    if (KaBackup::instance()->exists(profileFileName(m_context.currentProfileIndex(), "prologue_save.xml"))) {
+        m_transition.start("restartPrologue");
+    } else {
+        prologueMode = true;
+        m_transition.start("newPrologue");
+    }
+    return false;
+}
+
+bool MainMenu::onLoadGameButton()
+{
+    m_transition.start("loadGame");
+    return false;
+}
+
+bool MainMenu::onOptionsButton()
+{
+    m_transition.start("options");
+    return false;
+}
+
+bool MainMenu::onProfilButton()
+{
+    m_transition.start("profil");
+    return false;
+}
+
+bool MainMenu::onTransitionAnimFinished(KaString name)
+{
+    if (name == "options") {
+        leave();
+        m_context.showOptionsPage();
+    } else if (name == "loadGame") {
+        leave();
+        m_context.showLoadingPage();
+    } else if (name == "continueGame" || name == "newPrologue") {
+        continueGame();
+    } else if (name == "restartPrologue") {
+        leave();
+        m_context.showProloguePage();
+    } else if (name == "profil") {
+        leave();
+        m_context.showProfilePage();
+    }
+    // Any other name belongs to another page.
     return false;
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The main menu, the hub of the menus. Here it shows its page and the
-// program's version string, starts a new game and continues the saved one.
+// The main menu, the hub of the menus. Here it shows its page, the
+// program's version string and the active profile's avatar, starts a new
+// game (asking first when it would replace a save), continues the saved
+// one, starts the prologue and quits after asking.
+#include "Confirm.h"
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
 
@@ -21,13 +24,25 @@ public:
     // start.
     void continueGame();
     // The profile's saves go ("save.xml" and "0.xml" to "29.xml"), then a
-    // game starts at the first warp, cross-faded.
-    void newGame();
+    // game starts at the first warp, cross-faded. Also the new-game
+    // pop-up's yes.
+    bool newGame();
 
     bool onNewGameButton();
     bool onContinueButton();
+    bool onQuitButton();
+    // The quit pop-up's yes: the main loop ends after this frame.
+    bool onQuitConfirmed();
+    bool onPrologueButton();
+    bool onLoadGameButton();
+    bool onOptionsButton();
+    bool onProfilButton();
+    // The end of a wipe this page asked for: the page it names.
+    bool onTransitionAnimFinished(KaString name);
 
     KaLuaGUI gui;
+    Confirm newGameConfirm;
+    Confirm quitConfirm;
     // The next continueGame plays the prologue.
     bool prologueMode;
 

@@ -1,9 +1,11 @@
 // The demo's road into a game and out of it, as a player takes it: the main
-// menu's new game and continue buttons, the first warp entered after the
-// game-entry script, a warp change (asked by the test, as the warp scripts
-// cannot yet) fading from a picture of the warp left and saving it, a
-// restart that continues where the save left off, the end of a game with
-// its end screens, and saves that cannot be played.
+// menu's new game (asking over a save), continue, prologue, options, load
+// and quit buttons, the first warp entered after the game-entry script, a
+// warp change (asked by the test, as the warp scripts cannot yet) fading
+// from a picture of the warp left and saving it, a restart that continues
+// where the save left off, the end of a game with its end screens, and
+// saves that cannot be played.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -60,10 +62,13 @@ protected:
         ASSERT_TRUE(game->startAtMainMenu());
     }
 
-    // The new-game button, then the cross-fade to its end.
+    // The new-game button (answering "yes" when a save makes the menu ask),
+    // then the cross-fade to its end.
     void newGame()
     {
         ASSERT_TRUE(game->click("newGameButton"));
+        if (game->shows("confirm"))
+            ASSERT_TRUE(game->click("yes"));
         ASSERT_TRUE(warp().inGame);
         ASSERT_TRUE(game->run(1100000));
         ASSERT_FALSE(game->shows("menuTransition"));
@@ -111,16 +116,28 @@ protected:
 
 TEST_F(DemoGameTest, ANewGameClearsTheSavesAndEntersTheHallAfterTheGameEntryScript)
 {
-    writeProfileFile("save.xml", "<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Garden.wp\" />\n");
-    writeProfileFile("12.xml", "<WarpName name=\"3D/Garden.wp\" />\n");
-    writeProfileFile("30.xml", "<WarpName name=\"3D/Garden.wp\" />\n");
+    const char* const saves[] = {"save.xml", "0.xml", "5.xml", "29.xml", "30.xml"};
+    for (const char* name : saves)
+        writeProfileFile(name, "<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Garden.wp\" />\n");
     toMainMenu();
     EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Up);
     EXPECT_EQ(KaString(app().musicChannel(app().currentMusicChannel()).filePath()), "Sounds/Music/menu.ogg");
 
+    // Over a save the menu asks first; "no" keeps everything.
     ASSERT_TRUE(game->click("newGameButton"));
-    EXPECT_FALSE(hasProfileFile("save.xml"));
-    EXPECT_FALSE(hasProfileFile("12.xml"));
+    ASSERT_TRUE(game->shows("confirm"));
+    ASSERT_TRUE(game->click("no"));
+    EXPECT_FALSE(game->shows("confirm"));
+    EXPECT_TRUE(game->shows("menu"));
+    EXPECT_FALSE(warp().inGame);
+    for (const char* name : saves)
+        EXPECT_TRUE(hasProfileFile(name)) << name;
+
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->click("yes"));
+    EXPECT_FALSE(game->shows("confirm"));
+    for (const char* name : {"save.xml", "0.xml", "5.xml", "29.xml"})
+        EXPECT_FALSE(hasProfileFile(name)) << name;
     EXPECT_TRUE(hasProfileFile("30.xml"));
     EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
     const size_t entry = logAt("[OnGameEnter] game entered 1 time(s), last warp: nil\n");
@@ -187,7 +204,11 @@ TEST_F(DemoGameTest, ARestartContinuesWhereTheSaveLeftOff)
 {
     toMainMenu();
     EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Disabled);
-    newGame();
+    // Without a save nothing asks.
+    ASSERT_TRUE(game->click("newGameButton"));
+    EXPECT_FALSE(game->shows("confirm"));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+    ASSERT_TRUE(game->run(1100000));
     warp().enterWarp("3D/Library.wp", false, false);
     // What the player and the scripts did in the library.
     warp().setYaw(30.0f);
@@ -321,7 +342,82 @@ TEST_F(DemoGameTest, ASaveThatCannotBePlayedLeavesTheMainMenuUp)
     // The menu that stayed still starts a new game.
     toMainMenu();
     ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->click("yes"));
     EXPECT_EQ(warp().currentWarpName(), "3D/Hall.wp");
+}
+
+TEST_F(DemoGameTest, ThePrologueStartsInTheAtticOrItsPageComesUp)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("prologueButton"));
+    ASSERT_TRUE(game->run(1500000));
+    EXPECT_TRUE(warp().inGame);
+    EXPECT_TRUE(warp().prologue);
+    EXPECT_EQ(warp().currentWarpName(), "3D/Attic.wp");
+    EXPECT_NE(logAt("[Attic] enter, visit 1\n"), std::string::npos);
+    EXPECT_FALSE(hasProfileFile("save.xml"));
+    game->closeWindow();
+    EXPECT_FALSE(game->step());
+    ASSERT_EQ(game->shutDown(), 0);
+
+    // A prologue under way: its page, then back to the main menu.
+    writeProfileFile("prologue_save.xml", "<?xml version=\"1.0\" ?>\n<WarpName name=\"3D/Attic.wp\" />\n");
+    toMainMenu();
+    ASSERT_TRUE(game->click("prologueButton"));
+    ASSERT_TRUE(game->run(1500000));
+    EXPECT_FALSE(warp().inGame);
+    ASSERT_TRUE(game->shows("prologueMenu"));
+    EXPECT_TRUE(game->shows("avatarButton1"));
+    ASSERT_TRUE(game->click("quitButton"));
+    ASSERT_TRUE(game->run(1500000));
+    EXPECT_FALSE(game->layout("prologueMenu"));
+    EXPECT_TRUE(game->shows("newGameButton"));
+
+    // Its continue button enters the saved prologue.
+    ASSERT_TRUE(game->click("prologueButton"));
+    ASSERT_TRUE(game->run(1500000));
+    ASSERT_TRUE(game->click("continueButton"));
+    EXPECT_TRUE(warp().inGame);
+    EXPECT_TRUE(warp().prologue);
+    EXPECT_EQ(warp().currentWarpName(), "3D/Attic.wp");
+    EXPECT_FALSE(game->layout("prologueMenu"));
+}
+
+TEST_F(DemoGameTest, TheOptionsAndLoadPagesComeUpAndLeadBack)
+{
+    const char* const buttons[] = {"optionsButton", "loadGameButton"};
+    toMainMenu();
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(game->click(button));
+        ASSERT_TRUE(game->run(1500000));
+        EXPECT_FALSE(game->layout("newGameButton"));
+        EXPECT_EQ(app().optionsMenu().gui.loaded, std::string(button) == "optionsButton");
+        EXPECT_EQ(app().loadingMenu().gui.loaded, std::string(button) == "loadGameButton");
+        ASSERT_TRUE(game->click("quitButton"));
+        ASSERT_TRUE(game->run(1500000));
+        EXPECT_FALSE(app().optionsMenu().gui.loaded);
+        EXPECT_FALSE(app().loadingMenu().gui.loaded);
+        EXPECT_TRUE(game->shows("newGameButton"));
+    }
+}
+
+TEST_F(DemoGameTest, QuittingAsksThenEndsTheProgramWhichWritesItsOptions)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("quitButton"));
+    ASSERT_TRUE(game->shows("confirm"));
+    ASSERT_TRUE(game->click("no"));
+    EXPECT_FALSE(game->shows("confirm"));
+    EXPECT_TRUE(game->step());
+
+    std::remove((game->saveFolder() + "/Profile1/options.xml").c_str());
+    ASSERT_TRUE(game->click("quitButton"));
+    ASSERT_TRUE(game->click("yes"));
+    EXPECT_FALSE(game->step());
+    ASSERT_EQ(game->shutDown(), 0);
+    // The active profile's options.
+    EXPECT_NE(profileFile("options.xml").find("<Difficulty"), std::string::npos) << profileFile("options.xml");
 }
 
 } // namespace

@@ -35,6 +35,9 @@ public:
     KaSpriteLayout& mouseCursor() override { return cursor; }
     void showMainMenu() override { calls.push_back("showMainMenu"); }
     void showProfilePage() override { calls.push_back("showProfilePage"); }
+    void showOptionsPage() override { calls.push_back("showOptionsPage"); }
+    void showLoadingPage() override { calls.push_back("showLoadingPage"); }
+    void showProloguePage() override { calls.push_back("showProloguePage"); }
     LocFile& locFile() override { return texts; }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }
@@ -71,6 +74,13 @@ public:
     int profile = -1;
     GameOptions gameOptions;
     KaLayout orientation;
+    // The screens' root over the whole of the window.
+    void coverWindow(KaLayout& window)
+    {
+        orientation.setSizeType(KaILayout::Percent);
+        orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        window.addChild(&orientation);
+    }
     // Stands for the plank overlay: the screens go just before it.
     KaLayout planks;
     KaSpriteLayout cursor;

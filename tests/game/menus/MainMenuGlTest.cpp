@@ -18,6 +18,7 @@
 #include "codec/KaImage.h"
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"
+#include "menus/Confirm.h"
 #include "menus/GlobalMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
@@ -41,22 +42,30 @@ protected:
     {
         const std::string root = katest::freshDir(katest::testName());
         ASSERT_TRUE(katest::enterFreshUser(root));
-        katest::writeFile(root + "/work/GUI/MainMenu.lua",
-                          "KaLayout{name = \"menu\", sizeType = Percent, size = {1, 1},\n"
-                          "  KaButtonLayout{name = \"newGameButton\"},\n"
-                          "  KaButtonLayout{name = \"continueGameButton\"}}\n");
+        std::string gui = "KaLayout{name = \"menu\", sizeType = Percent, size = {1, 1},\n";
+        for (const char* button : {"newGameButton", "continueGameButton", "loadGameButton", "optionsButton",
+                                   "quitButton", "profilButton", "prologueButton"})
+            gui += std::string("  KaButtonLayout{name = \"") + button + "\"},\n";
+        gui += "  KaButtonLayout{name = \"avatarButton\"";
+        for (int i = 0; i < 5; ++i)
+            gui += ", KaButtonLayout{name = \"avatarButton" + std::to_string(i) + "\"}";
+        gui += "}}\n";
+        katest::writeFile(root + "/work/GUI/MainMenu.lua", gui);
+        const std::string popUp = "KaButtonLayout{name = \"confirm\",\n"
+                                  "  KaButtonLayout{name = \"yes\"}, KaButtonLayout{name = \"no\"}}\n";
+        katest::writeFile(root + "/work/GUI/ConfirmNewGame.lua", popUp);
+        katest::writeFile(root + "/work/GUI/ConfirmQuit.lua", popUp);
         MainWindowGlTest::SetUp();
         if (HasFatalFailure())
             return;
         quietly([] { KaCore::instance()->setAppName("KaTest"); });
-        context.orientation.setSizeType(KaILayout::Percent);
-        context.orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
-        window->addChild(&context.orientation);
+        context.coverWindow(*window);
         context.profile = 0;
     }
 
     void TearDown() override
     {
+        window->quitRequested = false;
         menu.reset();
         background.reset();
         transition.reset();
@@ -76,6 +85,16 @@ protected:
     }
     static void writeSave(const std::string& name) { katest::writeFile(saveFile(name), "<Score value=\"3\"/>"); }
     static bool hasSave(const std::string& name) { return std::filesystem::exists(saveFile(name)); }
+
+    static bool shown(Confirm& popUp)
+    {
+        KaButtonLayout* root = popUp.gui.buttonLayout("confirm");
+        return root && root->worldVisible();
+    }
+    static void answer(Confirm& popUp, const char* button)
+    {
+        quietly([&] { popUp.gui.buttonLayout(button)->onValidatedSignal.call(); });
+    }
 
     KaButtonLayout::State continueState() const
     {
@@ -113,7 +132,20 @@ TEST_F(MainMenuGlTest, ANewGameDeletesTheSavesThenStartsWithTheMainSave)
     quietly([&] { menu->enter(); });
     context.calls.clear();
 
+    // Over a save the player is asked first; "no" keeps everything.
     quietly([&] { menu->onNewGameButton(); });
+    EXPECT_TRUE(shown(menu->newGameConfirm));
+    EXPECT_TRUE(context.calls.empty());
+    answer(menu->newGameConfirm, "no");
+    EXPECT_FALSE(shown(menu->newGameConfirm));
+    EXPECT_TRUE(hasSave("save.xml"));
+    for (int n = 0; n <= 30; ++n)
+        EXPECT_TRUE(hasSave(std::to_string(n) + ".xml")) << n;
+    EXPECT_TRUE(context.calls.empty());
+    EXPECT_TRUE(menu->gui.loaded);
+
+    quietly([&] { menu->onNewGameButton(); });
+    answer(menu->newGameConfirm, "yes");
     EXPECT_FALSE(hasSave("save.xml"));
     for (int n = 0; n < 30; ++n)
         EXPECT_FALSE(hasSave(std::to_string(n) + ".xml")) << n;
@@ -158,16 +190,19 @@ TEST_F(MainMenuGlTest, ContinuingKeepsTheSavesAndAGameThatCannotStartLeavesTheMe
         context.gameScreen = c.screen;
         context.gameLoads = c.loads;
         context.calls.clear();
-        quietly([&] {
-            if (c.newGame)
+        const std::string log = katest::capturedStdout([&] {
+            if (c.newGame) {
                 menu->onNewGameButton();
-            else
+                menu->newGameConfirm.gui.buttonLayout("yes")->onValidatedSignal.call();
+            } else
                 menu->onContinueButton();
         });
         const std::string what = std::string(c.newGame ? "new game" : "continue") + (c.screen ? "" : ", no screen") +
                                  (c.loads ? "" : ", no load");
         EXPECT_EQ(context.calls, c.calls) << what;
         EXPECT_EQ(menu->gui.loaded, c.menuUp) << what;
+        EXPECT_EQ(log.find("[MainMenu] the game could not start") != std::string::npos, c.menuUp)
+            << what;
         EXPECT_EQ(hasSave("save.xml") && hasSave("4.xml"), !c.newGame) << what;
         if (c.menuUp) {
             EXPECT_EQ(continueState(), c.newGame ? KaButtonLayout::Disabled : KaButtonLayout::Up) << what;
@@ -175,6 +210,110 @@ TEST_F(MainMenuGlTest, ContinuingKeepsTheSavesAndAGameThatCannotStartLeavesTheMe
         // Either way the screen fades over from the menu.
         EXPECT_FALSE(transition->fadeAnimation.timer.stopped) << what;
         menu.reset();
+        transition.reset();
+    }
+}
+
+TEST_F(MainMenuGlTest, WithoutASaveANewGameStartsAtOnce)
+{
+    makeMenu();
+    quietly([&] { menu->enter(); });
+    EXPECT_FALSE(shown(menu->newGameConfirm));
+    EXPECT_FALSE(shown(menu->quitConfirm));
+    context.calls.clear();
+    quietly([&] { menu->onNewGameButton(); });
+    EXPECT_FALSE(shown(menu->newGameConfirm));
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"drawWarps", "loadInGameGui 00", "load save.xml"}));
+}
+
+TEST_F(MainMenuGlTest, QuittingAsksThenEndsTheLoop)
+{
+    makeMenu();
+    quietly([&] { menu->enter(); });
+    quietly([&] { menu->gui.buttonLayout("quitButton")->onValidatedSignal.call(); });
+    EXPECT_TRUE(shown(menu->quitConfirm));
+    answer(menu->quitConfirm, "no");
+    EXPECT_FALSE(shown(menu->quitConfirm));
+    EXPECT_FALSE(window->quitRequested);
+    quietly([&] { menu->onQuitButton(); });
+    answer(menu->quitConfirm, "yes");
+    EXPECT_FALSE(shown(menu->quitConfirm));
+    EXPECT_TRUE(window->quitRequested);
+    // The menu itself stays up for its last frame.
+    EXPECT_TRUE(menu->gui.loaded);
+}
+
+TEST_F(MainMenuGlTest, OnlyTheActiveProfilesAvatarShows)
+{
+    makeMenu();
+    for (int active = 0; active < 5; ++active) {
+        context.profile = active;
+        quietly([&] { menu->enter(); });
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "avatarButton" + std::to_string(i);
+            EXPECT_EQ(menu->gui.layout(name.c_str())->visible(), i == active) << active << " " << name;
+        }
+        for (const char* name : {"profilButton", "avatarButton"})
+            EXPECT_TRUE(menu->gui.buttonLayout(name)->clickPassThrough) << name;
+        menu->leave();
+    }
+}
+
+TEST_F(MainMenuGlTest, TheWipeLeadsWhereItsNameSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> calls;
+        bool menuUp;
+    };
+    const Case cases[] = {
+        {"options", {"showOptionsPage"}, false},
+        {"loadGame", {"showLoadingPage"}, false},
+        {"continueGame", {"loadInGameGui 00", "load save.xml"}, false},
+        {"newPrologue", {"loadInGameGui 10", "load prologue_save.xml"}, false},
+        {"restartPrologue", {"showProloguePage"}, false},
+        {"profil", {"showProfilePage"}, false},
+        {"someOtherPage", {}, true},
+        {"Profil", {}, true},
+    };
+    for (const Case& c : cases) {
+        makeMenu();
+        quietly([&] { menu->enter(); });
+        menu->prologueMode = std::string(c.name) == "newPrologue";
+        context.calls.clear();
+        quietly([&] { transition->onTransitionAnimFinished.call(c.name); });
+        EXPECT_EQ(context.calls, c.calls) << c.name;
+        EXPECT_EQ(menu->gui.loaded, c.menuUp) << c.name;
+        // A menu that left no longer listens.
+        context.calls.clear();
+        quietly([&] { transition->onTransitionAnimFinished.call("continueGame"); });
+        EXPECT_EQ(context.calls.empty(), !c.menuUp) << c.name;
+        menu.reset();
+        background.reset();
+        transition.reset();
+    }
+}
+
+TEST_F(MainMenuGlTest, ThePrologueButtonStartsOrResumesThePrologue)
+{
+    struct Case
+    {
+        bool saved;
+        const char* target;
+        bool prologueMode;
+    };
+    const Case cases[] = {{false, "newPrologue", true}, {true, "restartPrologue", false}};
+    for (const Case& c : cases) {
+        if (c.saved)
+            writeSave("prologue_save.xml");
+        makeMenu();
+        quietly([&] { menu->enter(); });
+        quietly([&] { menu->gui.buttonLayout("prologueButton")->onValidatedSignal.call(); });
+        EXPECT_EQ(menu->prologueMode, c.prologueMode) << c.target;
+        EXPECT_EQ(transition->targetName, c.target);
+        menu.reset();
+        background.reset();
         transition.reset();
     }
 }

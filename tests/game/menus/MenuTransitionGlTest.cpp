@@ -129,9 +129,7 @@ protected:
         if (HasFatalFailure())
             return;
         quietly([] { KaCore::instance()->setAppName("KaTest"); });
-        context.orientation.setSizeType(KaILayout::Percent);
-        context.orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
-        window->addChild(&context.orientation);
+        context.coverWindow(*window);
         transition.reset(new MenuTransition(context));
         pages.reset(new Switch(*transition, context));
         transition->onTransitionAnimFinished.add(pages.get(), &Switch::onTransitionAnimFinished);

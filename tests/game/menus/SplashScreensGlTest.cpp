@@ -34,9 +34,7 @@ protected:
         MainWindowGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        context.orientation.setSizeType(KaILayout::Percent);
-        context.orientation.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
-        window->addChild(&context.orientation);
+        context.coverWindow(*window);
         transition.reset(new MenuTransition(context));
     }
 

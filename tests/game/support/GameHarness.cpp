@@ -46,16 +46,16 @@ public:
     }
 };
 
-KaLayout* findLayout(KaI3DObject2* node, const std::string& name)
+KaLayout* findLayout(KaI3DObject2* node, const std::string& name, bool shownOnly = false)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         KaI3DObject2* child = node->child(i);
         if (!child)
             continue;
         KaLayout* layout = dynamic_cast<KaLayout*>(child);
-        if (layout && name == layout->name().c_str())
+        if (layout && name == layout->name().c_str() && (!shownOnly || layout->worldVisible()))
             return layout;
-        if (KaLayout* found = findLayout(child, name))
+        if (KaLayout* found = findLayout(child, name, shownOnly))
             return found;
     }
     return nullptr;
@@ -172,8 +172,7 @@ KaLayout* GameHarness::layout(const std::string& name) const
 
 bool GameHarness::shows(const std::string& name) const
 {
-    KaLayout* found = layout(name);
-    return found && found->worldVisible();
+    return findLayout(KaMainWindow::instance(), name, true) != nullptr;
 }
 
 KaVector2s32 GameHarness::centre(const std::string& name) const
@@ -230,7 +229,9 @@ void GameHarness::releaseMouse(int x, int y, int button)
 
 bool GameHarness::click(const std::string& name)
 {
-    return click(layout(name));
+    // Pages may share widget names ("yes" of two pop-ups): a player can only
+    // hit the one on screen.
+    return click(findLayout(KaMainWindow::instance(), name, true));
 }
 
 bool GameHarness::click(KaLayout* target)

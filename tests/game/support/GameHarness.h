@@ -55,7 +55,7 @@ public:
     // The first layout of that name under the main window (depth first),
     // null when there is none.
     KaLayout* layout(const std::string& name) const;
-    // It exists and is visible, with every parent.
+    // A layout of that name is visible, with every parent.
     bool shows(const std::string& name) const;
     // Window pixel (origin top-left) of the layout's centre.
     KaVector2s32 centre(const std::string& name) const;
@@ -63,7 +63,8 @@ public:
 
     // The mouse, through the window's event queue, each followed by one
     // loop turn: a move, a press and a release at the layout's centre.
-    // Buttons are SDL's: 1 left, 2 middle, 3 right.
+    // Buttons are SDL's: 1 left, 2 middle, 3 right. By name: the first
+    // visible layout of that name.
     bool click(const std::string& name);
     // The same on a layout found otherwise (a panorama's marker button).
     bool click(KaLayout* layout);

@@ -1,0 +1,4 @@
+-- Asked before a new game replaces the saved one.
+dofile("GUI/MenuStyle.lua")
+
+confirmPopUp("confirm.newGame")

@@ -1,0 +1,4 @@
+-- Asked before the program ends.
+dofile("GUI/MenuStyle.lua")
+
+confirmPopUp("confirm.quit")

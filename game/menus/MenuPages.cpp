@@ -1,0 +1,22 @@
+#include "MenuPages.h"
+
+#include "foundation/KaLog.h"
+
+bool startGame(GameContext& context, bool prologue, const KaString& saveFile, const char* page)
+{
+    if (context.loadInGameGui(prologue, false) && context.load(saveFile))
+        return true;
+    KaLog("[%s] the game could not start, back to the menu\n", page);
+    context.unloadInGameGui();
+    return false;
+}
+
+void showActiveAvatar(const KaLuaGUI& gui, int activeProfile)
+{
+    const int kProfiles = 5;
+    for (int i = 0; i < kProfiles; ++i) {
+        KaString avatar;
+        avatar.format("avatarButton%d", i);
+        guiSetVisible(gui, avatar, i == activeProfile);
+    }
+}
