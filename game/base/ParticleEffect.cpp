@@ -1,5 +1,9 @@
 #include "ParticleEffect.h"
 
+#include <tinyxml.h>
+
+#include "core/KaXml.h"
+#include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "ui/KaMainWindow.h"
 
@@ -42,11 +46,61 @@ void ParticleList::moveTo(const KaVector3f32& point)
         particles[i]->setPosition(relative);
 }
 
+namespace {
+
+const char* const kGroupsFile = "GUI/ParticleEffect.xml";
+const char* const kLoadTag = "[ParticleEffect::Load]";
+
+} // namespace
+
 ParticleEffect::ParticleEffect() : minimumParticles(6), maximumParticles(20)
 {
+    loadGroups(kGroupsFile);
 }
 
 ParticleEffect::~ParticleEffect()
 {
     runningEffects.clear();
+    groups.clear();
+}
+
+bool ParticleEffect::loadGroups(const KaString& path)
+{
+    groups.clear();
+    TiXmlDocument document;
+    const bool parsed = KaXmlLoadFile(document, path, kLoadTag);
+    KaXmlReleaseBuffer();
+    if (!parsed)
+        return false;
+    const TiXmlElement* root = document.FirstChildElement("Particles");
+    if (!root) {
+        KaLog("%s file :%s error : no \"Particles\" element\n", kLoadTag, path.c_str());
+        return false;
+    }
+    for (const TiXmlElement* group = root->FirstChildElement("Group"); group;
+         group = group->NextSiblingElement("Group")) {
+        const char* name = group->Attribute("name");
+        const KaString groupName(name ? name : "");
+        for (const TiXmlElement* particle = group->FirstChildElement("Particle"); particle;
+             particle = particle->NextSiblingElement("Particle")) {
+            const char* file = particle->Attribute("file");
+            if (!file || !*file)
+                continue;
+            ParticleGroups::Iterator it = groups.find(groupName);
+            if (it == groups.end()) {
+                groups.pushBack(groupName, KaArray<KaString>());
+                it = groups.last();
+            }
+            it.value().pushBack(KaString(file));
+        }
+    }
+    return true;
+}
+
+const KaArray<KaString>* ParticleEffect::groupImages(const KaString& group) const
+{
+    const ParticleGroups::Iterator it = groups.find(group);
+    if (it == groups.end())
+        return nullptr;
+    return &it.value();
 }

@@ -7,12 +7,13 @@
 // panorama angles it belongs to, and its owner moves it to their
 // projection every frame unless it is fixed.
 //
-// Here: the count bounds, the running effects and moving an effect. The
-// particle groups, starting effects and the particles' own lives come with
+// Here: the count bounds, the particle groups, the running effects and
+// moving an effect. Starting effects and the particles' own lives come with
 // the rest of the effects.
 #include <cstdint>
 
 #include "foundation/KaArray.h"
+#include "foundation/KaMap.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "ui/KaLayout.h"
@@ -54,17 +55,33 @@ public:
     float warpPitch;
 };
 
+// Group name -> image paths (still images, or sprite animations when the
+// path holds ".anim"), in document order.
+typedef KaMap<KaString, KaArray<KaString>> ParticleGroups;
+
 class ParticleEffect
 {
 public:
+    // Reads the groups of "GUI/ParticleEffect.xml".
     ParticleEffect();
     // Forgets the running effects; it deletes none of them.
     ~ParticleEffect();
+
+    // Replaces the group table by the groups of the file: each "Group"
+    // element under the root "Particles" names a group, each of its
+    // "Particle" elements adds its "file"; groups of the same name feed one
+    // group and a group without a file is left out. A file that cannot be
+    // read, or has no root, leaves the table empty (logged): every start
+    // then does nothing. False in that case.
+    bool loadGroups(const KaString& path);
+    // The images of a group; null when the table has no such group.
+    const KaArray<KaString>* groupImages(const KaString& group) const;
 
     // Each effect started afterwards draws its particle count between the
     // two.
     uint8_t minimumParticles;
     uint8_t maximumParticles;
+    ParticleGroups groups;
     // In start order; each is deleted once it has finished.
     KaArray<ParticleList*> runningEffects;
 
