@@ -111,8 +111,7 @@ TEST_F(GameWarpTest, UnloadBeforeAnyLoadAndAControllerThatNeverPlayedDoNothing)
     warp().score = 20;
     const Footprint before = footprint(*app);
     EXPECT_EQ(unload(), "");
-    // The game ships its particle groups; without them each set logs.
-    katest::writeFile(folders.data + "/GUI/ParticleEffect.xml", "<Particles/>");
+    // The demo ships its particle groups, which each set reads quietly.
     EXPECT_EQ(capturedStdout([this] { GameWarp idle(*app); }), "");
     EXPECT_FALSE(warp().inGame);
     EXPECT_EQ(footprint(*app), before);
