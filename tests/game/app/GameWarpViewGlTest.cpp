@@ -388,7 +388,7 @@ TEST_F(GameWarpViewTest, ANewWindowSizeReachesThePanoramasCamera)
 
 TEST_F(GameWarpViewTest, EffectsPlacedInThePanoramaFollowItUnlessFixed)
 {
-    // Two effects of one long-lived particle each near the lower-left
+    // Two effects of one long-lived particle each near the top-left
     // corner, one fixed; the other follows the hall's front.
     ParticleEffect& effects = warp().particleEffect;
     effects.minimumParticles = 1;
