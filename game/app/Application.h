@@ -16,9 +16,11 @@
 #include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
 #include "menus/GlobalMenu.h"
+#include "menus/HowTo.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTransition.h"
 #include "menus/ProfileMenu.h"
+#include "menus/QuestionDifficulty.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
 #include "menus/VideoPlayer.h"
@@ -121,6 +123,9 @@ public:
     KaSpriteLayout& mouseCursor() override { return m_mouseCursor; }
     void showMainMenu() override;
     void showProfilePage() override;
+    bool showDifficultyQuestion() override { return m_questionDifficulty.enter(); }
+    bool showHowTo() override { return m_howTo.enter(); }
+    ProfileSummary profileSummary(int profile) override;
     void captureScreen() override { m_menuTransition.captureScreen(); }
     void finishTransition() override { m_menuTransition.finish(); }
     const KaString& versionString() const override { return m_versionString; }
@@ -171,6 +176,8 @@ public:
     GlobalMenu& globalMenu() { return m_globalMenu; }
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
+    QuestionDifficulty& questionDifficulty() { return m_questionDifficulty; }
+    HowTo& howTo() { return m_howTo; }
     MainMenu& mainMenu() { return m_mainMenu; }
     EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
     EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
@@ -224,6 +231,9 @@ private:
     GlobalMenu m_globalMenu;
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
+    QuestionDifficulty m_questionDifficulty;
+    // After the planks, which it closes and opens.
+    HowTo m_howTo;
     MainMenu m_mainMenu;
     EndPrologueMenu m_endPrologueMenu;
     EndGamePopUp m_endGamePopUp;

@@ -11,6 +11,17 @@ class KaLayout;
 class KaLuaScript;
 class KaSpriteLayout;
 
+// What the profile page shows of a profile, read from its files (0 for a
+// file it lacks).
+struct ProfileSummary
+{
+    int trophies = 0;
+    // The score of its game save.
+    int score = 0;
+    int bestScore = 0;
+    int prologueBestScore = 0;
+};
+
 class GameContext
 {
 public:
@@ -37,6 +48,12 @@ public:
     // The first menus a player meets.
     virtual void showMainMenu() = 0;
     virtual void showProfilePage() = 0;
+    // The pages a new profile and the main menu's help lead to; each false
+    // (nothing shown) when the data lacks its page.
+    virtual bool showDifficultyQuestion() = 0;
+    virtual bool showHowTo() = 0;
+    // Of any profile, from its files.
+    virtual ProfileSummary profileSummary(int profile) = 0;
     // The menus' cross-fade: captureScreen lays a picture of the screen as
     // it is now over everything, the caller changes screens beneath it, and
     // finishTransition fades the picture out over the new screen.

@@ -80,7 +80,7 @@ protected:
     void enter(int active)
     {
         context.profile = active;
-        page.reset(new ProfileMenu(context, background));
+        page.reset(new ProfileMenu(context, transition, background));
         quietly([this] { page->enter(); });
     }
 
@@ -132,7 +132,8 @@ TEST_F(ProfileMenuTest, ValidatingANewProfileWritesItsPlatformDefaults)
         quietly([this] { button("selectionButton")->onValidatedSignal.call(); });
         EXPECT_EQ(context.profile, 3);
         const std::vector<std::string> expected = {"writeActiveProfile options.xml", "readOptions options.xml",
-                                                   "writeOptions options.xml", "showMainMenu"};
+                                                   "showDifficultyQuestion", "writeOptions options.xml",
+                                                   "showMainMenu"};
         EXPECT_EQ(context.calls, expected) << c.platform;
         EXPECT_EQ(context.gameOptions.difficulty, c.difficulty) << c.platform;
         EXPECT_EQ(context.gameOptions.markers, c.markers) << c.platform;
