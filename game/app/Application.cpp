@@ -68,7 +68,7 @@ Application::Application()
       m_splashScreens(*this, m_menuTransition),
       m_profileMenu(*this, m_menuTransition, m_globalMenu),
       m_questionDifficulty(*this, m_globalMenu),
-      m_howTo(*this, m_rotationAnim),
+      m_howTo(*this, m_rotationAnim, m_globalMenu),
       m_mainMenu(*this, m_menuTransition, m_globalMenu),
       m_endPrologueMenu(*this),
       m_endGamePopUp(*this),

@@ -1,15 +1,17 @@
 #include "HowTo.h"
 
 #include <algorithm>
+#include <GL/gl.h>
 
+#include "GlobalMenu.h"
 #include "RotationAnim.h"
 #include "base/ProgramObjects.h"
 #include "core/KaCore.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
+#include "render/KaRenderer.h"
 #include "scene/KaCamera.h"
 #include "ui/KaMainWindow.h"
-#include "ui/KaSpriteLayout.h"
 #include "xmlgui/KaSprite.h"
 #include "xmlgui/KaSpriteButton.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 const char* const kPagesFolder = "2D/bd/Colored/";
 const char* const kClosingPlanks[] = {"portraitClosePlancheHaut", "portraitClosePlancheBas"};
-// After every sprite, whatever its depth.
+// Before and after every sprite, whatever its depth.
+const float kUnderPages = 1.0e9f;
 const float kOverPages = -1.0e9f;
 
 template <class T>
@@ -35,9 +38,9 @@ T* entry(const KaMap<KaString, T*>& map, const char* name)
 const char* const HowTo::kScript = "GUI/HowTo.xml";
 const KaString (&HowTo::pageNames)[12] = helpPageImageNames;
 
-HowTo::HowTo(GameContext& context, RotationAnim& planks)
+HowTo::HowTo(GameContext& context, RotationAnim& planks, GlobalMenu& background)
     : pageIndex(0), sprite(nullptr), skipButton(nullptr), pageButton(nullptr), m_context(context),
-      m_planks(planks), m_drawing(false)
+      m_planks(planks), m_background(background), m_drawing(false)
 {
 }
 
@@ -61,10 +64,15 @@ bool HowTo::enter()
         leave();
         return false;
     }
+    // The background's translucent layers are drawn at the end of the
+    // frame, over the pages; it goes, its storm with it, and the main menu
+    // brings it back.
+    m_background.leave();
     pageButton->button.onClick.add(this, &HowTo::onNextPage, 0.0f);
     if (skipButton)
         skipButton->button.onClick.add(this, &HowTo::finish, 0.0f);
-    KaMainWindow::instance()->onAfterDraw.add(this, &HowTo::onAfterDraw, kOverPages);
+    KaMainWindow::instance()->onAfterDraw.add(this, &HowTo::onBeforePages, kUnderPages);
+    KaMainWindow::instance()->onAfterDraw.add(this, &HowTo::onAfterPages, kOverPages);
     m_drawing = true;
     onNextPage();
     fitToWindow();
@@ -104,6 +112,12 @@ bool HowTo::finish()
         onCloseFinished();
         return false;
     }
+    // The translucent pictures are drawn at the end of the frame, over the
+    // planks: only the page stays under them.
+    if (skipButton)
+        skipButton->setVisible(false);
+    if (sprite)
+        sprite->visible = false;
     m_planks.onPortraitOpened.remove(this, &HowTo::onCloseFinished);
     m_planks.onPortraitOpened.add(this, &HowTo::onCloseFinished, 0.0f);
     m_planks.portraitClose();
@@ -154,7 +168,8 @@ void HowTo::leave()
     m_planks.onPortraitOpened.remove(this, &HowTo::onCloseFinished);
     stopWatchingPlanks();
     if (m_drawing) {
-        KaMainWindow::instance()->onAfterDraw.remove(this, &HowTo::onAfterDraw, kOverPages);
+        KaMainWindow::instance()->onAfterDraw.remove(this, &HowTo::onBeforePages, kUnderPages);
+        KaMainWindow::instance()->onAfterDraw.remove(this, &HowTo::onAfterPages, kOverPages);
         m_drawing = false;
     }
     sprite = nullptr;
@@ -164,15 +179,22 @@ void HowTo::leave()
     gui.clear();
 }
 
-bool HowTo::onAfterDraw()
+bool HowTo::onBeforePages()
+{
+    // The screens' depths would hide parts of the pages.
+    KaRenderer::instance()->clear(GL_DEPTH_BUFFER_BIT);
+    return false;
+}
+
+bool HowTo::onAfterPages()
 {
     KaCamera* camera = KaMainWindow::instance()->windowCamera.get();
     if (!camera)
         return false;
+    KaRenderer::instance()->clear(GL_DEPTH_BUFFER_BIT);
     camera->applyProjection();
     camera->applyTransformations();
     m_planks.draw();
-    m_context.mouseCursor().draw();
     KaCamera::restore();
     return false;
 }

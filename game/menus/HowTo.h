@@ -11,6 +11,7 @@
 #include "ui/KaLuaGUI.h"
 #include "xmlgui/KaXMLGUI.h"
 
+class GlobalMenu;
 class KaSprite;
 class KaSpriteButton;
 class RotationAnim;
@@ -18,7 +19,7 @@ class RotationAnim;
 class HowTo
 {
 public:
-    HowTo(GameContext& context, RotationAnim& planks);
+    HowTo(GameContext& context, RotationAnim& planks, GlobalMenu& background);
     ~HowTo();
 
     // The slideshow's widgets: "pageButton", "skipButton" and the sprite
@@ -27,9 +28,10 @@ public:
     // The program's one table of page names; an empty name ends it.
     static const KaString (&pageNames)[12];
 
-    // Loads the GUI, fits it to the window and shows the first page. False,
-    // with nothing left on screen, when the GUI cannot be read or has no
-    // page button: the caller goes on without the pages.
+    // Loads the GUI, fits it to the window and shows the first page, the
+    // menu background taken down. False, with nothing changed on screen,
+    // when the GUI cannot be read or has no page button: the caller goes on
+    // without the pages.
     bool enter();
     // The next page's picture: "2D/bd/Colored/" + language + its name.
     KaString nextImagePath();
@@ -46,9 +48,11 @@ public:
     bool onCloseFinished();
     // Releases the pictures and the widgets and every callback.
     void leave();
-    // The pages are sprites, drawn after the screens: the planks and the
-    // pointer are drawn again over them while they are up.
-    bool onAfterDraw();
+    // The pages are sprites, drawn after the screens: they are drawn over
+    // the screens whatever the depths, and the planks are drawn again over
+    // them while they are up (the pointer is drawn last anyway).
+    bool onBeforePages();
+    bool onAfterPages();
 
     KaXMLGUI gui;
     // Pages shown so far.
@@ -68,6 +72,7 @@ private:
 
     GameContext& m_context;
     RotationAnim& m_planks;
+    GlobalMenu& m_background;
     // The closing animations whose end is awaited.
     KaArray<KaLuaGUI::PositionAnimation*> m_closing;
     bool m_drawing;

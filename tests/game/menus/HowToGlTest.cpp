@@ -17,7 +17,9 @@
 #include "KaTestSupport.h"
 #include "base/RecordingContext.h"
 #include "core/KaCore.h"
+#include "menus/GlobalMenu.h"
 #include "menus/HowTo.h"
+#include "menus/MenuTransition.h"
 #include "menus/RotationAnim.h"
 #include "xmlgui/KaSprite.h"
 #include "xmlgui/KaSpriteButton.h"
@@ -94,7 +96,7 @@ protected:
             for (int i = 0; i < kPages; ++i)
                 katest::writeFile(work + "2D/bd/Colored/" + (french ? "fr" : "en") + HowTo::pageNames[i].c_str(),
                                   flatPng(32, 24, pageColour(i, french)));
-        katest::writeFile(work + "frame.png", flatPng(32, 24, KaColor(0, 0, 0, 0)));
+        katest::writeFile(work + "GUI/frame.png", flatPng(32, 24, KaColor(0, 0, 0, 0)));
         katest::writeFile(work + "skip.png", flatPng(4, 4, KaColor(250, 250, 250, 255)));
         MainWindowGlTest::SetUp();
         if (HasFatalFailure())
@@ -133,7 +135,7 @@ protected:
 
     bool enter()
     {
-        howTo.reset(new HowTo(context, planks));
+        howTo.reset(new HowTo(context, planks, background));
         bool entered = false;
         quietly([&] { entered = howTo->enter(); });
         return entered;
@@ -152,6 +154,8 @@ protected:
     std::string work;
     RecordingContext context;
     RotationAnim planks;
+    MenuTransition transition{context};
+    GlobalMenu background{context, transition};
     std::unique_ptr<HowTo> howTo;
 };
 
@@ -165,6 +169,9 @@ TEST_F(HowToGlTest, ThePagesFollowTheTableInEitherLanguage)
         quietly([french] { KaCore::instance()->setLanguage(french ? "fr" : "en"); });
         context.calls.clear();
         ASSERT_TRUE(enter());
+        // The frame over the pages.
+        ASSERT_TRUE(howTo->sprite);
+        EXPECT_TRUE(howTo->sprite->texture);
         for (int i = 0; i < kPages; ++i) {
             EXPECT_EQ(howTo->pageIndex, i + 1);
             EXPECT_TRUE(sameColour(shown(), pageColour(i, french))) << "page " << i;
@@ -178,7 +185,7 @@ TEST_F(HowToGlTest, ThePagesFollowTheTableInEitherLanguage)
         EXPECT_TRUE(sameColour(shown(), KaColor(0, 0, 0, 255)));
     }
     // The path of a page, from the index on.
-    HowTo paths(context, planks);
+    HowTo paths(context, planks, background);
     EXPECT_STREQ(paths.nextImagePath().c_str(), "2D/bd/Colored/fr/lookAround_0.png");
     quietly([] { KaCore::instance()->setLanguage("en"); });
     paths.pageIndex = 10;
@@ -190,7 +197,11 @@ TEST_F(HowToGlTest, TheSkipButtonClosesFromAnyPage)
 {
     for (int page : {0, 4, 10}) {
         context.calls.clear();
+        // The pages take the menu background down.
+        quietly([this] { background.enter(true); });
+        ASSERT_TRUE(background.gui.loaded);
         ASSERT_TRUE(enter());
+        EXPECT_FALSE(background.gui.loaded);
         for (int i = 0; i < page; ++i)
             clickPage();
         EXPECT_EQ(howTo->pageIndex, page + 1);
@@ -288,7 +299,7 @@ TEST_F(HowToGlTest, AMissingGuiOrPageButtonLeavesNothingOnScreen)
             katest::writeFile(work + "GUI/HowTo.xml", c.gui);
         else
             std::remove((work + "GUI/HowTo.xml").c_str());
-        howTo.reset(new HowTo(context, planks));
+        howTo.reset(new HowTo(context, planks, background));
         bool entered = false;
         const std::string log = katest::capturedStdout([&] { entered = howTo->enter(); });
         EXPECT_EQ(entered, c.entered);
