@@ -192,11 +192,16 @@ TEST_F(DemoProfileTest, TheHelpPagesTurnAndThePlanksHandBackToTheMainMenu)
     ASSERT_TRUE(howTo.skipButton);
     EXPECT_EQ(howTo.pageIndex, 1);
 
-    // The page fills the window; clicks anywhere on it turn it.
+    // The page fills the window: the sky of its drawing (the page is the
+    // window's size here); clicks anywhere on it turn it.
     const KaVector3f32 size = KaMainWindow::instance()->size();
+    ASSERT_EQ(int(size.x), 1024);
+    const uint32_t sky = game->pixel(300, 250);
+    EXPECT_NEAR(int(sky >> 24), 40, 4);
+    EXPECT_NEAR(int((sky >> 16) & 0xFF), 70, 4);
+    EXPECT_NEAR(int((sky >> 8) & 0xFF), 110, 4);
     const int x = int(size.x / 2);
     const int y = int(size.y / 2);
-    const uint32_t first = game->pixel(x, y / 3);
     for (int page = 2; page <= 3; ++page) {
         game->moveMouse(x, y);
         game->pressMouse(x, y);
@@ -204,8 +209,8 @@ TEST_F(DemoProfileTest, TheHelpPagesTurnAndThePlanksHandBackToTheMainMenu)
         EXPECT_EQ(howTo.pageIndex, page);
     }
     ASSERT_TRUE(game->step());
-    // Another title.
-    EXPECT_NE(game->pixel(x, y / 3), first);
+    // Another drawing.
+    EXPECT_NE(game->pixel(300, 250), sky);
 
     // The skip button, bottom right, closes the planks over the page.
     const KaVector3f32 corner = howTo.skipButton->button.worldTransformationMatrix().transformAffine(
