@@ -1,5 +1,5 @@
--- The main menu: the game's buttons, the prologue's, the profile's avatar,
--- the version and the menus' music.
+-- The main menu: the game's buttons, the prologue's, the help pages', the
+-- profile's avatar, the version and the menus' music.
 dofile("GUI/MenuStyle.lua")
 
 musicPath = "Sounds/Music/menu.ogg"
@@ -13,7 +13,9 @@ KaLayout{
     menuButton("loadGameButton", "menu.loadGame", 0.5, 0.48),
     menuButton("prologueButton", "menu.prologue", 0.5, 0.57),
     menuButton("optionsButton", "menu.options", 0.5, 0.66),
-    menuButton("quitButton", "menu.quit", 0.5, 0.8),
+    menuButton("helpButton", "menu.help", 0.5, 0.75),
+    menuButton("quitButton", "menu.quit", 0.5, 0.84),
     menuText("versionNumber", "", 0.4, 0.04, 0.24, 0.94),
-    profileCorner(),
+    -- Last: it gives two widgets.
+    profileCorner("")
 }

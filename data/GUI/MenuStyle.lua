@@ -40,6 +40,29 @@ function menuButton(name, key, x, y, disabled, after, off)
     }
 end
 
+-- The active profile's avatar ("avatarButton", holding "avatarButton0" to
+-- "avatarButton4", all hidden: the page shows the profile's) and the
+-- "profilButton" under it, in the top right corner; both let the click
+-- through. The prefix keeps the pictures' names the page's own.
+function profileCorner(prefix)
+    local avatars = {}
+    for i = 0, 4 do
+        avatars[#avatars + 1] = KaButtonLayout{name = "avatarButton" .. i, sizeType = Percent, size = {1, 1},
+            upLayout = KaSpriteLayout{name = prefix .. "avatar" .. i .. "Up",
+                image = "2D/Menus/Profile/avatar" .. i .. ".png", sizeType = Percent, size = {1, 1},
+                ratioMode = LetterBox},
+            clickPassThrough = true, visible = false}
+    end
+    return KaButtonLayout{name = "avatarButton", sizeType = Percent, size = {0.1, 0.1333}, positionType = Percent,
+            position = {0.88, 0.14}, clickPassThrough = true,
+            avatars[1], avatars[2], avatars[3], avatars[4], avatars[5]},
+        KaButtonLayout{name = "profilButton", sizeType = Percent, size = {0.16, 0.0729}, positionType = Percent,
+            position = {0.88, 0.27}, clickPassThrough = true,
+            upLayout = KaSpriteLayout{name = prefix .. "profilButtonUp", image = "2D/Menus/button_up.png",
+                sizeType = Percent, size = {1, 1}},
+            menuText(prefix .. "profilButtonLabel", menuLabel("menu.profile", 18), 1, 0.6, 0.5, 0.55, 164)}
+end
+
 -- A yes/no pop-up ("confirm", with "yes" and "no") asking the localised
 -- question. It covers the whole screen, so that the page under it takes no
 -- click while it is up.
@@ -66,27 +89,6 @@ function confirmPopUp(questionKey)
         answer("yes", "confirm.yes", 0.39),
         answer("no", "confirm.no", 0.61),
     }
-end
-
--- The profile corner, top right: "avatarButton" holding the five avatars
--- (the page shows the active profile's) and "profilButton". Two widgets:
--- put it last in its parent's table.
-function profileCorner()
-    local avatars = {}
-    for i = 0, 4 do
-        avatars[#avatars + 1] = KaButtonLayout{name = "avatarButton" .. i, sizeType = Percent, size = {1, 1},
-            upLayout = KaSpriteLayout{name = "avatar" .. i .. "Up", image = "2D/Menus/Profile/avatar" .. i .. ".png",
-                sizeType = Percent, size = {1, 1}, ratioMode = LetterBox},
-            clickPassThrough = true, visible = false}
-    end
-    return KaButtonLayout{name = "avatarButton", sizeType = Percent, size = {0.1, 0.1333}, positionType = Percent,
-            position = {0.88, 0.14}, clickPassThrough = true,
-            avatars[1], avatars[2], avatars[3], avatars[4], avatars[5]},
-        KaButtonLayout{name = "profilButton", sizeType = Percent, size = {0.16, 0.0729}, positionType = Percent,
-            position = {0.88, 0.27}, clickPassThrough = true,
-            upLayout = KaSpriteLayout{name = "profilButtonUp", image = "2D/Menus/button_up.png",
-                sizeType = Percent, size = {1, 1}},
-            menuText("profilButtonLabel", menuLabel("menu.profile", 18), 1, 0.6, 0.5, 0.55, 164)}
 end
 
 -- A page of the menus: its root with the painted frame and the title.

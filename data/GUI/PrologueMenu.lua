@@ -6,4 +6,4 @@ menuPage("prologueMenu", "menu.prologue",
     menuButton("continueButton", "menu.continue", 0.5, 0.35),
     menuButton("restartButton", "prologue.restart", 0.5, 0.44),
     menuButton("quitButton", "menu.back", 0.5, 0.8),
-    profileCorner())
+    profileCorner("prologue"))

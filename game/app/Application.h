@@ -16,12 +16,14 @@
 #include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
 #include "menus/GlobalMenu.h"
+#include "menus/HowTo.h"
 #include "menus/MainMenu.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuTransition.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PrologueMenu.h"
 #include "menus/ProfileMenu.h"
+#include "menus/QuestionDifficulty.h"
 #include "menus/RotationAnim.h"
 #include "menus/SplashScreens.h"
 #include "menus/VideoPlayer.h"
@@ -127,6 +129,9 @@ public:
     void showOptionsPage() override;
     void showLoadingPage() override;
     void showProloguePage() override;
+    bool showDifficultyQuestion() override { return m_questionDifficulty.enter(); }
+    bool showHowTo() override { return m_howTo.enter(); }
+    ProfileSummary profileSummary(int profile) override;
     void captureScreen() override { m_menuTransition.captureScreen(); }
     void finishTransition() override { m_menuTransition.finish(); }
     const KaString& versionString() const override { return m_versionString; }
@@ -177,6 +182,8 @@ public:
     GlobalMenu& globalMenu() { return m_globalMenu; }
     SplashScreens& splashScreens() { return m_splashScreens; }
     ProfileMenu& profileMenu() { return m_profileMenu; }
+    QuestionDifficulty& questionDifficulty() { return m_questionDifficulty; }
+    HowTo& howTo() { return m_howTo; }
     MainMenu& mainMenu() { return m_mainMenu; }
     OptionsMenu& optionsMenu() { return m_optionsMenu; }
     LoadingMenu& loadingMenu() { return m_loadingMenu; }
@@ -233,6 +240,9 @@ private:
     GlobalMenu m_globalMenu;
     SplashScreens m_splashScreens;
     ProfileMenu m_profileMenu;
+    QuestionDifficulty m_questionDifficulty;
+    // After the planks, which it closes and opens.
+    HowTo m_howTo;
     MainMenu m_mainMenu;
     OptionsMenu m_optionsMenu;
     LoadingMenu m_loadingMenu;

@@ -158,6 +158,11 @@ bool Application::updateDefinition()
     const int width = KaTruncate(size.x);
     const int height = KaTruncate(size.y);
     guiCamera->setViewport(uint32_t(width > 0 ? width : 0), uint32_t(height > 0 ? height : 0));
+    // The sprites of the XML-described GUI (the help pages): one unit a
+    // pixel from the bottom-left corner, their depths well inside the range.
+    guiCamera->setOrthographicBounds(0.0f, size.x, 0.0f, size.y);
+    guiCamera->nearPlane = -2048.0f;
+    guiCamera->farPlane = 2048.0f;
 
     // A portrait window turns the screens a quarter, unless the orientation
     // is fixed (always, on this platform).

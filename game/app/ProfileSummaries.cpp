@@ -129,6 +129,16 @@ int Application::profileScore(int profile)
     return value;
 }
 
+ProfileSummary Application::profileSummary(int profile)
+{
+    ProfileSummary summary;
+    summary.trophies = trophiesCount(profile);
+    summary.score = profileScore(profile);
+    summary.bestScore = GameWarp::bestScore(profile);
+    summary.prologueBestScore = GameWarp::prologueBestScore(profile);
+    return summary;
+}
+
 bool GameWarp::GetPrologueSaveVariable(const KaString& variable)
 {
     const KaString name = profileFileName(m_application.currentProfileIndex(), "prologue_save.xml");

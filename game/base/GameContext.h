@@ -14,6 +14,16 @@ class KaSpriteLayout;
 // The voice of a line or a tutorial text without a voice of its own: a few
 // seconds of silence, so that the text still stays its time on screen.
 inline constexpr const char* kSilentVoice = "Sounds/Dialogs/silence5s.ogg";
+// What the profile page shows of a profile, read from its files (0 for a
+// file it lacks).
+struct ProfileSummary
+{
+    int trophies = 0;
+    // The score of its game save.
+    int score = 0;
+    int bestScore = 0;
+    int prologueBestScore = 0;
+};
 
 class GameContext
 {
@@ -45,6 +55,12 @@ public:
     virtual void showOptionsPage() = 0;
     virtual void showLoadingPage() = 0;
     virtual void showProloguePage() = 0;
+    // The pages a new profile and the main menu's help lead to; each false
+    // (nothing shown) when the data lacks its page.
+    virtual bool showDifficultyQuestion() = 0;
+    virtual bool showHowTo() = 0;
+    // Of any profile, from its files.
+    virtual ProfileSummary profileSummary(int profile) = 0;
     // The menus' cross-fade: captureScreen lays a picture of the screen as
     // it is now over everything, the caller changes screens beneath it, and
     // finishTransition fades the picture out over the new screen.

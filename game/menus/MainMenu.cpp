@@ -58,9 +58,11 @@ void MainMenu::enter()
     newGameConfirm.enter(false);
     quitConfirm.load("GUI/ConfirmQuit.lua");
     quitConfirm.enter(false);
-    // The prologue button is optional.
+    // The prologue and help buttons are optional.
     if (KaButtonLayout* button = gui.buttonLayout("prologueButton"))
         button->onValidatedSignal.add(this, &MainMenu::onPrologueButton, 0.0f);
+    if (KaButtonLayout* button = gui.buttonLayout("helpButton"))
+        button->onValidatedSignal.add(this, &MainMenu::onHelpButton, 0.0f);
     // Once, however often the menu is entered.
     m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
     m_transition.onTransitionAnimFinished.add(this, &MainMenu::onTransitionAnimFinished, 0.0f);
@@ -163,6 +165,12 @@ bool MainMenu::onProfilButton()
     return false;
 }
 
+bool MainMenu::onHelpButton()
+{
+    m_transition.start("howTo");
+    return false;
+}
+
 bool MainMenu::onTransitionAnimFinished(KaString name)
 {
     if (name == "options") {
@@ -179,6 +187,11 @@ bool MainMenu::onTransitionAnimFinished(KaString name)
     } else if (name == "profil") {
         leave();
         m_context.showProfilePage();
+    } else if (name == "howTo") {
+        leave();
+        // Without its pages the menu stays.
+        if (!m_context.showHowTo())
+            enter();
     }
     // Any other name belongs to another page.
     return false;

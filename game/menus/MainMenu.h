@@ -2,7 +2,7 @@
 // The main menu, the hub of the menus. Here it shows its page, the
 // program's version string and the active profile's avatar, starts a new
 // game (asking first when it would replace a save), continues the saved
-// one, starts the prologue and quits after asking.
+// one, starts the prologue, shows the help pages and quits after asking.
 #include "Confirm.h"
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
@@ -37,6 +37,8 @@ public:
     bool onLoadGameButton();
     bool onOptionsButton();
     bool onProfilButton();
+    // The optional "helpButton": a wipe to the help pages.
+    bool onHelpButton();
     // The end of a wipe this page asked for: the page it names.
     bool onTransitionAnimFinished(KaString name);
 

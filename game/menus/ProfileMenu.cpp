@@ -1,13 +1,18 @@
 #include "ProfileMenu.h"
 
 #include "GlobalMenu.h"
+#include "MenuTransition.h"
+#include "base/GuiLookup.h"
+#include "base/ProfileFiles.h"
 #include "core/KaCore.h"
 #include "core/KaSaveFile.h"
-#include "base/GuiLookup.h"
+#include "ui/KaITextLayout.h"
 
 namespace {
 
 const int kProfiles = 5;
+// As many as a template may hold of each placeholder.
+const int kMaxReplacements = 999;
 
 KaString numbered(const char* format, int n)
 {
@@ -18,8 +23,8 @@ KaString numbered(const char* format, int n)
 
 } // namespace
 
-ProfileMenu::ProfileMenu(GameContext& context, GlobalMenu& background)
-    : selectedProfile(-1), m_context(context), m_background(background)
+ProfileMenu::ProfileMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background)
+    : selectedProfile(-1), m_context(context), m_transition(transition), m_background(background)
 {
 }
 
@@ -50,11 +55,14 @@ void ProfileMenu::enter()
         button->onValidatedSignal.add(this, &ProfileMenu::onValidate, 0.0f);
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &ProfileMenu::onQuitButton, 0.0f);
+    m_transition.onTransitionAnimFinished.remove(this, &ProfileMenu::onTransitionAnimFinished);
+    m_transition.onTransitionAnimFinished.add(this, &ProfileMenu::onTransitionAnimFinished, 0.0f);
     refresh();
 }
 
 void ProfileMenu::leave()
 {
+    m_transition.onTransitionAnimFinished.remove(this, &ProfileMenu::onTransitionAnimFinished);
     gui.unload();
 }
 
@@ -74,6 +82,25 @@ void ProfileMenu::refresh()
                     s != i ? KaButtonLayout::Up : KaButtonLayout::Disabled);
         guiSetVisible(gui, numbered("avatar%d", i), s == i);
     }
+    if (KaITextLayout* text = guiText(gui, "profileText"))
+        text->setText(profileText(guiString(gui, "profileTextFormat"), m_context.profileSummary(s)));
+}
+
+KaString ProfileMenu::profileText(const KaString& format, const ProfileSummary& summary)
+{
+    KaString text = format;
+    text.replace("$(Trophies)", numbered("%d", summary.trophies), kMaxReplacements);
+    text.replace("$(CurrentScore)", numbered("%d", summary.score + summary.prologueBestScore), kMaxReplacements);
+    text.replace("$(BestScore)", numbered("%d", summary.bestScore + summary.prologueBestScore), kMaxReplacements);
+    return text;
+}
+
+void ProfileMenu::setDefaultOptions(const KaString& platform, GameOptions& options)
+{
+    const bool pointer = platform == "PC" || platform == "MacOSX";
+    options.difficulty = pointer;
+    options.markers = !pointer;
+    options.contextualCursor = pointer;
 }
 
 bool ProfileMenu::select(int profile)
@@ -96,15 +123,14 @@ bool ProfileMenu::onValidate()
     m_context.setCurrentProfileIndex(selectedProfile);
     m_context.writeActiveProfile("options.xml");
     m_context.readOptions("options.xml");
-    // The pages switch at once until the menu wipe joins them.
-    const bool known = KaBackup::instance()->exists(numbered("Profile%d/options.xml", selectedProfile));
-    onTransitionAnimFinished(known ? "back" : "difficulty");
+    const bool known = KaBackup::instance()->exists(profileFileName(selectedProfile, "options.xml"));
+    m_transition.start(known ? "back" : "difficulty");
     return false;
 }
 
 bool ProfileMenu::onQuitButton()
 {
-    onTransitionAnimFinished("back");
+    m_transition.start("back");
     return false;
 }
 
@@ -115,13 +141,11 @@ bool ProfileMenu::onTransitionAnimFinished(KaString name)
         m_context.showMainMenu();
     } else if (name == "difficulty") {
         leave();
-        // A new profile starts from its platform's defaults.
-        GameOptions& options = m_context.options();
-        const KaString platform = KaCore::instance()->getTag("platform");
-        const bool pointer = platform == "PC" || platform == "MacOSX";
-        options.difficulty = pointer;
-        options.markers = !pointer;
-        options.contextualCursor = pointer;
+        // A new profile starts from its platform's defaults; the question,
+        // when the data has it, refines them and writes them.
+        setDefaultOptions(KaCore::instance()->getTag("platform"), m_context.options());
+        if (m_context.showDifficultyQuestion())
+            return false;
         m_context.writeOptions("options.xml");
         m_context.showMainMenu();
     }

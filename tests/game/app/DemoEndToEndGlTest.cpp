@@ -1,6 +1,6 @@
 // The demo from its first start: splash screens, profile page, choice of a
-// profile, main menu with the version; closing the window writes the new
-// profile's options; the next start goes to the main menu.
+// profile, the difficulty question, main menu with the version; the new
+// profile's options are written; the next start goes to the main menu.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -86,7 +86,13 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
     ASSERT_TRUE(game.click("selectionButton"));
     ASSERT_TRUE(game.step());
     EXPECT_EQ(game.saveFile("options.xml"), "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"2\" />\n");
+    // A new profile: the wipe leads to the difficulty question; the
+    // adventure then gives the pointer platform's options.
+    ASSERT_TRUE(game.run(1200000, 100000));
     EXPECT_FALSE(game.layout("profileMenu"));
+    ASSERT_TRUE(game.shows("questionDifficulty"));
+    ASSERT_TRUE(game.click("adventureDifficultyButton"));
+    EXPECT_FALSE(game.layout("questionDifficulty"));
     ASSERT_TRUE(game.shows("menu"));
     KaITextLayout* version = dynamic_cast<KaITextLayout*>(game.layout("versionNumber"));
     ASSERT_TRUE(version);

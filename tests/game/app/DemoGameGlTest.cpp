@@ -67,8 +67,9 @@ protected:
     void newGame()
     {
         ASSERT_TRUE(game->click("newGameButton"));
-        if (game->shows("confirm"))
+        if (game->shows("confirm")) {
             ASSERT_TRUE(game->click("yes"));
+        }
         ASSERT_TRUE(warp().inGame);
         ASSERT_TRUE(game->run(1100000));
         ASSERT_FALSE(game->shows("menuTransition"));

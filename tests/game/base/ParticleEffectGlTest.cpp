@@ -389,19 +389,24 @@ TEST_F(ParticleEffectGlTest, ATrajectoryStartsNamedStepsAndEndsOnItsLastPoint)
     // The effects as they start, with where they were placed.
     std::vector<std::string> names;
     std::vector<KaVector3f32> places;
-    std::set<ParticleList*> known;
+    // New: not running in the frame before (a finished effect's memory may
+    // hold the next one).
+    std::set<ParticleList*> before;
     int64_t firstStep = -1;
     for (int frame = 0; frame < 150 && effects.trajectory("t"); ++frame) {
         run(10);
+        std::set<ParticleList*> running;
         for (unsigned int i = 0; i < effects.runningEffects.size(); ++i) {
             ParticleList* effect = effects.runningEffects[i];
-            if (known.insert(effect).second) {
+            running.insert(effect);
+            if (!before.count(effect)) {
                 names.push_back(effect->name.c_str());
                 places.push_back(effect->relativePoint);
                 if (firstStep < 0)
                     firstStep = now;
             }
         }
+        before.swap(running);
     }
     // The first point's time is the wait before the first step, counted
     // from the first frame after the path was made.

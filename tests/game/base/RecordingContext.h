@@ -38,6 +38,17 @@ public:
     void showOptionsPage() override { calls.push_back("showOptionsPage"); }
     void showLoadingPage() override { calls.push_back("showLoadingPage"); }
     void showProloguePage() override { calls.push_back("showProloguePage"); }
+    bool showDifficultyQuestion() override
+    {
+        calls.push_back("showDifficultyQuestion");
+        return hasQuestion;
+    }
+    bool showHowTo() override
+    {
+        calls.push_back("showHowTo");
+        return hasHowTo;
+    }
+    ProfileSummary profileSummary(int p) override { return p >= 0 && p < 5 ? summaries[p] : ProfileSummary(); }
     LocFile& locFile() override { return texts; }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }
@@ -93,6 +104,10 @@ public:
     // What the game's start answers.
     bool gameScreen = true;
     bool gameLoads = true;
+    // What the question and help pages answer.
+    bool hasQuestion = false;
+    bool hasHowTo = false;
+    ProfileSummary summaries[5];
 };
 
 } // namespace katest
