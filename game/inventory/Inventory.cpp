@@ -2,12 +2,108 @@
 
 #include <tinyxml.h>
 
-Inventory::Inventory(GameContext& context) : m_context(context)
+#include "base/GuiLookup.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+const LockedButton kLocks[] = {
+    {"previousPage", false},      {"nextPage", false},      {"backgroundText", false},
+    {"auto", false},              {"stackSlot", true},      {"combinationZone", false},
+    {"combinationCancel", false}, {"avatar", true},         {"exit", true},
+};
+
+const MenuPageTraits kTraits = {"inventory",
+                                "Inventory/Inventory.lua",
+                                "inventory",
+                                "textFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "Inventory",
+                                MenuPageTraits::StoreThenClear,
+                                MenuPageTraits::RestoreStored,
+                                MenuPageTraits::RestoreStored,
+                                "Inventory::setBasicInventoryText",
+                                true,
+                                true};
+
+} // namespace
+
+Inventory::Inventory(GameContext& context) : MenuPage(context, kTraits)
 {
 }
 
 Inventory::~Inventory()
 {
+}
+
+void Inventory::Load()
+{
+    loadGui();
+    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
+        button->onValidatedSignal.add(this, &Inventory::onPreviousPage, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
+        button->onValidatedSignal.add(this, &Inventory::onNextPage, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "backgroundText"))
+        button->onValidatedSignal.add(this, &Inventory::onShowDocument, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "auto"))
+        button->onValidatedSignal.add(this, &Inventory::onAuto, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "combinationZone"))
+        button->onValidatedSignal.add(this, &Inventory::onCombinationZone, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "combinationCancel"))
+        button->onValidatedSignal.add(this, &Inventory::onCombinationCancel, 0.0f);
+    if (KaButtonLayout* button = gui.buttonLayout("exit"))
+        button->onValidatedSignal.add(this, &Inventory::onExit, 0.0f);
+    scripts.attachToContext(m_context.warpScript().context());
+    setVisible(false);
+}
+
+void Inventory::setBasicInventoryText(KaString ids)
+{
+    setBasicText(ids);
+}
+
+bool Inventory::onExit()
+{
+    tutorialEvent("Exit");
+    leave();
+    return false;
+}
+
+bool Inventory::onAuto()
+{
+    tutorialEvent("Auto");
+    return false;
+}
+
+bool Inventory::onNextPage()
+{
+    tutorialEvent("NextPage");
+    return false;
+}
+
+bool Inventory::onPreviousPage()
+{
+    tutorialEvent("PreviousPage");
+    return false;
+}
+
+bool Inventory::onShowDocument()
+{
+    tutorialEvent("ShowDocument");
+    return false;
+}
+
+bool Inventory::onCombinationZone()
+{
+    tutorialEvent("CombinationZone");
+    return false;
+}
+
+bool Inventory::onCombinationCancel()
+{
+    tutorialEvent("CombinationCancel");
+    return false;
 }
 
 void Inventory::saveState(TiXmlNode* parent)
@@ -37,5 +133,7 @@ void Inventory::addObject(const KaString& id, const KaString& contentId)
 
 void Inventory::unload()
 {
+    leave();
+    unloadGui();
     objects.clear();
 }

@@ -2,12 +2,94 @@
 
 #include <tinyxml.h>
 
-Diary::Diary(GameContext& context) : m_context(context)
+#include "base/GuiLookup.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+const LockedButton kLocks[] = {{"quit", false}, {"previousPage", false}, {"nextPage", false}};
+
+const MenuPageTraits kTraits = {"diary",
+                                "Diary/DiaryGUI.lua",
+                                "diary",
+                                "inventoryTextFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "Diary",
+                                MenuPageTraits::StoreThenClear,
+                                MenuPageTraits::ReopenBar,
+                                MenuPageTraits::RestoreStored,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+Diary::Diary(GameContext& context) : MenuPage(context, kTraits), shown(false), currentPage(0)
 {
 }
 
 Diary::~Diary()
 {
+}
+
+void Diary::Load()
+{
+    loadGui();
+    if (KaButtonLayout* button = guiButton(gui, "quit"))
+        button->onValidatedSignal.add(this, &Diary::onQuit, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
+        button->onValidatedSignal.add(this, &Diary::onPreviousPage, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
+        button->onValidatedSignal.add(this, &Diary::onNextPage, 0.0f);
+    currentPage = 0;
+    script.attachToContext(m_context.warpScript().context());
+    shown = false;
+    setVisible(false);
+    enteredFromMenu = false;
+}
+
+void Diary::unload()
+{
+    unloadGui();
+    shown = false;
+    pages.clear();
+}
+
+void Diary::enter()
+{
+    beginEnter();
+    setVisible(true);
+    shown = true;
+    showRestingText();
+}
+
+void Diary::leave()
+{
+    if (!gui.layout("diary") || !visible())
+        return;
+    shown = false;
+    setVisible(false);
+    endLeave();
+}
+
+bool Diary::onQuit()
+{
+    tutorialEvent("Quit");
+    leave();
+    return false;
+}
+
+bool Diary::onNextPage()
+{
+    tutorialEvent("NextPage");
+    return false;
+}
+
+bool Diary::onPreviousPage()
+{
+    tutorialEvent("PreviousPage");
+    return false;
 }
 
 void Diary::saveState(TiXmlNode* parent)

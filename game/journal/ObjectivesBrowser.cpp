@@ -2,6 +2,30 @@
 
 #include <tinyxml.h>
 
+#include "base/GuiLookup.h"
+#include "foundation/KaLog.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+const LockedButton kLocks[] = {{"quitButton", false}, {"previousPage", false}, {"nextPage", false}};
+
+const MenuPageTraits kTraits = {"objectivesBrowser",
+                                "Objectives/ObjectivesBrowser.lua",
+                                "ObjectivesBrowser",
+                                "inventoryTextFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "Objectives",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::ReopenBar,
+                                MenuPageTraits::Set,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
 Objectif::Objectif() : visible(true)
 {
 }
@@ -82,8 +106,53 @@ void Objectif::clearChildren()
     children.clear();
 }
 
-ObjectivesBrowser::ObjectivesBrowser()
+ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+}
+
+void ObjectivesBrowser::Load()
+{
+    loadGui();
+    if (KaButtonLayout* button = guiButton(gui, "quitButton"))
+        button->onValidatedSignal.add(this, &ObjectivesBrowser::onQuit, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
+        button->onValidatedSignal.add(this, &ObjectivesBrowser::onPreviousPage, 0.0f);
+    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
+        button->onValidatedSignal.add(this, &ObjectivesBrowser::onNextPage, 0.0f);
+    enteredFromMenu = false;
+    setVisible(false);
+}
+
+void ObjectivesBrowser::unload()
+{
+    leave();
+    unloadGui();
+    rootObjective.clearChildren();
+}
+
+void ObjectivesBrowser::enter()
+{
+    KaLog("[ObjectivesBrowser] enter\n");
+    MenuPage::enter();
+}
+
+bool ObjectivesBrowser::onQuit()
+{
+    tutorialEvent("Quit");
+    leave();
+    return false;
+}
+
+bool ObjectivesBrowser::onNextPage()
+{
+    tutorialEvent("NextPage");
+    return false;
+}
+
+bool ObjectivesBrowser::onPreviousPage()
+{
+    tutorialEvent("PreviousPage");
+    return false;
 }
 
 ObjectivesBrowser::~ObjectivesBrowser()

@@ -7,8 +7,48 @@
 #include "core/KaSaveFile.h"
 #include "foundation/KaLog.h"
 
-TrophiesBrowser::TrophiesBrowser(GameContext& context) : m_context(context)
+namespace {
+
+const MenuPageTraits kTraits = {"TrophiesBrowser",
+                                "TrophiesBrowser/TrophiesBrowser.lua",
+                                "TrophiesBrowser",
+                                "textFormat",
+                                nullptr,
+                                0,
+                                "Trophies",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::Set,
+                                MenuPageTraits::Set,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+}
+
+void TrophiesBrowser::loadGui()
+{
+    MenuPage::loadGui();
+    setVisible(false);
+}
+
+void TrophiesBrowser::unload()
+{
+    if (!gui.loaded)
+        return;
+    wonTrophies.clear();
+    unloadGui();
+}
+
+void TrophiesBrowser::enter()
+{
+    beginEnter();
+    KaLog("[TrophiesBrowser] enter\n");
+    showRestingText();
+    setVisible(true);
 }
 
 TrophiesBrowser::~TrophiesBrowser()
