@@ -7,10 +7,12 @@
 #include <functional>
 
 #include "base/GameContext.h"
+#include "base/GuiLookup.h"
 #include "base/ParticleEffect.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
+#include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
 
@@ -154,6 +156,41 @@ public:
     std::function<void()> openMenuBar;
 
 protected:
+    // A page's click handler on its button; an optional button may be
+    // missing, any other is logged when it is.
+    template <class Page>
+    struct Binding
+    {
+        const char* button;
+        bool (Page::*handler)();
+        bool optional;
+    };
+    template <class Page, size_t N>
+    void bindButtons(Page* page, const Binding<Page> (&bindings)[N])
+    {
+        for (const Binding<Page>& binding : bindings) {
+            KaButtonLayout* button =
+                binding.optional ? gui.buttonLayout(binding.button) : guiButton(gui, binding.button);
+            if (button)
+                button->onValidatedSignal.add(page, binding.handler, 0.0f);
+        }
+    }
+    // A book's load: its GUI with the quit button and the page turns bound,
+    // hidden, not entered from the bar.
+    template <class Page>
+    void loadBook(Page* page, const char* quitButton)
+    {
+        loadGui();
+        const Binding<Page> bindings[] = {
+            {quitButton, &Page::onQuit, false},
+            {"previousPage", &Page::onPreviousPage, false},
+            {"nextPage", &Page::onNextPage, false},
+        };
+        bindButtons(page, bindings);
+        enteredFromMenu = false;
+        setVisible(false);
+    }
+
     // The localised text of an id, empty (and logged once) when missing.
     KaString localText(const KaString& id);
 

@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
-#include "ui/KaButtonLayout.h"
 
 namespace {
 
@@ -43,14 +41,13 @@ FirstAidKit::~FirstAidKit()
 void FirstAidKit::Load()
 {
     loadGui();
-    if (KaButtonLayout* button = guiButton(gui, "combinationZone"))
-        button->onValidatedSignal.add(this, &FirstAidKit::onCombinationZone, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "combinationCancel"))
-        button->onValidatedSignal.add(this, &FirstAidKit::onCombinationCancel, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "combinationTestFinished"))
-        button->onValidatedSignal.add(this, &FirstAidKit::onCombinationTestFinished, 0.0f);
-    if (KaButtonLayout* button = gui.buttonLayout("exit"))
-        button->onValidatedSignal.add(this, &FirstAidKit::onExit, 0.0f);
+    const Binding<FirstAidKit> bindings[] = {
+        {"combinationZone", &FirstAidKit::onCombinationZone, false},
+        {"combinationCancel", &FirstAidKit::onCombinationCancel, false},
+        {"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false},
+        {"exit", &FirstAidKit::onExit, true},
+    };
+    bindButtons(this, bindings);
     script.attachToContext(m_context.warpScript().context());
     setVisible(false);
 }

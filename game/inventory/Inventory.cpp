@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
-#include "ui/KaButtonLayout.h"
 
 namespace {
 
@@ -40,20 +38,16 @@ Inventory::~Inventory()
 void Inventory::Load()
 {
     loadGui();
-    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
-        button->onValidatedSignal.add(this, &Inventory::onPreviousPage, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
-        button->onValidatedSignal.add(this, &Inventory::onNextPage, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "backgroundText"))
-        button->onValidatedSignal.add(this, &Inventory::onShowDocument, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "auto"))
-        button->onValidatedSignal.add(this, &Inventory::onAuto, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "combinationZone"))
-        button->onValidatedSignal.add(this, &Inventory::onCombinationZone, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "combinationCancel"))
-        button->onValidatedSignal.add(this, &Inventory::onCombinationCancel, 0.0f);
-    if (KaButtonLayout* button = gui.buttonLayout("exit"))
-        button->onValidatedSignal.add(this, &Inventory::onExit, 0.0f);
+    const Binding<Inventory> bindings[] = {
+        {"previousPage", &Inventory::onPreviousPage, false},
+        {"nextPage", &Inventory::onNextPage, false},
+        {"backgroundText", &Inventory::onShowDocument, false},
+        {"auto", &Inventory::onAuto, false},
+        {"combinationZone", &Inventory::onCombinationZone, false},
+        {"combinationCancel", &Inventory::onCombinationCancel, false},
+        {"exit", &Inventory::onExit, true},
+    };
+    bindButtons(this, bindings);
     scripts.attachToContext(m_context.warpScript().context());
     setVisible(false);
 }

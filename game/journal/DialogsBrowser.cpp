@@ -2,10 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
-#include "ui/KaButtonLayout.h"
 
 namespace {
 
@@ -33,15 +31,7 @@ DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits
 
 void DialogsBrowser::Load()
 {
-    loadGui();
-    if (KaButtonLayout* button = guiButton(gui, "quitButton"))
-        button->onValidatedSignal.add(this, &DialogsBrowser::onQuit, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
-        button->onValidatedSignal.add(this, &DialogsBrowser::onPreviousPage, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
-        button->onValidatedSignal.add(this, &DialogsBrowser::onNextPage, 0.0f);
-    enteredFromMenu = false;
-    setVisible(false);
+    loadBook(this, "quitButton");
 }
 
 void DialogsBrowser::enter()

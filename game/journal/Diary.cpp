@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
-#include "ui/KaButtonLayout.h"
 
 namespace {
 
@@ -35,18 +33,10 @@ Diary::~Diary()
 
 void Diary::Load()
 {
-    loadGui();
-    if (KaButtonLayout* button = guiButton(gui, "quit"))
-        button->onValidatedSignal.add(this, &Diary::onQuit, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
-        button->onValidatedSignal.add(this, &Diary::onPreviousPage, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
-        button->onValidatedSignal.add(this, &Diary::onNextPage, 0.0f);
+    loadBook(this, "quit");
     currentPage = 0;
     script.attachToContext(m_context.warpScript().context());
     shown = false;
-    setVisible(false);
-    enteredFromMenu = false;
 }
 
 void Diary::unload()

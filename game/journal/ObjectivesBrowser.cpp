@@ -2,9 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
-#include "ui/KaButtonLayout.h"
 
 namespace {
 
@@ -112,15 +110,7 @@ ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : MenuPage(context, k
 
 void ObjectivesBrowser::Load()
 {
-    loadGui();
-    if (KaButtonLayout* button = guiButton(gui, "quitButton"))
-        button->onValidatedSignal.add(this, &ObjectivesBrowser::onQuit, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "previousPage"))
-        button->onValidatedSignal.add(this, &ObjectivesBrowser::onPreviousPage, 0.0f);
-    if (KaButtonLayout* button = guiButton(gui, "nextPage"))
-        button->onValidatedSignal.add(this, &ObjectivesBrowser::onNextPage, 0.0f);
-    enteredFromMenu = false;
-    setVisible(false);
+    loadBook(this, "quitButton");
 }
 
 void ObjectivesBrowser::unload()
