@@ -175,6 +175,20 @@ protected:
                 button->onValidatedSignal.add(page, binding.handler, 0.0f);
         }
     }
+    // The two arrows of a scrolling page, told when pressed: "flecheUp"
+    // starts disabled, "flecheDown" up.
+    template <class Page>
+    void bindArrows(Page* page)
+    {
+        if (KaButtonLayout* up = guiButton(gui, "flecheUp")) {
+            up->onDownSignal.add(page, &Page::onUp, 0.0f);
+            up->setState(KaButtonLayout::Disabled);
+        }
+        if (KaButtonLayout* down = guiButton(gui, "flecheDown")) {
+            down->onDownSignal.add(page, &Page::onDown, 0.0f);
+            down->setState(KaButtonLayout::Up);
+        }
+    }
     // A book's load: its GUI with the quit button and the page turns bound,
     // hidden, not entered from the bar.
     template <class Page>

@@ -34,6 +34,7 @@ void Posology::Load()
 {
     loadGui();
     setPositionType(Percent);
+    bindArrows(this);
     setVisible(false);
 }
 
@@ -76,4 +77,16 @@ void Posology::loadState(const TiXmlElement* element)
         combination.posology = true;
         combinations.pushBack(combination);
     }
+}
+
+bool Posology::onUp()
+{
+    tutorialEvent("Up");
+    return false;
+}
+
+bool Posology::onDown()
+{
+    tutorialEvent("Down");
+    return false;
 }

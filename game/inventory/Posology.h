@@ -25,6 +25,9 @@ public:
     void Load();
     // Takes the GUI down; the list stays. Nothing while it is not loaded.
     void unload();
+    // The arrows pressed: the tutorial event, then the scrolling.
+    bool onUp();
+    bool onDown();
 
     // Appends the element "Posology" with the list, in its order.
     void saveState(TiXmlNode* parent);

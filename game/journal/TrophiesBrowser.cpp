@@ -32,6 +32,7 @@ TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTrai
 void TrophiesBrowser::loadGui()
 {
     MenuPage::loadGui();
+    bindArrows(this);
     setVisible(false);
 }
 
@@ -119,4 +120,16 @@ void TrophiesBrowser::loadFromBackup(const KaString& fileName)
          trophy = trophy->NextSiblingElement("Trophy"))
         if (const char* id = trophy->Attribute("id"))
             wonTrophies.pushBack(KaString(id));
+}
+
+bool TrophiesBrowser::onUp()
+{
+    tutorialEvent("Up");
+    return false;
+}
+
+bool TrophiesBrowser::onDown()
+{
+    tutorialEvent("Down");
+    return false;
 }

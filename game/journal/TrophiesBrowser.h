@@ -27,6 +27,9 @@ public:
     void loadGui();
     // Takes the GUI down and forgets the won list until the next load.
     void unload();
+    // The arrows pressed: the tutorial event, then the scrolling.
+    bool onUp();
+    bool onDown();
     // Clears the in-game flag and shows the page. Its leave sets the flag
     // (it stores none): the bar's switch away from this page lets the game
     // run behind the bar.

@@ -289,7 +289,7 @@ TEST_F(InventoryMenuTest, ARunningTutorialLocksShowsItsTextAndArmsTheHighlights)
     // have no locks.
     EXPECT_EQ(stateOf(menu.inventory.gui, "auto"), KaButtonLayout::Disabled);
     EXPECT_EQ(stateOf(menu.diary.gui, "quit"), KaButtonLayout::Disabled);
-    EXPECT_EQ(stateOf(menu.posology.gui, "flecheUp"), KaButtonLayout::Up);
+    EXPECT_EQ(stateOf(menu.posology.gui, "flecheDown"), KaButtonLayout::Up);
     EXPECT_EQ(textOf(menu.firstAidKit.gui), plain("[One<br/>Two]"));
     // The highlights one second after opening.
     EXPECT_TRUE(menu.timer.alarmArmed);
@@ -385,6 +385,25 @@ TEST_F(InventoryMenuTest, EveryButtonTellsTheTutorialItsEventAndNoneWithoutATuto
             else
                 EXPECT_TRUE(events.empty());
             quietly([&] { menu.close(); });
+        }
+        // The arrows of the scrolling pages tell it when pressed.
+        struct Arrow
+        {
+            KaLuaGUI* gui;
+            const char* button;
+            const char* event;
+        };
+        const Arrow arrows[] = {
+            {&menu.posology.gui, "flecheUp", "Posology-Up"},
+            {&menu.posology.gui, "flecheDown", "Posology-Down"},
+            {&menu.trophiesBrowser.gui, "flecheUp", "Trophies-Up"},
+            {&menu.trophiesBrowser.gui, "flecheDown", "Trophies-Down"},
+        };
+        for (const Arrow& arrow : arrows) {
+            SCOPED_TRACE(std::string(arrow.event) + (*tutorial ? " in a tutorial" : ""));
+            context.calls.clear();
+            arrow.gui->buttonLayout(arrow.button)->onDownSignal.call();
+            EXPECT_EQ(context.calls, *tutorial ? Calls{std::string("OnTutorialEvent ") + arrow.event} : Calls{});
         }
     }
 }
