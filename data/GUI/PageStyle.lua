@@ -23,7 +23,7 @@ function pageButton(name, key, x, y, w, h)
         downLayout = picture("Down", "down"),
         disabledLayout = picture("Disabled", "disabled"),
         rollOverLayout = picture("Over", "over"),
-        menuText(name .. "Label", menuLabel(key, 18), 1, 0.6, 0.5, 0.55, math.floor(1024 * w * 0.8)),
+        menuText(name .. "Label", menuLabel(key, 16), 1, 0.6, 0.5, 0.55, math.floor(1024 * w)),
     }
 end
 

@@ -6,13 +6,11 @@
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "core/KaLua.h"
+#include "core/KaVariant.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
-#include "core/KaVariant.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
-
-const char* const MenuPage::kHighlightGroup = "faisceau-16x16";
 
 MenuPage::MenuPage(GameContext& context, const MenuPageTraits& traits)
     : savedWarpInteraction(false), enteredFromMenu(false), menuBar(nullptr), m_context(context), m_traits(traits)

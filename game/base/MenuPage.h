@@ -93,9 +93,6 @@ KaArray<Highlight> layoutHighlights(const KaLuaGUI& gui, KaI3DObject2& owner, co
 class MenuPage : public KaLayout
 {
 public:
-    // The effect group of every highlight.
-    static const char* const kHighlightGroup;
-
     MenuPage(GameContext& context, const MenuPageTraits& traits);
     ~MenuPage() override;
 

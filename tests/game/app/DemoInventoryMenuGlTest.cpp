@@ -25,8 +25,9 @@ protected:
                           "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
         ASSERT_TRUE(game->startAtMainMenu());
         ASSERT_TRUE(game->click("newGameButton"));
-        if (game->shows("confirm"))
+        if (game->shows("confirm")) {
             ASSERT_TRUE(game->click("yes"));
+        }
         ASSERT_TRUE(game->run(1100000));
         ASSERT_TRUE(warp().inGame);
     }
