@@ -15,6 +15,10 @@ class KaLayout;
 class KaLuaScript;
 class KaSpriteLayout;
 
+// The voice of a line or a tutorial text without a voice of its own: a few
+// seconds of silence, so that the text still stays its time on screen.
+inline constexpr const char* kSilentVoice = "Sounds/Dialogs/silence5s.ogg";
+
 class GameContext
 {
 public:

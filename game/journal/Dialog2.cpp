@@ -11,8 +11,6 @@
 #include "foundation/KaPath.h"
 #include "ui/KaITextLayout.h"
 
-const char* const Dialog2::kSilentVoice = "Sounds/Dialogs/silence5s.ogg";
-
 namespace {
 
 // The widgets a presenter may do without.

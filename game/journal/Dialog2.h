@@ -22,9 +22,6 @@ class GameContext;
 class Dialog2 : public KaLayout
 {
 public:
-    // The voice of a line whose own file does not exist.
-    static const char* const kSilentVoice;
-
     struct DialogLine
     {
         KaString id;

@@ -6,8 +6,6 @@
 #include "foundation/KaPath.h"
 #include "ui/KaITextLayout.h"
 
-const char* const WarpTutorial::kSilentVoice = "Sounds/Dialogs/silence5s.ogg";
-
 WarpTutorial::WarpTutorial(GameContext& context) : m_switching(false), m_context(context)
 {
     voiceLine.onStop.add(this, &WarpTutorial::onVoiceFinished, 0.0f);

@@ -18,10 +18,6 @@
 class WarpTutorial : public KaLayout
 {
 public:
-    // The voice every text gets: a fixed time on screen before the script
-    // hears of its end.
-    static const char* const kSilentVoice;
-
     struct TutorialData
     {
         KaString id;

@@ -111,6 +111,7 @@ TEST_F(GameWarpTest, UnloadBeforeAnyLoadAndAControllerThatNeverPlayedDoNothing)
     warp().score = 20;
     const Footprint before = footprint(*app);
     EXPECT_EQ(unload(), "");
+    // The demo ships its particle groups, which each set reads quietly.
     EXPECT_EQ(capturedStdout([this] { GameWarp idle(*app); }), "");
     EXPECT_FALSE(warp().inGame);
     EXPECT_EQ(footprint(*app), before);

@@ -388,24 +388,25 @@ TEST_F(GameWarpViewTest, ANewWindowSizeReachesThePanoramasCamera)
 
 TEST_F(GameWarpViewTest, EffectsPlacedInThePanoramaFollowItUnlessFixed)
 {
-    // Two effects of one particle each at the hall's front, one fixed.
+    // Two effects of one long-lived particle each near the top-left
+    // corner, one fixed; the other follows the hall's front.
     ParticleEffect& effects = warp().particleEffect;
-    ParticleList* following = new ParticleList("following");
-    ParticleList* fixed = new ParticleList("fixed");
-    Particle* particles[2] = {new Particle(), new Particle()};
-    ParticleList* lists[2] = {following, fixed};
-    for (int i = 0; i < 2; ++i) {
-        particles[i]->setPositionType(KaILayout::Percent);
-        particles[i]->setPosition(KaVector3f32(0.1f, 0.1f, 0.0f));
-        KaMainWindow::instance()->addChild(particles[i]);
-        lists[i]->particles.pushBack(particles[i]);
-        effects.runningEffects.pushBack(lists[i]);
-    }
-    following->fixed = false;
+    effects.minimumParticles = 1;
+    effects.maximumParticles = 1;
+    const KaVector3f32 corner(width * 0.1f, height * 0.9f, 0.0f);
+    effects.addParticleList("sparks", "following", corner, 60000u);
+    effects.addParticleList("sparks", "fixed", corner, 60000u);
+    ParticleList* following = effects.runningEffect("following");
+    ParticleList* fixed = effects.runningEffect("fixed");
+    ASSERT_TRUE(following && fixed);
+    Particle* particles[2] = {following->particles[0], fixed->particles[0]};
+    EXPECT_NEAR(particles[1]->userPosition().x, 0.1f, 0.002f);
+    EXPECT_NEAR(particles[1]->userPosition().y, 0.1f, 0.002f);
+    effects.setFixed("following", false);
     game->step();
     EXPECT_NEAR(particles[0]->userPosition().x, 0.5f, 0.002f);
     EXPECT_NEAR(particles[0]->userPosition().y, 0.5f, 0.002f);
-    EXPECT_EQ(particles[1]->userPosition().x, 0.1f);
+    EXPECT_NEAR(particles[1]->userPosition().x, 0.1f, 0.002f);
 
     // The view turns right and up: the front goes left and down (shares of
     // the window from its top-left corner).
@@ -414,18 +415,12 @@ TEST_F(GameWarpViewTest, EffectsPlacedInThePanoramaFollowItUnlessFixed)
     game->step();
     EXPECT_LT(particles[0]->userPosition().x, 0.4f);
     EXPECT_GT(particles[0]->userPosition().y, 0.6f);
-    EXPECT_EQ(particles[1]->userPosition().x, 0.1f);
+    EXPECT_NEAR(particles[1]->userPosition().x, 0.1f, 0.002f);
 
     // Where the panorama shows the front's middle.
     const KaVector3f32 at = warp().anglesToScreen(0.0f, 0.0f);
     EXPECT_NEAR(particles[0]->userPosition().x, at.x / width, 0.002f);
     EXPECT_NEAR(particles[0]->userPosition().y, at.y / height, 0.002f);
-
-    effects.runningEffects.clear();
-    for (int i = 0; i < 2; ++i) {
-        delete lists[i];
-        delete particles[i];
-    }
 }
 
 TEST_F(GameWarpViewTest, EachFrameGivesTheMouseCursorTheCursorImage)
