@@ -13,7 +13,8 @@
 #include "ui/KaITextLayout.h"
 
 MenuPage::MenuPage(GameContext& context, const MenuPageTraits& traits)
-    : savedWarpInteraction(false), enteredFromMenu(false), menuBar(nullptr), m_context(context), m_traits(traits)
+    : savedWarpInteraction(false), enteredFromMenu(false), menuBar(nullptr), m_context(context), m_traits(traits),
+      m_voiceLines(nullptr)
 {
 }
 
@@ -35,6 +36,10 @@ void MenuPage::unloadGui()
 {
     if (!gui.loaded)
         return;
+    if (m_voiceLines) {
+        m_voiceLines->clear();
+        m_voiceLines->listener = nullptr;
+    }
     if (KaLayout* root = dynamic_cast<KaLayout*>(gui.layout(m_traits.rootName)))
         removeChild(root);
     gui.unload();
@@ -181,6 +186,27 @@ void MenuPage::showRestingText()
     layout->setText(formatText(localText(guiString(gui, "defaultText"))));
 }
 
+void MenuPage::connectVoiceLines(PuzzleNotify& queue)
+{
+    m_voiceLines = &queue;
+    queue.onLineFinished.add(this, &MenuPage::onNotifyFinished, 0.0f);
+}
+
+void MenuPage::resetVoiceLines()
+{
+    if (m_voiceLines)
+        m_voiceLines->reset(gui.textLayout("text"));
+}
+
+void MenuPage::disconnectVoiceLines()
+{
+    if (!m_voiceLines)
+        return;
+    m_voiceLines->clear();
+    m_voiceLines->onLineFinished.remove(this, &MenuPage::onNotifyFinished);
+    m_voiceLines = nullptr;
+}
+
 bool MenuPage::onNotifyFinished(KaString)
 {
     showRestingText();
@@ -239,9 +265,8 @@ KaArray<Highlight> layoutHighlights(const KaLuaGUI& gui, KaI3DObject2& owner, co
 
 void startHighlights(ParticleEffect& particles, const KaArray<Highlight>& highlights)
 {
-    // The effect sets start no emitters yet: the places are all there is.
-    (void)particles;
-    (void)highlights;
+    for (unsigned int i = 0; i < highlights.size(); ++i)
+        particles.addParticleList("faisceau-16x16", highlights[i].name, highlights[i].point, 50u, 500u);
 }
 
 KaArray<Highlight> MenuPage::tutorialParticlePlaces(const KaString& names)

@@ -9,6 +9,7 @@
 #include "base/GameContext.h"
 #include "base/GuiLookup.h"
 #include "base/ParticleEffect.h"
+#include "base/PuzzleNotify.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
@@ -73,8 +74,8 @@ struct Highlight
     KaVector3f32 point;
 };
 
-// Starts the highlights on the effect set; until the effect sets can start
-// emitters this only places them.
+// Starts the highlights on the effect set, each an effect of the group
+// "faisceau-16x16"; one of a name that still runs is not started again.
 void startHighlights(ParticleEffect& particles, const KaArray<Highlight>& highlights);
 
 // While a tutorial runs, "OnTutorialEvent" in the game's script state with
@@ -99,7 +100,8 @@ public:
     // Names the node and fills its parent with it, builds the GUI and
     // adds its root layout; the page is left hidden by the caller.
     void loadGui();
-    // Takes the GUI down (nothing when it is not loaded).
+    // Takes the GUI down (nothing when it is not loaded); the voice lines
+    // lose their listener with it.
     void unloadGui();
 
     // The page's enter with no content of its own: the in-game flag and the
@@ -153,6 +155,15 @@ public:
     std::function<void()> openMenuBar;
 
 protected:
+    // The voice-line queue of the pages that speak: its ordinary lines'
+    // ends bring the resting text back (connected once, at construction),
+    // each load makes "text" its listener and each unload takes it away.
+    void connectVoiceLines(PuzzleNotify& queue);
+    void resetVoiceLines();
+    // The queue emptied and its handler removed, before the page's members
+    // go.
+    void disconnectVoiceLines();
+
     // A page's click handler on its button; an optional button may be
     // missing, any other is logged when it is.
     template <class Page>
@@ -212,4 +223,6 @@ private:
     MenuPage& operator=(const MenuPage&) = delete;
 
     const MenuPageTraits& m_traits;
+    // Not owned: a member of the page; null for the pages that never speak.
+    PuzzleNotify* m_voiceLines;
 };

@@ -32,10 +32,12 @@ const MenuPageTraits kTraits = {"firstAidKit",
 
 FirstAidKit::FirstAidKit(GameContext& context) : MenuPage(context, kTraits), health(20)
 {
+    connectVoiceLines(notify);
 }
 
 FirstAidKit::~FirstAidKit()
 {
+    disconnectVoiceLines();
 }
 
 void FirstAidKit::Load()
@@ -49,6 +51,7 @@ void FirstAidKit::Load()
     };
     bindButtons(this, bindings);
     script.attachToContext(m_context.warpScript().context());
+    resetVoiceLines();
     setVisible(false);
 }
 

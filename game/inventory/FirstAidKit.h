@@ -48,6 +48,8 @@ public:
     // The game is left: the page is left, its GUI goes, and every medicine.
     void unload();
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify notify;
     KaLuaScript script;
     // Health points, 0 to 20; the menu bar's portrait shows 20 minus them.
     int32_t health;

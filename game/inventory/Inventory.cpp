@@ -29,10 +29,12 @@ const MenuPageTraits kTraits = {"inventory",
 
 Inventory::Inventory(GameContext& context) : MenuPage(context, kTraits)
 {
+    connectVoiceLines(voiceLines);
 }
 
 Inventory::~Inventory()
 {
+    disconnectVoiceLines();
 }
 
 void Inventory::Load()
@@ -49,6 +51,7 @@ void Inventory::Load()
     };
     bindButtons(this, bindings);
     scripts.attachToContext(m_context.warpScript().context());
+    resetVoiceLines();
     setVisible(false);
 }
 

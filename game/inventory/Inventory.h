@@ -59,6 +59,8 @@ public:
         KaString contentId;
     };
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify voiceLines;
     KaLuaScript scripts;
     // In the order they were added.
     KaArray<HeldObject> objects;

@@ -24,16 +24,19 @@ const MenuPageTraits kTraits = {"posology",
 
 Posology::Posology(GameContext& context) : MenuPage(context, kTraits)
 {
+    connectVoiceLines(notify);
 }
 
 Posology::~Posology()
 {
+    disconnectVoiceLines();
 }
 
 void Posology::Load()
 {
     loadGui();
     setPositionType(Percent);
+    resetVoiceLines();
     bindArrows(this);
     setVisible(false);
 }

@@ -34,6 +34,8 @@ public:
     // Replaces the list by the element's combinations, each listed.
     void loadState(const TiXmlElement* element);
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify notify;
     // The found combinations, in display order.
     KaArray<Combination> combinations;
 

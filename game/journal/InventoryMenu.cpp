@@ -295,9 +295,7 @@ void InventoryMenu::setScore(uint32_t score, bool animate)
     if (animate && isOpened()) {
         particles.minimumParticles = 6;
         particles.maximumParticles = 20;
-        KaArray<Highlight> sparks;
-        sparks.pushBack(Highlight{"score", sparksPlace()});
-        startHighlights(particles, sparks);
+        particles.addParticleList("sparks", "score", sparksPlace(), 80u, 1000u);
     }
 }
 

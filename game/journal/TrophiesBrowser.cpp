@@ -27,11 +27,13 @@ const MenuPageTraits kTraits = {"TrophiesBrowser",
 
 TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+    connectVoiceLines(mNotify);
 }
 
 void TrophiesBrowser::loadGui()
 {
     MenuPage::loadGui();
+    resetVoiceLines();
     bindArrows(this);
     setVisible(false);
 }
@@ -54,6 +56,7 @@ void TrophiesBrowser::enter()
 
 TrophiesBrowser::~TrophiesBrowser()
 {
+    disconnectVoiceLines();
 }
 
 void TrophiesBrowser::winTrophy(const KaString& id)

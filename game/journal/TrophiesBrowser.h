@@ -49,6 +49,8 @@ public:
     // The id is in the won list (exact bytes).
     bool isWon(const KaString& id) const;
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify mNotify;
     // Trophy ids in the order they were won.
     KaArray<KaString> wonTrophies;
 

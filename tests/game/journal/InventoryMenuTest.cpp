@@ -226,12 +226,20 @@ TEST_F(InventoryMenuTest, TheScoreShowsThreeDigitsAndNoMoreThan999)
         {4000000000u, {"0009", "0009", "0009"}},
     };
     const char* const sprites[] = {"scoreCentaine", "scoreDizaine", "scoreUnite"};
+    quietly([&] { menu.particles.loadGroups("GUI/ParticleEffect.xml"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
         quietly([&] { menu.setScore(c.score, true); });
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(pictureOf(sprites[i]), std::string("InventoryMenu/i_chiffre") + c.digits[i] + ".png");
     }
+    // A closed bar shows no sparks; an open one does when animated.
+    EXPECT_EQ(menu.particles.runningEffect("score"), nullptr);
+    open();
+    quietly([&] { menu.setScore(12, false); });
+    EXPECT_EQ(menu.particles.runningEffect("score"), nullptr);
+    quietly([&] { menu.setScore(12, true); });
+    EXPECT_NE(menu.particles.runningEffect("score"), nullptr);
 }
 
 TEST_F(InventoryMenuTest, TheTutorialPageIsNamedExactly)

@@ -141,9 +141,34 @@ TEST_F(MenuPageTest, AMissingRestingTextIsEmpty)
     EXPECT_EQ(textOf(menu.posology.gui), plain("[]"));
     // A voice line's end puts the resting text back.
     KaITextLayout* text = menu.posology.gui.textLayout("text");
-    text->setText("line");
-    menu.posology.onNotifyFinished("line");
+    text->setText("<color r=\"9\" g=\"9\" b=\"9\"/>line");
+    EXPECT_EQ(textOf(menu.posology.gui), "line");
+    quietly([&] { menu.posology.notify.onLineFinished.call("line"); });
     EXPECT_EQ(textOf(menu.posology.gui), plain("[]"));
+}
+
+TEST_F(MenuPageTest, ThePagesThatSpeakShowTheirLinesInTheirTextUntilUnloaded)
+{
+    struct Case
+    {
+        MenuPage* page;
+        PuzzleNotify* queue;
+    };
+    const Case cases[] = {
+        {&menu.inventory, &menu.inventory.voiceLines},
+        {&menu.firstAidKit, &menu.firstAidKit.notify},
+        {&menu.posology, &menu.posology.notify},
+        {&menu.trophiesBrowser, &menu.trophiesBrowser.mNotify},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page->name().c_str());
+        EXPECT_EQ(c.queue->listener, c.page->gui.textLayout("text"));
+        EXPECT_NE(c.queue->listener, nullptr);
+    }
+    quietly([&] { menu.unload(); });
+    for (const Case& c : cases)
+        EXPECT_EQ(c.queue->listener, nullptr);
+    quietly([&] { menu.Load(); });
 }
 
 TEST_F(MenuPageTest, TheTextIsHighlightedAtThreePointsAroundIt)
@@ -195,6 +220,16 @@ TEST_F(MenuPageTest, TutorialHighlightsCountEveryNameOfTheList)
     KaILayout* quit = menu.dialogsBrowser.gui.layout("quitButton");
     EXPECT_FLOAT_EQ(places[0].point.x, quit->worldPosition().x + menu.dialogsBrowser.size().x / 2.0f);
     EXPECT_FLOAT_EQ(places[0].point.y, menu.dialogsBrowser.size().y / 2.0f - quit->worldPosition().y);
+    // Started as effects of the highlight group, once per name.
+    quietly([&] {
+        menu.dialogsBrowser.particles.loadGroups("GUI/ParticleEffect.xml");
+        menu.dialogsBrowser.showTutorialParticles("nothing+quitButton");
+    });
+    EXPECT_NE(menu.dialogsBrowser.particles.runningEffect("part1"), nullptr);
+    EXPECT_EQ(menu.dialogsBrowser.particles.runningEffect("part0"), nullptr);
+    EXPECT_EQ(menu.dialogsBrowser.particles.runningEffects.size(), 1u);
+    quietly([&] { menu.dialogsBrowser.showTutorialParticles("nothing+quitButton"); });
+    EXPECT_EQ(menu.dialogsBrowser.particles.runningEffects.size(), 1u);
     // A text layout is no button: its own height serves.
     const KaArray<Highlight> text = menu.dialogsBrowser.tutorialParticlePlaces("text");
     ASSERT_EQ(text.size(), 1u);
