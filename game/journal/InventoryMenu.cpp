@@ -146,6 +146,9 @@ void InventoryMenu::unload()
     removeChild(&trophiesBrowser);
     trophiesBrowser.unload();
     timer.onAlarm.remove(this, &InventoryMenu::onParticlesAlarm);
+    // Nothing of the game keeps running once it is left; Load starts it
+    // again.
+    timer.stop();
     if (KaLayout* bar = dynamic_cast<KaLayout*>(gui.layout("inventoryMenu")))
         removeChild(bar);
     gui.unload();
