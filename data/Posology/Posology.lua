@@ -1,7 +1,10 @@
 -- The dosage page: the medicine combinations found so far.
-dofile("GUI/MenuStyle.lua")
+dofile("GUI/PageStyle.lua")
 
-KaLayout{
-    name = "Posology", sizeType = Percent, size = {0.8, 0.7}, positionType = Percent, position = {0.5, 0.5},
-    menuText("posologyTitle", "", 1, 0.1, 0.5, 0.05, 820),
-}
+textFormat = pageTextFormat
+defaultText = "page.posology.default"
+
+pageRoot("Posology", "inventory.tab.posology", {
+    pageButton("flecheUp", "page.up", 0.93, 0.3, 0.1, 0.07),
+    pageButton("flecheDown", "page.down", 0.93, 0.62, 0.1, 0.07),
+})

@@ -146,6 +146,12 @@ public:
     void drawWarps() override { m_gameWarp.drawWarps(); }
     void save() override { m_gameWarp.save(); }
     void setInGame(bool inGame) override { m_gameWarp.inGame = inGame; }
+    bool inGame() const override { return m_gameWarp.inGame; }
+    uint32_t score() const override { return m_gameWarp.score; }
+    void setScore(int value) override { m_gameWarp.setScore(value); }
+    KaVector3f32 screenCenter() override { return m_gameWarp.screenCenter(); }
+    void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
+    KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
 

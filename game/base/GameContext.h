@@ -2,7 +2,11 @@
 // What a screen may ask of the game's controller. Screens hold the context
 // they were built with and reach the application through it alone; the
 // application implements it.
+#include <cstdint>
+
+#include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 #include "GameOptions.h"
 
 class KaGlobalWarp3;
@@ -108,4 +112,16 @@ public:
     // neither stepped nor drawn).
     virtual void save() = 0;
     virtual void setInGame(bool inGame) = 0;
+    virtual bool inGame() const = 0;
+
+    // The score the game holds, and showing it again on the menu bar
+    // without animation (in the main game after the prologue's best).
+    virtual uint32_t score() const = 0;
+    virtual void setScore(int value) = 0;
+    // Half the main window's size.
+    virtual KaVector3f32 screenCenter() = 0;
+    // The warp effects' ill fade: that many pulses (0 ends none that runs).
+    virtual void setIllFade(int pulses) = 0;
+    // The menus' cross-fade has closed its first curtain on the named menu.
+    virtual KaSignal1Param<KaString>& menuTransitionFinished() = 0;
 };

@@ -4,6 +4,6 @@
 #include "foundation/KaString.h"
 
 // The format with its first "%s" replaced by the value and every "%%" by
-// "%"; any other "%" stays as it is. A format without "%s" is returned
-// without the value.
+// "%"; any other "%" stays as it is (the format is logged once). A format
+// without "%s" is returned without the value.
 KaString fillFormat(const KaString& format, const KaString& value);

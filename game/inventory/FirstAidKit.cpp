@@ -2,12 +2,82 @@
 
 #include <tinyxml.h>
 
-FirstAidKit::FirstAidKit(GameContext& context) : m_context(context)
+
+namespace {
+
+const LockedButton kLocks[] = {
+    {"stackSlot", true},
+    {"combinationZone", false},
+    {"combinationCancel", false},
+    {"combinationTestFinished", false},
+    {"avatar", true},
+    {"exit", true},
+};
+
+const MenuPageTraits kTraits = {"firstAidKit",
+                                "FirstAidKit/FirstAidKit.lua",
+                                "firstAidKit",
+                                "textFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "FirstAidKit",
+                                MenuPageTraits::StoreThenClear,
+                                MenuPageTraits::RestoreStored,
+                                MenuPageTraits::RestoreStored,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+FirstAidKit::FirstAidKit(GameContext& context) : MenuPage(context, kTraits), health(20)
 {
+    connectVoiceLines(notify);
 }
 
 FirstAidKit::~FirstAidKit()
 {
+    disconnectVoiceLines();
+}
+
+void FirstAidKit::Load()
+{
+    loadGui();
+    const Binding<FirstAidKit> bindings[] = {
+        {"combinationZone", &FirstAidKit::onCombinationZone, false},
+        {"combinationCancel", &FirstAidKit::onCombinationCancel, false},
+        {"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false},
+        {"exit", &FirstAidKit::onExit, true},
+    };
+    bindButtons(this, bindings);
+    script.attachToContext(m_context.warpScript().context());
+    resetVoiceLines();
+    setVisible(false);
+}
+
+bool FirstAidKit::onExit()
+{
+    tutorialEvent("Exit");
+    leave();
+    return false;
+}
+
+bool FirstAidKit::onCombinationZone()
+{
+    tutorialEvent("CombinationZone");
+    return false;
+}
+
+bool FirstAidKit::onCombinationCancel()
+{
+    tutorialEvent("CombinationCancel");
+    return false;
+}
+
+bool FirstAidKit::onCombinationTestFinished()
+{
+    tutorialEvent("CombinationTest");
+    return false;
 }
 
 void FirstAidKit::saveState(TiXmlNode* parent)
@@ -37,5 +107,7 @@ void FirstAidKit::addObject(const KaString& id, const KaString& contentId)
 
 void FirstAidKit::unload()
 {
+    leave();
+    unloadGui();
     objects.clear();
 }

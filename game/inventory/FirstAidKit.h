@@ -4,24 +4,36 @@
 // "FirstAidKit", and its scripts ("FirstAidKit/FirstAidKitScripts.lua")
 // run in the game's script state once per game.
 //
-// Here: the saved element, the scripts and the list of medicines added.
-// Their pictures and slots, the health and the page come with the page
-// itself.
+// Here: the page's GUI with the menu pages' shared behaviour, the health,
+// the saved element, the scripts and the list of medicines added. Their
+// pictures and slots and the combinations come with the page itself.
+#include <cstdint>
+
 #include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "core/KaLua.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 #include "Inventory.h"
-#include "ui/KaLayout.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
-class FirstAidKit : public KaLayout
+class FirstAidKit : public MenuPage
 {
 public:
     explicit FirstAidKit(GameContext& context);
     ~FirstAidKit() override;
+
+    // Builds the page, hidden, from "FirstAidKit/FirstAidKit.lua", its
+    // buttons bound and its script bound to the game's script state.
+    void Load();
+
+    // Buttons: the tutorial event, then the button's work.
+    bool onExit();
+    bool onCombinationZone();
+    bool onCombinationCancel();
+    bool onCombinationTestFinished();
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
@@ -33,16 +45,18 @@ public:
 
     // Adds a medicine of the catalogue; its content id is empty for none.
     void addObject(const KaString& id, const KaString& contentId);
-    // The game is left: every medicine goes.
+    // The game is left: the page is left, its GUI goes, and every medicine.
     void unload();
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify notify;
     KaLuaScript script;
+    // Health points, 0 to 20; the menu bar's portrait shows 20 minus them.
+    int32_t health;
     // In the order they were added.
     KaArray<Inventory::HeldObject> objects;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;
     FirstAidKit& operator=(const FirstAidKit&) = delete;
-
-    GameContext& m_context;
 };

@@ -4,22 +4,40 @@
 // and its scripts ("Inventory/InventoryScripts.lua") run in the game's
 // script state once per game.
 //
-// Here: the saved element, the scripts and the list of objects added. The
-// objects' pictures, their slots and the page come with the page itself.
+// Here: the page's GUI with the menu pages' shared behaviour (entering
+// and leaving, locks, texts, highlights, tutorial events of its buttons),
+// the saved element, the scripts and the list of objects added. The
+// objects' pictures, their slots and the combinations come with the page
+// itself.
 #include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "core/KaLua.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-#include "ui/KaLayout.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
-class Inventory : public KaLayout
+class Inventory : public MenuPage
 {
 public:
     explicit Inventory(GameContext& context);
     ~Inventory() override;
+
+    // Builds the page, hidden, from "Inventory/Inventory.lua", its buttons
+    // bound and its scripts bound to the game's script state.
+    void Load();
+    // The page's setBasicText: a missing id is logged.
+    void setBasicInventoryText(KaString ids);
+
+    // Buttons: the tutorial event, then the button's work.
+    bool onExit();
+    bool onAuto();
+    bool onNextPage();
+    bool onPreviousPage();
+    bool onShowDocument();
+    bool onCombinationZone();
+    bool onCombinationCancel();
 
     // Appends the element "Inventory" to the save document.
     void saveState(TiXmlNode* parent);
@@ -31,7 +49,7 @@ public:
 
     // Adds an object of the catalogue; its content id is empty for none.
     void addObject(const KaString& id, const KaString& contentId);
-    // The game is left: every object goes.
+    // The game is left: the page is left, its GUI goes, and every object.
     void unload();
 
     // One object carried.
@@ -41,6 +59,8 @@ public:
         KaString contentId;
     };
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify voiceLines;
     KaLuaScript scripts;
     // In the order they were added.
     KaArray<HeldObject> objects;
@@ -48,6 +68,4 @@ public:
 private:
     Inventory(const Inventory&) = delete;
     Inventory& operator=(const Inventory&) = delete;
-
-    GameContext& m_context;
 };

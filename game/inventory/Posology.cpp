@@ -2,34 +2,48 @@
 
 #include <tinyxml.h>
 
-#include "base/GuiLookup.h"
 #include "warp/KaWarpAttributes.h"
 
-Posology::Posology()
+namespace {
+
+const MenuPageTraits kTraits = {"posology",
+                                "Posology/Posology.lua",
+                                "Posology",
+                                "textFormat",
+                                nullptr,
+                                0,
+                                "Posology",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::Unchanged,
+                                MenuPageTraits::Unchanged,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+Posology::Posology(GameContext& context) : MenuPage(context, kTraits)
 {
+    connectVoiceLines(notify);
 }
 
 Posology::~Posology()
 {
+    disconnectVoiceLines();
 }
 
 void Posology::Load()
 {
-    setName("posology");
-    setSizeType(Percent);
-    setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    loadGui();
     setPositionType(Percent);
-    gui.load("Posology/Posology.lua");
-    if (KaLayout* root = guiNode(gui, "Posology"))
-        addChild(root);
+    resetVoiceLines();
+    bindArrows(this);
     setVisible(false);
 }
 
 void Posology::unload()
 {
-    if (!gui.loaded)
-        return;
-    gui.unload();
+    unloadGui();
 }
 
 void Posology::saveState(TiXmlNode* parent)
@@ -66,4 +80,16 @@ void Posology::loadState(const TiXmlElement* element)
         combination.posology = true;
         combinations.pushBack(combination);
     }
+}
+
+bool Posology::onUp()
+{
+    tutorialEvent("Up");
+    return false;
+}
+
+bool Posology::onDown()
+{
+    tutorialEvent("Down");
+    return false;
 }

@@ -5,33 +5,37 @@
 // from the prologue. Saved as
 //   <Posology><Combination value="-2"><in name="aspirin"/>...</Combination>...
 //
-// Here: the list, its saved form and the page's GUI. The lines, the
-// scrolling and the page family's texts come with the page itself.
+// Here: the list, its saved form, the page's GUI and the menu pages'
+// shared behaviour. The lines and the scrolling come with the page itself.
+#include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "foundation/KaArray.h"
-#include "ui/KaLayout.h"
-#include "ui/KaLuaGUI.h"
 #include "Combination.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
-class Posology : public KaLayout
+class Posology : public MenuPage
 {
 public:
-    Posology();
+    explicit Posology(GameContext& context);
     ~Posology() override;
 
     // Builds the page, hidden, from "Posology/Posology.lua".
     void Load();
     // Takes the GUI down; the list stays. Nothing while it is not loaded.
     void unload();
+    // The arrows pressed: the tutorial event, then the scrolling.
+    bool onUp();
+    bool onDown();
 
     // Appends the element "Posology" with the list, in its order.
     void saveState(TiXmlNode* parent);
     // Replaces the list by the element's combinations, each listed.
     void loadState(const TiXmlElement* element);
 
-    KaLuaGUI gui;
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify notify;
     // The found combinations, in display order.
     KaArray<Combination> combinations;
 

@@ -3,9 +3,60 @@
 #include <tinyxml.h>
 
 #include "core/LocFile.h"
+#include "foundation/KaLog.h"
 
-DialogsBrowser::DialogsBrowser(GameContext& context) : m_context(context)
+namespace {
+
+const LockedButton kLocks[] = {{"quitButton", false}, {"previousPage", false}, {"nextPage", false}};
+
+const MenuPageTraits kTraits = {"dialogsBrowser",
+                                "DialogsBrowser/DialogsBrowser.lua",
+                                "DialogsBrowser",
+                                "inventoryTextFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "Dialogs",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::ReopenBar,
+                                MenuPageTraits::Set,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+}
+
+void DialogsBrowser::Load()
+{
+    loadBook(this, "quitButton");
+}
+
+void DialogsBrowser::enter()
+{
+    KaLog("[DialogsBrowser] enter\n");
+    MenuPage::enter();
+}
+
+bool DialogsBrowser::onQuit()
+{
+    tutorialEvent("Quit");
+    leave();
+    return false;
+}
+
+bool DialogsBrowser::onNextPage()
+{
+    tutorialEvent("NextPage");
+    return false;
+}
+
+bool DialogsBrowser::onPreviousPage()
+{
+    tutorialEvent("PreviousPage");
+    return false;
 }
 
 DialogsBrowser::~DialogsBrowser()
@@ -44,5 +95,7 @@ bool DialogsBrowser::hasDialog(const KaString& id) const
 
 void DialogsBrowser::unload()
 {
+    leave();
+    unloadGui();
     lines.clear();
 }

@@ -2,17 +2,18 @@
 // The dialogs book of the in-game menu bar: the lines heard so far. It
 // keeps them in the saved game as the element "DialogsBrowser".
 //
-// Here: the record of lines heard and the saved element. The record's saved
-// form, its pages and the page come with the page itself.
+// Here: the record of lines heard, the saved element, and the page's GUI
+// with the menu pages' shared behaviour. The record's saved form and its
+// pages come with the page itself.
 #include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-#include "ui/KaLayout.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
-class DialogsBrowser : public KaLayout
+class DialogsBrowser : public MenuPage
 {
 public:
     // One line of the record.
@@ -28,6 +29,15 @@ public:
     explicit DialogsBrowser(GameContext& context);
     ~DialogsBrowser() override;
 
+    // Builds the book, hidden, from "DialogsBrowser/DialogsBrowser.lua".
+    void Load();
+    void enter();
+
+    // Buttons: the tutorial event, then the button's work.
+    bool onQuit();
+    bool onNextPage();
+    bool onPreviousPage();
+
     // Appends the element "DialogsBrowser" to the save document.
     void saveState(TiXmlNode* parent);
     // Rebuilds the record from the saved element.
@@ -38,7 +48,8 @@ public:
     void addDialog(bool first, const KaString& id);
     // Some line of the record, shown or not, has that id (exact bytes).
     bool hasDialog(const KaString& id) const;
-    // The game is left: the record empties.
+    // The game is left: the book is left, its GUI goes and the record
+    // empties.
     void unload();
 
     // In the order heard.
@@ -47,6 +58,4 @@ public:
 private:
     DialogsBrowser(const DialogsBrowser&) = delete;
     DialogsBrowser& operator=(const DialogsBrowser&) = delete;
-
-    GameContext& m_context;
 };

@@ -3,20 +3,32 @@
 // in the saved game as the element "Diary", and its script ("Diary/Diary.lua")
 // runs in the game's script state once per game.
 //
-// Here: the saved element and the script. The pages and the page's GUI come
-// with the diary itself.
+// Here: the page's GUI with the menu pages' shared behaviour, the saved
+// element and the script. The diary's pages come with the diary itself.
 #include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "core/KaLua.h"
-#include "ui/KaLayout.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
 
 class TiXmlElement;
 class TiXmlNode;
 
-class Diary : public KaLayout
+class Diary : public MenuPage
 {
 public:
     explicit Diary(GameContext& context);
     ~Diary() override;
+
+    // Builds the diary, hidden, from "Diary/DiaryGUI.lua", its buttons
+    // bound and its script bound to the game's script state.
+    void Load();
+    // Leaves the diary, takes its GUI down and forgets its pages.
+    void unload();
+    // From the menu bar: the in-game flag kept, the diary shown.
+    void enter();
+    // Only while the GUI has "diary" and the diary is shown.
+    void leave();
 
     // Appends the element "Diary" to the save document.
     void saveState(TiXmlNode* parent);
@@ -26,11 +38,19 @@ public:
     // outside a game.
     void loadScripts();
 
+    // Buttons: the tutorial event, then the button's work.
+    bool onQuit();
+    bool onNextPage();
+    bool onPreviousPage();
+
     KaLuaScript script;
+    // The diary is on screen.
+    bool shown;
+    // The page names, in order, and the one shown.
+    KaArray<KaString> pages;
+    int32_t currentPage;
 
 private:
     Diary(const Diary&) = delete;
     Diary& operator=(const Diary&) = delete;
-
-    GameContext& m_context;
 };

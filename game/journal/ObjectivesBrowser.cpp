@@ -2,6 +2,28 @@
 
 #include <tinyxml.h>
 
+#include "foundation/KaLog.h"
+
+namespace {
+
+const LockedButton kLocks[] = {{"quitButton", false}, {"previousPage", false}, {"nextPage", false}};
+
+const MenuPageTraits kTraits = {"objectivesBrowser",
+                                "Objectives/ObjectivesBrowser.lua",
+                                "ObjectivesBrowser",
+                                "inventoryTextFormat",
+                                kLocks,
+                                sizeof(kLocks) / sizeof(kLocks[0]),
+                                "Objectives",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::ReopenBar,
+                                MenuPageTraits::Set,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
 Objectif::Objectif() : visible(true)
 {
 }
@@ -82,8 +104,45 @@ void Objectif::clearChildren()
     children.clear();
 }
 
-ObjectivesBrowser::ObjectivesBrowser()
+ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+}
+
+void ObjectivesBrowser::Load()
+{
+    loadBook(this, "quitButton");
+}
+
+void ObjectivesBrowser::unload()
+{
+    leave();
+    unloadGui();
+    rootObjective.clearChildren();
+}
+
+void ObjectivesBrowser::enter()
+{
+    KaLog("[ObjectivesBrowser] enter\n");
+    MenuPage::enter();
+}
+
+bool ObjectivesBrowser::onQuit()
+{
+    tutorialEvent("Quit");
+    leave();
+    return false;
+}
+
+bool ObjectivesBrowser::onNextPage()
+{
+    tutorialEvent("NextPage");
+    return false;
+}
+
+bool ObjectivesBrowser::onPreviousPage()
+{
+    tutorialEvent("PreviousPage");
+    return false;
 }
 
 ObjectivesBrowser::~ObjectivesBrowser()

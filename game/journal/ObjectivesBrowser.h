@@ -3,12 +3,13 @@
 // whose root the saved game keeps as the element "Objectif" (the
 // sub-objectives nested in it as "Objectif" children).
 //
-// Here: the tree (adding and completing objectives) and the root's saved
-// element. The tree's own saved form and the page come with the page
-// itself.
+// Here: the tree (adding and completing objectives), the root's saved
+// element, and the page's GUI with the menu pages' shared behaviour. The
+// tree's own saved form and its pages come with the page itself.
+#include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-#include "ui/KaLayout.h"
 
 class TiXmlElement;
 class TiXmlNode;
@@ -51,11 +52,22 @@ private:
     Objectif& operator=(const Objectif&) = delete;
 };
 
-class ObjectivesBrowser : public KaLayout
+class ObjectivesBrowser : public MenuPage
 {
 public:
-    ObjectivesBrowser();
+    explicit ObjectivesBrowser(GameContext& context);
     ~ObjectivesBrowser() override;
+
+    // Builds the book, hidden, from "Objectives/ObjectivesBrowser.lua".
+    void Load();
+    // Leaves the book, takes its GUI down and empties the tree.
+    void unload();
+    void enter();
+
+    // Buttons: the tutorial event, then the button's work.
+    bool onQuit();
+    bool onNextPage();
+    bool onPreviousPage();
 
     // Adds to the tree (an empty parent is the top); true when added.
     bool addObjective(const KaString& id, const KaString& parentId);

@@ -7,12 +7,56 @@
 #include "core/KaSaveFile.h"
 #include "foundation/KaLog.h"
 
-TrophiesBrowser::TrophiesBrowser(GameContext& context) : m_context(context)
+namespace {
+
+const MenuPageTraits kTraits = {"TrophiesBrowser",
+                                "TrophiesBrowser/TrophiesBrowser.lua",
+                                "TrophiesBrowser",
+                                "textFormat",
+                                nullptr,
+                                0,
+                                "Trophies",
+                                MenuPageTraits::Clear,
+                                MenuPageTraits::Set,
+                                MenuPageTraits::Set,
+                                nullptr,
+                                true,
+                                true};
+
+} // namespace
+
+TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits)
 {
+    connectVoiceLines(mNotify);
+}
+
+void TrophiesBrowser::loadGui()
+{
+    MenuPage::loadGui();
+    resetVoiceLines();
+    bindArrows(this);
+    setVisible(false);
+}
+
+void TrophiesBrowser::unload()
+{
+    if (!gui.loaded)
+        return;
+    wonTrophies.clear();
+    unloadGui();
+}
+
+void TrophiesBrowser::enter()
+{
+    beginEnter();
+    KaLog("[TrophiesBrowser] enter\n");
+    showRestingText();
+    setVisible(true);
 }
 
 TrophiesBrowser::~TrophiesBrowser()
 {
+    disconnectVoiceLines();
 }
 
 void TrophiesBrowser::winTrophy(const KaString& id)
@@ -79,4 +123,16 @@ void TrophiesBrowser::loadFromBackup(const KaString& fileName)
          trophy = trophy->NextSiblingElement("Trophy"))
         if (const char* id = trophy->Attribute("id"))
             wonTrophies.pushBack(KaString(id));
+}
+
+bool TrophiesBrowser::onUp()
+{
+    tutorialEvent("Up");
+    return false;
+}
+
+bool TrophiesBrowser::onDown()
+{
+    tutorialEvent("Down");
+    return false;
 }

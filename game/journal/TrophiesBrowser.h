@@ -6,14 +6,15 @@
 //   <GameVersion major="1" minor="0" />
 //   <TrophiesBrowser><Trophy id="I_trophy_001" />...</TrophiesBrowser>
 //
-// Here: the won list, winning and its file. The catalogue and the page come
-// with the page itself.
+// Here: the won list, winning and its file, and the page's GUI with the
+// menu pages' shared behaviour. The catalogue and the trophies' buttons
+// come with the page itself.
 #include "base/GameContext.h"
+#include "base/MenuPage.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-#include "ui/KaLayout.h"
 
-class TrophiesBrowser : public KaLayout
+class TrophiesBrowser : public MenuPage
 {
 public:
     // The largest trophies file read; larger ones are refused whole.
@@ -21,6 +22,18 @@ public:
 
     explicit TrophiesBrowser(GameContext& context);
     ~TrophiesBrowser() override;
+
+    // Builds the page, hidden, from "TrophiesBrowser/TrophiesBrowser.lua".
+    void loadGui();
+    // Takes the GUI down and forgets the won list until the next load.
+    void unload();
+    // The arrows pressed: the tutorial event, then the scrolling.
+    bool onUp();
+    bool onDown();
+    // Clears the in-game flag and shows the page. Its leave sets the flag
+    // (it stores none): the bar's switch away from this page lets the game
+    // run behind the bar.
+    void enter();
 
     // Writes the won list into the current profile's file of that name.
     // Nothing while no profile is active.
@@ -36,12 +49,12 @@ public:
     // The id is in the won list (exact bytes).
     bool isWon(const KaString& id) const;
 
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify mNotify;
     // Trophy ids in the order they were won.
     KaArray<KaString> wonTrophies;
 
 private:
     TrophiesBrowser(const TrophiesBrowser&) = delete;
     TrophiesBrowser& operator=(const TrophiesBrowser&) = delete;
-
-    GameContext& m_context;
 };

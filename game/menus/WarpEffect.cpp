@@ -33,3 +33,13 @@ WarpEffect::~WarpEffect()
     removeChild(&tintSprite);
     removeChild(&imageSprite);
 }
+
+void WarpEffect::setIllFade(int pulses)
+{
+    pulseCount = pulses;
+    if (illFadeRunning() || pulses == 0)
+        return;
+    callbackName = "OnIllFadeFinished";
+    pulseIndex = 0;
+    fadingOut = false;
+}

@@ -6,8 +6,8 @@
 // of the main window from construction on. The end of an effect names a
 // script function on onEffectFinishedSignal.
 //
-// Here: the overlay and its fields. Starting, stepping and ending the
-// effects come with the effects themselves.
+// Here: the overlay and its fields, and the ill fade's pulse count. Starting,
+// stepping and ending the effects come with the effects themselves.
 #include <cstdint>
 
 #include "core/KaTimer.h"
@@ -22,6 +22,13 @@ class WarpEffect : public KaSpriteLayout
 public:
     WarpEffect();
     ~WarpEffect() override;
+
+    // The ill fade for that many pulses (negative: endless). A fade that
+    // runs only takes the new count (0 ends it after the pulse under way);
+    // with 0 and no fade running only the count becomes 0.
+    void setIllFade(int pulses);
+    // The ill fade's tint is pulsing.
+    bool illFadeRunning() const { return !tintAnimation.timer.stopped; }
 
     // The script function to run, when an effect ends.
     KaSignal1Param<KaString> onEffectFinishedSignal;

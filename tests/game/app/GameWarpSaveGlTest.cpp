@@ -320,7 +320,8 @@ TEST_F(GameWarpSaveGlTest, TheScoreIsShownInThreeDigitsAfterThePrologueBestInThe
     const Case cases[] = {
         {false, "42", 42u, {"10", "08", "02"}},
         {true, "42", 42u, {"10", "04", "02"}},
-        {true, "1200", 1200u, {"12", "10", "10"}},
+        // The pictures hold one digit each: past 999 the bar shows 999.
+        {true, "1200", 1200u, {"09", "09", "09"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

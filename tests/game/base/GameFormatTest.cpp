@@ -1,6 +1,7 @@
 // Formats from data fill their one "%s" and nothing else.
 #include <gtest/gtest.h>
 
+#include "KaTestCapture.h"
 #include "base/GameFormat.h"
 
 namespace {
@@ -27,6 +28,15 @@ TEST(GameFormatTest, FillsTheFirstStringPlaceAlone)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fillFormat(c.format, c.value), c.expected) << c.format;
+}
+
+TEST(GameFormatTest, AStrayDirectiveIsLoggedOncePerFormat)
+{
+    const std::string first = katest::capturedStdout([] { fillFormat("%d of %s", "x"); });
+    EXPECT_NE(first.find("\"%d of %s\""), std::string::npos) << first;
+    EXPECT_EQ(katest::capturedStdout([] { fillFormat("%d of %s", "y"); }), "");
+    // A clean format says nothing.
+    EXPECT_EQ(katest::capturedStdout([] { fillFormat("100%% of %s", "y"); }), "");
 }
 
 } // namespace

@@ -78,7 +78,17 @@ public:
     void unloadInGameGui() override { calls.push_back("unloadInGameGui"); }
     void drawWarps() override { calls.push_back("drawWarps"); }
     void save() override { calls.push_back("save"); }
-    void setInGame(bool inGame) override { calls.push_back(inGame ? "setInGame 1" : "setInGame 0"); }
+    void setInGame(bool inGame) override
+    {
+        calls.push_back(inGame ? "setInGame 1" : "setInGame 0");
+        inGameFlag = inGame;
+    }
+    bool inGame() const override { return inGameFlag; }
+    uint32_t score() const override { return gameScore; }
+    void setScore(int value) override { calls.push_back("setScore " + std::to_string(value)); }
+    KaVector3f32 screenCenter() override { return centre; }
+    void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
+    KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
@@ -101,6 +111,10 @@ public:
     KaLuaScript script;
     KaGlobalWarp3 warps;
     std::vector<std::string> calls;
+    bool inGameFlag = true;
+    uint32_t gameScore = 0;
+    KaVector3f32 centre = KaVector3f32(512.0f, 384.0f, 0.0f);
+    KaSignal1Param<KaString> transitionFinished;
     // What the game's start answers.
     bool gameScreen = true;
     bool gameLoads = true;

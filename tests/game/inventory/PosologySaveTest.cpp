@@ -6,6 +6,7 @@
 
 #include "KaTestXml.h"
 #include "core/KaXml.h"
+#include "base/RecordingContext.h"
 #include "inventory/Posology.h"
 
 namespace {
@@ -24,7 +25,8 @@ Combination combination(std::initializer_list<const char*> names, int value)
 
 TEST(PosologySaveTest, TheListIsSavedInItsOrderAndReadBackTheSame)
 {
-    Posology page;
+    katest::RecordingContext context;
+    Posology page(context);
     page.combinations.pushBack(combination({"aspirin", "water"}, -2));
     page.combinations.pushBack(combination({"tea"}, 5));
     page.combinations.pushBack(combination({}, 0));
@@ -36,7 +38,7 @@ TEST(PosologySaveTest, TheListIsSavedInItsOrderAndReadBackTheSame)
               "</Combination><Combination value=\"5\"><in name=\"tea\" /></Combination>"
               "<Combination value=\"0\" /></Posology>");
 
-    Posology again;
+    Posology again(context);
     again.combinations.pushBack(combination({"old"}, 1));
     again.loadState(document.FirstChildElement("Posology"));
     ASSERT_EQ(again.combinations.size(), 3u);
@@ -54,7 +56,8 @@ TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
                                      "<Other value=\"3\"/>"
                                      "<Combination value=\"x\"><in name=\"b\"/></Combination>"
                                      "</Posology>"));
-    Posology page;
+    katest::RecordingContext context;
+    Posology page(context);
     page.loadState(document.RootElement());
     struct Expected
     {

@@ -4,6 +4,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "base/RecordingContext.h"
 #include "journal/ObjectivesBrowser.h"
 
 namespace {
@@ -25,7 +26,8 @@ std::string shape(const Objectif& node)
 
 TEST(ObjectivesBrowserTest, AnObjectiveGoesUnderEveryNodeOfItsParentOnceBelowEach)
 {
-    ObjectivesBrowser browser;
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
     struct Step
     {
         const char* id;
@@ -74,7 +76,8 @@ TEST(ObjectivesBrowserTest, CompletingClosesTheObjectiveItsSubtreeAndParentsLeft
         {"key", "", "(house)[(door)[(key) (lock)]] (garden)[(door)[(lock)]]"},
         {"key", "door", "(house)[(door)[(key) (lock)]] (garden)[(door)[(lock)]]"},
     };
-    ObjectivesBrowser browser;
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
     browser.addObjective("house", "");
     browser.addObjective("door", "house");
     browser.addObjective("key", "door");
@@ -90,7 +93,7 @@ TEST(ObjectivesBrowserTest, CompletingClosesTheObjectiveItsSubtreeAndParentsLeft
     EXPECT_FALSE(browser.rootObjective.visible);
 
     // A top-level objective completed by its id takes all below it along.
-    ObjectivesBrowser other;
+    ObjectivesBrowser other(context);
     other.addObjective("a", "");
     other.addObjective("b", "a");
     other.addObjective("c", "");

@@ -1,0 +1,124 @@
+// The in-game menu bar on the demo data: the demo run to its main menu, a
+// game's in-game screen built, then, round after round, the bar's Load with
+// its eight pages (after its unload, untimed), its opening and closing, and
+// a switch to each page while it is open. Each row prints the median in
+// milliseconds and as a share of a 60 Hz frame; an opening stays within one
+// frame in a release build. The pages add their rows to kPages as their
+// content grows.
+//
+//   menubar_bench [rounds]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KaBench.h"
+#include "KaBenchGame.h"
+#include "app/Application.h"
+#include "app/GameMain.h"
+#include "platform/KaPlatformSystem.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+const double kFrameMilliseconds = 1000.0 / 60.0;
+
+struct Row
+{
+    std::string name;
+    std::vector<double> milliseconds;
+};
+
+double timed(const std::function<void()>& work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct PageRow
+{
+    const char* name;
+    int32_t type;
+};
+const PageRow kPages[] = {
+    {"showPage inventory", InventoryMenu::InventoryPage},
+    {"showPage first-aid kit", InventoryMenu::FirstAidKitPage},
+    {"showPage dosage", InventoryMenu::PosologyPage},
+    {"showPage trophies", InventoryMenu::TrophiesPage},
+    {"showPage diary", InventoryMenu::DiaryPage},
+    {"showPage dialogs", InventoryMenu::DialogsPage},
+    {"showPage documents", InventoryMenu::DocumentsPage},
+    {"showPage objectives", InventoryMenu::ObjectivesPage},
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string root = std::filesystem::temp_directory_path().string() + "/menubar_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    kabench::usePlayer(root, 0);
+    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
+
+    Row load{"Load with its pages", {}};
+    Row open{"open", {}};
+    Row close{"close", {}};
+    std::vector<Row> pages;
+    for (const PageRow& page : kPages)
+        pages.push_back(Row{page.name, {}});
+    bool ok = false;
+    kabench::withoutOutput([&] {
+        if (gameStartUp(program.c_str()) != 0)
+            return;
+        Application* app = Application::instance();
+        if (kabench::runToMainMenu()) {
+            app->mainMenu().leave();
+            app->globalMenu().leave();
+            GameWarp& warp = app->gameWarp();
+            if (warp.loadInGameGui(false, false)) {
+                InventoryMenu& bar = warp.inventoryMenu;
+                for (unsigned r = 0; r < rounds; ++r) {
+                    bar.unload();
+                    load.milliseconds.push_back(timed([&] { bar.Load(); }));
+                    open.milliseconds.push_back(timed([&] { bar.open(); }));
+                    gameLoopTurn();
+                    for (size_t i = 0; i < pages.size(); ++i)
+                        pages[i].milliseconds.push_back(timed([&] { bar.showPage(kPages[i].type); }));
+                    close.milliseconds.push_back(timed([&] { bar.close(); }));
+                    gameLoopTurn();
+                }
+                ok = !bar.isOpened() && warp.inGame;
+            }
+        }
+        gameShutDown();
+        kaPlatformRestoreStandardStreams();
+        gameReleaseLeftovers();
+    });
+    if (!ok) {
+        std::fprintf(stderr, "menubar_bench: the menu bar did not run on the in-game screen of %s\n", KA_DEMO_DIR);
+        return 1;
+    }
+    std::printf("menubar_bench: the in-game menu bar on the demo data, %u rounds\n", rounds);
+    std::printf("%-26s %10s %10s %s\n", "row", "ms", "% frame", "goal");
+    const double opening = kabench::median(open.milliseconds);
+    auto print = [](const Row& row, const char* goal) {
+        const double ms = kabench::median(row.milliseconds);
+        std::printf("%-26s %10.3f %10.2f %s\n", row.name.c_str(), ms, ms / kFrameMilliseconds * 100.0, goal);
+    };
+    print(load, "");
+    print(open, opening < kFrameMilliseconds ? "within a frame" : "OVER a frame");
+    print(close, "");
+    for (const Row& row : pages)
+        print(row, "");
+    std::fflush(stdout);
+    return opening < kFrameMilliseconds ? 0 : 2;
+}

@@ -1,0 +1,12 @@
+-- The ObjectivesBrowser page: its root, its buttons and its help text.
+-- Printf directives in data stay text.
+inventoryTextFormat = "<color r=\"9\" g=\"9\" b=\"9\"/>%n %d {%s} 100%%"
+defaultText = "page.default"
+
+KaLayout{
+    name = "ObjectivesBrowser", size = {800, 600},
+    KaButtonLayout{name = "quitButton", size = {40, 20}, position = {10, 40}},
+    KaButtonLayout{name = "previousPage", size = {40, 20}, position = {60, 40}},
+    KaButtonLayout{name = "nextPage", size = {40, 20}, position = {110, 40}},
+    KaTextLayout{name = "text", size = {400, 90}, position = {100, 300}, wrapMode = MultiLine},
+}
