@@ -2,7 +2,9 @@
 // lookup finds, what each recipe holds, and what broken files leave (empty
 // results with a log line, never a crash).
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,41 @@ TEST_F(InventoryCatalogueTest, RecipesKeepTheirOrderAndPositions)
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         else
             EXPECT_EQ(log, "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The demo's recipes name objects of its catalogue, each with a picture.
+TEST_F(InventoryCatalogueTest, TheDemosRecipeObjectsAreCataloguedAndPictured)
+{
+    const std::string demo = KA_DEMO_DIR;
+    TiXmlDocument catalogue;
+    KaArray<Inventory::Combination> recipes;
+    const std::string log = katest::capturedStdout([&] {
+        ASSERT_TRUE(Inventory::readCatalogue(catalogue, (demo + "/Inventory/Objects/Objects.xml").c_str()));
+        recipes = Inventory::readRecipes((demo + "/Inventory/Objects/Combinations.xml").c_str());
+    });
+    EXPECT_EQ(log, "");
+    ASSERT_GT(recipes.size(), 0u);
+    EXPECT_EQ(describe(recipes), "LightTheLamp:lamp>litLamp,battery>/");
+    std::vector<std::string> ids = {"box", "key"};
+    for (unsigned int r = 0; r < recipes.size(); ++r) {
+        for (unsigned int i = 0; i < recipes[r].in.size(); ++i) {
+            ids.push_back(recipes[r].in[i].c_str());
+            if (recipes[r].transformedIn[i].length())
+                ids.push_back(recipes[r].transformedIn[i].c_str());
+        }
+        for (unsigned int i = 0; i < recipes[r].out.size(); ++i)
+            ids.push_back(recipes[r].out[i].c_str());
+    }
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(Inventory::catalogueText(catalogue, id.c_str(), "name", "test"), "");
+        EXPECT_NE(Inventory::catalogueText(catalogue, id.c_str(), "description", "test"), "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(demo + "/Inventory/Objects/" + id + ".png"));
     }
 }
 
