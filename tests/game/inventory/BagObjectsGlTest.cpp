@@ -18,6 +18,7 @@
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
 #include "foundation/KaObject.h"
+#include "inventory/Inventory.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaInputMgr.h"
@@ -42,7 +43,9 @@ const MenuPageTraits kSlotsTraits = {"slots",
 class SlotsPage : public MenuPage
 {
 public:
-    explicit SlotsPage(GameContext& context) : MenuPage(context, kSlotsTraits) {}
+    explicit SlotsPage(GameContext& context, const MenuPageTraits& traits = kSlotsTraits) : MenuPage(context, traits)
+    {
+    }
 };
 
 const int kWidth = 640;
@@ -380,6 +383,42 @@ TEST_F(BagObjectsGlTest, TheObjectElementCarriesTheContentOnlyWhenSet)
     objects.push_back(emptyContent);
     katest::quietly([&] { emptyContent->loadState(saved.FirstChildElement()->NextSiblingElement("Object")); });
     EXPECT_STREQ(emptyContent->effectiveId().c_str(), "box");
+}
+
+TEST_F(BagObjectsGlTest, TheCountFormatFillsItsStringAndNothingElse)
+{
+    MenuPageTraits traits = kSlotsTraits;
+    traits.guiPath = "Slots/Hostile.lua";
+    SlotsPage* hostile = nullptr;
+    katest::quietly([&] {
+        hostile = new SlotsPage(context, traits);
+        hostile->loadGui();
+    });
+    InventorySlot* slot = new InventorySlot(hostile, hostile->gui.buttonLayout("slot0"));
+    place("a", slot);
+    place("b", slot);
+    EXPECT_STREQ(slot->text.text().c_str(), "%n%d 2%x");
+    for (InventoryObject* object : objects)
+        delete object;
+    objects.clear();
+    delete slot;
+    katest::quietly([&] {
+        hostile->unloadGui();
+        delete hostile;
+    });
+}
+
+TEST_F(BagObjectsGlTest, TheInventoryLoadReadsItsCatalogueAndRecipes)
+{
+    Inventory inventory(context);
+    katest::quietly([&] { inventory.Load(); });
+    EXPECT_STREQ(inventory.objectName("lamp").c_str(), "Lamp");
+    EXPECT_STREQ(inventory.objectDescription("lamp").c_str(), "An oil lamp");
+    ASSERT_EQ(inventory.recipes.size(), 1u);
+    EXPECT_STREQ(inventory.recipes[0].id.c_str(), "light");
+    ASSERT_EQ(inventory.recipes[0].transformedIn.size(), 2u);
+    EXPECT_STREQ(inventory.recipes[0].transformedIn[0].c_str(), "litLamp");
+    katest::quietly([&] { inventory.unload(); });
 }
 
 } // namespace
