@@ -6,9 +6,9 @@
 //
 // Here: the page's GUI with the menu pages' shared behaviour (entering
 // and leaving, locks, texts, highlights, tutorial events of its buttons),
-// the saved element, the scripts and the list of objects added. The
-// objects' pictures, their slots and the combinations come with the page
-// itself.
+// the saved element, the scripts, the list of objects added, and the
+// object catalogue and recipes it reads when it loads. The objects placed
+// in their slots and the combinations come with the page itself.
 #include <tinyxml.h>
 
 #include "base/GameContext.h"

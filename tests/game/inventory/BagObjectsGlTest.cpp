@@ -99,12 +99,9 @@ protected:
     void setThreshold(const std::string& line)
     {
         katest::writeFile(root + "/work/Inventory/InventoryObject.lua",
-                          line + "\nKaButtonLayout{name = \"object\", sizeType = "
-                                 "Percent, size = {1, 1},\n"
-                                 "    KaSpriteLayout{name = \"upLayout\", sizeType "
-                                 "= Percent, size = {1, 1}},\n"
-                                 "    KaSpriteLayout{name = \"content\", sizeType "
-                                 "= Percent, size = {0.5, 0.5}}}\n");
+                          line + "\nKaButtonLayout{name = \"object\", sizeType = Percent, size = {1, 1},\n"
+                                 "    KaSpriteLayout{name = \"upLayout\", sizeType = Percent, size = {1, 1}},\n"
+                                 "    KaSpriteLayout{name = \"content\", sizeType = Percent, size = {0.5, 0.5}}}\n");
     }
 
     InventoryObject* place(const char* id, InventorySlot* slot)
@@ -369,8 +366,8 @@ TEST_F(BagObjectsGlTest, TheObjectElementCarriesTheContentOnlyWhenSet)
     document.LinkEndChild(parent);
     lamp->saveState(parent);
     box->saveState(parent);
-    EXPECT_EQ(katest::printedXml(document), "<Inventory><Object id=\"lamp\" /><Object id=\"box\" "
-                                            "contentID=\"key\" /></Inventory>");
+    EXPECT_EQ(katest::printedXml(document),
+              "<Inventory><Object id=\"lamp\" /><Object id=\"box\" contentID=\"key\" /></Inventory>");
 
     TiXmlDocument saved;
     ASSERT_TRUE(KaXmlParse(saved, "<Object contentID=\"key\"/><Object id=\"box\" contentID=\"\"/>"));
