@@ -4,6 +4,8 @@ dofile("GUI/PageStyle.lua")
 
 textFormat = pageTextFormat
 defaultText = "page.inventory.default"
+-- The count over a stack of two objects or more.
+slotTextFormat = "<color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>x%s"
 
 pageRoot("inventory", "inventory.tab.inventory", {
     KaButtonLayout{name = "backgroundText", sizeType = Percent, size = {0.9, 0.16}, positionType = Percent,

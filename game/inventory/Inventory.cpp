@@ -50,6 +50,8 @@ void Inventory::Load()
         {"exit", &Inventory::onExit, true},
     };
     bindButtons(this, bindings);
+    readCatalogue(catalogue, "Inventory/Objects/Objects.xml");
+    recipes = readRecipes("Inventory/Objects/Combinations.xml");
     scripts.attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);

@@ -6,17 +6,16 @@
 //
 // Here: the page's GUI with the menu pages' shared behaviour (entering
 // and leaving, locks, texts, highlights, tutorial events of its buttons),
-// the saved element, the scripts and the list of objects added. The
-// objects' pictures, their slots and the combinations come with the page
-// itself.
+// the saved element, the scripts, the list of objects added, and the
+// object catalogue and recipes it reads when it loads. The objects placed
+// in their slots and the combinations come with the page itself.
+#include <tinyxml.h>
+
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
 #include "core/KaLua.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-
-class TiXmlElement;
-class TiXmlNode;
 
 class Inventory : public MenuPage
 {
@@ -52,6 +51,34 @@ public:
     // The game is left: the page is left, its GUI goes, and every object.
     void unload();
 
+    // A recipe of "Inventory/Objects/Combinations.xml": the effective ids
+    // it takes, what each ingredient becomes (empty: consumed) and the ids
+    // it adds.
+    struct Combination
+    {
+        KaString id;
+        KaArray<KaString> in;
+        // Parallel to in.
+        KaArray<KaString> transformedIn;
+        KaArray<KaString> out;
+    };
+
+    // The display name and description of an effective id in the
+    // catalogue; empty when no entry gives one.
+    KaString objectName(const KaString& id);
+    KaString objectDescription(const KaString& id);
+
+    // Parses the catalogue file into the document (emptied first); a file
+    // that cannot be read is logged and leaves it empty.
+    static bool readCatalogue(TiXmlDocument& document, const KaString& path);
+    // The recipes of the file in file order; none, with a log line, when it
+    // cannot be read or has no "Combinations".
+    static KaArray<Combination> readRecipes(const KaString& path);
+    // The attribute of the first "Object" of that id having it; the
+    // operation names the log line of a catalogue without "Objects".
+    static KaString catalogueText(const TiXmlDocument& document, const KaString& id, const char* attribute,
+                                  const char* operation);
+
     // One object carried.
     struct HeldObject
     {
@@ -64,6 +91,9 @@ public:
     KaLuaScript scripts;
     // In the order they were added.
     KaArray<HeldObject> objects;
+    // Read by Load, searched on every lookup.
+    TiXmlDocument catalogue;
+    KaArray<Combination> recipes;
 
 private:
     Inventory(const Inventory&) = delete;
