@@ -1,0 +1,85 @@
+#pragma once
+// What the dialogs book and the objectives book share: the text of a
+// printed line, how the lines of a stored page fill a printed page, and
+// how what does not fit moves on to a later stored page. Recording only
+// appends; a stored page is split when it is shown.
+#include <functional>
+
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaTextLayout.h"
+
+namespace book {
+
+// The indentation of one step: three no-break spaces, which keep a line
+// from wrapping or losing its indent.
+extern const char* const kIndent;
+
+// A heard line: indented unless it opens its dialog, then the speaker's
+// name (its text when it has one, else the key itself) and the line's
+// text. A line without text prints only its indent and dash; a missing
+// speaker counts as empty.
+KaString dialogLine(bool first, const KaString* text, const KaString* speaker, const KaString* speakerName);
+// An objective: one indent per level, then its text (nothing without one).
+KaString objectiveLine(int depth, const KaString* text);
+
+// The running height of a printed page: it starts at the spacer's height;
+// each printed line adds its own, and half again when asked. The first
+// printed line always stays, however tall, so that a page never ends up
+// empty while its line moves on forever.
+class PageFit
+{
+public:
+    PageFit(float pageHeight, float spacerHeight);
+    // Whether the line fits below those before it; a line that does not
+    // fit leaves the height as it was.
+    bool take(float lineHeight, bool extraHalf);
+    unsigned int printed() const { return m_printed; }
+    float height() const { return m_height; }
+
+private:
+    float m_pageHeight;
+    float m_height;
+    unsigned int m_printed;
+};
+
+// Moves the lines of 'from' at 'at' and after to the end of 'to', in
+// order, by position: repeated ids move as they stand.
+template <class Line>
+void moveTail(KaArray<Line>& from, unsigned int at, KaArray<Line>& to)
+{
+    for (unsigned int i = at; i < from.size(); ++i)
+        to.pushBack(from[i]);
+    if (at < from.size())
+        from.resize(at);
+}
+
+// One line as a book prints it.
+struct PrintLine
+{
+    KaString text;
+    // Where it sits below its predecessor, in predecessor heights.
+    float offset;
+    // Counts half its height again in the running height.
+    bool extraHalf;
+    bool underline;
+};
+
+// The printed lines of one side of the open book, owned by the book.
+typedef KaArray<KaTextLayout*> PrintedLayouts;
+
+// Destroys the side's printed lines (the spacer heads their chain).
+void clearSide(KaLuaGUI& gui, const char* pageName, PrintedLayouts& layouts);
+
+// The page numbers of the double page at p (p + 1 and p + 2).
+void showPageNumbers(KaLuaGUI& gui, unsigned int p);
+
+// Prints the lines that 'line' gives (false for a line not printed) on
+// the side 'pageName', below a spacer line; the turn buttons follow the
+// stored page's index. Returns the index of the first line that did not
+// fit, the count when all did.
+unsigned int printPage(KaLuaGUI& gui, const char* pageName, unsigned int index, PrintedLayouts& layouts,
+                       unsigned int count, const std::function<bool(unsigned int, PrintLine&)>& line);
+
+} // namespace book
