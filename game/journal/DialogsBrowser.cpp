@@ -23,21 +23,105 @@ const MenuPageTraits kTraits = {"dialogsBrowser",
                                 true,
                                 true};
 
+// "1" reads as true; any other value, or none, as false.
+bool flag(const TiXmlElement* element, const char* name)
+{
+    int value = 0;
+    return element->QueryIntAttribute(name, &value) == TIXML_SUCCESS && value == 1;
+}
+
 } // namespace
 
-DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits)
+BrowserPage::BrowserPage()
 {
+}
+
+BrowserPage::~BrowserPage()
+{
+}
+
+void BrowserPage::addLine(const KaString& id, bool first, bool show)
+{
+    DialogData line;
+    line.id = id;
+    line.first = first;
+    line.show = show;
+    lines.pushBack(line);
+}
+
+bool BrowserPage::contains(const KaString& id) const
+{
+    for (unsigned int i = 0; i < lines.size(); ++i)
+        if (lines[i].id == id)
+            return true;
+    return false;
+}
+
+void BrowserPage::saveState(TiXmlNode* parent) const
+{
+    TiXmlElement* page = new TiXmlElement("Page");
+    for (unsigned int i = 0; i < lines.size(); ++i) {
+        TiXmlElement* played = new TiXmlElement("Played");
+        played->SetAttribute("id", lines[i].id.c_str());
+        played->SetAttribute("first", lines[i].first ? "1" : "0");
+        played->SetAttribute("show", lines[i].show ? "1" : "0");
+        page->LinkEndChild(played);
+    }
+    parent->LinkEndChild(page);
+}
+
+void BrowserPage::loadState(const TiXmlElement* element)
+{
+    for (const TiXmlElement* played = element->FirstChildElement("Played"); played;
+         played = played->NextSiblingElement("Played")) {
+        const char* id = played->Attribute("id");
+        addLine(id ? id : "", flag(played, "first"), flag(played, "show"));
+    }
+}
+
+DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits), currentPage(0)
+{
+}
+
+DialogsBrowser::~DialogsBrowser()
+{
+    clearPrinted();
+    clearPages();
 }
 
 void DialogsBrowser::Load()
 {
     loadBook(this, "quitButton");
+    clearPages();
+    clearPrinted();
+    currentPage = 0;
 }
 
 void DialogsBrowser::enter()
 {
     KaLog("[DialogsBrowser] enter\n");
-    MenuPage::enter();
+    beginEnter();
+    showCurrentPages(currentPage);
+    setVisible(true);
+    showRestingText();
+}
+
+void DialogsBrowser::leave()
+{
+    if (!visible())
+        return;
+    clearPrinted();
+    MenuPage::leave();
+}
+
+void DialogsBrowser::unload()
+{
+    if (!gui.loaded)
+        return;
+    leave();
+    clearPrinted();
+    unloadGui();
+    clearPages();
 }
 
 bool DialogsBrowser::onQuit()
@@ -50,27 +134,45 @@ bool DialogsBrowser::onQuit()
 bool DialogsBrowser::onNextPage()
 {
     tutorialEvent("NextPage");
+    if (currentPage + 2 < pages.size())
+        currentPage += 2;
+    showCurrentPages(currentPage);
     return false;
 }
 
 bool DialogsBrowser::onPreviousPage()
 {
     tutorialEvent("PreviousPage");
+    if (currentPage >= 2)
+        currentPage -= 2;
+    showCurrentPages(currentPage);
     return false;
 }
 
-DialogsBrowser::~DialogsBrowser()
+void DialogsBrowser::saveState(TiXmlNode* parent) const
 {
+    TiXmlElement* element = new TiXmlElement("DialogsBrowser");
+    KaString page;
+    page.format("%d", int(currentPage));
+    element->SetAttribute("currentPage", page.c_str());
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        pages[i]->saveState(element);
+    parent->LinkEndChild(element);
 }
 
-void DialogsBrowser::saveState(TiXmlNode* parent)
+void DialogsBrowser::loadState(const TiXmlElement* element)
 {
-    parent->LinkEndChild(new TiXmlElement("DialogsBrowser"));
-}
-
-void DialogsBrowser::loadState(const TiXmlElement*)
-{
-    // The record's saved form comes with the page.
+    clearPages();
+    currentPage = 0;
+    int page = 0;
+    if (element->QueryIntAttribute("currentPage", &page) == TIXML_SUCCESS)
+        currentPage = unsigned(page);
+    for (const TiXmlElement* child = element->FirstChildElement("Page"); child;
+         child = child->NextSiblingElement("Page")) {
+        BrowserPage* stored = new BrowserPage();
+        stored->loadState(child);
+        pages.pushBack(stored);
+    }
 }
 
 void DialogsBrowser::addDialog(bool first, const KaString& id)
@@ -78,24 +180,78 @@ void DialogsBrowser::addDialog(bool first, const KaString& id)
     const KaString* speaker = m_context.locFile().avatar(id);
     if (!speaker || speaker->isEmpty())
         return;
-    DialogLine line;
-    line.id = id;
-    line.first = first;
-    line.show = true;
-    lines.pushBack(line);
+    lastPage()->addLine(id, first, true);
+}
+
+void DialogsBrowser::addAnswer(const KaString& id)
+{
+    lastPage()->addLine(id, false, false);
 }
 
 bool DialogsBrowser::hasDialog(const KaString& id) const
 {
-    for (unsigned int i = 0; i < lines.size(); ++i)
-        if (lines[i].id == id)
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        if (pages[i]->contains(id))
             return true;
     return false;
 }
 
-void DialogsBrowser::unload()
+BrowserPage* DialogsBrowser::lastPage()
 {
-    leave();
-    unloadGui();
-    lines.clear();
+    if (pages.isEmpty())
+        pages.pushBack(new BrowserPage());
+    return pages[pages.size() - 1];
+}
+
+void DialogsBrowser::clearPages()
+{
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        delete pages[i];
+    pages.clear();
+}
+
+void DialogsBrowser::clearPrinted()
+{
+    book::clearSide(gui, "leftPage", leftLayouts);
+    book::clearSide(gui, "rightPage", rightLayouts);
+}
+
+void DialogsBrowser::showCurrentPages(unsigned int p)
+{
+    if (!gui.loaded)
+        return;
+    p -= p % 2;
+    clearPrinted();
+    book::showPageNumbers(gui, p);
+    if (p < pages.size())
+        layoutPage(p, leftLayouts);
+    if (p + 1 < pages.size())
+        layoutPage(p + 1, rightLayouts);
+}
+
+void DialogsBrowser::layoutPage(unsigned int index, book::PrintedLayouts& layouts)
+{
+    const KaArray<DialogData>& lines = pages[index]->lines;
+    const LocFile& texts = m_context.locFile();
+    const unsigned int fit =
+        book::printPage(gui, index % 2 ? "rightPage" : "leftPage", index, layouts, lines.size(),
+                        [&](unsigned int i, book::PrintLine& line) {
+                            const DialogData& data = lines[i];
+                            if (!data.show)
+                                return false;
+                            const KaString* speaker = texts.avatar(data.id);
+                            line.text = book::dialogLine(data.first, texts.text(data.id), speaker,
+                                                         speaker ? texts.text(*speaker) : nullptr);
+                            // A dialog's first line sits half a line lower.
+                            line.offset = data.first ? 1.5f : 1.0f;
+                            line.extraHalf = data.first;
+                            return true;
+                        });
+    if (fit < lines.size()) {
+        if (index + 1 == pages.size())
+            pages.pushBack(new BrowserPage());
+        book::moveTail(pages[index]->lines, fit, pages[pages.size() - 1]->lines);
+    }
+    if (index + 1 == pages.size())
+        guiSetVisible(gui, "nextPage", false);
 }
