@@ -80,7 +80,8 @@ bool PageFit::take(float lineHeight, bool extraHalf)
 
 void clearSide(KaLuaGUI& gui, const char* pageName, PrintedLayouts& layouts)
 {
-    if (KaLayout* page = guiNode(gui, pageName))
+    // Quietly: the GUI may be gone already.
+    if (KaLayout* page = dynamic_cast<KaLayout*>(gui.layout(pageName)))
         if (page->childCount() > 0)
             page->removeChild(page->child(0));
     // Last first: each line is the child of the one before it.
