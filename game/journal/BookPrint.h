@@ -5,6 +5,9 @@
 // appends; a stored page is split when it is shown.
 #include <functional>
 
+#include "base/GameContext.h"
+#include "base/GuiLookup.h"
+#include "base/MenuPage.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 #include "ui/KaLuaGUI.h"
@@ -83,3 +86,127 @@ unsigned int printPage(KaLuaGUI& gui, const char* pageName, unsigned int index, 
                        unsigned int count, const std::function<bool(unsigned int, PrintLine&)>& line);
 
 } // namespace book
+
+// A book of the menu bar: its stored pages of Line, the double page shown
+// (stored pages currentPage and currentPage + 1) and its turns. Each book
+// says how one of its lines prints.
+template <class StoredPage, class Line>
+class Book : public MenuPage
+{
+public:
+    Book(GameContext& context, const MenuPageTraits& traits) : MenuPage(context, traits), currentPage(0) {}
+    ~Book() override
+    {
+        clearPrinted();
+        clearPages();
+    }
+
+    // Nothing unless shown: the printed lines go, then the book is left.
+    void leave()
+    {
+        if (!visible())
+            return;
+        clearPrinted();
+        MenuPage::leave();
+    }
+
+    // Buttons: the tutorial event, then the button's work.
+    bool onQuit()
+    {
+        tutorialEvent("Quit");
+        leave();
+        return false;
+    }
+    bool onNextPage()
+    {
+        tutorialEvent("NextPage");
+        if (currentPage + 2 < pages.size())
+            currentPage += 2;
+        showCurrentPages(currentPage);
+        return false;
+    }
+    bool onPreviousPage()
+    {
+        tutorialEvent("PreviousPage");
+        if (currentPage >= 2)
+            currentPage -= 2;
+        showCurrentPages(currentPage);
+        return false;
+    }
+
+    // The double page whose left side is stored page p (made even); the
+    // stored pages shown are split on the way.
+    void showCurrentPages(unsigned int p)
+    {
+        if (!gui.loaded)
+            return;
+        p -= p % 2;
+        clearPrinted();
+        book::showPageNumbers(gui, p);
+        if (p < pages.size())
+            layoutPage(p, leftLayouts);
+        // The left side may have added a page.
+        if (p + 1 < pages.size())
+            layoutPage(p + 1, rightLayouts);
+    }
+
+    book::PrintedLayouts leftLayouts;
+    book::PrintedLayouts rightLayouts;
+    // Owned; what does not fit a shown page moves to the last one.
+    KaArray<StoredPage*> pages;
+    // The stored page shown on the left.
+    unsigned int currentPage;
+
+protected:
+    // The printed form of a line; false for a line not printed.
+    virtual bool printLine(const Line& line, book::PrintLine& printed) = 0;
+
+    // The book's load: its GUI and turns bound, hidden, nothing stored.
+    template <class Page>
+    void loadPages(Page* page)
+    {
+        loadBook(page, "quitButton");
+        clearPages();
+        clearPrinted();
+        currentPage = 0;
+    }
+    // The game is left: the book is left and its GUI and pages go.
+    void unloadPages()
+    {
+        if (!gui.loaded)
+            return;
+        leave();
+        clearPrinted();
+        unloadGui();
+        clearPages();
+    }
+    void clearPages()
+    {
+        for (unsigned int i = 0; i < pages.size(); ++i)
+            delete pages[i];
+        pages.clear();
+    }
+    void clearPrinted()
+    {
+        book::clearSide(gui, "leftPage", leftLayouts);
+        book::clearSide(gui, "rightPage", rightLayouts);
+    }
+
+private:
+    // Prints stored page index on its side; what does not fit goes to the
+    // end of the last stored page (a new one when index is the last).
+    void layoutPage(unsigned int index, book::PrintedLayouts& layouts)
+    {
+        const KaArray<Line>& lines = pages[index]->lines;
+        const unsigned int fit =
+            book::printPage(gui, index % 2 ? "rightPage" : "leftPage", index, layouts, lines.size(),
+                            [&](unsigned int i, book::PrintLine& printed) { return printLine(lines[i], printed); });
+        if (fit < lines.size()) {
+            if (index + 1 == pages.size())
+                pages.pushBack(new StoredPage());
+            book::moveTail(pages[index]->lines, fit, pages[pages.size() - 1]->lines);
+        }
+        if (index + 1 == pages.size())
+            guiSetVisible(gui, "nextPage", false);
+    }
+};

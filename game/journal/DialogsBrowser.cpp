@@ -79,22 +79,17 @@ void BrowserPage::loadState(const TiXmlElement* element)
     }
 }
 
-DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits), currentPage(0)
+DialogsBrowser::DialogsBrowser(GameContext& context) : Book(context, kTraits)
 {
 }
 
 DialogsBrowser::~DialogsBrowser()
 {
-    clearPrinted();
-    clearPages();
 }
 
 void DialogsBrowser::Load()
 {
-    loadBook(this, "quitButton");
-    clearPages();
-    clearPrinted();
-    currentPage = 0;
+    loadPages(this);
 }
 
 void DialogsBrowser::enter()
@@ -106,47 +101,9 @@ void DialogsBrowser::enter()
     showRestingText();
 }
 
-void DialogsBrowser::leave()
-{
-    if (!visible())
-        return;
-    clearPrinted();
-    MenuPage::leave();
-}
-
 void DialogsBrowser::unload()
 {
-    if (!gui.loaded)
-        return;
-    leave();
-    clearPrinted();
-    unloadGui();
-    clearPages();
-}
-
-bool DialogsBrowser::onQuit()
-{
-    tutorialEvent("Quit");
-    leave();
-    return false;
-}
-
-bool DialogsBrowser::onNextPage()
-{
-    tutorialEvent("NextPage");
-    if (currentPage + 2 < pages.size())
-        currentPage += 2;
-    showCurrentPages(currentPage);
-    return false;
-}
-
-bool DialogsBrowser::onPreviousPage()
-{
-    tutorialEvent("PreviousPage");
-    if (currentPage >= 2)
-        currentPage -= 2;
-    showCurrentPages(currentPage);
-    return false;
+    unloadPages();
 }
 
 void DialogsBrowser::saveState(TiXmlNode* parent) const
@@ -203,55 +160,15 @@ BrowserPage* DialogsBrowser::lastPage()
     return pages[pages.size() - 1];
 }
 
-void DialogsBrowser::clearPages()
+bool DialogsBrowser::printLine(const DialogData& line, book::PrintLine& printed)
 {
-    for (unsigned int i = 0; i < pages.size(); ++i)
-        delete pages[i];
-    pages.clear();
-}
-
-void DialogsBrowser::clearPrinted()
-{
-    book::clearSide(gui, "leftPage", leftLayouts);
-    book::clearSide(gui, "rightPage", rightLayouts);
-}
-
-void DialogsBrowser::showCurrentPages(unsigned int p)
-{
-    if (!gui.loaded)
-        return;
-    p -= p % 2;
-    clearPrinted();
-    book::showPageNumbers(gui, p);
-    if (p < pages.size())
-        layoutPage(p, leftLayouts);
-    if (p + 1 < pages.size())
-        layoutPage(p + 1, rightLayouts);
-}
-
-void DialogsBrowser::layoutPage(unsigned int index, book::PrintedLayouts& layouts)
-{
-    const KaArray<DialogData>& lines = pages[index]->lines;
+    if (!line.show)
+        return false;
     const LocFile& texts = m_context.locFile();
-    const unsigned int fit =
-        book::printPage(gui, index % 2 ? "rightPage" : "leftPage", index, layouts, lines.size(),
-                        [&](unsigned int i, book::PrintLine& line) {
-                            const DialogData& data = lines[i];
-                            if (!data.show)
-                                return false;
-                            const KaString* speaker = texts.avatar(data.id);
-                            line.text = book::dialogLine(data.first, texts.text(data.id), speaker,
-                                                         speaker ? texts.text(*speaker) : nullptr);
-                            // A dialog's first line sits half a line lower.
-                            line.offset = data.first ? 1.5f : 1.0f;
-                            line.extraHalf = data.first;
-                            return true;
-                        });
-    if (fit < lines.size()) {
-        if (index + 1 == pages.size())
-            pages.pushBack(new BrowserPage());
-        book::moveTail(pages[index]->lines, fit, pages[pages.size() - 1]->lines);
-    }
-    if (index + 1 == pages.size())
-        guiSetVisible(gui, "nextPage", false);
+    const KaString* speaker = texts.avatar(line.id);
+    printed.text = book::dialogLine(line.first, texts.text(line.id), speaker, speaker ? texts.text(*speaker) : nullptr);
+    // A dialog's first line sits half a line lower.
+    printed.offset = line.first ? 1.5f : 1.0f;
+    printed.extraHalf = line.first;
+    return true;
 }

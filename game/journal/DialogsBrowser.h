@@ -40,7 +40,7 @@ public:
     KaArray<DialogData> lines;
 };
 
-class DialogsBrowser : public MenuPage
+class DialogsBrowser : public Book<BrowserPage, DialogData>
 {
 public:
     explicit DialogsBrowser(GameContext& context);
@@ -51,16 +51,9 @@ public:
     void Load();
     // The double page at currentPage, then the book shown.
     void enter();
-    // Nothing unless shown: the printed lines go, then the book is left.
-    void leave();
     // The game is left: the book is left, its GUI goes and the record
     // empties.
     void unload();
-
-    // Buttons: the tutorial event, then the button's work.
-    bool onQuit();
-    bool onNextPage();
-    bool onPreviousPage();
 
     // Appends the element "DialogsBrowser" to the save document.
     void saveState(TiXmlNode* parent) const;
@@ -75,22 +68,12 @@ public:
     // Some line of the record, shown or not, has that id (exact bytes).
     bool hasDialog(const KaString& id) const;
 
-    // The double page whose left side is stored page p (made even).
-    void showCurrentPages(unsigned int p);
-
-    book::PrintedLayouts leftLayouts;
-    book::PrintedLayouts rightLayouts;
-    // The record; new lines go to the last page. Owned.
-    KaArray<BrowserPage*> pages;
-    // The stored page shown on the left.
-    unsigned int currentPage;
+protected:
+    bool printLine(const DialogData& line, book::PrintLine& printed) override;
 
 private:
     DialogsBrowser(const DialogsBrowser&) = delete;
     DialogsBrowser& operator=(const DialogsBrowser&) = delete;
 
     BrowserPage* lastPage();
-    void clearPages();
-    void clearPrinted();
-    void layoutPage(unsigned int index, book::PrintedLayouts& layouts);
 };

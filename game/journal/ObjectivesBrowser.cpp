@@ -182,33 +182,23 @@ void ObjectivesPage::addLine(const KaString& id, int depth, bool visible)
     lines.pushBack(line);
 }
 
-ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : MenuPage(context, kTraits), currentPage(0)
+ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : Book(context, kTraits)
 {
 }
 
 ObjectivesBrowser::~ObjectivesBrowser()
 {
-    clearPrinted();
-    clearPages();
 }
 
 void ObjectivesBrowser::Load()
 {
-    loadBook(this, "quitButton");
+    loadPages(this);
     clearObjectives();
-    clearPages();
-    clearPrinted();
-    currentPage = 0;
 }
 
 void ObjectivesBrowser::unload()
 {
-    if (!gui.loaded)
-        return;
-    leave();
-    clearPrinted();
-    unloadGui();
-    clearPages();
+    unloadPages();
 }
 
 void ObjectivesBrowser::enter()
@@ -220,39 +210,6 @@ void ObjectivesBrowser::enter()
         showCurrentPages(p);
     setVisible(true);
     showRestingText();
-}
-
-void ObjectivesBrowser::leave()
-{
-    if (!visible())
-        return;
-    clearPrinted();
-    MenuPage::leave();
-}
-
-bool ObjectivesBrowser::onQuit()
-{
-    tutorialEvent("Quit");
-    leave();
-    return false;
-}
-
-bool ObjectivesBrowser::onNextPage()
-{
-    tutorialEvent("NextPage");
-    if (currentPage + 2 < pages.size())
-        currentPage += 2;
-    showCurrentPages(currentPage);
-    return false;
-}
-
-bool ObjectivesBrowser::onPreviousPage()
-{
-    tutorialEvent("PreviousPage");
-    if (currentPage >= 2)
-        currentPage -= 2;
-    showCurrentPages(currentPage);
-    return false;
 }
 
 bool ObjectivesBrowser::addObjective(const KaString& id, const KaString& parentId)
@@ -278,53 +235,13 @@ void ObjectivesBrowser::buildPages()
     pages.pushBack(page);
 }
 
-void ObjectivesBrowser::clearPages()
+bool ObjectivesBrowser::printLine(const ObjectifData& line, book::PrintLine& printed)
 {
-    for (unsigned int i = 0; i < pages.size(); ++i)
-        delete pages[i];
-    pages.clear();
-}
-
-void ObjectivesBrowser::clearPrinted()
-{
-    book::clearSide(gui, "leftPage", leftLayouts);
-    book::clearSide(gui, "rightPage", rightLayouts);
-}
-
-void ObjectivesBrowser::showCurrentPages(unsigned int p)
-{
-    if (!gui.loaded)
-        return;
-    p -= p % 2;
-    clearPrinted();
-    book::showPageNumbers(gui, p);
-    if (p < pages.size())
-        layoutPage(p, leftLayouts);
-    if (p + 1 < pages.size())
-        layoutPage(p + 1, rightLayouts);
-}
-
-void ObjectivesBrowser::layoutPage(unsigned int index, book::PrintedLayouts& layouts)
-{
-    const KaArray<ObjectifData>& lines = pages[index]->lines;
-    const LocFile& texts = m_context.locFile();
-    const unsigned int fit =
-        book::printPage(gui, index % 2 ? "rightPage" : "leftPage", index, layouts, lines.size(),
-                        [&](unsigned int i, book::PrintLine& line) {
-                            const ObjectifData& data = lines[i];
-                            line.text = book::objectiveLine(data.depth, texts.text(data.id));
-                            // A top-level objective sits a fifth of a line
-                            // lower, and counts half a line more.
-                            line.offset = data.depth == 0 ? 1.2f : 1.0f;
-                            line.extraHalf = data.depth == 0;
-                            line.underline = !data.visible;
-                            return true;
-                        });
-    if (fit < lines.size()) {
-        if (index + 1 == pages.size())
-            pages.pushBack(new ObjectivesPage());
-        book::moveTail(pages[index]->lines, fit, pages[pages.size() - 1]->lines);
-    }
-    if (index + 1 == pages.size())
-        guiSetVisible(gui, "nextPage", false);
+    printed.text = book::objectiveLine(line.depth, m_context.locFile().text(line.id));
+    // A top-level objective sits a fifth of a line lower, and counts half a
+    // line more.
+    printed.offset = line.depth == 0 ? 1.2f : 1.0f;
+    printed.extraHalf = line.depth == 0;
+    printed.underline = !line.visible;
+    return true;
 }

@@ -88,7 +88,7 @@ public:
     KaArray<ObjectifData> lines;
 };
 
-class ObjectivesBrowser : public MenuPage
+class ObjectivesBrowser : public Book<ObjectivesPage, ObjectifData>
 {
 public:
     explicit ObjectivesBrowser(GameContext& context);
@@ -102,13 +102,6 @@ public:
     // Pages rebuilt from the tree, each one before the current double page
     // split on the way, then the book shown.
     void enter();
-    // Nothing unless shown: the printed lines go, then the book is left.
-    void leave();
-
-    // Buttons: the tutorial event, then the button's work.
-    bool onQuit();
-    bool onNextPage();
-    bool onPreviousPage();
 
     // Adds to the tree (an empty parent is the top); true when added.
     bool addObjective(const KaString& id, const KaString& parentId);
@@ -116,24 +109,15 @@ public:
     // The tree empties; the root stays.
     void clearObjectives();
 
-    // The double page whose left side is stored page p (made even).
-    void showCurrentPages(unsigned int p);
-
-    book::PrintedLayouts leftLayouts;
-    book::PrintedLayouts rightLayouts;
-    // Rebuilt from the tree at every enter, split when shown; owned.
-    KaArray<ObjectivesPage*> pages;
     // The top of the tree, with an empty id; it saves the whole tree.
     Objectif root;
-    // The stored page shown on the left.
-    unsigned int currentPage;
+
+protected:
+    bool printLine(const ObjectifData& line, book::PrintLine& printed) override;
 
 private:
     ObjectivesBrowser(const ObjectivesBrowser&) = delete;
     ObjectivesBrowser& operator=(const ObjectivesBrowser&) = delete;
 
     void buildPages();
-    void clearPages();
-    void clearPrinted();
-    void layoutPage(unsigned int index, book::PrintedLayouts& layouts);
 };
