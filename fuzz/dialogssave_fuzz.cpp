@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
+#include "KaTestXml.h"
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
 #include "journal/DialogsBrowser.h"
@@ -30,10 +31,7 @@ std::string saved(const DialogsBrowser& book)
 {
     TiXmlDocument document;
     book.saveState(&document);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
-    return printer.CStr();
+    return katest::printedXml(document);
 }
 
 } // namespace

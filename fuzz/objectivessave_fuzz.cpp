@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
+#include "KaTestXml.h"
 #include "core/KaXml.h"
 #include "journal/ObjectivesBrowser.h"
 
@@ -36,10 +37,7 @@ std::string saved(const Objectif& node)
 {
     TiXmlDocument document;
     node.saveState(&document);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
-    return printer.CStr();
+    return katest::printedXml(document);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // What the dialogs book and the objectives book share: the text of a
-// printed line, how the lines of a stored page fill a printed page, and
-// how what does not fit moves on to a later stored page. Recording only
+// printed line, how the lines of a stored page fill a printed page, how
+// what does not fit moves on to a later stored page, and the book itself
+// (its stored pages, the double page shown and its turns). Recording only
 // appends; a stored page is split when it is shown.
 #include <functional>
 

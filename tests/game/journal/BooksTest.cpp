@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "KaTestXml.h"
+
 #include "MenuPagesFixture.h"
 #include "ui/KaTextLayout.h"
 
@@ -56,10 +58,7 @@ protected:
     {
         TiXmlDocument document;
         book.saveState(&document);
-        TiXmlPrinter printer;
-        printer.SetStreamPrinting();
-        document.Accept(&printer);
-        return printer.CStr();
+        return katest::printedXml(document);
     }
 
     static void load(DialogsBrowser& book, const std::string& text)

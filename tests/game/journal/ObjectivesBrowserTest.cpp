@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include "KaTestXml.h"
+
 #include "base/RecordingContext.h"
 #include "journal/ObjectivesBrowser.h"
 
@@ -154,10 +156,7 @@ std::string saved(const Objectif& root)
 {
     TiXmlDocument document;
     root.saveState(&document);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
-    return printer.CStr();
+    return katest::printedXml(document);
 }
 
 // The node read from that text (its first element).
