@@ -4,7 +4,9 @@
 // a switch to each page while it is open. Each row prints the median in
 // milliseconds and as a share of a 60 Hz frame; an opening stays within one
 // frame in a release build. The pages add their rows to kPages as their
-// content grows.
+// content grows. The two books are also timed on their first display of a
+// stored page of kBookLines recorded lines, which splits it; that display
+// too stays within one frame.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -56,6 +58,28 @@ const PageRow kPages[] = {
     {"showPage objectives", InventoryMenu::ObjectivesPage},
 };
 
+// Recorded lines on the books' one stored page.
+const int kBookLines = 2000;
+
+// The dialogs book with one stored page of heard lines, a dialog every five.
+void fillDialogs(DialogsBrowser& book)
+{
+    BrowserPage* page = new BrowserPage();
+    for (int i = 0; i < kBookLines; ++i)
+        page->addLine("speaker.nora", i % 5 == 0, true);
+    book.pages.pushBack(page);
+}
+
+// The objectives book's tree: objectives at the top, each with one below.
+void fillObjectives(ObjectivesBrowser& book)
+{
+    for (int i = 0; i < kBookLines / 2; ++i) {
+        const std::string id = "objective." + std::to_string(i);
+        book.addObjective(id.c_str(), "");
+        book.addObjective((id + ".sub").c_str(), id.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,6 +97,8 @@ int main(int argc, char* argv[])
     Row open{"open", {}};
     Row close{"close", {}};
     std::vector<Row> pages;
+    Row dialogsBook{"dialogs, 2000 lines", {}};
+    Row objectivesBook{"objectives, 2000 lines", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -94,6 +120,19 @@ int main(int argc, char* argv[])
                     for (size_t i = 0; i < pages.size(); ++i)
                         pages[i].milliseconds.push_back(timed([&] { bar.showPage(kPages[i].type); }));
                     close.milliseconds.push_back(timed([&] { bar.close(); }));
+                    gameLoopTurn();
+                    // The books' first display of a long stored page.
+                    bar.dialogsBrowser.leave();
+                    bar.objectivesBrowser.leave();
+                    fillDialogs(bar.dialogsBrowser);
+                    fillObjectives(bar.objectivesBrowser);
+                    bar.open();
+                    gameLoopTurn();
+                    dialogsBook.milliseconds.push_back(
+                        timed([&] { bar.showPage(InventoryMenu::DialogsPage); }));
+                    objectivesBook.milliseconds.push_back(
+                        timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
+                    bar.close();
                     gameLoopTurn();
                 }
                 ok = !bar.isOpened() && warp.inGame;
@@ -119,6 +158,12 @@ int main(int argc, char* argv[])
     print(close, "");
     for (const Row& row : pages)
         print(row, "");
+    bool books = true;
+    for (const Row* row : {&dialogsBook, &objectivesBook}) {
+        const bool within = kabench::median(row->milliseconds) < kFrameMilliseconds;
+        print(*row, within ? "within a frame" : "OVER a frame");
+        books = books && within;
+    }
     std::fflush(stdout);
-    return opening < kFrameMilliseconds ? 0 : 2;
+    return opening < kFrameMilliseconds && books ? 0 : 2;
 }

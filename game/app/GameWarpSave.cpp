@@ -112,7 +112,7 @@ void GameWarp::saveAs(const KaString& fileName)
     inventoryMenu.firstAidKit.saveState(&document);
     inventoryMenu.posology.saveState(&document);
     inventoryMenu.documentsBrowser.saveState(&document);
-    inventoryMenu.objectivesBrowser.rootObjective.saveState(&document);
+    inventoryMenu.objectivesBrowser.root.saveState(&document);
     inventoryMenu.dialogsBrowser.saveState(&document);
     inventoryMenu.diary.saveState(&document);
     puzzleTimeHandler.save(&document);
@@ -238,7 +238,7 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
     if (const TiXmlElement* e = document.FirstChildElement("DocumentsBrowser"))
         inventoryMenu.documentsBrowser.loadState(e);
     if (const TiXmlElement* e = document.FirstChildElement("Objectif"))
-        inventoryMenu.objectivesBrowser.rootObjective.loadState(e);
+        inventoryMenu.objectivesBrowser.root.loadState(e);
     if (const TiXmlElement* e = document.FirstChildElement("DialogsBrowser"))
         inventoryMenu.dialogsBrowser.loadState(e);
     if (const TiXmlElement* e = document.FirstChildElement("Diary"))

@@ -23,69 +23,33 @@ const MenuPageTraits kTraits = {"dialogsBrowser",
                                 true,
                                 true};
 
+// "1" reads as true; any other value, or none, as false.
+bool flag(const TiXmlElement* element, const char* name)
+{
+    int value = 0;
+    return element->QueryIntAttribute(name, &value) == TIXML_SUCCESS && value == 1;
+}
+
 } // namespace
 
-DialogsBrowser::DialogsBrowser(GameContext& context) : MenuPage(context, kTraits)
+BrowserPage::BrowserPage()
 {
 }
 
-void DialogsBrowser::Load()
-{
-    loadBook(this, "quitButton");
-}
-
-void DialogsBrowser::enter()
-{
-    KaLog("[DialogsBrowser] enter\n");
-    MenuPage::enter();
-}
-
-bool DialogsBrowser::onQuit()
-{
-    tutorialEvent("Quit");
-    leave();
-    return false;
-}
-
-bool DialogsBrowser::onNextPage()
-{
-    tutorialEvent("NextPage");
-    return false;
-}
-
-bool DialogsBrowser::onPreviousPage()
-{
-    tutorialEvent("PreviousPage");
-    return false;
-}
-
-DialogsBrowser::~DialogsBrowser()
+BrowserPage::~BrowserPage()
 {
 }
 
-void DialogsBrowser::saveState(TiXmlNode* parent)
+void BrowserPage::addLine(const KaString& id, bool first, bool show)
 {
-    parent->LinkEndChild(new TiXmlElement("DialogsBrowser"));
-}
-
-void DialogsBrowser::loadState(const TiXmlElement*)
-{
-    // The record's saved form comes with the page.
-}
-
-void DialogsBrowser::addDialog(bool first, const KaString& id)
-{
-    const KaString* speaker = m_context.locFile().avatar(id);
-    if (!speaker || speaker->isEmpty())
-        return;
-    DialogLine line;
+    DialogData line;
     line.id = id;
     line.first = first;
-    line.show = true;
+    line.show = show;
     lines.pushBack(line);
 }
 
-bool DialogsBrowser::hasDialog(const KaString& id) const
+bool BrowserPage::contains(const KaString& id) const
 {
     for (unsigned int i = 0; i < lines.size(); ++i)
         if (lines[i].id == id)
@@ -93,9 +57,118 @@ bool DialogsBrowser::hasDialog(const KaString& id) const
     return false;
 }
 
+void BrowserPage::saveState(TiXmlNode* parent) const
+{
+    TiXmlElement* page = new TiXmlElement("Page");
+    for (unsigned int i = 0; i < lines.size(); ++i) {
+        TiXmlElement* played = new TiXmlElement("Played");
+        played->SetAttribute("id", lines[i].id.c_str());
+        played->SetAttribute("first", lines[i].first ? "1" : "0");
+        played->SetAttribute("show", lines[i].show ? "1" : "0");
+        page->LinkEndChild(played);
+    }
+    parent->LinkEndChild(page);
+}
+
+void BrowserPage::loadState(const TiXmlElement* element)
+{
+    for (const TiXmlElement* played = element->FirstChildElement("Played"); played;
+         played = played->NextSiblingElement("Played")) {
+        const char* id = played->Attribute("id");
+        addLine(id ? id : "", flag(played, "first"), flag(played, "show"));
+    }
+}
+
+DialogsBrowser::DialogsBrowser(GameContext& context) : Book(context, kTraits)
+{
+}
+
+DialogsBrowser::~DialogsBrowser()
+{
+}
+
+void DialogsBrowser::Load()
+{
+    loadPages(this);
+}
+
+void DialogsBrowser::enter()
+{
+    KaLog("[DialogsBrowser] enter\n");
+    beginEnter();
+    showCurrentPages(currentPage);
+    setVisible(true);
+    showRestingText();
+}
+
 void DialogsBrowser::unload()
 {
-    leave();
-    unloadGui();
-    lines.clear();
+    unloadPages();
+}
+
+void DialogsBrowser::saveState(TiXmlNode* parent) const
+{
+    TiXmlElement* element = new TiXmlElement("DialogsBrowser");
+    KaString page;
+    page.format("%d", int(currentPage));
+    element->SetAttribute("currentPage", page.c_str());
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        pages[i]->saveState(element);
+    parent->LinkEndChild(element);
+}
+
+void DialogsBrowser::loadState(const TiXmlElement* element)
+{
+    clearPages();
+    currentPage = 0;
+    int page = 0;
+    if (element->QueryIntAttribute("currentPage", &page) == TIXML_SUCCESS)
+        currentPage = unsigned(page);
+    for (const TiXmlElement* child = element->FirstChildElement("Page"); child;
+         child = child->NextSiblingElement("Page")) {
+        BrowserPage* stored = new BrowserPage();
+        stored->loadState(child);
+        pages.pushBack(stored);
+    }
+}
+
+void DialogsBrowser::addDialog(bool first, const KaString& id)
+{
+    const KaString* speaker = m_context.locFile().avatar(id);
+    if (!speaker || speaker->isEmpty())
+        return;
+    lastPage()->addLine(id, first, true);
+}
+
+void DialogsBrowser::addAnswer(const KaString& id)
+{
+    lastPage()->addLine(id, false, false);
+}
+
+bool DialogsBrowser::hasDialog(const KaString& id) const
+{
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        if (pages[i]->contains(id))
+            return true;
+    return false;
+}
+
+BrowserPage* DialogsBrowser::lastPage()
+{
+    if (pages.isEmpty())
+        pages.pushBack(new BrowserPage());
+    return pages[pages.size() - 1];
+}
+
+bool DialogsBrowser::printLine(const DialogData& line, book::PrintLine& printed)
+{
+    if (!line.show)
+        return false;
+    const LocFile& texts = m_context.locFile();
+    const KaString* speaker = texts.avatar(line.id);
+    printed.text = book::dialogLine(line.first, texts.text(line.id), speaker, speaker ? texts.text(*speaker) : nullptr);
+    // A dialog's first line sits half a line lower.
+    printed.offset = line.first ? 1.5f : 1.0f;
+    printed.extraHalf = line.first;
+    return true;
 }

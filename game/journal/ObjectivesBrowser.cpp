@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "core/LocFile.h"
 #include "foundation/KaLog.h"
 
 namespace {
@@ -37,17 +38,51 @@ Objectif::~Objectif()
     clearChildren();
 }
 
-void Objectif::saveState(TiXmlNode* parent)
+void Objectif::saveState(TiXmlNode* parent) const
 {
-    parent->LinkEndChild(new TiXmlElement("Objectif"));
+    TiXmlElement* element = new TiXmlElement("Objectif");
+    element->SetAttribute("id", id.c_str());
+    element->SetAttribute("visible", visible ? "1" : "0");
+    for (unsigned int i = 0; i < children.size(); ++i)
+        children[i]->saveState(element);
+    parent->LinkEndChild(element);
 }
 
-void Objectif::loadState(const TiXmlElement*)
+void Objectif::loadState(const TiXmlElement* element)
 {
-    // The tree's saved form comes with the page.
+    if (!loadAt(element, 0))
+        KaLog("[Objectif] objectives nested deeper than %d levels skipped\n", maxDepth);
+}
+
+bool Objectif::loadAt(const TiXmlElement* element, int level)
+{
+    clearChildren();
+    const char* savedId = element->Attribute("id");
+    if (!savedId)
+        return true;
+    id = savedId;
+    int savedVisible = 0;
+    visible = element->QueryIntAttribute("visible", &savedVisible) == TIXML_SUCCESS && savedVisible != 0;
+    bool whole = true;
+    for (const TiXmlElement* child = element->FirstChildElement("Objectif"); child;
+         child = child->NextSiblingElement("Objectif")) {
+        if (level >= maxDepth) {
+            whole = false;
+            break;
+        }
+        Objectif* node = new Objectif();
+        whole = node->loadAt(child, level + 1) && whole;
+        children.pushBack(node);
+    }
+    return whole;
 }
 
 bool Objectif::add(const KaString& objectiveId, const KaString& parentId)
+{
+    return addAt(objectiveId, parentId, 0);
+}
+
+bool Objectif::addAt(const KaString& objectiveId, const KaString& parentId, int level)
 {
     if (parentId.isEmpty() || parentId == id) {
         if (objectiveId == id)
@@ -55,12 +90,16 @@ bool Objectif::add(const KaString& objectiveId, const KaString& parentId)
         for (unsigned int i = 0; i < children.size(); ++i)
             if (children[i]->id == objectiveId)
                 return false;
+        if (level >= maxDepth) {
+            KaLog("[Objectif] \"%s\" not added: objectives nest %d levels at most\n", objectiveId.c_str(), maxDepth);
+            return false;
+        }
         children.pushBack(new Objectif(objectiveId));
         return true;
     }
     bool added = false;
     for (unsigned int i = 0; i < children.size(); ++i)
-        added = children[i]->add(objectiveId, parentId) || added;
+        added = children[i]->addAt(objectiveId, parentId, level + 1) || added;
     return added;
 }
 
@@ -97,6 +136,28 @@ void Objectif::setVisible(bool value, bool recursive)
         children[i]->setVisible(value, true);
 }
 
+KaArray<ObjectifData> Objectif::collectLines(int depth) const
+{
+    KaArray<ObjectifData> lines;
+    collectInto(lines, depth);
+    return lines;
+}
+
+void Objectif::collectInto(KaArray<ObjectifData>& lines, int depth) const
+{
+    int childDepth = depth;
+    if (!id.isEmpty()) {
+        ObjectifData line;
+        line.id = id;
+        line.visible = visible;
+        line.depth = depth;
+        lines.pushBack(line);
+        childDepth = depth + 1;
+    }
+    for (unsigned int i = 0; i < children.size(); ++i)
+        children[i]->collectInto(lines, childDepth);
+}
+
 void Objectif::clearChildren()
 {
     for (unsigned int i = 0; i < children.size(); ++i)
@@ -104,57 +165,83 @@ void Objectif::clearChildren()
     children.clear();
 }
 
-ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : MenuPage(context, kTraits)
+ObjectivesPage::ObjectivesPage()
 {
 }
 
-void ObjectivesBrowser::Load()
+ObjectivesPage::~ObjectivesPage()
 {
-    loadBook(this, "quitButton");
 }
 
-void ObjectivesBrowser::unload()
+void ObjectivesPage::addLine(const KaString& id, int depth, bool visible)
 {
-    leave();
-    unloadGui();
-    rootObjective.clearChildren();
+    ObjectifData line;
+    line.id = id;
+    line.visible = visible;
+    line.depth = depth;
+    lines.pushBack(line);
 }
 
-void ObjectivesBrowser::enter()
+ObjectivesBrowser::ObjectivesBrowser(GameContext& context) : Book(context, kTraits)
 {
-    KaLog("[ObjectivesBrowser] enter\n");
-    MenuPage::enter();
-}
-
-bool ObjectivesBrowser::onQuit()
-{
-    tutorialEvent("Quit");
-    leave();
-    return false;
-}
-
-bool ObjectivesBrowser::onNextPage()
-{
-    tutorialEvent("NextPage");
-    return false;
-}
-
-bool ObjectivesBrowser::onPreviousPage()
-{
-    tutorialEvent("PreviousPage");
-    return false;
 }
 
 ObjectivesBrowser::~ObjectivesBrowser()
 {
 }
 
+void ObjectivesBrowser::Load()
+{
+    loadPages(this);
+    clearObjectives();
+}
+
+void ObjectivesBrowser::unload()
+{
+    unloadPages();
+}
+
+void ObjectivesBrowser::enter()
+{
+    KaLog("[ObjectivesBrowser] enter\n");
+    beginEnter();
+    buildPages();
+    for (unsigned int p = 0; p <= currentPage; ++p)
+        showCurrentPages(p);
+    setVisible(true);
+    showRestingText();
+}
+
 bool ObjectivesBrowser::addObjective(const KaString& id, const KaString& parentId)
 {
-    return rootObjective.add(id, parentId);
+    return root.add(id, parentId);
 }
 
 void ObjectivesBrowser::completeObjective(const KaString& id, const KaString& parentId)
 {
-    rootObjective.complete(id, parentId);
+    root.complete(id, parentId);
+}
+
+void ObjectivesBrowser::clearObjectives()
+{
+    root.clearChildren();
+}
+
+void ObjectivesBrowser::buildPages()
+{
+    clearPages();
+    ObjectivesPage* page = new ObjectivesPage();
+    page->lines = root.collectLines(0);
+    pages.pushBack(page);
+}
+
+bool ObjectivesBrowser::printLine(const ObjectifData& line, book::PrintLine& printed)
+{
+    printed.text = book::objectiveLine(line.depth, m_context.locFile().text(line.id));
+    // A top-level objective sits a fifth of a line lower, and counts half a
+    // line more.
+    printed.offset = line.depth == 0 ? 1.2f : 1.0f;
+    printed.extraHalf = line.depth == 0;
+    printed.underline = !line.visible;
+    return true;
 }

@@ -89,7 +89,7 @@ TEST_F(GameWarpServicesTest, ATrophyWonTwiceIsAnnouncedOnceButSoundsEachTime)
 
 TEST_F(GameWarpServicesTest, ObjectiveNotificationsNameTheirTextOnlyWhenTheTableHasIt)
 {
-    const Objectif& root = warp().inventoryMenu.objectivesBrowser.rootObjective;
+    const Objectif& root = warp().inventoryMenu.objectivesBrowser.root;
     for (bool present : {true, false}) {
         SCOPED_TRACE(present);
         removeText("NotifyAddObjective");

@@ -4,6 +4,10 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
+#include "KaTestXml.h"
+
 #include "base/RecordingContext.h"
 #include "journal/ObjectivesBrowser.h"
 
@@ -55,7 +59,7 @@ TEST(ObjectivesBrowserTest, AnObjectiveGoesUnderEveryNodeOfItsParentOnceBelowEac
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.id) + " < " + s.parent);
         EXPECT_EQ(browser.addObjective(s.id, s.parent), s.added);
-        EXPECT_EQ(shape(browser.rootObjective), s.after);
+        EXPECT_EQ(shape(browser.root), s.after);
     }
 }
 
@@ -87,10 +91,10 @@ TEST(ObjectivesBrowserTest, CompletingClosesTheObjectiveItsSubtreeAndParentsLeft
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.id) + " < " + s.parent);
         browser.completeObjective(s.id, s.parent);
-        EXPECT_EQ(shape(browser.rootObjective), s.after);
+        EXPECT_EQ(shape(browser.root), s.after);
     }
     // Every objective done: the root follows them.
-    EXPECT_FALSE(browser.rootObjective.visible);
+    EXPECT_FALSE(browser.root.visible);
 
     // A top-level objective completed by its id takes all below it along.
     ObjectivesBrowser other(context);
@@ -98,10 +102,157 @@ TEST(ObjectivesBrowserTest, CompletingClosesTheObjectiveItsSubtreeAndParentsLeft
     other.addObjective("b", "a");
     other.addObjective("c", "");
     other.completeObjective("a", "");
-    EXPECT_EQ(shape(other.rootObjective), "(a)[(b)] c");
-    EXPECT_TRUE(other.rootObjective.visible);
-    other.rootObjective.clearChildren();
-    EXPECT_EQ(shape(other.rootObjective), "");
+    EXPECT_EQ(shape(other.root), "(a)[(b)] c");
+    EXPECT_TRUE(other.root.visible);
+    other.root.clearChildren();
+    EXPECT_EQ(shape(other.root), "");
+}
+
+TEST(ObjectivesBrowserTest, AnEmptyIdWithAnEmptyParentCompletesTheWholeTree)
+{
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
+    browser.addObjective("a", "");
+    browser.addObjective("b", "a");
+    browser.addObjective("c", "");
+    browser.completeObjective("", "");
+    EXPECT_EQ(shape(browser.root), "(a)[(b)] (c)");
+    EXPECT_FALSE(browser.root.visible);
+}
+
+// The printed lines as "depth:id" or "depth:(id)" for a completed one.
+std::string printed(const KaArray<ObjectifData>& lines)
+{
+    std::string text;
+    for (unsigned int i = 0; i < lines.size(); ++i) {
+        if (!text.empty())
+            text += " ";
+        text += std::to_string(lines[i].depth) + ":";
+        text += lines[i].visible ? lines[i].id.c_str() : "(" + std::string(lines[i].id.c_str()) + ")";
+    }
+    return text;
+}
+
+TEST(ObjectivesBrowserTest, LinesListTheTreeDepthFirstWithTheirDepthAndState)
+{
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
+    EXPECT_EQ(printed(browser.root.collectLines(0)), "");
+    browser.addObjective("light", "");
+    browser.addObjective("battery", "light");
+    browser.addObjective("exit", "");
+    browser.completeObjective("light", "");
+    // Added under a completed objective: printed open below it.
+    browser.addObjective("bulb", "light");
+    browser.addObjective("wire", "bulb");
+    EXPECT_EQ(printed(browser.root.collectLines(0)), "0:(light) 1:(battery) 1:bulb 2:wire 0:exit");
+    // A named node prints its own line and its children one level deeper.
+    EXPECT_EQ(printed(browser.root.children[0]->collectLines(3)), "3:(light) 4:(battery) 4:bulb 5:wire");
+    browser.clearObjectives();
+    EXPECT_EQ(printed(browser.root.collectLines(0)), "");
+}
+
+std::string saved(const Objectif& root)
+{
+    TiXmlDocument document;
+    root.saveState(&document);
+    return katest::printedXml(document);
+}
+
+// The node read from that text (its first element).
+void load(Objectif& node, const char* text)
+{
+    TiXmlDocument document;
+    document.Parse(text);
+    ASSERT_NE(document.RootElement(), nullptr) << text;
+    node.loadState(document.RootElement());
+}
+
+TEST(ObjectivesBrowserTest, TheTreeSavesAsNestedObjectifElementsAndReadsBack)
+{
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
+    EXPECT_EQ(saved(browser.root), "<Objectif id=\"\" visible=\"1\" />");
+    browser.addObjective("light", "");
+    browser.addObjective("battery", "light");
+    browser.addObjective("exit", "");
+    browser.completeObjective("battery", "light");
+    const std::string golden = "<Objectif id=\"\" visible=\"1\">"
+                               "<Objectif id=\"light\" visible=\"0\"><Objectif id=\"battery\" visible=\"0\" />"
+                               "</Objectif><Objectif id=\"exit\" visible=\"1\" /></Objectif>";
+    EXPECT_EQ(saved(browser.root), golden);
+
+    ObjectivesBrowser other(context);
+    other.addObjective("stale", "");
+    load(other.root, golden.c_str());
+    EXPECT_EQ(shape(other.root), "(light)[(battery)] exit");
+    EXPECT_EQ(saved(other.root), golden);
+}
+
+TEST(ObjectivesBrowserTest, BrokenSavedAttributesKeepTheNodeOrReadAsCompleted)
+{
+    struct Case
+    {
+        const char* text;
+        const char* rootId;
+        bool rootVisible;
+        unsigned int children;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"<Objectif id=\"\" visible=\"1\"><Objectif id=\"a\" visible=\"7\"/></Objectif>", "", true, 1, "a"},
+        // Absent or not a number: completed.
+        {"<Objectif id=\"\"><Objectif id=\"a\" visible=\"yes\"/></Objectif>", "", false, 1, "(a)"},
+        // No "id": the node keeps its id and flag, and loses its children.
+        {"<Objectif visible=\"0\"><Objectif id=\"a\" visible=\"1\"/></Objectif>", "kept", true, 0, ""},
+        // A child without "id" stays a new empty node; other elements are
+        // not objectives.
+        {"<Objectif id=\"r\" visible=\"1\"><Objectif visible=\"0\"><Objectif id=\"b\"/></Objectif>"
+         "<Other id=\"c\"/></Objectif>",
+         "r", true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Objectif node("kept");
+        node.add("old", "");
+        load(node, c.text);
+        EXPECT_STREQ(node.id.c_str(), c.rootId);
+        EXPECT_EQ(node.visible, c.rootVisible);
+        ASSERT_EQ(node.children.size(), c.children);
+        EXPECT_EQ(shape(node), c.shape);
+    }
+    // The node made for a child without "id" is open and empty.
+    Objectif node;
+    load(node, cases[3].text);
+    ASSERT_EQ(node.children.size(), 1u);
+    EXPECT_TRUE(node.children[0]->visible);
+    EXPECT_TRUE(node.children[0]->id.isEmpty());
+    EXPECT_EQ(node.children[0]->children.size(), 0u);
+}
+
+TEST(ObjectivesBrowserTest, ADeeplyNestedSaveLoadsUpToTheDepthLimit)
+{
+    const int levels = 100;
+    std::string text = "<Objectif id=\"\" visible=\"1\">";
+    for (int i = 1; i < levels; ++i)
+        text += "<Objectif id=\"o" + std::to_string(i) + "\" visible=\"1\">";
+    for (int i = 0; i < levels; ++i)
+        text += "</Objectif>";
+    katest::RecordingContext context;
+    ObjectivesBrowser browser(context);
+    load(browser.root, text.c_str());
+    const KaArray<ObjectifData> lines = browser.root.collectLines(0);
+    // The root is level 0 and holds the next maxDepth levels.
+    ASSERT_EQ(lines.size(), unsigned(Objectif::maxDepth));
+    EXPECT_STREQ(lines[lines.size() - 1].id.c_str(), ("o" + std::to_string(Objectif::maxDepth)).c_str());
+    EXPECT_EQ(lines[lines.size() - 1].depth, Objectif::maxDepth - 1);
+    // Nothing is added below the deepest level either.
+    const KaString deepest = lines[lines.size() - 1].id;
+    EXPECT_FALSE(browser.addObjective("deeper", deepest));
+    EXPECT_TRUE(browser.addObjective("beside", lines[lines.size() - 2].id));
+    browser.completeObjective(deepest, "");
+    browser.completeObjective("beside", "");
+    EXPECT_FALSE(browser.root.visible);
 }
 
 } // namespace
