@@ -23,14 +23,7 @@ protected:
     void SetUp() override
     {
         game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-        ASSERT_TRUE(game->startAtMainMenu());
-        ASSERT_TRUE(game->click("newGameButton"));
-        if (game->shows("confirm")) {
-            ASSERT_TRUE(game->click("yes"));
-        }
-        ASSERT_TRUE(game->run(1100000));
+        ASSERT_TRUE(game->startNewGame());
         ASSERT_TRUE(warp().inGame);
     }
 

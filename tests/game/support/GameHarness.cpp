@@ -101,6 +101,16 @@ bool GameHarness::startAtMainMenu()
     return start() == 0 && run(4100000, 100000) && shows("menu");
 }
 
+bool GameHarness::startNewGame()
+{
+    katest::writeFile(saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+    if (!startAtMainMenu() || !click("newGameButton"))
+        return false;
+    if (shows("confirm") && !click("yes"))
+        return false;
+    return run(1100000) && !shows("menuTransition");
+}
+
 int GameHarness::start()
 {
     if (m_started)

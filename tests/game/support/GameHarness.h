@@ -45,6 +45,9 @@ public:
     // then the main menu once the cross-fade into it has ended. False when
     // any of it fails.
     bool startAtMainMenu();
+    // With profile 1 active: the main menu, its new-game button (answering
+    // "yes" when a save makes it ask) and the cross-fade to its end.
+    bool startNewGame();
     // The program's shutdown; its exit code. The window is closed, the
     // test's output back, and a next start begins afresh.
     int shutDown();
