@@ -78,6 +78,14 @@ void KaInterpolation::load(KaStream& stream)
     stream.setTextMode(wasText);
 }
 
+void KaInterpolation::loadFromArray(const KaArray<float>& values)
+{
+    samples.clear();
+    samples.resize(values.size());
+    for (unsigned k = 0; k < values.size(); ++k)
+        samples[k] = static_cast<double>(values[k]);
+}
+
 void KaInterpolation::loadFromXmlText(const TiXmlElement* element)
 {
     std::string text;

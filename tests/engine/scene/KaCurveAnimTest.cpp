@@ -433,3 +433,18 @@ TEST(KaCurveAnim, OlderAnimationHandsTheCurveValue)
     EXPECT_EQ(probe.finishes, 1);
     EXPECT_EQ(anim.currentTime, 1000.0f);
 }
+
+// Float samples replace the curve's own; 0 and 1 run straight.
+TEST(KaInterpolation, LoadFromArray)
+{
+    KaInterpolation curve = curveOf({5.0, 6.0, 7.0});
+    KaArray<float> values;
+    values.pushBack(0.0f);
+    values.pushBack(1.0f);
+    curve.loadFromArray(values);
+    EXPECT_EQ(samplesOf(curve), (std::vector<double>{0.0, 1.0}));
+    EXPECT_DOUBLE_EQ(curve.interpole(250.0, 1000.0), 0.25);
+    EXPECT_DOUBLE_EQ(curve.interpole(2000.0, 1000.0), 1.0);
+    curve.loadFromArray(KaArray<float>());
+    EXPECT_TRUE(curve.samples.isEmpty());
+}
