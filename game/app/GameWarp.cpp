@@ -97,6 +97,7 @@ GameWarp::GameWarp(Application& application)
     globalWarp.onAnimationFinished.add(this, &GameWarp::onAnimationFinished, 0.0f);
     question.answered.add(this, &GameWarp::onAnswered, 0.0f);
     dialog.dialogFinished.add(this, &GameWarp::onDialogFinished, 0.0f);
+    inventoryMenu.documentsBrowser.showDocumentSignal.add(this, &GameWarp::onDocumentChosen, 0.0f);
     warpTutorial.onTutorialFinishedSignal.add(this, &GameWarp::onWarpTutorialFinished, 0.0f);
 }
 
@@ -108,6 +109,7 @@ GameWarp::~GameWarp()
     globalWarp.onAnimationFinished.remove(this, &GameWarp::onAnimationFinished, 0.0f);
     question.answered.remove(this, &GameWarp::onAnswered, 0.0f);
     dialog.dialogFinished.remove(this, &GameWarp::onDialogFinished, 0.0f);
+    inventoryMenu.documentsBrowser.showDocumentSignal.remove(this, &GameWarp::onDocumentChosen, 0.0f);
     warpTutorial.onTutorialFinishedSignal.remove(this, &GameWarp::onWarpTutorialFinished, 0.0f);
 }
 
@@ -281,8 +283,7 @@ void GameWarp::unloadInGameGui()
         holder->removeChild(&documentsViewer);
     inGameGui.unload();
 
-    documentsViewer.hideDocument();
-    documentsViewer.gui.unload();
+    documentsViewer.unload();
 
     m_application.orientationLayout().removeChild(&inventoryMenu);
     inventoryMenu.unload();

@@ -234,6 +234,9 @@ public:
     bool onAnimationFinished(const KaString& name);
     bool onAnswered(const KaString& answerId);
     bool onDialogFinished(const KaString& lineId);
+    // An icon of the documents page: the document opens without access to
+    // the menu bar.
+    bool onDocumentChosen(const KaString& name);
     bool onWarpTutorialFinished(const KaString& tutorialId);
     // The game sounds get their volumes back from the movie's silence
     // first.

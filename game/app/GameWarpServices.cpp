@@ -123,6 +123,12 @@ void GameWarp::showDocument(bool withInventoryAccess, const KaString& name)
     documentsViewer.showDocument(name, 0);
 }
 
+bool GameWarp::onDocumentChosen(const KaString& name)
+{
+    showDocument(false, name);
+    return false;
+}
+
 void GameWarp::setIllFadeSprite(const KaString& path)
 {
     if (!path.isEmpty() && KaBaseFile::fileExists(KaPath(path))) {

@@ -2,6 +2,11 @@
 
 #include <tinyxml.h>
 
+#include "base/DataNames.h"
+#include "core/KaFile.h"
+#include "foundation/KaLog.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -21,9 +26,23 @@ const MenuPageTraits kTraits = {"diary",
                                 true,
                                 true};
 
+typedef bool (Diary::*ButtonHandler)();
+const ButtonHandler kLeftButtons[] = {&Diary::onLeftButton0, &Diary::onLeftButton1, &Diary::onLeftButton2,
+                                      &Diary::onLeftButton3};
+const ButtonHandler kRightButtons[] = {&Diary::onRightButton0, &Diary::onRightButton1, &Diary::onRightButton2,
+                                       &Diary::onRightButton3};
+const int kPageButtons = 4;
+
+KaString numbered(const char* stem, int n)
+{
+    KaString name;
+    name.format("%s%d", stem, n);
+    return name;
+}
+
 } // namespace
 
-Diary::Diary(GameContext& context) : MenuPage(context, kTraits), shown(false), currentPage(0)
+Diary::Diary(GameContext& context) : MenuPage(context, kTraits), currentPage(0), shown(false), m_leftRoot(nullptr), m_rightRoot(nullptr)
 {
 }
 
@@ -41,9 +60,144 @@ void Diary::Load()
 
 void Diary::unload()
 {
+    unloadHalf(leftPageGui);
+    unloadHalf(rightPageGui);
     unloadGui();
     shown = false;
     pages.clear();
+}
+
+void Diary::loadScripts()
+{
+    script.attachToContext(m_context.warpScript().context());
+    script.load("Diary/Diary.lua");
+    script.execute();
+}
+
+KaPath Diary::pageFile(const KaString& pageName)
+{
+    KaString path("Diary/Pages/");
+    path.append(pageName);
+    path.append("/");
+    path.append(pageName);
+    path.append(".lua");
+    return KaPath(path);
+}
+
+KaString Diary::baseName(const KaString& pageName)
+{
+    // The number after the last "_" may have any number of digits.
+    for (unsigned int i = pageName.length(); i > 0; --i)
+        if (pageName[i - 1] == '_')
+            return pageName.substr(0, i - 1);
+    return pageName.isEmpty() ? KaString() : pageName.substr(0, pageName.length() - 1);
+}
+
+void Diary::addPage(const KaString& name)
+{
+    for (int n = 0;; ++n) {
+        KaString pageName;
+        pageName.format("%s_%d", name.c_str(), n);
+        if (!KaBaseFile::fileExists(pageFile(pageName)))
+            break;
+        if (!pages.find(pageName)) {
+            pages.pushBack(pageName);
+            KaLog("[Diary] addPage - adding %s_%d\n", name.c_str(), n);
+        }
+    }
+    showPages(currentPage);
+}
+
+bool Diary::findPage(const KaString& text, uint32_t& index) const
+{
+    for (unsigned int i = 0; i < pages.size(); ++i)
+        if (!pages[i].isEmpty() && pages[i].find(text)) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+bool Diary::hasPage(const KaString& text) const
+{
+    uint32_t index = 0;
+    return findPage(text, index);
+}
+
+void Diary::setCurrentPage(const KaString& text)
+{
+    uint32_t index = 0;
+    if (findPage(text, index))
+        currentPage = index;
+}
+
+void Diary::callScript(const char* function, const KaString& argument)
+{
+    // The diary's script shares the game's script state: its callbacks are
+    // that state's globals.
+    KaLuaScript& game = m_context.warpScript();
+    if (game.context())
+        game.execute(function, KaVariant(argument));
+}
+
+void Diary::callScript(const char* function, const KaString& argument1, const KaString& argument2)
+{
+    KaLuaScript& game = m_context.warpScript();
+    if (game.context())
+        game.execute(function, KaVariant(argument1), KaVariant(argument2));
+}
+
+void Diary::unloadHalf(KaLuaGUI& half)
+{
+    const bool left = &half == &leftPageGui;
+    KaLayout*& root = left ? m_leftRoot : m_rightRoot;
+    if (half.loaded) {
+        const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
+        for (int b = 0; b < kPageButtons; ++b)
+            if (KaButtonLayout* button = half.buttonLayout(numbered("button", b)))
+                button->onValidatedSignal.remove(this, handlers[b], 0.0f);
+        if (root && root->parent())
+            root->parent()->removeChild(root);
+    }
+    root = nullptr;
+    half.unload();
+}
+
+void Diary::loadHalf(KaLuaGUI& half, uint32_t index, const char* holder, bool left)
+{
+    unloadHalf(half);
+    if (index >= pages.size())
+        return;
+    const KaString& pageName = pages[index];
+    const KaPath file = pageFile(pageName);
+    if (!KaBaseFile::fileExists(file))
+        return;
+    half.load(file);
+    if (KaLayout* root = dynamic_cast<KaLayout*>(half.layout(pageName)))
+        if (KaSpriteLayout* sprite = gui.spriteLayout(holder)) {
+            sprite->addChild(root);
+            (left ? m_leftRoot : m_rightRoot) = root;
+        }
+    const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
+    for (int b = 0; b < kPageButtons; ++b)
+        if (KaButtonLayout* button = half.buttonLayout(numbered("button", b)))
+            button->onValidatedSignal.add(this, handlers[b], 0.0f);
+    callScript("OnDiaryPageOpened", baseName(pageName));
+}
+
+void Diary::showPages(uint32_t index)
+{
+    if (index >= pages.size())
+        return;
+    currentPage = index;
+    if (!shown)
+        return;
+    const uint32_t left = index - (index % 2);
+    const uint32_t right = left + 1;
+    loadHalf(leftPageGui, left, "leftPage", true);
+    loadHalf(rightPageGui, right, "rightPage", false);
+    guiSetVisible(gui, "previousPage", left > 0);
+    guiSetVisible(gui, "nextPage", right + 1 < pages.size());
 }
 
 void Diary::enter()
@@ -51,16 +205,50 @@ void Diary::enter()
     beginEnter();
     setVisible(true);
     shown = true;
+    showPages(currentPage);
     showRestingText();
+}
+
+void Diary::showPage(const KaString& text)
+{
+    // Opened again while shown, the flag found now is the diary's own
+    // cleared one.
+    if (!shown || !visible())
+        savedWarpInteraction = m_context.inGame();
+    m_context.setInGame(false);
+    enteredFromMenu = false;
+    setVisible(true);
+    shown = true;
+    uint32_t index = 0;
+    if (findPage(text, index))
+        showPages(index);
 }
 
 void Diary::leave()
 {
-    if (!gui.layout("diary") || !visible())
+    if (!gui.loaded || !gui.layout("diary") || !visible())
         return;
+    if (KaSpriteLayout* left = gui.spriteLayout("leftPage"))
+        left->unload();
+    if (KaSpriteLayout* right = gui.spriteLayout("rightPage"))
+        right->unload();
+    unloadHalf(leftPageGui);
+    unloadHalf(rightPageGui);
     shown = false;
     setVisible(false);
     endLeave();
+}
+
+void Diary::setPageLayoutVisible(const KaString& pageText, const KaString& layoutName, bool visible)
+{
+    const uint32_t left = leftIndex();
+    if (left < pages.size() && pages[left].find(pageText))
+        if (KaILayout* layout = leftPageGui.layout(layoutName))
+            layout->setVisible(visible);
+    const uint32_t right = left + 1;
+    if (right < pages.size() && pages[right].find(pageText))
+        if (KaILayout* layout = rightPageGui.layout(layoutName))
+            layout->setVisible(visible);
 }
 
 bool Diary::onQuit()
@@ -73,28 +261,111 @@ bool Diary::onQuit()
 bool Diary::onNextPage()
 {
     tutorialEvent("NextPage");
+    showPages(currentPage + 2);
     return false;
 }
 
 bool Diary::onPreviousPage()
 {
     tutorialEvent("PreviousPage");
+    // Below the first double page the index wraps past the pages: nothing.
+    showPages(currentPage - 2);
     return false;
 }
 
-void Diary::saveState(TiXmlNode* parent)
+void Diary::pageButton(uint32_t index, int button)
 {
-    parent->LinkEndChild(new TiXmlElement("Diary"));
+    // The current page may have moved off the pages shown.
+    if (index >= pages.size())
+        return;
+    callScript("OnDiaryPageButtonValidated", pages[index], numbered("button", button));
 }
 
-void Diary::loadState(const TiXmlElement*)
+bool Diary::onLeftButton0()
 {
-    // The diary holds no page the element could carry yet.
+    pageButton(leftIndex(), 0);
+    return false;
 }
 
-void Diary::loadScripts()
+bool Diary::onLeftButton1()
 {
-    script.attachToContext(m_context.warpScript().context());
-    script.load("Diary/Diary.lua");
-    script.execute();
+    pageButton(leftIndex(), 1);
+    return false;
+}
+
+bool Diary::onLeftButton2()
+{
+    pageButton(leftIndex(), 2);
+    return false;
+}
+
+bool Diary::onLeftButton3()
+{
+    pageButton(leftIndex(), 3);
+    return false;
+}
+
+bool Diary::onRightButton0()
+{
+    pageButton(rightIndex(), 0);
+    return false;
+}
+
+bool Diary::onRightButton1()
+{
+    pageButton(rightIndex(), 1);
+    return false;
+}
+
+bool Diary::onRightButton2()
+{
+    pageButton(rightIndex(), 2);
+    return false;
+}
+
+bool Diary::onRightButton3()
+{
+    pageButton(rightIndex(), 3);
+    return false;
+}
+
+void Diary::saveState(TiXmlNode* parent) const
+{
+    TiXmlElement* element = new TiXmlElement("Diary");
+    element->SetAttribute("currentPage", KaString().format("%u", currentPage).c_str());
+    KaArray<KaString> written;
+    for (unsigned int i = 0; i < pages.size(); ++i) {
+        const KaString base = baseName(pages[i]);
+        if (written.find(base))
+            continue;
+        written.pushBack(base);
+        TiXmlElement* page = new TiXmlElement("Page");
+        page->SetAttribute("id", base.c_str());
+        element->LinkEndChild(page);
+    }
+    parent->LinkEndChild(element);
+}
+
+void Diary::loadState(const TiXmlElement* element)
+{
+    pages.clear();
+    // Any number reads as the index it wraps to; an index past the pages
+    // shows nothing until a page turn or a named page.
+    currentPage = 0;
+    if (const char* value = element->Attribute("currentPage")) {
+        long long number = 0;
+        if (KaString(value).scanf("%lld", &number) == 1)
+            currentPage = uint32_t(number);
+    }
+    for (const TiXmlElement* page = element->FirstChildElement("Page"); page;
+         page = page->NextSiblingElement("Page")) {
+        const char* id = page->Attribute("id");
+        const KaString name = id ? KaString(id) : KaString();
+        // The id leads to the pages' scripts.
+        if (!isPlainDataName(name)) {
+            KaLog("[Diary] loadState - skipping page \"%s\"\n", name.c_str());
+            continue;
+        }
+        addPage(name);
+    }
 }

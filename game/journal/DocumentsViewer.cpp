@@ -5,15 +5,77 @@
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "foundation/KaPath.h"
-#include "warp/KaWarp3.h"
+#include "media/KaSoundManager.h"
+#include "scene/KaTiledSurface.h"
+#include "ui/KaButtonLayout.h"
 #include "warp/KaGlobalWarp3.h"
+#include "warp/KaWarp3.h"
 
-DocumentsViewer::DocumentsViewer(GameContext& context) : level(0), m_context(context)
+namespace {
+
+const char* const kArrowCursor = "2D/arrow6.png";
+const char* const kCloseSound = "Sounds/SFX/Clic_News-GPS.ogg";
+// Two clicks closer than this are a double click.
+const uint64_t kDoubleClickTime = 200000;
+
+KaString numbered(const char* stem, int32_t n)
 {
+    KaString name;
+    name.format("%s%d", stem, n);
+    return name;
+}
+
+bool contains(const KaString& text, const char* part)
+{
+    return text.find(KaString(part));
+}
+
+} // namespace
+
+DocumentButton::DocumentButton(DocumentsViewer& viewer, const KaString& buttonKey, int32_t buttonIndex)
+    : key(buttonKey), index(buttonIndex), m_viewer(viewer)
+{
+}
+
+bool DocumentButton::onValidated()
+{
+    m_viewer.callScript("OnShowedDocumentButtonValidated", key, numbered("button", index));
+    return false;
+}
+
+bool DocumentButton::onHover()
+{
+    m_viewer.showMarkerCursor(index);
+    return false;
+}
+
+DocumentsViewer::FadeAnim::FadeAnim(DocumentsViewer& viewer) : m_viewer(viewer)
+{
+}
+
+DocumentsViewer::FadeAnim::~FadeAnim()
+{
+}
+
+bool DocumentsViewer::FadeAnim::onEnded()
+{
+    unsigned int index = 0;
+    if (m_viewer.fades.find(this, &index))
+        m_viewer.fades.remove(index);
+    deleteLater();
+    return false;
+}
+
+DocumentsViewer::DocumentsViewer(GameContext& context) : level(0), clickCount(0), m_context(context)
+{
+    clickTimer.onAlarm.add(this, &DocumentsViewer::resolveClicks, 0.0f);
 }
 
 DocumentsViewer::~DocumentsViewer()
 {
+    clickTimer.onAlarm.remove(this, &DocumentsViewer::resolveClicks, 0.0f);
+    stopFades();
+    destroyButtons();
 }
 
 void DocumentsViewer::Load()
@@ -23,13 +85,64 @@ void DocumentsViewer::Load()
     setSizeType(Percent);
     setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
     gui.load("DocumentsViewer/DocumentsViewer.lua");
-    if (KaButtonLayout* viewer = guiButton(gui, "documentsViewer"))
+    if (KaButtonLayout* viewer = guiButton(gui, "documentsViewer")) {
         addChild(viewer);
+        viewer->onValidatedSignal.add(this, &DocumentsViewer::onViewerClicked, 0.0f);
+    }
 }
 
-void DocumentsViewer::showDocument(const KaString& docName, int imageLevel)
+void DocumentsViewer::unload()
 {
-    m_context.setCursor("2D/arrow6.png");
+    hideDocument();
+    if (KaButtonLayout* viewer = gui.buttonLayout("documentsViewer")) {
+        viewer->onValidatedSignal.remove(this, &DocumentsViewer::onViewerClicked, 0.0f);
+        removeChild(viewer);
+    }
+    gui.unload();
+}
+
+void DocumentsViewer::callScript(const char* function, const KaString& argument)
+{
+    KaLuaScript& script = m_context.warpScript();
+    if (script.context())
+        script.execute(function, KaVariant(argument));
+}
+
+void DocumentsViewer::callScript(const char* function, const KaString& argument1, const KaString& argument2)
+{
+    KaLuaScript& script = m_context.warpScript();
+    if (script.context())
+        script.execute(function, KaVariant(argument1), KaVariant(argument2));
+}
+
+void DocumentsViewer::destroyButtons()
+{
+    for (unsigned int i = 0; i < buttons.size(); ++i) {
+        DocumentButton* record = buttons[i];
+        if (KaButtonLayout* button = documentGui.buttonLayout(numbered("button", record->index))) {
+            button->onValidatedSignal.remove(record, &DocumentButton::onValidated, 0.0f);
+            button->onMouseOverSignal.remove(record, &DocumentButton::onHover, 0.0f);
+        }
+        delete record;
+    }
+    buttons.clear();
+}
+
+void DocumentsViewer::stopFades()
+{
+    while (!fades.isEmpty()) {
+        FadeAnim* fade = fades[fades.size() - 1];
+        fades.remove(fades.size() - 1);
+        fade->onFinished.remove(fade, &FadeAnim::onEnded, 0.0f);
+        fade->stop();
+        fade->target = nullptr;
+        fade->deleteLater();
+    }
+}
+
+void DocumentsViewer::showDocument(const KaString& docName, int32_t imageLevel)
+{
+    m_context.setCursor(kArrowCursor);
     if (KaWarp3* warp = m_context.globalWarp().currentWarp())
         warp->setMarkersVisible(false);
     name = docName;
@@ -40,9 +153,7 @@ void DocumentsViewer::showDocument(const KaString& docName, int imageLevel)
     KaSpriteLayout* zoomed = guiSprite(gui, "zoomedSprite");
     const char* const pictures[] = {".png", ".jpg"};
     for (const char* extension : pictures) {
-        KaString file(base);
-        file.append(extension);
-        const KaPath path(file);
+        const KaPath path(base + extension);
         if (!KaBaseFile::fileExists(path))
             continue;
         if (zoomed)
@@ -50,19 +161,34 @@ void DocumentsViewer::showDocument(const KaString& docName, int imageLevel)
         break;
     }
     // An image without a script keeps the GUI of the one before.
-    KaString script(base);
-    script.append(".lua");
-    const KaPath scriptPath(script);
+    const KaPath scriptPath(base + ".lua");
     if (KaBaseFile::fileExists(scriptPath)) {
+        // The old GUI's fades and buttons go with it.
+        stopFades();
+        destroyButtons();
         documentGui.unload();
         documentGui.load(scriptPath);
         if (KaLayout* root = guiNode(documentGui, "root"))
             if (zoomed)
                 zoomed->addChild(root);
+        const KaString key = docName + numbered("_zoomed_", imageLevel);
+        for (int32_t i = 0;; ++i) {
+            KaButtonLayout* button = documentGui.buttonLayout(numbered("button", i));
+            if (!button)
+                break;
+            DocumentButton* record = new DocumentButton(*this, key, i);
+            button->onValidatedSignal.add(record, &DocumentButton::onValidated, 0.0f);
+            button->onMouseOverSignal.add(record, &DocumentButton::onHover, 0.0f);
+            buttons.pushBack(record);
+            if (m_context.options().contextualCursor)
+                if (KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", i)))
+                    marker->setVisible(false);
+        }
     }
 
     setVisible(true);
-    m_context.warpScript().execute("OnDocumentOpened", KaVariant(docName));
+    clickCount = 0;
+    callScript("OnDocumentOpened", docName);
 }
 
 void DocumentsViewer::hideDocument()
@@ -73,14 +199,135 @@ void DocumentsViewer::hideDocument()
     if (KaSpriteLayout* zoomed = gui.spriteLayout("zoomedSprite")) {
         zoomed->unload();
         setVisible(false);
+        stopFades();
+        destroyButtons();
         documentGui.unload();
-        m_context.warpScript().execute("OnDocumentClosed", KaVariant(closed));
+        callScript("OnDocumentClosed", closed);
     }
     clickTimer.stop();
+    clickTimer.clearAlarm();
+    clickCount = 0;
 
     KaGlobalWarp3& warps = m_context.globalWarp();
     if (warps.currentWarp()) {
         warps.setMarkersVisible(m_context.options().markers);
         warps.showMarkers();
     }
+}
+
+bool DocumentsViewer::onViewerClicked()
+{
+    ++clickCount;
+    if (clickCount == 1) {
+        clickTimer.stop();
+        clickTimer.start();
+        clickTimer.setAlarm(kDoubleClickTime);
+    } else if (clickCount == 2) {
+        resolveClicks();
+    }
+    return false;
+}
+
+bool DocumentsViewer::resolveClicks()
+{
+    const double elapsed = clickTimer.timeElapsed();
+    clickTimer.stop();
+    clickTimer.clearAlarm();
+    clickCount = 0;
+    if (elapsed < double(kDoubleClickTime)) {
+        if (KaSoundManager* sounds = KaSoundManager::instance())
+            sounds->playSound(kCloseSound, 1.0f, "sfx");
+        hideDocument();
+    } else {
+        showDocument(name, level + 1);
+    }
+    return false;
+}
+
+void DocumentsViewer::showMarkerCursor(int32_t n)
+{
+    if (!m_context.options().contextualCursor)
+        return;
+    KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", n));
+    KaButtonLayout* button = documentGui.buttonLayout(numbered("button", n));
+    if (!marker || !button || !button->visible() || !marker->surface)
+        return;
+    m_context.setCursor(marker->surface->path());
+}
+
+void DocumentsViewer::setLayoutEnable(const KaString& objectName, bool enabled)
+{
+    if (KaButtonLayout* button = documentGui.buttonLayout(objectName))
+        button->setEnable(enabled);
+}
+
+void DocumentsViewer::setSpriteImage(const KaString& spriteName, const KaString& path)
+{
+    if (KaSpriteLayout* sprite = documentGui.spriteLayout(spriteName))
+        sprite->load(KaPath(path));
+}
+
+void DocumentsViewer::setSpritePlay(const KaString& spriteName, bool play)
+{
+    KaSpriteLayout* sprite = documentGui.spriteLayout(spriteName);
+    if (!sprite)
+        return;
+    if (play)
+        sprite->play();
+    else
+        sprite->stop();
+}
+
+void DocumentsViewer::setLayoutPosition(const KaString& objectName, float x, float y)
+{
+    if (KaILayout* layout = documentGui.layout(objectName))
+        layout->setPosition(KaVector3f32(x, y, 0.0f));
+}
+
+void DocumentsViewer::setLayoutVisible(const KaString& objectName, bool visible)
+{
+    KaILayout* layout = documentGui.layout(objectName);
+    if (!layout)
+        return;
+    const bool contextual = m_context.options().contextualCursor;
+    if (contextual && contains(objectName, "marker")) {
+        // Markers are the cursor's pictures, never shown themselves.
+        if (!visible)
+            m_context.setCursor(kArrowCursor);
+        return;
+    }
+    if (contextual && contains(objectName, "button")) {
+        layout->setVisible(visible);
+        // A name without a number after "button" has no marker.
+        int32_t n = -1;
+        if (objectName.scanf("button%d", &n) == 1 && n >= 0)
+            if (KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", n)))
+                marker->setVisible(false);
+        if (!visible)
+            m_context.setCursor(kArrowCursor);
+        return;
+    }
+    layout->setVisible(visible);
+}
+
+void DocumentsViewer::fadeSprite(const KaString& spriteName, int32_t fromAlpha, int32_t toAlpha, float duration)
+{
+    KaSpriteLayout* sprite = documentGui.spriteLayout(spriteName);
+    if (!sprite)
+        return;
+    FadeAnim* fade = new FadeAnim(*this);
+    fade->duration = duration;
+    const KaColor colour = sprite->color();
+    fade->startValue = KaColor(colour.r, colour.g, colour.b, uint8_t(uint32_t(fromAlpha) & 0xFFu));
+    fade->endValue = KaColor(colour.r, colour.g, colour.b, uint8_t(uint32_t(toAlpha) & 0xFFu));
+    fade->target = sprite;
+    fade->setter = &KaSpriteLayout::setColor;
+    KaArray<float> straight;
+    straight.pushBack(0.0f);
+    straight.pushBack(1.0f);
+    fade->curve.loadFromArray(straight);
+    fade->onFinished.add(fade, &FadeAnim::onEnded, 0.0f);
+    fades.pushBack(fade);
+    fade->play();
+    sprite->setVisible(true);
 }

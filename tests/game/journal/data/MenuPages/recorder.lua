@@ -18,3 +18,8 @@ end
 
 OnTutorialEvent = recorder("OnTutorialEvent")
 OnInventoryClosed = recorder("OnInventoryClosed")
+OnDocumentOpened = recorder("OnDocumentOpened")
+OnDocumentClosed = recorder("OnDocumentClosed")
+OnShowedDocumentButtonValidated = recorder("OnShowedDocumentButtonValidated")
+OnDiaryPageOpened = recorder("OnDiaryPageOpened")
+OnDiaryPageButtonValidated = recorder("OnDiaryPageButtonValidated")

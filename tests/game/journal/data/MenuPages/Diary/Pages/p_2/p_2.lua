@@ -1,0 +1,5 @@
+-- A diary page of the tests.
+KaLayout{
+    name = "p_2", size = {350, 250},
+    KaLayout{name = "sketch", size = {20, 20}},
+}

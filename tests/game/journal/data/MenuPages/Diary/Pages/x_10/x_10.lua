@@ -1,0 +1,5 @@
+-- A diary page of the tests.
+KaLayout{
+    name = "x_10", size = {350, 250},
+    KaLayout{name = "sketch", size = {20, 20}},
+}
