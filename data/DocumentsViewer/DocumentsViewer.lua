@@ -1,5 +1,5 @@
 -- The document viewer: one image of a document, full screen; a click goes
--- on to the next image.
+-- on to the next image, a double click closes it.
 KaButtonLayout{
     name = "documentsViewer", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "documentsBackground", image = "2D/Menus/black.png", sizeType = Percent,
