@@ -6,7 +6,9 @@
 // frame in a release build. The pages add their rows to kPages as their
 // content grows. The two books are also timed on their first display of a
 // stored page of kBookLines recorded lines, which splits it; that display
-// too stays within one frame.
+// too stays within one frame. A turn of the diary's double page (both page
+// GUIs loaded again) stays within one frame; opening the letter full screen
+// costs at most 1.25 times the bare decode of its picture.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -21,6 +23,8 @@
 #include "KaBenchGame.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
+#include "codec/KaImage.h"
+#include "foundation/KaPath.h"
 #include "platform/KaPlatformSystem.h"
 
 namespace {
@@ -57,6 +61,11 @@ const PageRow kPages[] = {
     {"showPage documents", InventoryMenu::DocumentsPage},
     {"showPage objectives", InventoryMenu::ObjectivesPage},
 };
+
+// The letter's first image, which opening it shows.
+const char* const kLetterPicture = "DocumentsBrowser/Documents/letter_zoomed_0.png";
+// The most opening the letter may cost, in decodes of its picture.
+const double kLetterRatio = 1.25;
 
 // Recorded lines on the books' one stored page.
 const int kBookLines = 2000;
@@ -99,6 +108,9 @@ int main(int argc, char* argv[])
     std::vector<Row> pages;
     Row dialogsBook{"dialogs, 2000 lines", {}};
     Row objectivesBook{"objectives, 2000 lines", {}};
+    Row diaryTurn{"diary page turn", {}};
+    Row letter{"open the letter", {}};
+    Row letterDecode{"decode its picture", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -134,8 +146,30 @@ int main(int argc, char* argv[])
                         timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
                     bar.close();
                     gameLoopTurn();
+
+                    // The diary's three pages, turned forth and back.
+                    if (bar.diary.pages.isEmpty())
+                        bar.diary.addPage("notes");
+                    bar.open();
+                    bar.showPage(InventoryMenu::DiaryPage);
+                    gameLoopTurn();
+                    diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onNextPage(); }));
+                    gameLoopTurn();
+                    diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onPreviousPage(); }));
+                    bar.close();
+                    gameLoopTurn();
+
+                    // The letter opened, next to its picture decoded alone.
+                    letter.milliseconds.push_back(timed([&] { warp.showDocument(false, "letter"); }));
+                    gameLoopTurn();
+                    warp.documentsViewer.hideDocument();
+                    gameLoopTurn();
+                    letterDecode.milliseconds.push_back(timed([&] {
+                        KaImage image;
+                        image.load(KaPath(kLetterPicture));
+                    }));
                 }
-                ok = !bar.isOpened() && warp.inGame;
+                ok = !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
             }
         }
         gameShutDown();
@@ -164,6 +198,13 @@ int main(int argc, char* argv[])
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;
     }
+    const bool turn = kabench::median(diaryTurn.milliseconds) < kFrameMilliseconds;
+    print(diaryTurn, turn ? "within a frame" : "OVER a frame");
+    const double ratio = kabench::median(letter.milliseconds) / kabench::median(letterDecode.milliseconds);
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "%.2f decodes%s", ratio, ratio <= kLetterRatio ? "" : ", OVER 1.25");
+    print(letter, goal);
+    print(letterDecode, "");
     std::fflush(stdout);
-    return opening < kFrameMilliseconds && books ? 0 : 2;
+    return opening < kFrameMilliseconds && books && turn && ratio <= kLetterRatio ? 0 : 2;
 }
