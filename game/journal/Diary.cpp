@@ -7,6 +7,7 @@
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "warp/KaWarpAttributes.h"
 
 namespace {
 
@@ -349,14 +350,15 @@ void Diary::saveState(TiXmlNode* parent) const
 void Diary::loadState(const TiXmlElement* element)
 {
     pages.clear();
-    // Any number reads as the index it wraps to; an index past the pages
-    // shows nothing until a page turn or a named page.
+    // An index past the pages shows nothing until a page turn or a named
+    // page; a negative one or what is not a number reads as the first page.
     currentPage = 0;
-    if (const char* value = element->Attribute("currentPage")) {
-        long long number = 0;
-        if (KaString(value).scanf("%lld", &number) == 1)
-            currentPage = uint32_t(number);
-    }
+    int saved = 0;
+    const KaAttributeRead read = kaReadIntAttribute(*element, "currentPage", saved);
+    if (read == KaAttributeRead::Read && saved >= 0)
+        currentPage = uint32_t(saved);
+    else if (read != KaAttributeRead::Absent)
+        KaLog("[Diary] loadState - currentPage \"%s\" is not a page index, 0 is used\n", element->Attribute("currentPage"));
     for (const TiXmlElement* page = element->FirstChildElement("Page"); page;
          page = page->NextSiblingElement("Page")) {
         const char* id = page->Attribute("id");

@@ -296,6 +296,29 @@ TEST_F(DiaryTest, TheSaveHoldsOnePagePerNameAndLoadingAddsEveryPageAgain)
     EXPECT_EQ(diary().currentPage, 0u);
 }
 
+TEST_F(DiaryTest, TheSavedCurrentPageIsAnIndexOrTheFirstPage)
+{
+    const struct
+    {
+        const char* xml;
+        uint32_t current;
+        bool logged;
+    } rows[] = {
+        {"<Diary currentPage=\"5\"/>", 5u, false},
+        {"<Diary/>", 0u, false},
+        {"<Diary currentPage=\"-7\"/>", 0u, true},
+        {"<Diary currentPage=\"page\"/>", 0u, true},
+        {"<Diary currentPage=\"99999999999\"/>", 2147483647u, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xml);
+        diary().currentPage = 3;
+        const std::string log = capturedStdout([&] { load(row.xml); });
+        EXPECT_EQ(diary().currentPage, row.current);
+        EXPECT_EQ(log.find("is not a page index, 0 is used") != std::string::npos, row.logged) << log;
+    }
+}
+
 TEST_F(DiaryTest, ASavedIdThatLeavesThePagesFolderIsLoggedAndSkipped)
 {
     const std::string log = capturedStdout(
