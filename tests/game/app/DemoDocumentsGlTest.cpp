@@ -146,6 +146,24 @@ TEST_F(DemoDocumentsTest, TheLetterOpensFullScreenTurnsOnASingleClickAndClosesOn
     EXPECT_EQ(heard().rfind("OnDocumentOpened letter\n", 0), 0u);
 }
 
+TEST_F(DemoDocumentsTest, WithTheContextualCursorTheButtonsMarkerIsTheCursorOverIt)
+{
+    Application::instance()->options().contextualCursor = true;
+    warp().showDocument(false, "letter");
+    viewer().showDocument("letter", 1);
+    KaLuaGUI& gui = viewer().documentGui;
+    ASSERT_NE(gui.spriteLayout("marker0"), nullptr);
+    EXPECT_FALSE(gui.spriteLayout("marker0")->visible());
+    game->moveMouse(game->centre(static_cast<KaLayout*>(gui.buttonLayout("button0"))).x,
+                    game->centre(static_cast<KaLayout*>(gui.buttonLayout("button0"))).y);
+    EXPECT_EQ(std::string(warp().cursorImageName.c_str()), "DocumentsBrowser/Documents/letter_marker.png");
+    // Hidden, the button takes the arrow back.
+    viewer().setLayoutVisible("button0", false);
+    EXPECT_EQ(std::string(warp().cursorImageName.c_str()), "2D/arrow6.png");
+    viewer().showMarkerCursor(0);
+    EXPECT_EQ(std::string(warp().cursorImageName.c_str()), "2D/arrow6.png");
+}
+
 TEST_F(DemoDocumentsTest, TheDiaryShowsTwoPagesWhoseButtonsReachTheScriptAndTheSaveKeepsBoth)
 {
     bar().documentsBrowser.addDocument("letter");
