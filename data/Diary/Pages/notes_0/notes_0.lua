@@ -1,8 +1,9 @@
 -- A page of the heroine's notes (page 1 of them).
 dofile("GUI/MenuStyle.lua")
 
-local function note(text)
-    return "<color r=\"60\" g=\"40\" b=\"20\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>" .. text
+local function note(text, centred)
+    return (centred and "<section style=\"center\" />" or "")
+        .. "<color r=\"60\" g=\"40\" b=\"20\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>" .. text
 end
 
 KaSpriteLayout{
