@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/DataNames.h"
+#include "base/ScriptCalls.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
@@ -132,22 +133,6 @@ void Diary::setCurrentPage(const KaString& text)
         currentPage = index;
 }
 
-void Diary::callScript(const char* function, const KaString& argument)
-{
-    // The diary's script shares the game's script state: its callbacks are
-    // that state's globals.
-    KaLuaScript& game = m_context.warpScript();
-    if (game.context())
-        game.execute(function, KaVariant(argument));
-}
-
-void Diary::callScript(const char* function, const KaString& argument1, const KaString& argument2)
-{
-    KaLuaScript& game = m_context.warpScript();
-    if (game.context())
-        game.execute(function, KaVariant(argument1), KaVariant(argument2));
-}
-
 void Diary::unloadHalf(KaLuaGUI& half)
 {
     const bool left = &half == &leftPageGui;
@@ -183,7 +168,9 @@ void Diary::loadHalf(KaLuaGUI& half, uint32_t index, const char* holder, bool le
     for (int b = 0; b < kPageButtons; ++b)
         if (KaButtonLayout* button = half.buttonLayout(numbered("button", b)))
             button->onValidatedSignal.add(this, handlers[b], 0.0f);
-    callScript("OnDiaryPageOpened", baseName(pageName));
+    // The diary's script shares the game's script state: its callbacks are
+    // that state's globals.
+    callGameScript(m_context, "OnDiaryPageOpened", baseName(pageName));
 }
 
 void Diary::showPages(uint32_t index)
@@ -279,7 +266,7 @@ void Diary::pageButton(uint32_t index, int button)
     // The current page may have moved off the pages shown.
     if (index >= pages.size())
         return;
-    callScript("OnDiaryPageButtonValidated", pages[index], numbered("button", button));
+    callGameScript(m_context, "OnDiaryPageButtonValidated", pages[index], numbered("button", button));
 }
 
 bool Diary::onLeftButton0()

@@ -97,9 +97,6 @@ private:
     // "OnDiaryPageButtonValidated" with the page of that index and the
     // button, when the page exists.
     void pageButton(uint32_t index, int button);
-    // A callback of the game's script state, when there is one.
-    void callScript(const char* function, const KaString& argument);
-    void callScript(const char* function, const KaString& argument1, const KaString& argument2);
     uint32_t leftIndex() const { return currentPage - (currentPage % 2); }
     uint32_t rightIndex() const { return leftIndex() + 1; }
     // The first non-empty page name containing the text; false when none.

@@ -2,6 +2,7 @@
 
 #include "base/GameContext.h"
 #include "base/GuiLookup.h"
+#include "base/ScriptCalls.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "foundation/KaPath.h"
@@ -39,7 +40,7 @@ DocumentButton::DocumentButton(DocumentsViewer& viewer, const KaString& buttonKe
 
 bool DocumentButton::onValidated()
 {
-    m_viewer.callScript("OnShowedDocumentButtonValidated", key, numbered("button", index));
+    m_viewer.buttonValidated(*this);
     return false;
 }
 
@@ -101,18 +102,9 @@ void DocumentsViewer::unload()
     gui.unload();
 }
 
-void DocumentsViewer::callScript(const char* function, const KaString& argument)
+void DocumentsViewer::buttonValidated(const DocumentButton& button)
 {
-    KaLuaScript& script = m_context.warpScript();
-    if (script.context())
-        script.execute(function, KaVariant(argument));
-}
-
-void DocumentsViewer::callScript(const char* function, const KaString& argument1, const KaString& argument2)
-{
-    KaLuaScript& script = m_context.warpScript();
-    if (script.context())
-        script.execute(function, KaVariant(argument1), KaVariant(argument2));
+    callGameScript(m_context, "OnShowedDocumentButtonValidated", button.key, numbered("button", button.index));
 }
 
 void DocumentsViewer::destroyButtons()
@@ -188,7 +180,7 @@ void DocumentsViewer::showDocument(const KaString& docName, int32_t imageLevel)
 
     setVisible(true);
     clickCount = 0;
-    callScript("OnDocumentOpened", docName);
+    callGameScript(m_context, "OnDocumentOpened", docName);
 }
 
 void DocumentsViewer::hideDocument()
@@ -202,7 +194,7 @@ void DocumentsViewer::hideDocument()
         stopFades();
         destroyButtons();
         documentGui.unload();
-        callScript("OnDocumentClosed", closed);
+        callGameScript(m_context, "OnDocumentClosed", closed);
     }
     clickTimer.stop();
     clickTimer.clearAlarm();

@@ -99,9 +99,8 @@ public:
     // while "button" n is visible.
     void showMarkerCursor(int32_t n);
 
-    // The warp script's callbacks, through the game's context.
-    void callScript(const char* function, const KaString& argument);
-    void callScript(const char* function, const KaString& argument1, const KaString& argument2);
+    // "OnShowedDocumentButtonValidated" with the button's key and name.
+    void buttonValidated(const DocumentButton& button);
 
     KaLuaGUI gui;
     // The document shown; empty when none.

@@ -58,13 +58,6 @@ protected:
         diary().loadState(document.RootElement());
     }
 
-    template <class F>
-    katest::Calls during(F&& f)
-    {
-        context.calls.clear();
-        f();
-        return context.calls;
-    }
 
     // The pages' openings the script heard while f ran.
     template <class F>

@@ -70,14 +70,6 @@ protected:
         page().loadState(document.RootElement());
     }
 
-    // The calls that came in while f ran (f keeps its own output quiet).
-    template <class F>
-    katest::Calls during(F&& f)
-    {
-        context.calls.clear();
-        f();
-        return context.calls;
-    }
 
     katest::DrivenAnimationClock clock;
     DocumentsViewer viewer{context};

@@ -58,6 +58,15 @@ protected:
         context.script.attachToContext(&game);
     }
 
+    // The calls that came in while f ran (f keeps its own output quiet).
+    template <class F>
+    Calls during(F&& f)
+    {
+        context.calls.clear();
+        f();
+        return context.calls;
+    }
+
     // What a click on the page's (or the bar's) button ends in.
     void click(KaLuaGUI& gui, const char* name)
     {
