@@ -108,34 +108,29 @@ void WarpEffect::finish(KaString& ownName)
     onEffectFinishedSignal.call(name);
 }
 
-void WarpEffect::setDrunkEffect(bool on)
+void WarpEffect::switchEffect(bool& flag, KaString& ownName, const char* name, bool on)
 {
-    drunkEffectOn = on;
+    flag = on;
     if (on) {
-        drunkCallbackName = "OnDrunkEffectFinished";
-        callbackName = drunkCallbackName;
+        ownName = name;
+        callbackName = ownName;
         effectTimer.start();
         return;
     }
-    if (callbackName == drunkCallbackName)
+    if (callbackName == ownName)
         callbackName = KaString();
-    drunkCallbackName = KaString();
+    ownName = KaString();
     releaseTimer();
+}
+
+void WarpEffect::setDrunkEffect(bool on)
+{
+    switchEffect(drunkEffectOn, drunkCallbackName, "OnDrunkEffectFinished", on);
 }
 
 void WarpEffect::setFovEffect(bool on)
 {
-    fovEffectOn = on;
-    if (on) {
-        fovCallbackName = "OnFovEffectFinished";
-        callbackName = fovCallbackName;
-        effectTimer.start();
-        return;
-    }
-    if (callbackName == fovCallbackName)
-        callbackName = KaString();
-    fovCallbackName = KaString();
-    releaseTimer();
+    switchEffect(fovEffectOn, fovCallbackName, "OnFovEffectFinished", on);
 }
 
 void WarpEffect::setDrunkFactor(float period)

@@ -96,6 +96,9 @@ private:
     uint64_t drunkInterval() const;
     // The timer stops once neither the wobble nor the oscillation runs.
     void releaseTimer();
+    // The wobble or the oscillation on (its name, the timer started) or
+    // off (quietly).
+    void switchEffect(bool& flag, KaString& ownName, const char* name, bool on);
     // The end of the wobble or the oscillation: the overlay goes unless the
     // ill fade is showing.
     void hideUnlessFading();

@@ -46,7 +46,7 @@ void ill(WarpEffect& e, float amplitude, float count)
     e.setIllFactor(count);
 }
 
-// The names fired, with their times, and the field of view's extremes.
+// The names fired, with their times.
 struct Ends
 {
     bool onEffectFinished(KaString name)
