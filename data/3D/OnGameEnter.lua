@@ -14,9 +14,13 @@ if gamesEntered == 1 then
     DrawTutorialText("tutorial.look+tutorial.markers")
 end
 
--- Read: the panel goes down.
+-- Read: the bag's panel follows the first one, then the panel goes down.
 function OnWarpTutorialFinished(id)
-    HideTutorial()
+    if id == "tutorial.look+tutorial.markers" then
+        DrawTutorialText("tutorial.bag")
+    else
+        HideTutorial()
+    end
 end
 
 -- The ambience and the music of the house, for the rooms inside it; the

@@ -249,10 +249,11 @@ TEST_F(GameWarpServicesTest, TutorialTextsJoinTheTextsTheTableHasAndTheScriptHea
         shownText.erase(std::remove(shownText.begin(), shownText.end(), '\n'), shownText.end());
         EXPECT_EQ(shownText, words);
     }
-    // Hiding the panel ends the text on it; each text cut short by the
-    // next ended too.
+    // Hiding the panel ends the text on it; a text replaced by the next
+    // one ends with it, under the last id only.
+    EXPECT_EQ(text(warp().scriptContext.global("ended").toString()), "");
     warp().warpTutorial.hideTutorial();
-    EXPECT_EQ(text(warp().scriptContext.global("ended").toString()), "t1+t2;t1+nothing+t2;nothing+t2;");
+    EXPECT_EQ(text(warp().scriptContext.global("ended").toString()), "nothing+t2;");
 }
 
 } // namespace
