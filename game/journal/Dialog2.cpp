@@ -2,6 +2,7 @@
 
 #include "DialogsBrowser.h"
 #include "base/GameContext.h"
+#include "base/FrameLoops.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "core/KaFile.h"
@@ -493,29 +494,14 @@ void Dialog2::update()
     }
 }
 
-void Dialog2::keepFramesWithin(int start, int length)
-{
-    if (!mediaSprite || length == 0)
-        return;
-    KaFrameAnim& frames = mediaSprite->surface->frameAnimation;
-    if (!running(&frames))
-        return;
-    // A frame of -1 lies outside every range.
-    const uint32_t frame = uint32_t(frames.currentFrame);
-    if (frame >= uint32_t(start) && frame <= uint32_t(start) + uint32_t(length))
-        return;
-    frames.firstFrame = uint32_t(start);
-    frames.frameLimit = length;
-}
-
 void Dialog2::playTalkingLoop()
 {
-    keepFramesWithin(current.talkStart, current.talkLength);
+    keepFramesWithin(mediaSprite, current.talkStart, current.talkLength);
 }
 
 void Dialog2::playIdleLoop()
 {
-    keepFramesWithin(current.idleStart, current.idleLength);
+    keepFramesWithin(mediaSprite, current.idleStart, current.idleLength);
 }
 
 // -------------------------------------------------------------- handlers

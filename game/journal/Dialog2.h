@@ -136,8 +136,6 @@ private:
 
     // The speaker key of the current line; never null (empty without one).
     const KaString* currentAvatar();
-    // Keeps the media's frames within the range when they are outside it.
-    void keepFramesWithin(int start, int length);
     // Stops and drops the media GUI, when one is loaded.
     void unloadMediaGui();
     // The text box's two slides; null when the GUI lacks them.

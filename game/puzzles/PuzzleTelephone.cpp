@@ -1,5 +1,7 @@
 #include "PuzzleTelephone.h"
 
+#include "base/FrameLoops.h"
+
 PuzzleTelephone::PuzzleTelephone() : shownContact(-1)
 {
     setName("PuzzleTelephone");
@@ -51,13 +53,13 @@ void PuzzleTelephone::stopSpeaking(const KaString* avatar)
 void PuzzleTelephone::showSpeakingFrames(const KaString* avatar)
 {
     if (Contact* speaker = contact(avatar))
-        keepWithin(*speaker, speaker->talkStart, speaker->talkLength);
+        keepFramesWithin(speaker->clip, speaker->talkStart, speaker->talkLength);
 }
 
 void PuzzleTelephone::showIdleFrames(const KaString* avatar)
 {
     if (Contact* speaker = contact(avatar))
-        keepWithin(*speaker, speaker->idleStart, speaker->idleLength);
+        keepFramesWithin(speaker->clip, speaker->idleStart, speaker->idleLength);
 }
 
 void PuzzleTelephone::showClip(Contact& speaker, int start, int length)
@@ -72,18 +74,4 @@ void PuzzleTelephone::showClip(Contact& speaker, int start, int length)
     frames.frameLimit = length;
     speaker.clip->setVisible(true);
     speaker.clip->playVideo();
-}
-
-void PuzzleTelephone::keepWithin(Contact& speaker, int start, int length)
-{
-    if (!speaker.clip || length == 0)
-        return;
-    KaFrameAnim& frames = speaker.clip->surface->frameAnimation;
-    if (frames.timer.stopped)
-        return;
-    const uint32_t frame = uint32_t(frames.currentFrame);
-    if (frame >= uint32_t(start) && frame <= uint32_t(start) + uint32_t(length))
-        return;
-    frames.firstFrame = uint32_t(start);
-    frames.frameLimit = length;
 }

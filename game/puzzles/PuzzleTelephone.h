@@ -60,6 +60,4 @@ private:
 
     // Shows the contact's clip playing within the frames.
     void showClip(Contact& contact, int start, int length);
-    // The clip goes on within the frames when it is outside them.
-    static void keepWithin(Contact& contact, int start, int length);
 };
