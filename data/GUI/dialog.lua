@@ -1,30 +1,48 @@
--- The dialog presenter: the text box that slides up from the bottom edge,
--- the speaker's media, and the button that holds the game's clicks while a
--- dialog is open.
+-- The dialog presenter. Everything lies inside "dialogLockButton", which
+-- covers the game while a dialog is open: the black screen and the
+-- background picture behind, the speaker's media above the text box, and
+-- the text box that slides up from the bottom edge with the portrait, the
+-- line and the way out.
 dofile("GUI/MenuStyle.lua")
 
--- Each text goes into "text" through this format.
+-- Each line goes into "text" through one of these: the heroine's in her
+-- own colour.
 textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
     .. menuFont .. "\" size=\"22\"/>%s"
+textFormatNora = "<section style=\"center\" /><color r=\"170\" g=\"215\" b=\"255\"/><font file=\""
+    .. menuFont .. "\" size=\"22\"/>%s"
 
-KaButtonLayout{name = "dialogLockButton", sizeType = Percent, size = {1, 1}, visible = false}
+local function fill(name, image)
+    return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1, 1}, visible = false}
+end
 
-KaSpriteLayout{name = "video", sizeType = Percent, size = {0.25, 0.3}, positionType = Percent,
-    position = {0.15, 0.6}}
-
+-- Position y 1 is the bottom edge: at an anchor y of 1 the box stands on
+-- it (up), at 0 it hangs below it, out of sight (down).
 local box = KaButtonLayout{
-    name = "dialog", sizeType = Percent, size = {0.8, 0.2}, positionType = Percent, position = {0.5, 0},
-    anchor = {0.5, 1},
-    upLayout = KaSpriteLayout{name = "dialogUp", image = "2D/Menus/button_up.png", sizeType = Percent,
+    name = "dialog", sizeType = Percent, size = {0.8, 0.22}, positionType = Percent, position = {0.5, 1},
+    anchor = {0.5, 0},
+    upLayout = KaSpriteLayout{name = "dialogUp", image = "2D/Dialogs/textBox.png", sizeType = Percent,
         size = {1, 1}},
-    menuText("text", "", 0.9, 0.7, 0.5, 0.5, 740),
-    KaButtonLayout{name = "quit", sizeType = Percent, size = {0.12, 0.25}, positionType = Percent,
-        position = {0.92, 0.82}, visible = false,
+    KaSpriteLayout{name = "avatar", sizeType = Percent, size = {0.14, 0.8}, positionType = Percent,
+        position = {0.09, 0.5}},
+    menuText("text", "", 0.72, 0.8, 0.56, 0.5, 590),
+    KaButtonLayout{name = "quit", sizeType = Percent, size = {0.1, 0.22}, positionType = Percent,
+        position = {0.93, 0.16}, visible = false,
         upLayout = KaSpriteLayout{name = "quitUp", image = "2D/Menus/skip.png", sizeType = Percent,
             size = {1, 1}}},
 }
 
-KaLayoutAnchorLinearAnimation{name = "dialogAnimationUp", duration = 300, startValue = {0.5, 1},
-    endValue = {0.5, 0}, curve = {0, 1}, layout = box}
-KaLayoutAnchorLinearAnimation{name = "dialogAnimationDown", duration = 300, startValue = {0.5, 0},
+KaButtonLayout{
+    name = "dialogLockButton", sizeType = Percent, size = {1, 1}, visible = false,
+    fill("blackScreen", "2D/Dialogs/blackScreen.png"),
+    fill("background"),
+    -- The host of the talking head or picture, above the box's left end.
+    KaSpriteLayout{name = "video", sizeType = Percent, size = {0.24, 0.32}, positionType = Percent,
+        position = {0.22, 0.58}},
+    box,
+}
+
+KaLayoutAnchorLinearAnimation{name = "dialogAnimationUp", duration = 300, startValue = {0.5, 0},
     endValue = {0.5, 1}, curve = {0, 1}, layout = box}
+KaLayoutAnchorLinearAnimation{name = "dialogAnimationDown", duration = 300, startValue = {0.5, 1},
+    endValue = {0.5, 0}, curve = {0, 1}, layout = box}

@@ -43,6 +43,7 @@ KaMusic::KaMusic()
     , m_ownVolume(1.0f)
     , m_channelName("music")
     , m_dying(false)
+    , m_amplitude(0)
 {
     for (int i = 0; i < bufferCount; ++i)
         m_buffers[i] = 0;
@@ -155,6 +156,9 @@ bool KaMusic::play()
     m_paused = false;
     m_stopRequested = false;
     m_playing = true;
+    m_amplitude = 0;
+    for (int i = 0; i < bufferCount; ++i)
+        m_blockData[i].clear();
     m_mutex.unlock();
 
     if (!start()) {
@@ -220,6 +224,7 @@ void KaMusic::entry()
             if (!got)
                 continue;
             const ALuint buffer = m_buffers[m_nextBuffer];
+            m_blockData[m_nextBuffer].assign(data, data + size);
             alBufferData(buffer, m_format, data, static_cast<ALsizei>(size),
                          static_cast<ALsizei>(m_decoder->sampleRate()));
             alSourceQueueBuffers(m_source, 1, &buffer);
@@ -237,13 +242,42 @@ void KaMusic::entry()
         }
         if (m_stopRequested)
             break;
+        m_amplitude = sampleAmplitude();
 
         m_mutex.unlock();
         kaPlatformSleep(passInterval);
         m_mutex.lock();
     }
     m_playing = false;
+    m_amplitude = 0;
     m_mutex.unlock();
+}
+
+uint8_t KaMusic::sampleAmplitude()
+{
+    ALint offset = -1;
+    alGetSourcei(m_source, AL_BYTE_OFFSET, &offset);
+    if (offset < 0)
+        return 0;
+    // The offset counts from the oldest buffer still queued; processed ones
+    // count until they are unqueued.
+    size_t rest = size_t(offset);
+    const int oldest = (m_nextBuffer - m_queuedCount + bufferCount) % bufferCount;
+    for (int k = 0; k < m_queuedCount; ++k) {
+        const std::vector<unsigned char>& block = m_blockData[(oldest + k) % bufferCount];
+        if (rest < block.size())
+            return block[rest];
+        rest -= block.size();
+    }
+    return 0;
+}
+
+uint8_t KaMusic::currentAmplitude()
+{
+    m_mutex.lock();
+    const uint8_t amplitude = m_amplitude;
+    m_mutex.unlock();
+    return amplitude;
 }
 
 void KaMusic::stop()

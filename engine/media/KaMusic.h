@@ -8,6 +8,9 @@
 // are freed only after it has been joined.
 #include <AL/al.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/KaPath.h"
 #include "core/KaResource.h"
 #include "foundation/KaSignal.h"
@@ -56,6 +59,9 @@ public:
     bool isLooping();
     void setLoop(bool loop);
     float currentVolume();
+    // The byte of decoded data at the source's play offset, as the thread
+    // last sampled it (each pass); 0 while nothing plays there.
+    uint8_t currentAmplitude();
 
     // The OpenAL source and buffers (0 when none); main thread.
     ALuint sourceId() const { return m_source; }
@@ -72,6 +78,9 @@ private:
     void applyGain();
     // Frees the source and the buffers; true when there was a source.
     bool releaseSource();
+    // Under m_mutex: the byte at the source's offset within the blocks still
+    // queued, oldest first; 0 for an offset outside them.
+    uint8_t sampleAmplitude();
 
     KaPath m_requestedPath;
     KaPath m_resolvedPath;
@@ -91,4 +100,7 @@ private:
     float m_ownVolume;
     KaString m_channelName;
     bool m_dying;
+    // The bytes queued on each buffer, kept for the amplitude.
+    std::vector<unsigned char> m_blockData[bufferCount];
+    uint8_t m_amplitude;
 };

@@ -86,6 +86,11 @@ void KaSpriteLayout::play()
     surface->start();
 }
 
+void KaSpriteLayout::playVideo()
+{
+    surface->start();
+}
+
 void KaSpriteLayout::stop()
 {
     surface->stop();

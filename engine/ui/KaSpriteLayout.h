@@ -37,6 +37,9 @@ public:
     virtual void stop();
     virtual void pause();
     virtual void resume();
+    // A video or sequence from its start: the frame count and rate come
+    // from its codec, then the frame animation plays.
+    void playVideo();
 
     // The surface's unit square stretched to the size, flipped vertically:
     // picture rows run downwards in the layouts' y-down world.

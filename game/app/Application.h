@@ -154,6 +154,19 @@ public:
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
+    bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }
+    void telephoneHidePerso() override { m_gameWarp.puzzleTelephone.hidePerso(); }
+    void telephoneStartSpeaking(const KaString* avatar) override
+    {
+        m_gameWarp.puzzleTelephone.callTimer.clearAlarm();
+        m_gameWarp.puzzleTelephone.startSpeaking(avatar);
+    }
+    void telephoneStopSpeaking(const KaString* avatar) override { m_gameWarp.puzzleTelephone.stopSpeaking(avatar); }
+    void telephoneShowSpeakingFrames(const KaString* avatar) override
+    {
+        m_gameWarp.puzzleTelephone.showSpeakingFrames(avatar);
+    }
+    void telephoneShowIdleFrames(const KaString* avatar) override { m_gameWarp.puzzleTelephone.showIdleFrames(avatar); }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

@@ -92,6 +92,8 @@ GameWarp::GameWarp(Application& application)
 
     dialog.dialogsBook = &inventoryMenu.dialogsBrowser;
     warpEffect.illFadeImage = &illFadeImageName;
+    question.dialogsBook = &inventoryMenu.dialogsBrowser;
+    question.dialog = &dialog;
 
     // For the controller's whole life.
     globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);
@@ -275,7 +277,9 @@ void GameWarp::unloadInGameGui()
     dialogLayout->removeChild(&warpTutorial);
     warpTutorial.unload();
 
-    question.gui.unload();
+    // The answers on offer go with the popup's places.
+    question.hideAnswers();
+    question.unload();
     deleteInGameSprites();
 
     // The viewer lies in one of the screen's layouts while a document is

@@ -36,6 +36,7 @@
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleTelephone.h"
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
@@ -356,6 +357,8 @@ public:
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
     DocumentsViewer documentsViewer;
+    // Hidden until its puzzle shows it.
+    PuzzleTelephone puzzleTelephone;
     bool savesEnabled;
 
     // The view: angles in degrees, the rooms left to them (FLT_MAX:

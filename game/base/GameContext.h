@@ -124,4 +124,14 @@ public:
     virtual void setIllFade(int pulses) = 0;
     // The menus' cross-fade has closed its first curtain on the named menu.
     virtual KaSignal1Param<KaString>& menuTransitionFinished() = 0;
+
+    // The telephone overlay: while it shows, a dialog line's speaker talks
+    // in the clip of the contact with the line's avatar.
+    virtual bool telephoneVisible() = 0;
+    virtual void telephoneHidePerso() = 0;
+    // The call timer is disarmed first: a call does not ring over a line.
+    virtual void telephoneStartSpeaking(const KaString* avatar) = 0;
+    virtual void telephoneStopSpeaking(const KaString* avatar) = 0;
+    virtual void telephoneShowSpeakingFrames(const KaString* avatar) = 0;
+    virtual void telephoneShowIdleFrames(const KaString* avatar) = 0;
 };

@@ -2,14 +2,18 @@
 
 #include "DialogsBrowser.h"
 #include "base/GameContext.h"
+#include "base/FrameLoops.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
-#include "foundation/KaPath.h"
+#include "media/KaSoundManager.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaGlobalWarp3.h"
+#include "warp/KaWarp3.h"
 
 namespace {
 
@@ -18,6 +22,19 @@ void setVisibleIfAny(const KaLuaGUI& gui, const char* name, bool visible)
 {
     if (KaILayout* layout = gui.layout(name))
         layout->setVisible(visible);
+}
+
+bool running(const KaAnimation* animation)
+{
+    return animation && !animation->timer.stopped;
+}
+
+KaPath pathOf(const char* folder, const KaString& name, const char* extension)
+{
+    KaString path(folder);
+    path.append(name);
+    path.append(extension);
+    return KaPath(path);
 }
 
 } // namespace
@@ -32,6 +49,64 @@ Dialog2::Dialog2(GameContext& context)
 Dialog2::~Dialog2()
 {
     voice.onStop.remove(this, &Dialog2::onVoiceFinished, 0.0f);
+    if (KaSpriteLayout* video = gui.spriteLayout("video"))
+        video->surface->frameAnimation.onFinished.remove(this, &Dialog2::onMediaFinished, 0.0f);
+    unloadMediaGui();
+}
+
+// ------------------------------------------------------------------ voice
+
+void Dialog2::startVoice(const KaPath& path)
+{
+    voice.load(path);
+    voice.setChannelName("dialog");
+    voice.play();
+}
+
+void Dialog2::stopVoice()
+{
+    voice.stop();
+}
+
+bool Dialog2::isVoicePlaying()
+{
+    return voice.isPlaying();
+}
+
+uint8_t Dialog2::voiceAmplitude()
+{
+    return voice.currentAmplitude();
+}
+
+// ------------------------------------------------------------- structure
+
+KaLuaGUI::AnchorAnimation* Dialog2::slideUp() const
+{
+    return gui.layoutAnchorLinearAnimation("dialogAnimationUp");
+}
+
+KaLuaGUI::AnchorAnimation* Dialog2::slideDown() const
+{
+    return gui.layoutAnchorLinearAnimation("dialogAnimationDown");
+}
+
+bool Dialog2::isSliding()
+{
+    return running(slideUp()) || running(slideDown());
+}
+
+bool Dialog2::isBoxUp()
+{
+    KaILayout* box = gui.layout("dialog");
+    return box && box->anchor().y >= 1.0f;
+}
+
+const KaString* Dialog2::currentAvatar()
+{
+    // A speaker without a key counts as none, for the heroine's test and the
+    // telephone alike.
+    const KaString* avatar = m_context.locFile().avatar(current.id);
+    return avatar ? avatar : &m_noAvatar;
 }
 
 void Dialog2::Load()
@@ -43,52 +118,54 @@ void Dialog2::Load()
     gui.load("GUI/dialog.lua");
 
     mediaSprite = guiSprite(gui, "video");
-    if (mediaSprite)
-        mediaSprite->surface->frameAnimation.repeatCount = 1;
+    if (mediaSprite) {
+        KaFrameAnim& frames = mediaSprite->surface->frameAnimation;
+        frames.repeatCount = 1;
+        frames.onFinished.add(this, &Dialog2::onMediaFinished, 0.0f);
+    }
 
     if (KaButtonLayout* lock = guiButton(gui, "dialogLockButton")) {
         lock->setVisible(false);
         addChild(lock);
     }
 
-    // Both animations slide the text box by its anchor.
     KaButtonLayout* box = guiButton(gui, "dialog");
-    const char* const slides[] = {"dialogAnimationUp", "dialogAnimationDown"};
-    for (const char* name : slides) {
-        KaLuaGUI::AnchorAnimation* slide = guiAnchorAnimation(gui, name);
+    if (box)
+        box->onValidatedSignal.add(this, &Dialog2::onNextClicked, 0.0f);
+    if (KaButtonLayout* quit = guiButton(gui, "quit"))
+        quit->onValidatedSignal.add(this, &Dialog2::hideDialog, 0.0f);
+
+    // Both animations slide the text box by its anchor.
+    KaLuaGUI::AnchorAnimation* up = guiAnchorAnimation(gui, "dialogAnimationUp");
+    KaLuaGUI::AnchorAnimation* down = guiAnchorAnimation(gui, "dialogAnimationDown");
+    for (KaLuaGUI::AnchorAnimation* slide : {up, down}) {
         if (!slide)
             continue;
         slide->target = box;
         slide->setter = &KaILayout::setAnchor;
     }
+    if (up)
+        up->onFinished.add(this, &Dialog2::onSlideUpFinished, 0.0f);
+    if (down)
+        down->onFinished.add(this, &Dialog2::onLineFinished, 0.0f);
     if (box)
         box->setVisible(m_context.options().subtitles);
 
     keepOpen = false;
     mQCMText = KaString();
-    queue.clear();
-    current = DialogLine();
-    lineRecorded = false;
 }
 
 void Dialog2::unload()
 {
     m_switching = true;
     queue.clear();
-    voice.stop();
+    stopVoice();
+    m_switching = false;
     current = DialogLine();
     lineRecorded = false;
+    unloadMediaGui();
     gui.unload();
     mediaSprite = nullptr;
-    m_switching = false;
-}
-
-void Dialog2::update()
-{
-    // The media follows the voice's loudness, and only while a voice
-    // plays; the talking and idle loops come with the presenter's media.
-    if (!voice.isPlaying())
-        return;
 }
 
 bool Dialog2::isLockButtonVisible() const
@@ -96,6 +173,8 @@ bool Dialog2::isLockButtonVisible() const
     KaButtonLayout* lock = gui.buttonLayout("dialogLockButton");
     return lock && lock->visible();
 }
+
+// ----------------------------------------------------------------- lines
 
 void Dialog2::pushDialog(const KaString& id, const KaString& text, const KaString& voiceName, int character,
                          const KaString& media, const KaString& background, const KaString& ranges, bool force)
@@ -127,7 +206,7 @@ void Dialog2::pushDialog(const KaString& id, const KaString& text, const KaStrin
         dialogsBook->addDialog(!lineRecorded, id);
         lineRecorded = true;
     }
-    if (!voice.isPlaying())
+    if (!isVoicePlaying())
         launchNextDialog();
 }
 
@@ -140,63 +219,355 @@ void Dialog2::launchNextDialog()
         } else {
             hideDialog();
         }
+        if (!mediaName.isEmpty())
+            showMedia(mediaName);
         lineRecorded = false;
+        if (m_context.telephoneVisible())
+            m_context.telephoneHidePerso();
         return;
     }
-    m_context.setMusicVolumeFactor(0.5f, 200);
+
+    // The line that slides down is finished first: the next one is taken at
+    // the end of the slide (onLineFinished).
+    if (running(slideDown()))
+        return;
+    if (isBoxUp()) {
+        current.id = KaString();
+        if (KaLuaGUI::AnchorAnimation* down = slideDown())
+            down->play();
+        return;
+    }
+
+    mediaSprite = nullptr;
+    const bool telephone = m_context.telephoneVisible();
+    m_context.setMusicVolumeFactor(telephone ? 0.3f : 0.5f, 200);
     guiSetVisible(gui, "dialogLockButton", true);
     current = queue[0];
-    setVisibleIfAny(gui, "dialog", current.question || current.forced || m_context.options().subtitles);
+    const bool subtitles = m_context.options().subtitles;
+    setVisibleIfAny(gui, "dialog", current.question || current.forced || subtitles);
     queue.remove(0);
     KaLog("[Dialog2] launchNextDialog - id: %s\n", current.id.c_str());
 
+    // The heroine's lines have a format of their own.
+    const bool heroine = *currentAvatar() == "No";
     if (gui.loaded) {
-        // The heroine's lines have a format of their own.
-        const KaString* speaker = m_context.locFile().avatar(current.id);
-        const bool heroine = speaker && *speaker == "No";
         if (KaITextLayout* box = guiText(gui, "text"))
             box->setText(fillFormat(guiString(gui, heroine ? "textFormatNora" : "textFormat"), current.text));
-        if (KaSpriteLayout* portrait = gui.spriteLayout("avatar")) {
-            KaString file;
-            file.format("2D/Dialogs/Character_%d.png", current.character);
-            const KaPath path(file);
-            if (KaBaseFile::fileExists(path))
-                portrait->load(path);
-            else
-                portrait->unload();
-        }
     }
 
+    KaSpriteLayout* video = gui.spriteLayout("video");
+    if (!current.media.isEmpty()) {
+        showMedia(current.media);
+    } else if (video) {
+        if (video->childCount() > 0) {
+            video->removeChildren();
+            unloadMediaGui();
+        } else {
+            video->stop();
+            video->unload();
+        }
+    }
+    if (current.media.isEmpty())
+        mediaSprite = video;
+
     m_switching = true;
-    voice.load(KaPath(current.voice));
-    voice.setChannelName("dialog");
-    voice.play();
+    startVoice(KaPath(current.voice));
     m_switching = false;
 
-    if (KaLuaGUI::AnchorAnimation* up = gui.layoutAnchorLinearAnimation("dialogAnimationUp"))
+    if (!setBackground(current.background))
+        setBackground(backgroundName);
+
+    if (KaSpriteLayout* portrait = gui.spriteLayout("avatar")) {
+        KaString file;
+        file.format("2D/Dialogs/Character_%d.png", current.character);
+        const KaPath path(file);
+        if (KaBaseFile::fileExists(path))
+            portrait->load(path);
+        else
+            portrait->unload();
+    }
+
+    if (KaLuaGUI::AnchorAnimation* up = slideUp())
         up->play();
     setVisibleIfAny(gui, "quit", false);
+
+    if (telephone) {
+        // The call timer is disarmed by the context before the contact talks.
+        m_context.telephoneStartSpeaking(currentAvatar());
+    }
 }
 
-void Dialog2::hideDialog()
+void Dialog2::setQCMText(const KaString& id)
 {
-    if (KaLuaGUI::AnchorAnimation* down = gui.layoutAnchorLinearAnimation("dialogAnimationDown"))
-        down->play();
+    for (unsigned int i = 0; i < queue.size(); ++i)
+        if (queue[i].id == id)
+            queue[i].question = true;
+    if (current.id == id) {
+        current.question = true;
+        setVisibleIfAny(gui, "dialog", true);
+    }
+}
+
+// ----------------------------------------------------- media, background
+
+void Dialog2::unloadMediaGui()
+{
+    if (!mediaGui.loaded)
+        return;
+    if (KaSpriteLayout* video = mediaGui.spriteLayout("video")) {
+        video->stop();
+        video->unload();
+        video->surface->frameAnimation.onFinished.remove(this, &Dialog2::onMediaFinished, 0.0f);
+        if (mediaSprite == video)
+            mediaSprite = nullptr;
+    }
+    mediaGui.unload();
+}
+
+void Dialog2::showMedia(const KaString& name)
+{
+    unloadMediaGui();
+    mediaSprite = nullptr;
+    KaSpriteLayout* host = gui.spriteLayout("video");
+
+    const KaPath video = pathOf("Videos/Dialogs/", name, ".ogv");
+    KaPath picture;
+    const char* folder = "Videos/Dialogs/";
+    if (!KaBaseFile::fileExists(video)) {
+        folder = "2D/Dialogs/";
+        picture = pathOf(folder, name, ".png");
+        if (!KaBaseFile::fileExists(picture))
+            picture = pathOf(folder, name, ".jpg");
+        if (!KaBaseFile::fileExists(picture))
+            return;
+    }
+    const KaPath ownGui = pathOf(folder, name, ".lua");
+    mediaGui.load(KaBaseFile::fileExists(ownGui) ? ownGui : KaPath("GUI/dialogVideo.lua"));
+    KaLayout* holder = guiNode(mediaGui, "videoHolder");
+    KaSpriteLayout* sprite = guiSprite(mediaGui, "video");
+    if (holder && host) {
+        host->addChild(holder);
+        host->setVisible(true);
+    }
+    if (!sprite)
+        return;
+    mediaSprite = sprite;
+    if (picture.isEmpty()) {
+        sprite->surface->frameAnimation.onFinished.add(this, &Dialog2::onMediaFinished, 0.0f);
+        sprite->load(video);
+        sprite->setVisible(true);
+        sprite->playVideo();
+    } else {
+        sprite->load(picture);
+        sprite->setVisible(true);
+    }
+}
+
+bool Dialog2::setBackground(const KaString& name)
+{
+    if (name.isEmpty()) {
+        KaLog("[Dialog2] setBackground - no bg provided\n");
+    } else {
+        KaPath path = pathOf("2D/", name, ".png");
+        if (!KaBaseFile::fileExists(path))
+            path = pathOf("2D/", name, ".jpg");
+        if (KaBaseFile::fileExists(path)) {
+            KaLog("[Dialog2] setBackground - bg: %s\n", path.c_str());
+            if (KaSpriteLayout* background = gui.spriteLayout("background")) {
+                background->load(path);
+                background->setVisible(true);
+            }
+            setVisibleIfAny(gui, "blackScreen", true);
+            // The panorama is neither stepped nor drawn behind the picture.
+            m_context.setInGame(false);
+            return true;
+        }
+        KaLog("[Dialog2] setBackground - can't find bg: %s (.png or .jpg)\n", name.c_str());
+    }
     setVisibleIfAny(gui, "background", false);
+    if (mediaSprite)
+        mediaSprite->setVisible(false);
+    setVisibleIfAny(gui, "blackScreen", false);
+    return false;
+}
+
+// --------------------------------------------------------- open, close
+
+void Dialog2::showDialog(const KaString& background, const KaString& media)
+{
+    m_context.setCursor("2D/arrow6.png");
+    if (KaWarp3* warp = m_context.globalWarp().currentWarp())
+        warp->setMarkersVisible(false);
+    backgroundName = background;
+    mediaName = media;
+    queue.clear();
+    keepOpen = true;
+    setVisibleIfAny(gui, "dialogLockButton", true);
+    setVisibleIfAny(gui, "quit", true);
+    setVisibleIfAny(gui, "blackScreen", false);
+    if (setBackground(backgroundName))
+        m_context.setInGame(false);
+
+    const KaPath video = pathOf("Videos/Dialogs/", mediaName, ".ogv");
+    const KaPath png = pathOf("2D/Dialogs/", mediaName, ".png");
+    const KaPath jpg = pathOf("2D/Dialogs/", mediaName, ".jpg");
+    if (KaBaseFile::fileExists(video)) {
+        KaLog("[Dialog2] showDialog - video: %s\n", video.c_str());
+        if (mediaSprite) {
+            mediaSprite->load(video);
+            mediaSprite->playVideo();
+        }
+    } else if (KaBaseFile::fileExists(png)) {
+        KaLog("[Dialog2] showDialog - png: %s\n", png.c_str());
+        if (mediaSprite)
+            mediaSprite->load(png);
+    } else if (KaBaseFile::fileExists(jpg)) {
+        KaLog("[Dialog2] showDialog - jpg: %s\n", jpg.c_str());
+        if (mediaSprite)
+            mediaSprite->load(jpg);
+    }
+    lineRecorded = false;
+
+    if (!mQCMText.isEmpty()) {
+        // The question again, in the up position, without its voice.
+        KaLog("[Dialog2] showDialog - mQCMText: %s\n", mQCMText.c_str());
+        if (KaILayout* box = gui.layout("dialog")) {
+            box->setAnchor(KaVector3f32(0.5f, 1.0f, 0.5f));
+            box->setVisible(true);
+        }
+        const KaString* question = m_context.locFile().text(mQCMText);
+        if (KaITextLayout* text = guiText(gui, "text"))
+            text->setText(fillFormat(guiString(gui, "textFormat"), question ? *question : KaString()));
+    }
+}
+
+bool Dialog2::hideDialog()
+{
+    if (isSliding())
+        return false;
+    m_context.setInGame(true);
+    if (mediaSprite) {
+        mediaSprite->stop();
+        mediaSprite->unload();
+        mediaSprite = nullptr;
+    }
+    if (KaSpriteLayout* background = gui.spriteLayout("background"))
+        background->unload();
     setVisibleIfAny(gui, "dialogLockButton", false);
     setVisibleIfAny(gui, "blackScreen", false);
-    // The music comes back as the dialog closes.
-    m_context.setMusicVolumeFactor(1.0f, 400);
+    unloadMediaGui();
+    if (KaLuaGUI::AnchorAnimation* up = slideUp())
+        up->stop();
+    if (KaLuaGUI::AnchorAnimation* down = slideDown())
+        down->stop();
+
     m_context.warpScript().execute("OnDialogClosed");
+
+    backgroundName = KaString();
+    mediaName = KaString();
     keepOpen = false;
+    lineRecorded = false;
+    if (KaWarp3* warp = m_context.globalWarp().currentWarp()) {
+        warp->setMarkersVisible(m_context.options().markers);
+        warp->showMarkers();
+    }
+    m_context.setMusicVolumeFactor(1.0f, 400);
+    return false;
+}
+
+// ------------------------------------------------------------- per frame
+
+void Dialog2::update()
+{
+    if (!isVoicePlaying())
+        return;
+    const bool loud = voiceAmplitude() > 10;
+    if (m_context.telephoneVisible()) {
+        if (loud)
+            m_context.telephoneShowSpeakingFrames(currentAvatar());
+        else
+            m_context.telephoneShowIdleFrames(currentAvatar());
+    } else if (loud) {
+        playTalkingLoop();
+    } else {
+        playIdleLoop();
+    }
+}
+
+void Dialog2::playTalkingLoop()
+{
+    keepFramesWithin(mediaSprite, current.talkStart, current.talkLength);
+}
+
+void Dialog2::playIdleLoop()
+{
+    keepFramesWithin(mediaSprite, current.idleStart, current.idleLength);
+}
+
+// -------------------------------------------------------------- handlers
+
+bool Dialog2::onNextClicked()
+{
+    if (isSliding())
+        return false;
+    KaSoundManager::instance()->playSound("Sounds/SFX/Clic_prec-suiv.wav", 1.0f, "sfx");
+    stopVoice();
+    if (mediaSprite)
+        mediaSprite->stop();
+    return false;
 }
 
 bool Dialog2::onVoiceFinished()
 {
     if (m_switching)
         return false;
-    const KaString finished = current.id;
+    mQCMText = KaString();
+    if (current.question) {
+        // The question stays up for the answers.
+        mQCMText = current.id;
+        onLineFinished();
+    } else if (KaLuaGUI::AnchorAnimation* down = slideDown()) {
+        down->play();
+    } else {
+        // Without a slide the line ends at once.
+        onLineFinished();
+    }
+    playIdleLoop();
+    return false;
+}
+
+bool Dialog2::onLineFinished()
+{
+    const KaString id = current.id;
+    if (m_context.telephoneVisible() && !id.isEmpty()) {
+        const KaString* avatar = m_context.locFile().avatar(id);
+        m_context.telephoneStopSpeaking(avatar ? avatar : &m_noAvatar);
+    }
+    if (mediaSprite && running(&mediaSprite->surface->frameAnimation)) {
+        mediaSprite->stop();
+        mediaSprite->unload();
+        mediaSprite = nullptr;
+    }
     launchNextDialog();
-    dialogFinished.call(finished);
+    dialogFinished.call(id);
+    return false;
+}
+
+bool Dialog2::onMediaFinished()
+{
+    setVisibleIfAny(gui, "quit", true);
+    if (!isVoicePlaying() && !running(slideDown()))
+        launchNextDialog();
+    else if (queue.size() > 0 || isVoicePlaying())
+        setVisibleIfAny(gui, "quit", false);
+    // Only a media of an open presenter plays on: the step above may have
+    // closed it or left no media.
+    if (mediaSprite && isLockButtonVisible())
+        mediaSprite->playVideo();
+    return false;
+}
+
+bool Dialog2::onSlideUpFinished()
+{
     return false;
 }

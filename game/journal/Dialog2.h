@@ -1,15 +1,15 @@
 #pragma once
 // The dialog presenter: voiced dialog lines in a text box that slides up
-// over the game, with the speaker's portrait, a talking-head video and a
-// background picture. The game controller loads it with the in-game screen
-// into "dialogLayout", steps it every frame while it is visible and hears
-// of every line that ends.
-//
-// Here: loading the presenter, the queue of lines with their text, voice
-// and portrait, the dialogs book's record of them, closing it, and the
-// line-finished signal. The media, the backgrounds, the question lines and
-// the text box's slides between lines come with the presenter itself.
+// over the game, with the speaker's portrait, a picture or a talking-head
+// video that talks while the voice is loud, and a background picture. The
+// game controller loads it with the in-game screen into "dialogLayout",
+// steps it every frame while it is visible and hears of every line that
+// ends. A line marked as the question stays up when its voice ends, for
+// the answer popup.
+#include <cstdint>
+
 #include "foundation/KaArray.h"
+#include "foundation/KaPath.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
 #include "media/KaMusic.h"
@@ -30,7 +30,8 @@ public:
         KaString media;
         KaString background;
         int character = 0;
-        // Frames of the media's talking and idle loops.
+        // Frames of the media's talking and idle loops (length: last frame
+        // minus first).
         int talkStart = 0;
         int talkLength = 0;
         int idleStart = 0;
@@ -47,9 +48,10 @@ public:
     // button is attached, hidden.
     void Load();
     // The game is left: the queue empties and the voice stops without a
-    // line ending, then the GUI goes.
+    // line ending, then the GUIs go.
     void unload();
-    // The frame step: nothing while the voice is silent.
+    // The frame step: while the voice plays, the media talks when the
+    // voice is loud and idles when it is quiet.
     void update();
     // The lock button that covers the game while the presenter is up is shown.
     bool isLockButtonVisible() const;
@@ -59,40 +61,89 @@ public:
     // book when the book lacks it, and presents it when no voice plays.
     void pushDialog(const KaString& id, const KaString& text, const KaString& voiceName, int character,
                     const KaString& media, const KaString& background, const KaString& ranges, bool force);
-    // Presents the first queued line; with none, the presenter closes
-    // unless it is kept open.
+    // Opens the presenter for a dialog over the background, with the media;
+    // it stays open when its lines run out.
+    void showDialog(const KaString& background, const KaString& media);
+    // Closes the presenter and tells the script ("OnDialogClosed"); refused
+    // while the text box slides. The voice and the queue stay. Always false
+    // (it handles the "quit" click, which goes on).
+    bool hideDialog();
+    // The queued and current lines of that id become the question.
+    void setQCMText(const KaString& id);
+
+    // Presents the next queued line, or parks or closes the presenter when
+    // there is none. A text box that is up slides down first; one that is
+    // sliding down is waited for.
     void launchNextDialog();
-    // Closes the presenter and tells the script ("OnDialogClosed").
-    void hideDialog();
-    // The voice ended: the next line starts, then the ended one is
-    // announced.
+    // A background picture over the panorama; false when there is none.
+    bool setBackground(const KaString& name);
+    // A line's or the dialog's video or picture, in its media GUI.
+    void showMedia(const KaString& name);
+    // Keep the media's frame animation inside the current line's talking or
+    // idle range.
+    void playTalkingLoop();
+    void playIdleLoop();
+
+    // Handlers; each returns false.
+    bool onNextClicked();
     bool onVoiceFinished();
+    bool onLineFinished();
+    bool onMediaFinished();
+    bool onSlideUpFinished();
+
+    // The text box counts as up from an anchor y of 1.0.
+    bool isBoxUp();
+    // Either slide of the text box runs.
+    bool isSliding();
 
     KaLuaGUI gui;
-    // The sprite the talking and idle loops drive ("video" of the GUI),
+    // Hosts the current video or picture; loaded only while media shows.
+    KaLuaGUI mediaGui;
+    // The sprite the talking and idle loops drive ("video" of either GUI),
     // not owned; null when there is none.
     KaSpriteLayout* mediaSprite;
-    // The voice of the current line, on the channel "dialog".
+    // The open dialog's background and media, from showDialog.
+    KaString backgroundName;
+    KaString mediaName;
+    // The voice of the current line, on the channel "dialog"; never loops.
     KaMusic voice;
+    // Oldest first.
+    KaArray<DialogLine> queue;
+    // The line presented last.
+    DialogLine current;
     // The id of each line the presenter has finished with.
     KaSignal1Param<const KaString&> dialogFinished;
     // Stays open with its "quit" button when the queue runs dry.
     bool keepOpen;
-    // The id of the question line whose voice ended last; empty otherwise.
-    KaString mQCMText;
-    // Oldest first.
-    KaArray<DialogLine> queue;
-    DialogLine current;
     // The dialog being queued has recorded its first line in the book.
     bool lineRecorded;
+    // The id of the question line whose voice ended last; empty otherwise.
+    KaString mQCMText;
     // The book the lines are recorded in; not owned, null for none.
     DialogsBrowser* dialogsBook;
+
+protected:
+    // The voice as the presenter uses it: each read under the music's
+    // mutex. Tests stand a scripted voice in.
+    virtual void startVoice(const KaPath& path);
+    virtual void stopVoice();
+    virtual bool isVoicePlaying();
+    virtual uint8_t voiceAmplitude();
 
 private:
     Dialog2(const Dialog2&) = delete;
     Dialog2& operator=(const Dialog2&) = delete;
 
+    // The speaker key of the current line; never null (empty without one).
+    const KaString* currentAvatar();
+    // Stops and drops the media GUI, when one is loaded.
+    void unloadMediaGui();
+    // The text box's two slides; null when the GUI lacks them.
+    KaLuaGUI::AnchorAnimation* slideUp() const;
+    KaLuaGUI::AnchorAnimation* slideDown() const;
+
     // Set while the presenter itself stops or changes the voice.
     bool m_switching;
+    KaString m_noAvatar;
     GameContext& m_context;
 };

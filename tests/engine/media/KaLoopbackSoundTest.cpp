@@ -159,4 +159,35 @@ TEST_F(KaLoopbackTest, ALoopingMusicStreamsItsSamplesAtItsGainUntilStopped)
     EXPECT_EQ(threadCount(), before);
 }
 
+TEST_F(KaLoopbackTest, TheAmplitudeIsTheDecodedByteAtThePlayOffset)
+{
+    // Mono 16-bit: half a second of samples whose two bytes are both 42,
+    // then half a second of 5s. Every byte the offset can land on is known.
+    WavFile wav = makeWav(1, 16, rate, rate);
+    for (size_t i = 0; i < wav.samples.size(); ++i)
+        wav.samples[i] = i < size_t(rate) ? 42 : 5;
+    KaMusic music;
+    music.setLoop(false);
+    music.setFilePath(put("voice.wav", wav.bytes()).c_str());
+    EXPECT_EQ(music.currentAmplitude(), 0);
+    ASSERT_TRUE(music.play());
+    const ALuint source = music.sourceId();
+    auto queueFull = [&] {
+        return sourceInt(source, AL_BUFFERS_QUEUED) == KaMusic::bufferCount
+               && sourceInt(source, AL_SOURCE_STATE) == AL_PLAYING;
+    };
+    ASSERT_TRUE(waitFor(queueFull));
+    render(rate / 10);
+    // The thread samples the offset on its next pass.
+    EXPECT_TRUE(waitFor([&] { return music.currentAmplitude() == 42; }));
+    // Past the middle of the file, in the third block.
+    render(rate / 2);
+    EXPECT_TRUE(waitFor([&] { return music.currentAmplitude() == 5; }));
+    EXPECT_TRUE(music.isPlaying());
+
+    // Stopped, nothing plays at any offset.
+    music.stop();
+    EXPECT_EQ(music.currentAmplitude(), 0);
+}
+
 } // namespace

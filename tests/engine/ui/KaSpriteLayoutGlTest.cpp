@@ -263,6 +263,15 @@ TEST_F(KaSpriteLayoutGlTest, PlaybackAndTheSameSequenceLoadedAgain)
     EXPECT_TRUE(animation.timer.stopped);
     EXPECT_FALSE(KaAnimation::runningAnimations().find(&animation));
 
+    // A video starts again from its codec's count and rate.
+    animation.frameCount = 0;
+    animation.fps = 1.0f;
+    sprite.playVideo();
+    EXPECT_EQ(animation.frameCount, 4u);
+    EXPECT_EQ(animation.fps, 10.0f);
+    EXPECT_FALSE(animation.timer.stopped);
+    sprite.stop();
+
     // Another path replaces the sequence.
     const std::string still = picture("still.png", 8, 8, plain(kRed));
     sprite.play();

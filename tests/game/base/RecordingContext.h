@@ -89,6 +89,17 @@ public:
     KaVector3f32 screenCenter() override { return centre; }
     void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
+    bool telephoneVisible() override { return telephoneShown; }
+    void telephoneHidePerso() override { calls.push_back("telephone hidePerso"); }
+    void telephoneStartSpeaking(const KaString* avatar) override { telephone("startSpeaking", avatar); }
+    void telephoneStopSpeaking(const KaString* avatar) override { telephone("stopSpeaking", avatar); }
+    void telephoneShowSpeakingFrames(const KaString* avatar) override { telephone("showSpeakingFrames", avatar); }
+    void telephoneShowIdleFrames(const KaString* avatar) override { telephone("showIdleFrames", avatar); }
+    // A null avatar shows as "(null)": the callers must never pass one.
+    void telephone(const char* call, const KaString* avatar)
+    {
+        calls.push_back(std::string("telephone ") + call + " " + (avatar ? text(*avatar) : "(null)"));
+    }
 
     static std::string text(const KaString& s) { return s.c_str(); }
 
@@ -121,6 +132,7 @@ public:
     // What the question and help pages answer.
     bool hasQuestion = false;
     bool hasHowTo = false;
+    bool telephoneShown = false;
     ProfileSummary summaries[5];
 };
 
