@@ -6,7 +6,8 @@
 // frame in a release build. The pages add their rows to kPages as their
 // content grows. The two books are also timed on their first display of a
 // stored page of kBookLines recorded lines, which splits it; that display
-// too stays within one frame.
+// too stays within one frame. The trophies page is also timed on its enter
+// with kTrophies trophies, a GUI per button; it too stays within one frame.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -80,6 +81,20 @@ void fillObjectives(ObjectivesBrowser& book)
     }
 }
 
+// Trophies in the catalogue for the trophies page's row.
+const unsigned kTrophies = 40;
+
+// The catalogue grown to kTrophies entries from the demo's own.
+void fillTrophies(TrophiesBrowser& page)
+{
+    const KaArray<TrophyData> demo = page.mTrophies;
+    for (unsigned i = page.mTrophies.size(); i < kTrophies && demo.size() > 0; ++i) {
+        TrophyData trophy = demo[i % demo.size()];
+        trophy.id = KaString().format("bench_trophy_%u", i);
+        page.mTrophies.pushBack(trophy);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +114,7 @@ int main(int argc, char* argv[])
     std::vector<Row> pages;
     Row dialogsBook{"dialogs, 2000 lines", {}};
     Row objectivesBook{"objectives, 2000 lines", {}};
+    Row trophies{"trophies enter, 40", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -134,6 +150,10 @@ int main(int argc, char* argv[])
                         timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
                     bar.close();
                     gameLoopTurn();
+                    // The trophies page's enter with a long catalogue.
+                    fillTrophies(bar.trophiesBrowser);
+                    trophies.milliseconds.push_back(timed([&] { bar.trophiesBrowser.enter(); }));
+                    bar.trophiesBrowser.leave();
                 }
                 ok = !bar.isOpened() && warp.inGame;
             }
@@ -159,7 +179,7 @@ int main(int argc, char* argv[])
     for (const Row& row : pages)
         print(row, "");
     bool books = true;
-    for (const Row* row : {&dialogsBook, &objectivesBook}) {
+    for (const Row* row : {&dialogsBook, &objectivesBook, &trophies}) {
         const bool within = kabench::median(row->milliseconds) < kFrameMilliseconds;
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;
