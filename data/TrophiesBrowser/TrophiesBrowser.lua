@@ -20,8 +20,11 @@ end
 local content = KaLayout(slots)
 
 pageRoot("TrophiesBrowser", "inventory.tab.trophies", {
-    KaScrollingLayout{name = "scrollLayoutTrophies", contentLayout = content, sizeType = Percent,
-        size = {0.8, 0.6}, positionType = Percent, position = {0.46, 0.47}, direction = {0, 1}, enclose = true},
+    -- The list shows only what lies within it.
+    KaClipLayout{name = "trophiesClip", sizeType = Percent, size = {0.8, 0.6}, positionType = Percent,
+        position = {0.46, 0.47},
+        KaScrollingLayout{name = "scrollLayoutTrophies", contentLayout = content, sizeType = Percent,
+            size = {1, 1}, direction = {0, 1}, enclose = true}},
     pageButton("flecheUp", "page.up", 0.93, 0.3, 0.1, 0.07),
     pageButton("flecheDown", "page.down", 0.93, 0.62, 0.1, 0.07),
 })

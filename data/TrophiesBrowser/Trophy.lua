@@ -8,7 +8,7 @@ winTextFormat = "<section style=\"center\" /><color r=\"240\" g=\"200\" b=\"70\"
     .. "\" size=\"15\"/>%s"
 
 KaLayout{name = "Trophy", sizeType = Percent, size = {1, 1},
-    KaSpriteLayout{name = "sprite", sizeType = Percent, size = {0.7, 0.7}, positionType = Percent,
-        position = {0.5, 0.38}, ratioMode = LetterBox},
-    menuText("text", "", 1, 0.25, 0.5, 0.86, 200),
+    KaSpriteLayout{name = "sprite", sizeType = Percent, size = {0.75, 0.75}, positionType = Percent,
+        position = {0.5, 0.4}, ratioMode = LetterBox},
+    menuText("text", "", 1, 0.2, 0.5, 0.88, 200),
 }
