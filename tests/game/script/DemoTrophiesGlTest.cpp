@@ -59,20 +59,8 @@ protected:
         return !notify().isShowing();
     }
 
-    static std::string plain(const KaString& markup)
-    {
-        std::string text;
-        bool inTag = false;
-        for (const char* c = markup.c_str(); *c; ++c) {
-            if (*c == '<')
-                inTag = true;
-            else if (*c == '>')
-                inTag = false;
-            else if (!inTag)
-                text += *c;
-        }
-        return text;
-    }
+    // A text layout keeps what it shows, without its markup.
+    static std::string plain(const KaString& text) { return text.c_str(); }
 
     // The area on screen, its text and its icon ("-" when none shows).
     std::string shown()
