@@ -8,7 +8,9 @@
 // stored page of kBookLines recorded lines, which splits it; that display
 // too stays within one frame. A turn of the diary's double page (both page
 // GUIs loaded again) stays within one frame; opening the letter full screen
-// costs at most 1.25 times the bare decode of its picture.
+// costs at most 1.25 times the bare decode of its picture. The trophies
+// page is also timed on its enter with kTrophies trophies, a GUI per
+// button; it too stays within one frame.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -89,6 +91,20 @@ void fillObjectives(ObjectivesBrowser& book)
     }
 }
 
+// Trophies in the catalogue for the trophies page's row.
+const unsigned kTrophies = 40;
+
+// The catalogue grown to kTrophies entries from the demo's own.
+void fillTrophies(TrophiesBrowser& page)
+{
+    const KaArray<TrophyData> demo = page.mTrophies;
+    for (unsigned i = page.mTrophies.size(); i < kTrophies && demo.size() > 0; ++i) {
+        TrophyData trophy = demo[i % demo.size()];
+        trophy.id = KaString().format("bench_trophy_%u", i);
+        page.mTrophies.pushBack(trophy);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -111,6 +127,7 @@ int main(int argc, char* argv[])
     Row diaryTurn{"diary page turn", {}};
     Row letter{"open the letter", {}};
     Row letterDecode{"decode its picture", {}};
+    Row trophies{"trophies enter, 40", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -168,6 +185,11 @@ int main(int argc, char* argv[])
                         KaImage image;
                         image.load(KaPath(kLetterPicture));
                     }));
+
+                    // The trophies page's enter with a long catalogue.
+                    fillTrophies(bar.trophiesBrowser);
+                    trophies.milliseconds.push_back(timed([&] { bar.trophiesBrowser.enter(); }));
+                    bar.trophiesBrowser.leave();
                 }
                 ok = !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
             }
@@ -193,7 +215,7 @@ int main(int argc, char* argv[])
     for (const Row& row : pages)
         print(row, "");
     bool books = true;
-    for (const Row* row : {&dialogsBook, &objectivesBook}) {
+    for (const Row* row : {&dialogsBook, &objectivesBook, &trophies}) {
         const bool within = kabench::median(row->milliseconds) < kFrameMilliseconds;
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;

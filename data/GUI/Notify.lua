@@ -1,15 +1,47 @@
 -- The corner notifications: the bag and first-aid kit on the right,
--- trophies and the diary on the left, the score at the top.
+-- trophies and the diary on the left, the score at the top. Each area has
+-- its frame ("sprite" + area), its text ("text" + area) and, but the score,
+-- an icon ("objectSprite" + area); the three fades play on the frame.
 dofile("GUI/MenuStyle.lua")
 
-local function area(name, x, y)
-    return KaLayout{name = name, sizeType = Percent, size = {0.3, 0.1}, positionType = Percent,
+textFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>%s"
+positiveScoreTextFormat = "<section style=\"center\" /><color r=\"120\" g=\"230\" b=\"120\"/><font file=\""
+    .. menuFont .. "\" size=\"22\"/>%s"
+negativeScoreTextFormat = "<section style=\"center\" /><color r=\"230\" g=\"110\" b=\"100\"/><font file=\""
+    .. menuFont .. "\" size=\"22\"/>%s"
+diaryText = "notify.diary"
+
+-- The frame of each kind.
+inventory = "2D/Notify/inventory.png"
+firstAidKit = "2D/Notify/firstAidKit.png"
+trophy = "2D/Notify/trophy.png"
+diary = "2D/Notify/diary.png"
+score = "2D/Notify/score.png"
+
+local function area(suffix, x, y, w, h, withIcon)
+    local children = {
+        name = "notify" .. suffix, sizeType = Percent, size = {w, h}, positionType = Percent,
         position = {x, y}, visible = false,
-        KaSpriteLayout{name = name .. "Back", image = "2D/Menus/button_up.png", sizeType = Percent,
-            size = {1, 1}},
-        menuText(name .. "Text", "", 0.9, 0.7, 0.5, 0.5, 280)}
+        KaSpriteLayout{name = "sprite" .. suffix, image = inventory, sizeType = Percent, size = {1, 1}},
+    }
+    if withIcon then
+        children[#children + 1] = KaSpriteLayout{name = "objectSprite" .. suffix, sizeType = Percent,
+            size = {0.22, 0.9}, positionType = Percent, position = {0.13, 0.5}, ratioMode = LetterBox}
+        children[#children + 1] = menuText("text" .. suffix, "", 0.7, 0.8, 0.62, 0.5, 260)
+    else
+        children[#children + 1] = menuText("text" .. suffix, "", 0.9, 0.8, 0.5, 0.5, 200)
+    end
+    return KaLayout(children)
 end
 
-area("notifyLeft", 0.17, 0.1)
-area("notifyRight", 0.83, 0.1)
-area("notifyScore", 0.5, 0.06)
+area("Left", 0.2, 0.12, 0.34, 0.12, true)
+area("Right", 0.8, 0.12, 0.34, 0.12, true)
+area("Score", 0.5, 0.06, 0.2, 0.08, false)
+
+-- Fade in, stay, fade out: the code points them at the frame on screen.
+KaColorLinearAnimation{name = "fadeIn", duration = 400, startValue = {255, 255, 255, 0},
+    endValue = {255, 255, 255, 255}, curve = {0, 1}}
+KaColorLinearAnimation{name = "visible", duration = 2000, startValue = {255, 255, 255, 255},
+    endValue = {255, 255, 255, 255}, curve = {0, 1}}
+KaColorLinearAnimation{name = "fadeOut", duration = 400, startValue = {255, 255, 255, 255},
+    endValue = {255, 255, 255, 0}, curve = {0, 1}}

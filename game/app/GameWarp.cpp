@@ -94,6 +94,7 @@ GameWarp::GameWarp(Application& application)
     warpEffect.illFadeImage = &illFadeImageName;
     question.dialogsBook = &inventoryMenu.dialogsBrowser;
     question.dialog = &dialog;
+    notify.menu = &inventoryMenu;
 
     // For the controller's whole life.
     globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);

@@ -60,7 +60,7 @@ void GameWarp::addScore(int delta)
 void GameWarp::winTrophy(const KaString& id)
 {
     TrophiesBrowser& trophies = inventoryMenu.trophiesBrowser;
-    if (!trophies.isWon(id))
+    if (!trophies.isTrophyWon(id))
         notify.push(id, "trophy");
     trophies.winTrophy(id);
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");

@@ -67,6 +67,11 @@ KaLuaGUI::RotationAnimation* guiRotationAnimation(const KaLuaGUI& gui, const KaS
     return checked(gui.rotationLinearAnimation(name), gui, name, "rotation animation");
 }
 
+KaLuaGUI::ColorAnimation* guiColorAnimation(const KaLuaGUI& gui, const KaString& name)
+{
+    return checked(gui.colorLinearAnimation(name), gui, name, "colour animation");
+}
+
 KaString guiString(KaLuaGUI& gui, const KaString& name)
 {
     const KaVariant value = gui.value(name);

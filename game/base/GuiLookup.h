@@ -14,6 +14,7 @@ KaITextLayout* guiText(const KaLuaGUI& gui, const KaString& name);
 KaLuaGUI::AnchorAnimation* guiAnchorAnimation(const KaLuaGUI& gui, const KaString& name);
 KaLuaGUI::PositionAnimation* guiPositionAnimation(const KaLuaGUI& gui, const KaString& name);
 KaLuaGUI::RotationAnimation* guiRotationAnimation(const KaLuaGUI& gui, const KaString& name);
+KaLuaGUI::ColorAnimation* guiColorAnimation(const KaLuaGUI& gui, const KaString& name);
 // A global of the script as text; empty (and logged once) when it is not a
 // string.
 KaString guiString(KaLuaGUI& gui, const KaString& name);

@@ -1,9 +1,27 @@
 #include "Notify.h"
 
-#include "base/GameContext.h"
-#include "base/GuiLookup.h"
+#include <cstring>
+#include <set>
+#include <string>
 
-Notify::Notify(GameContext& context) : m_context(context)
+#include "InventoryMenu.h"
+#include "base/GameContext.h"
+#include "base/GameFormat.h"
+#include "base/GuiLookup.h"
+#include "core/LocFile.h"
+#include "foundation/KaLog.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+const char* const kAreas[] = {"notifyLeft", "notifyRight", "notifyScore"};
+const char* const kFrames[] = {"spriteLeft", "spriteRight", "spriteScore"};
+const char* const kFades[] = {"fadeIn", "visible", "fadeOut"};
+
+} // namespace
+
+Notify::Notify(GameContext& context) : menu(nullptr), m_context(context)
 {
 }
 
@@ -14,14 +32,18 @@ Notify::~Notify()
 void Notify::Load()
 {
     gui.load("GUI/Notify.lua");
-    const char* const areas[] = {"notifyLeft", "notifyRight", "notifyScore"};
-    for (const char* name : areas) {
+    for (const char* name : kAreas) {
         KaLayout* area = guiNode(gui, name);
         if (!area)
             continue;
         m_context.orientationLayout().addChildBefore(area, &m_context.rotationAnim());
         area->setVisible(false);
     }
+    bool (Notify::*const handlers[])() = {&Notify::onFadeInFinished, &Notify::onVisibleFinished,
+                                          &Notify::onFadeOutFinished};
+    for (int i = 0; i < 3; ++i)
+        if (KaLuaGUI::ColorAnimation* fade = guiColorAnimation(gui, kFades[i]))
+            fade->onFinished.add(this, handlers[i], 0.0f);
 }
 
 void Notify::unload()
@@ -41,4 +63,122 @@ void Notify::push(const KaString& id, const KaString& kind)
     else if (kind == "score")
         data.area = "Score";
     queue.pushBack(data);
+    // Without its GUI nothing can show: the notification waits for the
+    // next push after a load.
+    if (gui.loaded)
+        showNext();
+}
+
+bool Notify::isShowing() const
+{
+    for (const char* name : kFades) {
+        const KaLuaGUI::ColorAnimation* fade = gui.colorLinearAnimation(name);
+        if (fade && !fade->timer.stopped)
+            return true;
+    }
+    return false;
+}
+
+void Notify::showNext()
+{
+    if (isShowing())
+        return;
+    if (queue.size() == 0) {
+        onQueueEmptied.call();
+        return;
+    }
+    const NotifyData data = queue[0];
+    fill(data);
+    KaSpriteLayout* frame = guiSprite(gui, "sprite" + data.area);
+    if (frame)
+        frame->load(KaPath(guiString(gui, data.kind)));
+    if (KaILayout* area = guiLayout(gui, "notify" + data.area))
+        area->setVisible(true);
+    queue.remove(0);
+    play("fadeIn", frame);
+}
+
+void Notify::fill(const NotifyData& data)
+{
+    KaString text;
+    KaString icon;
+    const KaString format = data.kind == "score" ? KaString() : guiString(gui, "textFormat");
+    if (data.kind == "inventory") {
+        text = fillFormat(format, menu ? menu->inventory.objectName(data.id) : KaString());
+        icon = "Inventory/Objects/" + data.id + ".png";
+    } else if (data.kind == "firstAidKit") {
+        // The kit has no name lookup of its own yet: its id stands in.
+        text = fillFormat(format, data.id);
+        icon = "FirstAidKit/Objects/" + data.id + ".png";
+    } else if (data.kind == "trophy") {
+        if (const TrophyData* trophy = menu ? menu->trophiesBrowser.trophyData(data.id) : nullptr) {
+            text = fillFormat(format, trophy->name);
+            icon = "TrophiesBrowser/Trophies/" + trophy->image + "_success.png";
+        }
+    } else if (data.kind == "diary") {
+        const KaString id = data.id.isEmpty() ? guiString(gui, "diaryText") : data.id;
+        text = fillFormat(format, localText(id));
+        icon = "InventoryMenu/i_ongletcarnet10001.png";
+    } else if (data.kind == "score") {
+        if (std::strchr(data.id.c_str(), '-'))
+            text = fillFormat(guiString(gui, "negativeScoreTextFormat"), data.id);
+        else
+            text = fillFormat(guiString(gui, "positiveScoreTextFormat"), "+" + data.id);
+    }
+    if (!icon.isEmpty())
+        if (KaSpriteLayout* sprite = guiSprite(gui, "objectSprite" + data.area))
+            sprite->load(KaPath(icon));
+    if (KaITextLayout* layout = guiText(gui, "text" + data.area))
+        layout->setText(text);
+}
+
+KaString Notify::localText(const KaString& id)
+{
+    if (const KaString* text = m_context.locFile().text(id))
+        return *text;
+    static std::set<std::string> reported;
+    if (reported.insert(id.c_str()).second)
+        KaLog("[Notify] no text for the id \"%s\"\n", id.c_str());
+    return KaString();
+}
+
+KaSpriteLayout* Notify::shownFrame() const
+{
+    for (int i = 0; i < 3; ++i) {
+        KaILayout* area = gui.layout(kAreas[i]);
+        if (area && area->visible())
+            return gui.spriteLayout(kFrames[i]);
+    }
+    return nullptr;
+}
+
+void Notify::play(const char* fade, KaSpriteLayout* target)
+{
+    KaLuaGUI::ColorAnimation* animation = guiColorAnimation(gui, fade);
+    if (!animation)
+        return;
+    if (target)
+        animation->target = target;
+    animation->play();
+}
+
+bool Notify::onFadeInFinished()
+{
+    play("visible", shownFrame());
+    return false;
+}
+
+bool Notify::onVisibleFinished()
+{
+    play("fadeOut", shownFrame());
+    return false;
+}
+
+bool Notify::onFadeOutFinished()
+{
+    for (const char* name : kAreas)
+        if (KaILayout* area = gui.layout(name))
+            area->setVisible(false);
+    showNext();
+    return false;
 }

@@ -1,11 +1,21 @@
 #include "TrophiesBrowser.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include <tinyxml.h>
 
+#include "base/GameFormat.h"
+#include "base/GuiLookup.h"
 #include "base/ProfileFiles.h"
+#include "core/KaFile.h"
 #include "core/KaPathResolver.h"
 #include "core/KaSaveFile.h"
+#include "core/KaXml.h"
 #include "foundation/KaLog.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaScrollingLayout.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -23,11 +33,65 @@ const MenuPageTraits kTraits = {"TrophiesBrowser",
                                 true,
                                 true};
 
+const char* const kCatalogue = "TrophiesBrowser/Trophies/Trophies.xml";
+const char* const kPictures = "TrophiesBrowser/Trophies/";
+
+KaString slotName(unsigned int index)
+{
+    return KaString().format("trophy%d", int(index));
+}
+
 } // namespace
 
-TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits)
+Trophy::Trophy(const KaString& id, const KaString& name, const KaString& description, const KaString& image,
+               bool visible, TrophiesBrowser& page)
+    : id(id), name(name), description(description), image(image), visible(visible), won(false), m_page(page)
+{
+    setName("trophy");
+    setSizeType(Percent);
+    setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    clickPassThrough = true;
+    mGui.load("TrophiesBrowser/Trophy.lua");
+    if (KaLayout* content = guiNode(mGui, "Trophy"))
+        addChild(content);
+    update(false);
+    onValidatedSignal.add(this, &Trophy::onClicked, 0.0f);
+}
+
+Trophy::~Trophy()
+{
+    onValidatedSignal.remove(this, &Trophy::onClicked);
+    if (KaLayout* content = dynamic_cast<KaLayout*>(mGui.layout("Trophy")))
+        removeChild(content);
+    mGui.unload();
+}
+
+void Trophy::update(bool isWon)
+{
+    won = isWon;
+    if (KaSpriteLayout* sprite = guiSprite(mGui, "sprite"))
+        sprite->load(KaPath(kPictures + image + (won ? "_success.png" : ".png")));
+    if (KaITextLayout* text = guiText(mGui, "text"))
+        text->setText(fillFormat(guiString(mGui, won ? "winTextFormat" : "textFormat"), name));
+}
+
+bool Trophy::onClicked()
+{
+    m_page.showTrophyDescription(id);
+    return false;
+}
+
+TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits), m_wonListRead(false)
 {
     connectVoiceLines(mNotify);
+    mScrollTimer.onAlarm.add(this, &TrophiesBrowser::scrollStep, 0.0f);
+}
+
+TrophiesBrowser::~TrophiesBrowser()
+{
+    mScrollTimer.onAlarm.remove(this, &TrophiesBrowser::scrollStep);
+    deleteButtons();
+    disconnectVoiceLines();
 }
 
 void TrophiesBrowser::loadGui()
@@ -35,14 +99,76 @@ void TrophiesBrowser::loadGui()
     MenuPage::loadGui();
     resetVoiceLines();
     bindArrows(this);
+    if (KaButtonLayout* up = guiButton(gui, "flecheUp"))
+        up->onValidatedSignal.add(this, &TrophiesBrowser::onUpReleased, 0.0f);
+    if (KaButtonLayout* down = guiButton(gui, "flecheDown"))
+        down->onValidatedSignal.add(this, &TrophiesBrowser::onDownReleased, 0.0f);
+    if (KaScrollingLayout* scroll = list())
+        scroll->onScrollPositionChanged.add(this, &TrophiesBrowser::onScrollChanged, 0.0f);
+    Load();
     setVisible(false);
+}
+
+KaArray<TrophyData> TrophiesBrowser::readCatalogue(const TiXmlDocument& document)
+{
+    KaArray<TrophyData> trophies;
+    const TiXmlElement* root = document.FirstChildElement("Trophies");
+    if (!root)
+        return trophies;
+    for (const TiXmlNode* node = root->FirstChild(); node; node = node->NextSibling()) {
+        const TiXmlElement* element = node->ToElement();
+        if (!element || std::strcmp(element->Value(), "Trophy") != 0)
+            continue;
+        TrophyData trophy;
+        if (const char* id = element->Attribute("id"))
+            trophy.id = id;
+        if (const char* name = element->Attribute("name"))
+            trophy.name = name;
+        if (const char* description = element->Attribute("description"))
+            trophy.description = description;
+        if (const char* image = element->Attribute("image"))
+            trophy.image = image;
+        if (const char* visible = element->Attribute("visible")) {
+            // Only a number that reads as 0 hides the description.
+            int value = 1;
+            std::sscanf(visible, "%d", &value);
+            trophy.visible = value != 0;
+        }
+        trophies.pushBack(trophy);
+    }
+    return trophies;
+}
+
+void TrophiesBrowser::Load()
+{
+    TiXmlDocument document;
+    const bool parsed = KaXmlLoadFile(document, KaBaseFile::resolvePath(KaPath(kCatalogue)), "[TrophiesBrowser::Load]");
+    KaXmlReleaseBuffer();
+    mTrophies.clear();
+    // A broken file may leave part of a tree: the catalogue is all or nothing.
+    if (parsed)
+        mTrophies = readCatalogue(document);
 }
 
 void TrophiesBrowser::unload()
 {
     if (!gui.loaded)
         return;
-    wonTrophies.clear();
+    if (KaButtonLayout* up = gui.buttonLayout("flecheUp")) {
+        up->onDownSignal.remove(this, &TrophiesBrowser::onUp);
+        up->onValidatedSignal.remove(this, &TrophiesBrowser::onUpReleased);
+    }
+    if (KaButtonLayout* down = gui.buttonLayout("flecheDown")) {
+        down->onDownSignal.remove(this, &TrophiesBrowser::onDown);
+        down->onValidatedSignal.remove(this, &TrophiesBrowser::onDownReleased);
+    }
+    if (KaScrollingLayout* scroll = gui.scrollingLayout("scrollLayoutTrophies"))
+        scroll->onScrollPositionChanged.remove(this, &TrophiesBrowser::onScrollChanged);
+    mTrophies.clear();
+    mWonTrophies.clear();
+    m_wonListRead = false;
+    // The buttons leave their slots before the GUI deletes the slots.
+    deleteButtons();
     unloadGui();
 }
 
@@ -50,31 +176,148 @@ void TrophiesBrowser::enter()
 {
     beginEnter();
     KaLog("[TrophiesBrowser] enter\n");
-    showRestingText();
+    // Entered again while shown, the buttons there are kept.
+    if (mTrophyButtons.size() == 0)
+        for (unsigned int i = 0; i < mTrophies.size(); ++i) {
+            const TrophyData& entry = mTrophies[i];
+            Trophy* button = new Trophy(entry.id, entry.name, entry.description, entry.image, entry.visible, *this);
+            if (KaLayout* slot = dynamic_cast<KaLayout*>(gui.layout(slotName(i))))
+                slot->addChild(button);
+            button->update(isTrophyWon(entry.id));
+            mTrophyButtons.pushBack(button);
+        }
+    if (gui.textLayout("text"))
+        showRestingText();
+    guiSetState(gui, "flecheDown", KaButtonLayout::Up);
+    mScroll.scrollingUp = false;
+    mScroll.scrollingDown = false;
+    if (mScrollTimer.stopped)
+        mScrollTimer.start();
     setVisible(true);
 }
 
-TrophiesBrowser::~TrophiesBrowser()
+void TrophiesBrowser::leave()
 {
-    disconnectVoiceLines();
+    if (!visible())
+        return;
+    deleteButtons();
+    mScrollTimer.stop();
+    setVisible(false);
+    endLeave();
+}
+
+void TrophiesBrowser::deleteButtons()
+{
+    for (unsigned int i = 0; i < mTrophyButtons.size(); ++i) {
+        if (KaI3DObject2* slot = mTrophyButtons[i]->parent())
+            slot->removeChild(mTrophyButtons[i]);
+        delete mTrophyButtons[i];
+    }
+    mTrophyButtons.clear();
 }
 
 void TrophiesBrowser::winTrophy(const KaString& id)
 {
-    for (unsigned int i = 0; i < wonTrophies.size(); ++i)
-        if (wonTrophies[i] == id) {
-            wonTrophies.remove(i);
+    for (unsigned int i = 0; i < mWonTrophies.size(); ++i)
+        if (mWonTrophies[i] == id) {
+            mWonTrophies.remove(i);
             break;
         }
-    wonTrophies.pushBack(id);
+    mWonTrophies.pushBack(id);
+    for (unsigned int i = 0; i < mTrophyButtons.size(); ++i)
+        if (mTrophyButtons[i]->id == id)
+            mTrophyButtons[i]->update(true);
 }
 
-bool TrophiesBrowser::isWon(const KaString& id) const
+bool TrophiesBrowser::isTrophyWon(const KaString& id) const
 {
-    for (unsigned int i = 0; i < wonTrophies.size(); ++i)
-        if (wonTrophies[i] == id)
+    for (unsigned int i = 0; i < mWonTrophies.size(); ++i)
+        if (mWonTrophies[i] == id)
             return true;
     return false;
+}
+
+const TrophyData* TrophiesBrowser::trophyData(const KaString& id) const
+{
+    for (unsigned int i = 0; i < mTrophies.size(); ++i)
+        if (mTrophies[i].id == id)
+            return &mTrophies[i];
+    return nullptr;
+}
+
+void TrophiesBrowser::showTrophyDescription(const KaString& id)
+{
+    if (!visible())
+        return;
+    KaITextLayout* text = guiText(gui, "text");
+    if (!text)
+        return;
+    text->setText(KaString());
+    for (unsigned int i = 0; i < mTrophyButtons.size(); ++i) {
+        const Trophy& trophy = *mTrophyButtons[i];
+        if (!(trophy.id == id))
+            continue;
+        if (trophy.visible && trophy.won)
+            text->setText(formatText(trophy.description));
+        else
+            text->setText(formatText(localText(guiString(gui, "defaultDescription"))));
+    }
+}
+
+KaScrollingLayout* TrophiesBrowser::list() const
+{
+    return gui.scrollingLayout("scrollLayoutTrophies");
+}
+
+bool TrophiesBrowser::onUp()
+{
+    tutorialEvent("Up");
+    mScroll.press(true, mScrollTimer);
+    return false;
+}
+
+bool TrophiesBrowser::onDown()
+{
+    tutorialEvent("Down");
+    mScroll.press(false, mScrollTimer);
+    return false;
+}
+
+bool TrophiesBrowser::onUpReleased()
+{
+    mScroll.release(true, mScrollTimer, list(), gui.buttonLayout("flecheUp"));
+    return false;
+}
+
+bool TrophiesBrowser::onDownReleased()
+{
+    mScroll.release(false, mScrollTimer, list(), gui.buttonLayout("flecheDown"));
+    return false;
+}
+
+bool TrophiesBrowser::scrollStep()
+{
+    mScroll.step(list(), mScrollTimer);
+    return false;
+}
+
+bool TrophiesBrowser::onScrollChanged()
+{
+    mScroll.positionChanged(list(), gui.buttonLayout("flecheUp"), gui.buttonLayout("flecheDown"));
+    return false;
+}
+
+KaArray<KaString> TrophiesBrowser::readWonList(const TiXmlDocument& document)
+{
+    KaArray<KaString> won;
+    const TiXmlElement* list = document.FirstChildElement("TrophiesBrowser");
+    if (!list)
+        return won;
+    for (const TiXmlElement* trophy = list->FirstChildElement("Trophy"); trophy;
+         trophy = trophy->NextSiblingElement("Trophy"))
+        if (const char* id = trophy->Attribute("id"))
+            won.pushBack(KaString(id));
+    return won;
 }
 
 void TrophiesBrowser::saveToBackup(const KaString& fileName)
@@ -82,6 +325,11 @@ void TrophiesBrowser::saveToBackup(const KaString& fileName)
     const int profile = m_context.currentProfileIndex();
     if (profile < 0)
         return;
+    if (!m_wonListRead) {
+        KaLog("[TrophiesBrowser] saveToBackup - the won trophies were not read: \"%s\" is left as it is\n",
+              fileName.c_str());
+        return;
+    }
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     TiXmlElement* version = new TiXmlElement("GameVersion");
@@ -89,9 +337,9 @@ void TrophiesBrowser::saveToBackup(const KaString& fileName)
     version->SetAttribute("minor", 0);
     document.LinkEndChild(version);
     TiXmlElement* list = new TiXmlElement("TrophiesBrowser");
-    for (unsigned int i = 0; i < wonTrophies.size(); ++i) {
+    for (unsigned int i = 0; i < mWonTrophies.size(); ++i) {
         TiXmlElement* trophy = new TiXmlElement("Trophy");
-        trophy->SetAttribute("id", wonTrophies[i].c_str());
+        trophy->SetAttribute("id", mWonTrophies[i].c_str());
         list->LinkEndChild(trophy);
     }
     document.LinkEndChild(list);
@@ -100,7 +348,8 @@ void TrophiesBrowser::saveToBackup(const KaString& fileName)
 
 void TrophiesBrowser::loadFromBackup(const KaString& fileName)
 {
-    wonTrophies.clear();
+    mWonTrophies.clear();
+    m_wonListRead = true;
     const int profile = m_context.currentProfileIndex();
     if (profile < 0)
         return;
@@ -116,23 +365,5 @@ void TrophiesBrowser::loadFromBackup(const KaString& fileName)
               document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
         return;
     }
-    const TiXmlElement* list = document.FirstChildElement("TrophiesBrowser");
-    if (!list)
-        return;
-    for (const TiXmlElement* trophy = list->FirstChildElement("Trophy"); trophy;
-         trophy = trophy->NextSiblingElement("Trophy"))
-        if (const char* id = trophy->Attribute("id"))
-            wonTrophies.pushBack(KaString(id));
-}
-
-bool TrophiesBrowser::onUp()
-{
-    tutorialEvent("Up");
-    return false;
-}
-
-bool TrophiesBrowser::onDown()
-{
-    tutorialEvent("Down");
-    return false;
+    mWonTrophies = readWonList(document);
 }

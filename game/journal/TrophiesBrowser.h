@@ -1,18 +1,69 @@
 #pragma once
-// The trophies page of the in-game menu bar. The trophies won belong to the
-// profile, not to a game: they live in "trophies.xml" in the profile's
-// folder, which every save of a game rewrites and every load reads:
+// The trophies page of the in-game menu bar: every trophy of the catalogue
+// "TrophiesBrowser/Trophies/Trophies.xml" as a button in a scrolling list,
+// won ones with their success picture, and a won trophy's description on a
+// click. The arrows scroll the list while they are held.
+//
+// The trophies won belong to the profile, not to a game: they live in
+// "trophies.xml" in the profile's folder, which every save of a game
+// rewrites and every load reads:
 //   <?xml version="1.0" ?>
 //   <GameVersion major="1" minor="0" />
 //   <TrophiesBrowser><Trophy id="I_trophy_001" />...</TrophiesBrowser>
-//
-// Here: the won list, winning and its file, and the page's GUI with the
-// menu pages' shared behaviour. The catalogue and the trophies' buttons
-// come with the page itself.
+#include "base/ArrowScroll.h"
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
+#include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaLuaGUI.h"
+
+class TiXmlDocument;
+class TrophiesBrowser;
+
+// One trophy of the catalogue.
+struct TrophyData
+{
+    KaString id;
+    KaString name;
+    KaString description;
+    // The pictures are "TrophiesBrowser/Trophies/" + image + ".png" and
+    // + "_success.png".
+    KaString image;
+    // False: its description is never shown.
+    bool visible = true;
+    bool won = false;
+};
+
+// The button of one trophy while the page is shown; it fills the slot
+// layout it is put in and lets its clicks through to the list under it.
+class Trophy : public KaButtonLayout
+{
+public:
+    Trophy(const KaString& id, const KaString& name, const KaString& description, const KaString& image,
+           bool visible, TrophiesBrowser& page);
+    ~Trophy() override;
+
+    // The success picture and win format, or the plain ones.
+    void update(bool won);
+    // Its description in the page's text.
+    bool onClicked();
+
+    KaLuaGUI mGui;
+    KaString id;
+    KaString name;
+    KaString description;
+    KaString image;
+    bool visible;
+    bool won;
+
+private:
+    Trophy(const Trophy&) = delete;
+    Trophy& operator=(const Trophy&) = delete;
+
+    TrophiesBrowser& m_page;
+};
 
 class TrophiesBrowser : public MenuPage
 {
@@ -23,20 +74,27 @@ public:
     explicit TrophiesBrowser(GameContext& context);
     ~TrophiesBrowser() override;
 
-    // Builds the page, hidden, from "TrophiesBrowser/TrophiesBrowser.lua".
+    // Builds the page, hidden, from "TrophiesBrowser/TrophiesBrowser.lua",
+    // and reads the catalogue.
     void loadGui();
-    // Takes the GUI down and forgets the won list until the next load.
+    // Reads the catalogue; an unreadable one, or one without "Trophies",
+    // leaves it empty.
+    void Load();
+    // Takes the GUI, the buttons and the catalogue down and forgets the
+    // won list until the next read of the file.
     void unload();
-    // The arrows pressed: the tutorial event, then the scrolling.
-    bool onUp();
-    bool onDown();
-    // Clears the in-game flag and shows the page. Its leave sets the flag
-    // (it stores none): the bar's switch away from this page lets the game
-    // run behind the bar.
+    // Builds a button per trophy (once while the page is shown), then shows
+    // the page. It clears the in-game flag; its leave sets it (it stores
+    // none): the bar's switch away from this page lets the game run behind
+    // the bar.
     void enter();
+    // Nothing unless the page is shown: the buttons go, the page hides.
+    void leave();
 
     // Writes the won list into the current profile's file of that name.
-    // Nothing while no profile is active.
+    // Nothing while no profile is active, nor before the list was read
+    // from the file since construction or the last unload (logged): an
+    // unloaded page's empty list must not replace the profile's trophies.
     void saveToBackup(const KaString& fileName);
     // Replaces the won list by the current profile's file of that name; the
     // list is empty without the file, an active profile, or when the file
@@ -44,17 +102,51 @@ public:
     void loadFromBackup(const KaString& fileName);
 
     // Moves the id to the end of the won list, adding it when new: no id
-    // is listed twice. Nothing is saved here.
+    // is listed twice. Its button shows it won. Nothing is saved here.
     void winTrophy(const KaString& id);
     // The id is in the won list (exact bytes).
-    bool isWon(const KaString& id) const;
+    bool isTrophyWon(const KaString& id) const;
+    // The first catalogue entry of that id; null when none. Valid until
+    // the catalogue changes.
+    const TrophyData* trophyData(const KaString& id) const;
+    // The trophy's description when it is won and visible, else the
+    // default description, in "text" (nothing while the page is hidden).
+    void showTrophyDescription(const KaString& id);
 
+    // The arrows: pressed (the tutorial event, then the scrolling),
+    // released over them, the timer's steps and the list's moves.
+    bool onUp();
+    bool onDown();
+    bool onUpReleased();
+    bool onDownReleased();
+    bool scrollStep();
+    bool onScrollChanged();
+
+    // The trophies of the catalogue, in a document, in file order.
+    static KaArray<TrophyData> readCatalogue(const TiXmlDocument& document);
+    // The ids of the won list in a document of the file.
+    static KaArray<KaString> readWonList(const TiXmlDocument& document);
+
+    // Game time of the arrows' steps; runs while the page is shown.
+    KaTimer mScrollTimer;
+    ArrowScroll mScroll;
     // The page's voice lines, shown in its "text".
     PuzzleNotify mNotify;
     // Trophy ids in the order they were won.
-    KaArray<KaString> wonTrophies;
+    KaArray<KaString> mWonTrophies;
+    KaArray<TrophyData> mTrophies;
+    // One per catalogue entry, at its index, while the page is shown.
+    KaArray<Trophy*> mTrophyButtons;
 
 private:
     TrophiesBrowser(const TrophiesBrowser&) = delete;
     TrophiesBrowser& operator=(const TrophiesBrowser&) = delete;
+
+    // Detaches and deletes the buttons.
+    void deleteButtons();
+    KaScrollingLayout* list() const;
+
+    // The won list was read from the file since construction or the last
+    // unload: only then may it be written.
+    bool m_wonListRead;
 };

@@ -43,7 +43,7 @@ void WinTrophy(const KaString& trophy)
 
 bool IsTrophyWon(const KaString& trophy)
 {
-    return game().inventoryMenu.trophiesBrowser.isWon(trophy);
+    return game().inventoryMenu.trophiesBrowser.isTrophyWon(trophy);
 }
 
 bool IsPuzzleWon(const KaString& puzzle, int limit)

@@ -484,6 +484,8 @@ TEST_F(GameWarpEventsGlTest, TheBagButtonOpensTheBarAndTellsARunningTutorial)
 
 TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
 {
+    // Without their GUI the notifications only wait in the queue.
+    game().notify.unload();
     game().addToBag("key");
     game().addToBag("lamp");
     const Inventory& bag = game().inventoryMenu.inventory;

@@ -111,7 +111,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     record.tries = 2;
     record.won = true;
     game().puzzleTimeHandler.records.pushBack(record);
-    game().inventoryMenu.trophiesBrowser.wonTrophies.pushBack("I_trophy_001");
+    game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
     game().currentTutorialId = "intro";
@@ -143,8 +143,8 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");
-    ASSERT_EQ(game().inventoryMenu.trophiesBrowser.wonTrophies.size(), 1u);
-    EXPECT_EQ(game().inventoryMenu.trophiesBrowser.wonTrophies[0], "I_trophy_002");
+    ASSERT_EQ(game().inventoryMenu.trophiesBrowser.mWonTrophies.size(), 1u);
+    EXPECT_EQ(game().inventoryMenu.trophiesBrowser.mWonTrophies[0], "I_trophy_002");
 
     // No frame in between: not a microsecond is played.
     game().saveAs("again.xml");

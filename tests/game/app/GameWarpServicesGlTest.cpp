@@ -73,6 +73,8 @@ protected:
 
 TEST_F(GameWarpServicesTest, ATrophyWonTwiceIsAnnouncedOnceButSoundsEachTime)
 {
+    // Without their GUI the notifications only wait in the queue.
+    warp().notify.unload();
     warp().notify.queue.clear();
     const int before = pickUpSounds();
     warp().winTrophy("I_trophy_001");
@@ -81,7 +83,7 @@ TEST_F(GameWarpServicesTest, ATrophyWonTwiceIsAnnouncedOnceButSoundsEachTime)
     EXPECT_EQ(notifications(), (std::vector<std::string>{"I_trophy_001 trophy", "I_trophy_002 trophy"}));
     EXPECT_EQ(pickUpSounds() - before, 3);
     // Listed once, last won last.
-    const KaArray<KaString>& won = warp().inventoryMenu.trophiesBrowser.wonTrophies;
+    const KaArray<KaString>& won = warp().inventoryMenu.trophiesBrowser.mWonTrophies;
     ASSERT_EQ(won.size(), 2u);
     EXPECT_EQ(text(won[0]), "I_trophy_002");
     EXPECT_EQ(text(won[1]), "I_trophy_001");
@@ -98,6 +100,7 @@ TEST_F(GameWarpServicesTest, ObjectiveNotificationsNameTheirTextOnlyWhenTheTable
             addText("NotifyAddObjective", "New objective");
             addText("NotifyCompleteObjective", "Objective completed");
         }
+        warp().notify.unload();
         warp().notify.queue.clear();
         const KaString id = present ? "door" : "key";
         warp().addObjective(id, "");

@@ -335,7 +335,7 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
     game->pressMouse(key.x, key.y);
     game->releaseMouse(key.x, key.y);
     EXPECT_EQ(warp().score, 10u);
-    EXPECT_TRUE(warp().inventoryMenu.trophiesBrowser.isWon("I_trophy_001"));
+    EXPECT_TRUE(warp().inventoryMenu.trophiesBrowser.isTrophyWon("I_trophy_001"));
 
     // The clock's lever, once.
     clickMarker("3D\\Library");

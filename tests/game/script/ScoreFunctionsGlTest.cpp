@@ -72,6 +72,8 @@ TEST_F(ScoreFunctionsGlTest, PointsStayWithinTheRangeAndAreAnnouncedOutsideTheMe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         game().setScore(c.start);
+        // Without their GUI the notifications only wait in the queue.
+        game().notify.unload();
         game().notify.queue.clear();
         if (c.menuOpen)
             game().inventoryMenu.open();
@@ -85,6 +87,7 @@ TEST_F(ScoreFunctionsGlTest, PointsStayWithinTheRangeAndAreAnnouncedOutsideTheMe
 TEST_F(ScoreFunctionsGlTest, ATrophyIsAnnouncedOnceAndTestedByItsWholeName)
 {
     EXPECT_EQ(value("IsTrophyWon('I_trophy_001')"), "false");
+    game().notify.unload();
     play("WinTrophy('I_trophy_001') WinTrophy('I_trophy_001')");
     EXPECT_EQ(notified("trophy"), "I_trophy_001");
     struct Case

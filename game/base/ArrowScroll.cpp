@@ -1,0 +1,60 @@
+#include "ArrowScroll.h"
+
+void ArrowScroll::press(bool up, KaTimer& timer)
+{
+    bool& flag = up ? scrollingUp : scrollingDown;
+    if (!flag)
+        timer.setAlarm(kStepDelay);
+    flag = true;
+}
+
+void ArrowScroll::step(KaScrollingLayout* list, KaTimer& timer)
+{
+    if (!list)
+        return;
+    const KaVector3f32 position = list->scrollPosition();
+    if (scrollingUp) {
+        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) - kStep), position.z));
+        timer.setAlarm(kStepDelay);
+    }
+    if (scrollingDown) {
+        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) + kStep), position.z));
+        timer.setAlarm(kStepDelay);
+    }
+}
+
+void ArrowScroll::release(bool up, KaTimer& timer, KaScrollingLayout* list, KaButtonLayout* arrow)
+{
+    (up ? scrollingUp : scrollingDown) = false;
+    timer.clearAlarm();
+    if (!list)
+        return;
+    const float y = list->scrollPosition().y;
+    if (up ? y > 0.0f : y < 1.0f)
+        return;
+    list->setScrollPosition(KaVector3f32(0.0f, up ? 0.0f : 1.0f, 0.0f));
+    if (arrow)
+        arrow->setState(KaButtonLayout::Disabled);
+}
+
+void ArrowScroll::positionChanged(KaScrollingLayout* list, KaButtonLayout* upArrow, KaButtonLayout* downArrow)
+{
+    if (!list)
+        return;
+    const float y = list->scrollPosition().y;
+    if (y <= 0.0f) {
+        if (upArrow && !scrollingUp)
+            upArrow->setState(KaButtonLayout::Disabled);
+        scrollingUp = false;
+        return;
+    }
+    if (y >= 1.0f) {
+        if (downArrow && !scrollingDown)
+            downArrow->setState(KaButtonLayout::Disabled);
+        scrollingDown = false;
+        return;
+    }
+    for (KaButtonLayout* arrow : {upArrow, downArrow})
+        if (arrow && arrow->state() == KaButtonLayout::Disabled)
+            arrow->setState(KaButtonLayout::Up);
+}
