@@ -91,6 +91,7 @@ GameWarp::GameWarp(Application& application)
     lookAtPitchAnimation.setter = &GameWarp::setPitch;
 
     dialog.dialogsBook = &inventoryMenu.dialogsBrowser;
+    inventoryMenu.inventory.showCurrentObject = [this](const KaString& path) { setCurrentObjectSprite(path); };
 
     // For the controller's whole life.
     globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);
