@@ -6,7 +6,9 @@
 // frame in a release build. The pages add their rows to kPages as their
 // content grows. The two books are also timed on their first display of a
 // stored page of kBookLines recorded lines, which splits it; that display
-// too stays within one frame.
+// too stays within one frame. The inventory is timed on a saved bag of
+// kBagObjects objects: its loadState (within 100 ms) and the enter that
+// shows it (within one frame).
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -16,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <tinyxml.h>
 
 #include "KaBench.h"
 #include "KaBenchGame.h"
@@ -80,6 +84,24 @@ void fillObjectives(ObjectivesBrowser& book)
     }
 }
 
+// Objects of the saved bag.
+const int kBagObjects = 200;
+
+// A saved bag: the demo's five ids in turn, in its stack slot.
+void fillBag(TiXmlDocument& document)
+{
+    const char* const ids[] = {"lamp", "battery", "litLamp", "box", "key"};
+    TiXmlElement* bag = new TiXmlElement("Inventory");
+    TiXmlElement* stack = new TiXmlElement("Stack");
+    for (int i = 0; i < kBagObjects; ++i) {
+        TiXmlElement* object = new TiXmlElement("Object");
+        object->SetAttribute("id", ids[i % 5]);
+        stack->LinkEndChild(object);
+    }
+    bag->LinkEndChild(stack);
+    document.LinkEndChild(bag);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +121,10 @@ int main(int argc, char* argv[])
     std::vector<Row> pages;
     Row dialogsBook{"dialogs, 2000 lines", {}};
     Row objectivesBook{"objectives, 2000 lines", {}};
+    Row bagLoad{"inventory loadState, 200", {}};
+    Row bagEnter{"inventory enter, 200", {}};
+    TiXmlDocument savedBag;
+    fillBag(savedBag);
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -134,6 +160,15 @@ int main(int argc, char* argv[])
                         timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
                     bar.close();
                     gameLoopTurn();
+                    // A big saved bag, then the page that shows it.
+                    bagLoad.milliseconds.push_back(
+                        timed([&] { bar.inventory.loadState(savedBag.FirstChildElement("Inventory")); }));
+                    bar.open();
+                    bar.inventory.leave();
+                    gameLoopTurn();
+                    bagEnter.milliseconds.push_back(timed([&] { bar.inventory.enter(); }));
+                    bar.close();
+                    gameLoopTurn();
                 }
                 ok = !bar.isOpened() && warp.inGame;
             }
@@ -164,6 +199,10 @@ int main(int argc, char* argv[])
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;
     }
+    const bool bagLoaded = kabench::median(bagLoad.milliseconds) < 100.0;
+    print(bagLoad, bagLoaded ? "within 100 ms" : "OVER 100 ms");
+    const bool bagShown = kabench::median(bagEnter.milliseconds) < kFrameMilliseconds;
+    print(bagEnter, bagShown ? "within a frame" : "OVER a frame");
     std::fflush(stdout);
-    return opening < kFrameMilliseconds && books ? 0 : 2;
+    return opening < kFrameMilliseconds && books && bagLoaded && bagShown ? 0 : 2;
 }
