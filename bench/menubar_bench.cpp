@@ -10,7 +10,9 @@
 // GUIs loaded again) stays within one frame; opening the letter full screen
 // costs at most 1.25 times the bare decode of its picture. The trophies
 // page is also timed on its enter with kTrophies trophies, a GUI per
-// button; it too stays within one frame.
+// button; it too stays within one frame. The inventory is timed on a saved
+// bag of kBagObjects objects: its loadState (within 100 ms) and the enter
+// that shows it (within one frame).
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <tinyxml.h>
 
 #include "KaBench.h"
 #include "KaBenchGame.h"
@@ -105,6 +109,24 @@ void fillTrophies(TrophiesBrowser& page)
     }
 }
 
+// Objects of the saved bag.
+const int kBagObjects = 200;
+
+// A saved bag: the demo's five ids in turn, in its stack slot.
+void fillBag(TiXmlDocument& document)
+{
+    const char* const ids[] = {"lamp", "battery", "litLamp", "box", "key"};
+    TiXmlElement* bag = new TiXmlElement("Inventory");
+    TiXmlElement* stack = new TiXmlElement("Stack");
+    for (int i = 0; i < kBagObjects; ++i) {
+        TiXmlElement* object = new TiXmlElement("Object");
+        object->SetAttribute("id", ids[i % 5]);
+        stack->LinkEndChild(object);
+    }
+    bag->LinkEndChild(stack);
+    document.LinkEndChild(bag);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -128,6 +150,10 @@ int main(int argc, char* argv[])
     Row letter{"open the letter", {}};
     Row letterDecode{"decode its picture", {}};
     Row trophies{"trophies enter, 40", {}};
+    Row bagLoad{"inventory loadState, 200", {}};
+    Row bagEnter{"inventory enter, 200", {}};
+    TiXmlDocument savedBag;
+    fillBag(savedBag);
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -190,6 +216,16 @@ int main(int argc, char* argv[])
                     fillTrophies(bar.trophiesBrowser);
                     trophies.milliseconds.push_back(timed([&] { bar.trophiesBrowser.enter(); }));
                     bar.trophiesBrowser.leave();
+
+                    // A big saved bag, then the page that shows it.
+                    bagLoad.milliseconds.push_back(
+                        timed([&] { bar.inventory.loadState(savedBag.FirstChildElement("Inventory")); }));
+                    bar.open();
+                    bar.inventory.leave();
+                    gameLoopTurn();
+                    bagEnter.milliseconds.push_back(timed([&] { bar.inventory.enter(); }));
+                    bar.close();
+                    gameLoopTurn();
                 }
                 ok = !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
             }
@@ -227,6 +263,10 @@ int main(int argc, char* argv[])
     std::snprintf(goal, sizeof goal, "%.2f decodes%s", ratio, ratio <= kLetterRatio ? "" : ", OVER 1.25");
     print(letter, goal);
     print(letterDecode, "");
+    const bool bagLoaded = kabench::median(bagLoad.milliseconds) < 100.0;
+    print(bagLoad, bagLoaded ? "within 100 ms" : "OVER 100 ms");
+    const bool bagShown = kabench::median(bagEnter.milliseconds) < kFrameMilliseconds;
+    print(bagEnter, bagShown ? "within a frame" : "OVER a frame");
     std::fflush(stdout);
-    return opening < kFrameMilliseconds && books && turn && ratio <= kLetterRatio ? 0 : 2;
+    return opening < kFrameMilliseconds && books && turn && ratio <= kLetterRatio && bagLoaded && bagShown ? 0 : 2;
 }

@@ -1,4 +1,5 @@
--- The hall, where a new game starts: a lamp, a key to take, and the doors
+-- The hall, where a new game starts: a lamp, a battery and a key to take
+-- (the lamp and the battery light each other up in the bag), and the doors
 -- to the library (right) and the garden (back). Each callback tells the
 -- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
@@ -6,7 +7,16 @@ hallVisits = (hallVisits or 0) + 1
 function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
     enterHouse()
-    AnimationSetToStart("lamp")
+    if not lamp then
+        AnimationSetToStart("lamp")
+    else
+        RemoveObject("lamp")
+        SetMarker("lamp", -1)
+    end
+    if not battery then
+        PutObject("battery")
+        SetMarker("battery", 0)
+    end
     SetMarker("Library", 1)
     SetMarker("Garden", 1)
     if not key then
@@ -39,6 +49,11 @@ function OnWarpObjectHit(name)
         -- Points and a trophy for the first object found.
         AddScore(10)
         WinTrophy("I_trophy_001")
+    elseif name == "lamp" or name == "battery" then
+        -- Into the bag, like the key; the recipe "LightTheLamp" joins them.
+        TakeObject(name)
+        SetMarker(name, -1)
+        print("[Hall] took the " .. name)
     end
 end
 

@@ -95,6 +95,7 @@ GameWarp::GameWarp(Application& application)
     question.dialogsBook = &inventoryMenu.dialogsBrowser;
     question.dialog = &dialog;
     notify.menu = &inventoryMenu;
+    inventoryMenu.inventory.showCurrentObject = [this](const KaString& path) { setCurrentObjectSprite(path); };
 
     // For the controller's whole life.
     globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);

@@ -198,7 +198,8 @@ public:
     void completeObjective(const KaString& id, const KaString& parentId);
     // Puts the object in the bag, announces it and plays the pick-up sound.
     void addToBag(const KaString& id);
-    void addToBagWithoutNotification(const KaString& id);
+    // False when the bag had no slot for it.
+    bool addToBagWithoutNotification(const KaString& id);
     // The same for the first-aid kit.
     void addToFirstAidKit(const KaString& id);
     void addToFirstAidKitWithoutNotification(const KaString& id);

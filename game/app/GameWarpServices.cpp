@@ -89,14 +89,15 @@ void GameWarp::completeObjective(const KaString& id, const KaString& parentId)
 
 void GameWarp::addToBag(const KaString& id)
 {
-    addToBagWithoutNotification(id);
+    if (!addToBagWithoutNotification(id))
+        return;
     notify.push(id, "inventory");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
 }
 
-void GameWarp::addToBagWithoutNotification(const KaString& id)
+bool GameWarp::addToBagWithoutNotification(const KaString& id)
 {
-    inventoryMenu.inventory.addObject(id, KaString());
+    return inventoryMenu.inventory.addObject(id, KaString());
 }
 
 void GameWarp::addToFirstAidKit(const KaString& id)

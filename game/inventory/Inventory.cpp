@@ -1,7 +1,17 @@
 #include "Inventory.h"
 
+#include <vector>
+
 #include <tinyxml.h>
 
+#include "InventoryObject.h"
+#include "InventorySlot.h"
+#include "base/GuiLookup.h"
+#include "core/KaVariant.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -25,41 +35,383 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
+// Two presses on the selection closer than this, in microseconds, close
+// the menu bar.
+const double kDoubleClick = 300000.0;
+
+KaString numbered(const char* stem, int n)
+{
+    KaString name;
+    name.format("%s%d", stem, n);
+    return name;
+}
+
+KaString pageSlotName(int page, int slot)
+{
+    KaString name;
+    name.format("page%dSlot%d", page, slot);
+    return name;
+}
+
+bool isElementNamed(const TiXmlNode* node, const char* name)
+{
+    return node->Type() == TiXmlNode::TINYXML_ELEMENT && KaString(node->Value()) == KaString(name);
+}
+
+void saveSlot(const InventorySlot* slot, TiXmlElement* element)
+{
+    for (unsigned int i = 0; i < slot->objects.size(); ++i)
+        slot->objects[i]->saveState(element);
+}
+
 } // namespace
 
-Inventory::Inventory(GameContext& context) : MenuPage(context, kTraits)
+Inventory::Inventory(GameContext& context)
+    : MenuPage(context, kTraits), currentPage(0), selected(nullptr), stackSlot(nullptr), avatarSlot(nullptr)
 {
     connectVoiceLines(voiceLines);
+    // The end of a voice line brings back the selection's text, not only
+    // the resting one.
+    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
+    voiceLines.onLineFinished.add(this, &Inventory::onNotifyFinished, 0.0f);
 }
 
 Inventory::~Inventory()
 {
+    // Their owners may be gone already.
+    closeMenuBar = nullptr;
+    showCurrentObject = nullptr;
+    voiceLines.onLineFinished.remove(this, &Inventory::onNotifyFinished);
     disconnectVoiceLines();
+    unload();
+}
+
+InventorySlot* Inventory::makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&))
+{
+    InventorySlot* slot = new InventorySlot(this, button);
+    slot->onClicked.add(this, handler, 0.0f);
+    return slot;
 }
 
 void Inventory::Load()
 {
     loadGui();
-    const Binding<Inventory> bindings[] = {
+    const Binding<Inventory> pageTurns[] = {
         {"previousPage", &Inventory::onPreviousPage, false},
         {"nextPage", &Inventory::onNextPage, false},
         {"backgroundText", &Inventory::onShowDocument, false},
-        {"auto", &Inventory::onAuto, false},
-        {"combinationZone", &Inventory::onCombinationZone, false},
-        {"combinationCancel", &Inventory::onCombinationCancel, false},
-        {"exit", &Inventory::onExit, true},
     };
-    bindButtons(this, bindings);
+    bindButtons(this, pageTurns);
+    currentPage = 0;
+    selected = nullptr;
     readCatalogue(catalogue, "Inventory/Objects/Objects.xml");
+    if (KaSpriteLayout* mark = guiSprite(gui, "selectionSprite"))
+        mark->setVisible(false);
+    const Binding<Inventory> sorting[] = {{"auto", &Inventory::onAuto, false}};
+    bindButtons(this, sorting);
+    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
+        stackSlot = makeSlot(button, &Inventory::onStack);
+    const Binding<Inventory> zone[] = {{"combinationZone", &Inventory::onCombinationZone, false}};
+    bindButtons(this, zone);
+    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numbered("combinationSlot", i)); ++i)
+        combinationSlots.pushBack(makeSlot(button, &Inventory::onCombinationSlot));
+    const Binding<Inventory> cancel[] = {{"combinationCancel", &Inventory::onCombinationCancel, false}};
+    bindButtons(this, cancel);
+    for (int j = 0; gui.layout(numbered("page", j)); ++j) {
+        KaArray<InventorySlot*> slots;
+        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
+            slots.pushBack(makeSlot(button, &Inventory::onSlot));
+        pages.pushBack(slots);
+    }
     recipes = readRecipes("Inventory/Objects/Combinations.xml");
+    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
+        avatarSlot = makeSlot(button, &Inventory::onAvatarSlot);
+    const Binding<Inventory> exit[] = {{"exit", &Inventory::onExit, true}};
+    bindButtons(this, exit);
     scripts.attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
 }
 
+void Inventory::unload()
+{
+    leave();
+    if (gui.loaded) {
+        // The mark may lie on an object about to go.
+        selectObject(nullptr);
+        KaArray<InventorySlot*> slots;
+        if (stackSlot)
+            slots.pushBack(stackSlot);
+        for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+            slots.pushBack(combinationSlots[i]);
+        for (unsigned int j = 0; j < pages.size(); ++j)
+            for (unsigned int i = 0; i < pages[j].size(); ++i)
+                slots.pushBack(pages[j][i]);
+        if (avatarSlot)
+            slots.pushBack(avatarSlot);
+        for (unsigned int s = 0; s < slots.size(); ++s) {
+            // Each object leaves its slot as it goes.
+            while (!slots[s]->objects.isEmpty())
+                delete slots[s]->objects[0];
+            delete slots[s];
+        }
+        combinationSlots.clear();
+        pages.clear();
+        stackSlot = nullptr;
+        avatarSlot = nullptr;
+        selected = nullptr;
+    }
+    unloadGui();
+}
+
+void Inventory::enter()
+{
+    MenuPage::enter();
+    if (!gui.loaded)
+        return;
+    showPage(currentPage);
+    if (selected)
+        selectObject(selected);
+    updateCombinationZone();
+}
+
+void Inventory::leave()
+{
+    if (!visible())
+        return;
+    resetObjects();
+    MenuPage::leave();
+}
+
+void Inventory::resetObjects()
+{
+    if (!gui.loaded)
+        return;
+    const KaArray<InventoryObject*> objects = bagObjects();
+    for (unsigned int i = 0; i < objects.size(); ++i)
+        objects[i]->resetToSlot();
+}
+
+KaArray<InventoryObject*> Inventory::bagObjects() const
+{
+    KaArray<InventoryObject*> objects;
+    const auto add = [&objects](const InventorySlot* slot) {
+        for (unsigned int i = 0; i < slot->objects.size(); ++i)
+            objects.pushBack(slot->objects[i]);
+    };
+    if (stackSlot)
+        add(stackSlot);
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        add(combinationSlots[i]);
+    for (unsigned int j = 0; j < pages.size(); ++j)
+        for (unsigned int i = 0; i < pages[j].size(); ++i)
+            add(pages[j][i]);
+    return objects;
+}
+
+void Inventory::showPage(int32_t page)
+{
+    if (!gui.loaded || page < 0 || !gui.layout(numbered("page", page)))
+        return;
+    currentPage = page;
+    for (int i = 0; gui.layout(numbered("page", i)); ++i) {
+        guiSetVisible(gui, numbered("page", i), i == page);
+        if (KaButtonLayout* diode = guiButton(gui, numbered("diode", i)))
+            diode->setState(i == page ? KaButtonLayout::Disabled : KaButtonLayout::Up);
+    }
+    if (selected)
+        selectObject(selected);
+}
+
+void Inventory::showText(const KaString& text)
+{
+    if (!gui.loaded)
+        return;
+    if (KaITextLayout* layout = gui.textLayout("text"))
+        layout->setText(text);
+}
+
+void Inventory::showSelectionText()
+{
+    const KaString id = selected->effectiveId();
+    KaString text = objectName(id);
+    text.append("<br/>");
+    text.append(objectDescription(id));
+    showText(formatText(text));
+}
+
+void Inventory::selectObject(InventoryObject* object)
+{
+    if (showCurrentObject)
+        showCurrentObject(KaString());
+    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
+    if (mark)
+        if (KaI3DObject2* holder = mark->parent())
+            holder->removeChild(mark);
+    selected = object;
+    if (object) {
+        if (mark) {
+            object->addChild(mark);
+            mark->setVisible(object->worldVisible());
+        }
+        showSelectionText();
+        if (showCurrentObject)
+            showCurrentObject(object->imagePath());
+    } else {
+        if (mark)
+            mark->setVisible(false);
+        showText(KaString());
+    }
+}
+
+bool Inventory::onNotifyFinished(KaString)
+{
+    if (selected)
+        showSelectionText();
+    else
+        showRestingText();
+    return false;
+}
+
+void Inventory::drawText(const KaString& ids, const KaString& voice)
+{
+    if (!visible())
+        return;
+    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+}
+
 void Inventory::setBasicInventoryText(KaString ids)
 {
     setBasicText(ids);
+}
+
+bool Inventory::addObject(const KaString& id, const KaString& contentId)
+{
+    InventoryObject* object = new InventoryObject;
+    object->load(id);
+    if (!contentId.isEmpty())
+        object->setContent(contentId);
+    return addObjectToSlots(object);
+}
+
+void Inventory::putBack(InventoryObject* object)
+{
+    if (stackSlot)
+        object->setSlot(stackSlot);
+    else
+        placeObject(object);
+}
+
+bool Inventory::addObjectToSlots(InventoryObject* object)
+{
+    putBack(object);
+    return settle(object);
+}
+
+bool Inventory::settle(InventoryObject* object)
+{
+    if (!object->slot) {
+        // Out of every slot it could not be seen, counted or saved.
+        KaLog("[Inventory] no slot for the object \"%s\": it is not added\n", object->effectiveId().c_str());
+        delete object;
+        return false;
+    }
+    object->onPressed.add(this, &Inventory::onDoubleClickQuit, 0.0f);
+    object->onReleased.add(this, &Inventory::onObjectDropped, 0.0f);
+    return true;
+}
+
+void Inventory::placeObject(InventoryObject* object)
+{
+    const KaString id = object->effectiveId();
+    InventorySlot* empty = nullptr;
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        for (unsigned int i = 0; i < pages[j].size(); ++i) {
+            InventorySlot* slot = pages[j][i];
+            for (unsigned int k = 0; k < slot->objects.size(); ++k) {
+                if (slot->objects[k]->effectiveId() == id) {
+                    object->setSlot(slot);
+                    return;
+                }
+            }
+            if (!empty && slot->objects.isEmpty())
+                empty = slot;
+        }
+    }
+    if (empty)
+        object->setSlot(empty);
+}
+
+void Inventory::release(InventoryObject* object)
+{
+    if (object->slot)
+        object->slot->removeObject(object);
+    object->slot = nullptr;
+    // A dragged object lies under the main window.
+    if (KaI3DObject2* holder = object->parent())
+        holder->removeChild(object);
+    object->deleteLater();
+}
+
+void Inventory::removeObject(const KaString& name)
+{
+    const KaArray<InventoryObject*> objects = bagObjects();
+    for (unsigned int i = 0; i < objects.size(); ++i) {
+        InventoryObject* object = objects[i];
+        if (object->effectiveId() != name)
+            continue;
+        if (object == selected)
+            selectObject(nullptr);
+        release(object);
+        updateCombinationZone();
+        return;
+    }
+}
+
+void Inventory::removeSelectedObject()
+{
+    if (!selected)
+        return;
+    InventoryObject* object = selected;
+    selectObject(nullptr);
+    release(object);
+    updateCombinationZone();
+}
+
+int Inventory::objectCount(const KaString& name) const
+{
+    const KaArray<InventoryObject*> objects = bagObjects();
+    int count = 0;
+    for (unsigned int i = 0; i < objects.size(); ++i)
+        if (objects[i]->effectiveId() == name)
+            ++count;
+    return count;
+}
+
+KaString Inventory::selectedObject() const
+{
+    return selected ? selected->effectiveId() : KaString();
+}
+
+void Inventory::unselectObject(const KaString& name)
+{
+    if (selected && (name.isEmpty() || name == selected->effectiveId()))
+        selectObject(nullptr);
+}
+
+void Inventory::setAvatar(const KaString& name)
+{
+    KaSpriteLayout* avatar = gui.loaded ? guiSprite(gui, "avatarSprite") : nullptr;
+    if (!avatar)
+        return;
+    avatar->unload();
+    if (!name.isEmpty())
+        avatar->load(KaPath(KaString("Inventory/") + name + KaString(".png")));
+}
+
+void Inventory::callScript(const char* function, const KaString& argument)
+{
+    m_context.warpScript().execute(function, KaVariant(argument));
 }
 
 bool Inventory::onExit()
@@ -72,47 +424,388 @@ bool Inventory::onExit()
 bool Inventory::onAuto()
 {
     tutorialEvent("Auto");
+    if (!stackSlot)
+        return false;
+    const KaArray<InventoryObject*> objects = stackSlot->objects;
+    for (unsigned int i = 0; i < objects.size(); ++i)
+        placeObject(objects[i]);
     return false;
 }
 
 bool Inventory::onNextPage()
 {
+    showPage(currentPage + 1);
     tutorialEvent("NextPage");
     return false;
 }
 
 bool Inventory::onPreviousPage()
 {
+    showPage(currentPage - 1);
     tutorialEvent("PreviousPage");
     return false;
 }
 
 bool Inventory::onShowDocument()
 {
+    if (!selected)
+        return false;
+    KaLog("[Inventory] - onShowDocument: %s\n", selected->effectiveId().c_str());
     tutorialEvent("ShowDocument");
+    return false;
+}
+
+bool Inventory::onStack(InventorySlot&)
+{
+    tutorialEvent("Stack");
+    if (selected && stackSlot) {
+        selected->setSlot(stackSlot);
+        updateCombinationZone();
+    }
+    return false;
+}
+
+bool Inventory::onSlot(InventorySlot& slot)
+{
+    tutorialEvent("Slot");
+    if (!selected)
+        return false;
+    if (selected->slot && selected->slot != &slot) {
+        const KaArray<InventoryObject*> stack = selected->slot->objects;
+        for (unsigned int i = 0; i < stack.size(); ++i)
+            stack[i]->setSlot(&slot);
+    }
+    updateCombinationZone();
+    return false;
+}
+
+bool Inventory::onAvatarSlot(InventorySlot&)
+{
+    tutorialEvent("AvatarSlot");
+    if (selected)
+        callScript("OnObjectDroppedOnAvatar", selected->effectiveId());
+    return false;
+}
+
+bool Inventory::onDoubleClickQuit(InventoryObject& object)
+{
+    if (selected && selected != &object)
+        pressTimer.stop();
+    selectObject(&object);
+    if (pressTimer.stopped) {
+        pressTimer.start();
+        return false;
+    }
+    if (pressTimer.timeFromLastTimeElapsed() < kDoubleClick) {
+        m_context.warpScript().execute("OnInventoryClosed");
+        tutorialEvent("DoubleClickQuit");
+        if (closeMenuBar)
+            closeMenuBar();
+    }
+    return false;
+}
+
+bool Inventory::inZone(const InventoryObject* object) const
+{
+    return object->slot && combinationSlots.find(object->slot);
+}
+
+bool Inventory::onObjectDropped(InventoryObject& object)
+{
+    // Taken out of the bag by a script its press ran: nothing to route.
+    if (!object.slot || !gui.loaded)
+        return false;
+    const KaVector2s32 at = KaInputMgr::instance()->position(0);
+    if (stackSlot && stackSlot->isMouseIn(at))
+        object.setSlot(stackSlot);
+    // Once the zone took the object or used it, it is routed no further: a
+    // recipe completes once and a used object is never moved again.
+    bool routed = false;
+    KaLayout* zone = gui.buttonLayout("combinationZone");
+    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
+        routed = addToFreeCombinationSlot(&object);
+    for (unsigned int i = 0; !routed && i < combinationSlots.size(); ++i)
+        if (combinationSlots[i]->isMouseIn(at))
+            routed = testCombination(combinationSlots[i], &object);
+    if (!routed && currentPage >= 0 && unsigned(currentPage) < pages.size()) {
+        const KaArray<InventorySlot*> slots = pages[currentPage];
+        for (unsigned int i = 0; i < slots.size(); ++i) {
+            InventorySlot* slot = slots[i];
+            if (!slot->isMouseIn(at))
+                continue;
+            if (slot->objects.isEmpty()) {
+                const KaArray<InventoryObject*> stack = object.slot->objects;
+                for (unsigned int k = 0; k < stack.size(); ++k)
+                    stack[k]->setSlot(slot);
+                break;
+            }
+            if (onObjectDroppedOnObject(&object, slot->objects[0]))
+                break;
+        }
+        routed = !object.slot || inZone(&object);
+    }
+    if (!routed && avatarSlot && avatarSlot->isMouseIn(at))
+        callScript("OnObjectDroppedOnAvatar", object.effectiveId());
+    updateCombinationZone();
+    return false;
+}
+
+bool Inventory::onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target)
+{
+    const KaString id = object->effectiveId();
+    const KaString targetId = target->effectiveId();
+    if (id == targetId) {
+        object->setSlot(target->slot);
+        return true;
+    }
+    for (unsigned int r = 0; r < recipes.size(); ++r) {
+        if (!recipes[r].in.find(id) || !recipes[r].in.find(targetId))
+            continue;
+        onCombinationCancel();
+        addToFreeCombinationSlot(object);
+        addToFreeCombinationSlot(target);
+        return true;
+    }
     return false;
 }
 
 bool Inventory::onCombinationZone()
 {
     tutorialEvent("CombinationZone");
+    if (selected)
+        addToFreeCombinationSlot(selected);
+    return false;
+}
+
+bool Inventory::onCombinationSlot(InventorySlot& slot)
+{
+    tutorialEvent("CombinationSlot");
+    if (selected)
+        testCombination(&slot, selected);
     return false;
 }
 
 bool Inventory::onCombinationCancel()
 {
     tutorialEvent("CombinationCancel");
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
+        const KaArray<InventoryObject*> objects = combinationSlots[i]->objects;
+        for (unsigned int k = 0; k < objects.size(); ++k)
+            putBack(objects[k]);
+    }
+    updateCombinationZone();
     return false;
+}
+
+bool Inventory::addToFreeCombinationSlot(InventoryObject* object)
+{
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        if (combinationSlots[i]->objects.isEmpty())
+            return testCombination(combinationSlots[i], object);
+    return false;
+}
+
+bool Inventory::testCombination(InventorySlot* slot, InventoryObject* object)
+{
+    if (!slot || !slot->objects.isEmpty())
+        return false;
+    // Already in the zone, or used up and waiting for its deletion: fitted
+    // twice it could be used twice.
+    if (!object->slot || inZone(object))
+        return false;
+
+    // The test's own copy of the recipes, each with the objects filling its
+    // positions.
+    struct Candidate
+    {
+        const Combination* recipe;
+        std::vector<InventoryObject*> fill;
+    };
+    std::vector<Candidate> candidates;
+    for (unsigned int r = 0; r < recipes.size(); ++r)
+        candidates.push_back(Candidate{&recipes[r], std::vector<InventoryObject*>(recipes[r].in.size(), nullptr)});
+    const auto freePosition = [](const Candidate& candidate, const KaString& id) -> int {
+        for (unsigned int j = 0; j < candidate.recipe->in.size(); ++j)
+            if (!candidate.fill[j] && candidate.recipe->in[j] == id)
+                return int(j);
+        return -1;
+    };
+    for (unsigned int s = 0; s < combinationSlots.size(); ++s) {
+        const KaArray<InventoryObject*>& lying = combinationSlots[s]->objects;
+        for (unsigned int o = 0; o < lying.size(); ++o) {
+            const KaString id = lying[o]->effectiveId();
+            for (size_t k = 0; k < candidates.size();) {
+                const int j = freePosition(candidates[k], id);
+                if (j < 0) {
+                    candidates.erase(candidates.begin() + long(k));
+                    continue;
+                }
+                candidates[k].fill[size_t(j)] = lying[o];
+                ++k;
+            }
+        }
+    }
+    bool taken = false;
+    const KaString id = object->effectiveId();
+    for (Candidate& candidate : candidates) {
+        const int j = freePosition(candidate, id);
+        if (j >= 0) {
+            candidate.fill[size_t(j)] = object;
+            taken = true;
+        }
+    }
+    if (taken) {
+        object->setSlot(slot);
+        updateCombinationZone();
+    }
+    const Candidate* complete = nullptr;
+    for (const Candidate& candidate : candidates) {
+        bool full = true;
+        for (InventoryObject* filler : candidate.fill)
+            full = full && filler;
+        if (full) {
+            complete = &candidate;
+            break;
+        }
+    }
+    if (!complete)
+        return taken;
+
+    // The products and the script may outlive nothing of the test's copy.
+    const Combination recipe = *complete->recipe;
+    const std::vector<InventoryObject*> fill = complete->fill;
+    for (size_t i = 0; i < fill.size(); ++i) {
+        InventoryObject* used = fill[i];
+        if (used == selected)
+            selectObject(nullptr);
+        const KaString& becomes = recipe.transformedIn[unsigned(i)];
+        if (becomes.isEmpty()) {
+            release(used);
+            continue;
+        }
+        if (!used->contentId.isEmpty())
+            used->setContent(becomes);
+        else
+            used->setId(becomes);
+        putBack(used);
+    }
+    for (unsigned int i = 0; i < recipe.out.size(); ++i)
+        addObject(recipe.out[i], KaString());
+    updateCombinationZone();
+    callScript("OnCombinationFinished", recipe.id);
+    return true;
+}
+
+void Inventory::updateCombinationZone()
+{
+    if (!gui.loaded)
+        return;
+    bool busy = false;
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        busy = busy || !combinationSlots[i]->objects.isEmpty();
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
+        const int n = int(i);
+        if (gui.layout(numbered("combinationPlus", n)))
+            guiSetVisible(gui, numbered("combinationPlus", n), busy);
+        if (guiLayout(gui, numbered("combinationUnknown", n)))
+            guiSetVisible(gui, numbered("combinationUnknown", n), busy && combinationSlots[i]->objects.isEmpty());
+    }
+    if (guiLayout(gui, "combinationZone"))
+        guiSetVisible(gui, "combinationZone", !busy);
+    if (guiLayout(gui, "combinationEqual"))
+        guiSetVisible(gui, "combinationEqual", busy);
+    if (guiLayout(gui, "combinationCancel"))
+        guiSetVisible(gui, "combinationCancel", busy);
 }
 
 void Inventory::saveState(TiXmlNode* parent)
 {
-    parent->LinkEndChild(new TiXmlElement("Inventory"));
+    TiXmlElement* root = new TiXmlElement("Inventory");
+    if (stackSlot) {
+        TiXmlElement* stack = new TiXmlElement("Stack");
+        saveSlot(stackSlot, stack);
+        root->LinkEndChild(stack);
+    }
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
+        TiXmlElement* element = new TiXmlElement("CombinationSlot");
+        saveSlot(combinationSlots[i], element);
+        root->LinkEndChild(element);
+    }
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        TiXmlElement* page = new TiXmlElement("Page");
+        for (unsigned int i = 0; i < pages[j].size(); ++i) {
+            TiXmlElement* element = new TiXmlElement("Slot");
+            saveSlot(pages[j][i], element);
+            page->LinkEndChild(element);
+        }
+        root->LinkEndChild(page);
+    }
+    parent->LinkEndChild(root);
 }
 
-void Inventory::loadState(const TiXmlElement*)
+void Inventory::loadState(const TiXmlElement* element)
 {
-    // The page holds nothing the element could carry yet.
+    if (!element)
+        return;
+    unsigned int made = 0;
+    // A new object read from an "Object" element; null past the limit.
+    const auto make = [&](const TiXmlNode* node) -> InventoryObject* {
+        if (!isElementNamed(node, "Object"))
+            return nullptr;
+        if (made == maxLoadedObjects) {
+            KaLog("[Inventory] - loadState: more than %u objects, the rest is skipped\n", maxLoadedObjects);
+            ++made;
+        }
+        if (made > maxLoadedObjects)
+            return nullptr;
+        ++made;
+        InventoryObject* object = new InventoryObject;
+        object->loadState(node->ToElement());
+        return object;
+    };
+    unsigned int combination = 0;
+    unsigned int page = 0;
+    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
+        if (isElementNamed(node, "Stack")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+                if (InventoryObject* object = make(child)) {
+                    putBack(object);
+                    settle(object);
+                }
+            }
+        } else if (isElementNamed(node, "CombinationSlot")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
+                InventoryObject* object = make(child);
+                if (!object)
+                    continue;
+                // A combination slot holds one object: a second load of
+                // the same element adds its objects like new ones.
+                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty())
+                    object->setSlot(combinationSlots[combination]);
+                else
+                    putBack(object);
+                settle(object);
+            }
+            updateCombinationZone();
+        } else if (isElementNamed(node, "Page")) {
+            unsigned int slot = 0;
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++slot) {
+                if (!isElementNamed(child, "Slot"))
+                    continue;
+                for (const TiXmlNode* saved = child->FirstChild(); saved; saved = saved->NextSibling()) {
+                    InventoryObject* object = make(saved);
+                    if (!object)
+                        continue;
+                    if (page < pages.size() && slot < pages[page].size())
+                        object->setSlot(pages[page][slot]);
+                    else
+                        putBack(object);
+                    settle(object);
+                }
+            }
+            ++page;
+        }
+    }
 }
 
 void Inventory::loadScripts()
@@ -120,19 +813,4 @@ void Inventory::loadScripts()
     scripts.attachToContext(m_context.warpScript().context());
     scripts.load("Inventory/InventoryScripts.lua");
     scripts.execute();
-}
-
-void Inventory::addObject(const KaString& id, const KaString& contentId)
-{
-    HeldObject object;
-    object.id = id;
-    object.contentId = contentId;
-    objects.pushBack(object);
-}
-
-void Inventory::unload()
-{
-    leave();
-    unloadGui();
-    objects.clear();
 }

@@ -59,6 +59,7 @@ InventoryMenu::InventoryMenu(GameContext& context)
         page->menuBar = this;
         page->openMenuBar = [this] { open(); };
     }
+    inventory.closeMenuBar = [this] { close(); };
 }
 
 InventoryMenu::~InventoryMenu()
@@ -194,6 +195,7 @@ void InventoryMenu::close()
     }
     posology.leave();
     if (inventory.visible()) {
+        inventory.resetObjects();
         inventory.setVisible(false);
         m_context.setInGame(inventory.savedWarpInteraction);
     }

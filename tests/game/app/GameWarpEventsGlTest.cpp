@@ -13,6 +13,7 @@
 #include "app/GameSound.h"
 #include "base/ProgramObjects.h"
 #include "foundation/KaObject.h"
+#include "inventory/InventoryObject.h"
 #include "katools/SoundWriter.h"
 #include "katools/TheoraWriter.h"
 #include "scene/KaCamera.h"
@@ -488,11 +489,13 @@ TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
     game().notify.unload();
     game().addToBag("key");
     game().addToBag("lamp");
-    const Inventory& bag = game().inventoryMenu.inventory;
-    ASSERT_EQ(bag.objects.size(), 2u);
-    EXPECT_EQ(bag.objects[0].id, "key");
-    EXPECT_EQ(bag.objects[1].id, "lamp");
-    EXPECT_TRUE(bag.objects[0].contentId.isEmpty());
+    // Both arrive in the stack slot, in that order.
+    const KaArray<InventoryObject*> bag = game().inventoryMenu.inventory.bagObjects();
+    ASSERT_EQ(bag.size(), 2u);
+    EXPECT_EQ(bag[0]->id, "key");
+    EXPECT_EQ(bag[1]->id, "lamp");
+    EXPECT_EQ(bag[1]->slot, game().inventoryMenu.inventory.stackSlot);
+    EXPECT_TRUE(bag[0]->contentId.isEmpty());
     ASSERT_EQ(game().notify.queue.size(), 2u);
     EXPECT_EQ(game().notify.queue[1].id, "lamp");
     EXPECT_EQ(game().notify.queue[1].kind, "inventory");
@@ -514,7 +517,7 @@ TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
 
     // The bag is empty again in the next game.
     leaveGame();
-    EXPECT_EQ(game().inventoryMenu.inventory.objects.size(), 0u);
+    EXPECT_EQ(game().inventoryMenu.inventory.bagObjects().size(), 0u);
 }
 
 // --------------------------------------------------------------- the cursor

@@ -353,7 +353,8 @@ TEST_F(InventoryMenuTest, EveryButtonTellsTheTutorialItsEventAndNoneWithoutATuto
         {&menu.gui, nullptr, "avatarJaugeButton", "Inventory-Jauge"},
         {&menu.inventory.gui, &menu.inventory, "previousPage", "Inventory-PreviousPage"},
         {&menu.inventory.gui, &menu.inventory, "nextPage", "Inventory-NextPage"},
-        {&menu.inventory.gui, &menu.inventory, "backgroundText", "Inventory-ShowDocument"},
+        // Nothing is selected: the text's background sends nothing.
+        {&menu.inventory.gui, &menu.inventory, "backgroundText", nullptr},
         {&menu.inventory.gui, &menu.inventory, "auto", "Inventory-Auto"},
         {&menu.inventory.gui, &menu.inventory, "combinationZone", "Inventory-CombinationZone"},
         {&menu.inventory.gui, &menu.inventory, "combinationCancel", "Inventory-CombinationCancel"},

@@ -14,6 +14,7 @@
 #include "KaTestSupport.h"
 #include "app/Application.h"
 #include "app/GameSound.h"
+#include "inventory/InventoryObject.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -211,8 +212,8 @@ TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndCon
     EXPECT_TRUE(game->soundStarted("Sounds/SFX/N_prendre.wav"));
     EXPECT_TRUE(keyGlobal());
     EXPECT_EQ(warp().globalWarp.animationStates().count("key"), 0u);
-    ASSERT_EQ(warp().inventoryMenu.inventory.objects.size(), 1u);
-    EXPECT_EQ(warp().inventoryMenu.inventory.objects[0].id, "key");
+    ASSERT_EQ(warp().inventoryMenu.inventory.bagObjects().size(), 1u);
+    EXPECT_EQ(warp().inventoryMenu.inventory.bagObjects()[0]->id, "key");
     // Its marker went with it.
     EXPECT_EQ(warp().globalWarp.markerByName("key"), nullptr);
     game->moveMouse(key.x + 1, key.y);

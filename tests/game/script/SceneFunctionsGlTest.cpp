@@ -7,6 +7,7 @@
 
 #include "ScriptGameFixture.h"
 #include "base/ProgramObjects.h"
+#include "inventory/InventoryObject.h"
 #include "scene/KaCamera.h"
 #include "warp/KaMarker3.h"
 #include "ui/KaButtonLayout.h"
@@ -116,8 +117,8 @@ TEST_F(SceneFunctionsGlTest, TakeObjectTakesTheLastHitObjectWhateverItsId)
         EXPECT_TRUE(game().scriptContext.getGlobalBool("lamp", taken));
         EXPECT_TRUE(taken);
         std::string bag;
-        for (const Inventory::HeldObject& o : game().inventoryMenu.inventory.objects)
-            bag += (bag.empty() ? "" : " ") + std::string(o.id.c_str());
+        for (const InventoryObject* o : game().inventoryMenu.inventory.bagObjects())
+            bag += (bag.empty() ? "" : " ") + std::string(o->id.c_str());
         EXPECT_EQ(bag, c.bag);
     }
 }
