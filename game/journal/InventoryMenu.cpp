@@ -59,6 +59,8 @@ InventoryMenu::InventoryMenu(GameContext& context)
         page->menuBar = this;
         page->openMenuBar = [this] { open(); };
     }
+    // The dosage page lists the kit's flagged recipes.
+    posology.kitRecipes = &firstAidKit.recipes;
 }
 
 InventoryMenu::~InventoryMenu()
