@@ -6,7 +6,8 @@
 // frame in a release build. The pages add their rows to kPages as their
 // content grows. The two books are also timed on their first display of a
 // stored page of kBookLines recorded lines, which splits it; that display
-// too stays within one frame.
+// too stays within one frame. So does the dosage page's entry with
+// kDosageLines applied combinations listed.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -80,6 +81,22 @@ void fillObjectives(ObjectivesBrowser& book)
     }
 }
 
+// Applied combinations on the dosage page for its timed entry.
+const int kDosageLines = 30;
+
+// Distinct combinations of the demo's medicines, one to three each.
+void fillDosage(Posology& page)
+{
+    const char* const medicines[] = {"aspirin", "water", "syrup", "bandage"};
+    for (int i = 0; i < kDosageLines; ++i) {
+        Combination applied;
+        for (int k = 0; k <= i % 3; ++k)
+            applied.names.pushBack(medicines[(i + k) % 4]);
+        applied.value = i - kDosageLines / 2;
+        page.addCombination(applied, false);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +116,7 @@ int main(int argc, char* argv[])
     std::vector<Row> pages;
     Row dialogsBook{"dialogs, 2000 lines", {}};
     Row objectivesBook{"objectives, 2000 lines", {}};
+    Row dosage{"dosage, 30 combinations", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -134,6 +152,13 @@ int main(int argc, char* argv[])
                         timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
                     bar.close();
                     gameLoopTurn();
+                    // The dosage page's lines, built at each entry.
+                    fillDosage(bar.posology);
+                    bar.open();
+                    gameLoopTurn();
+                    dosage.milliseconds.push_back(timed([&] { bar.showPage(InventoryMenu::PosologyPage); }));
+                    bar.close();
+                    gameLoopTurn();
                 }
                 ok = !bar.isOpened() && warp.inGame;
             }
@@ -159,7 +184,7 @@ int main(int argc, char* argv[])
     for (const Row& row : pages)
         print(row, "");
     bool books = true;
-    for (const Row* row : {&dialogsBook, &objectivesBook}) {
+    for (const Row* row : {&dialogsBook, &objectivesBook, &dosage}) {
         const bool within = kabench::median(row->milliseconds) < kFrameMilliseconds;
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;
