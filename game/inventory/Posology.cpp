@@ -221,40 +221,46 @@ void Posology::sizeLines()
 
 bool Posology::onUp()
 {
-    tutorialEvent("Up");
-    if (!scrollingUp)
-        scrollTimer.setAlarm(scrollDelay);
-    scrollingUp = true;
+    holdArrow("Up", scrollingUp);
     return false;
 }
 
 bool Posology::onDown()
 {
-    tutorialEvent("Down");
-    if (!scrollingDown)
-        scrollTimer.setAlarm(scrollDelay);
-    scrollingDown = true;
+    holdArrow("Down", scrollingDown);
     return false;
 }
 
 bool Posology::onUpReleased()
 {
-    scrollingUp = false;
-    scrollTimer.clearAlarm();
-    KaScrollingLayout* scroll = scrollArea();
-    if (scroll && atTop(scroll->scrollPosition().y))
-        guiSetState(gui, "flecheUp", KaButtonLayout::Disabled);
+    releaseArrow("flecheUp", scrollingUp, false);
     return false;
 }
 
 bool Posology::onDownReleased()
 {
-    scrollingDown = false;
+    releaseArrow("flecheDown", scrollingDown, true);
+    return false;
+}
+
+void Posology::holdArrow(const char* event, bool& scrolling)
+{
+    tutorialEvent(event);
+    if (!scrolling)
+        scrollTimer.setAlarm(scrollDelay);
+    scrolling = true;
+}
+
+void Posology::releaseArrow(const char* arrow, bool& scrolling, bool bottom)
+{
+    scrolling = false;
     scrollTimer.clearAlarm();
     KaScrollingLayout* scroll = scrollArea();
-    if (scroll && atBottom(scroll->scrollPosition().y))
-        guiSetState(gui, "flecheDown", KaButtonLayout::Disabled);
-    return false;
+    if (!scroll)
+        return;
+    const float y = scroll->scrollPosition().y;
+    if (bottom ? atBottom(y) : atTop(y))
+        guiSetState(gui, arrow, KaButtonLayout::Disabled);
 }
 
 bool Posology::onScrollChanged()

@@ -22,11 +22,11 @@ class Posology : public MenuPage
 {
 public:
     // A saved list is read up to this many combinations (logged beyond).
-    static const unsigned int maxSavedCombinations = 256;
+    static constexpr unsigned int maxSavedCombinations = 256;
     // The arrows move the list by this share of its range per tick, a tick
     // at least this many microseconds after the one before.
     static constexpr float scrollStep = 0.02f;
-    static const uint64_t scrollDelay = 20000;
+    static constexpr uint64_t scrollDelay = 20000;
 
     explicit Posology(GameContext& context);
     ~Posology() override;
@@ -83,6 +83,11 @@ private:
     Posology& operator=(const Posology&) = delete;
 
     KaScrollingLayout* scrollArea() const;
+    // An arrow pressed: its tutorial event, its scrolling from the next
+    // tick on. Released: no more scrolling, and the arrow off when the list
+    // stands at its end (the top, or the bottom).
+    void holdArrow(const char* event, bool& scrolling);
+    void releaseArrow(const char* arrow, bool& scrolling, bool bottom);
     void deleteLines();
     // The first line's height from the screen's definition, then "Cadre"
     // as high as the lines in "clipLayout" units.

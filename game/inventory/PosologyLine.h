@@ -15,7 +15,7 @@ class PosologyLine : public KaLayout
 public:
     // The line's GUI has pictures for this many medicines; more are not
     // shown.
-    static const unsigned int maxShown = 3;
+    static constexpr unsigned int maxShown = 3;
 
     // Fills its parent; its pictures loaded.
     explicit PosologyLine(const Combination& combination);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CombinationSupport.h"
 #include "KaDrivenClock.h"
 #include "KaTestEnv.h"
 #include "KaTestFiles.h"
@@ -27,19 +28,10 @@
 
 namespace {
 
+using katest::combination;
+
 const int kWidth = 640;
 const int kHeight = 480;
-
-// Flagged, as every combination of the page's list.
-Combination combination(std::initializer_list<const char*> names, int value, bool posology = true)
-{
-    Combination c;
-    for (const char* name : names)
-        c.names.pushBack(name);
-    c.value = value;
-    c.posology = posology;
-    return c;
-}
 
 // A picture of one colour.
 katest::Bytes solidPng(uint8_t r, uint8_t g, uint8_t b)
