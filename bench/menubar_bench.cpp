@@ -12,7 +12,8 @@
 // page is also timed on its enter with kTrophies trophies, a GUI per
 // button; it too stays within one frame. The inventory is timed on a saved
 // bag of kBagObjects objects: its loadState (within 100 ms) and the enter
-// that shows it (within one frame).
+// that shows it (within one frame), and the dosage page's entry with
+// kDosageLines applied combinations listed stays within one frame.
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -127,6 +128,22 @@ void fillBag(TiXmlDocument& document)
     document.LinkEndChild(bag);
 }
 
+// Applied combinations on the dosage page for its timed entry.
+const int kDosageLines = 30;
+
+// Distinct combinations of the demo's medicines, one to three each.
+void fillDosage(Posology& page)
+{
+    const char* const medicines[] = {"aspirin", "water", "syrup", "bandage"};
+    for (int i = 0; i < kDosageLines; ++i) {
+        Combination applied;
+        for (int k = 0; k <= i % 3; ++k)
+            applied.names.pushBack(medicines[(i + k) % 4]);
+        applied.value = i - kDosageLines / 2;
+        page.addCombination(applied, false);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -154,6 +171,7 @@ int main(int argc, char* argv[])
     Row bagEnter{"inventory enter, 200", {}};
     TiXmlDocument savedBag;
     fillBag(savedBag);
+    Row dosage{"dosage, 30 combinations", {}};
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -226,6 +244,14 @@ int main(int argc, char* argv[])
                     bagEnter.milliseconds.push_back(timed([&] { bar.inventory.enter(); }));
                     bar.close();
                     gameLoopTurn();
+
+                    // The dosage page's lines, built at each entry.
+                    fillDosage(bar.posology);
+                    bar.open();
+                    gameLoopTurn();
+                    dosage.milliseconds.push_back(timed([&] { bar.showPage(InventoryMenu::PosologyPage); }));
+                    bar.close();
+                    gameLoopTurn();
                 }
                 ok = !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
             }
@@ -251,7 +277,7 @@ int main(int argc, char* argv[])
     for (const Row& row : pages)
         print(row, "");
     bool books = true;
-    for (const Row* row : {&dialogsBook, &objectivesBook, &trophies}) {
+    for (const Row* row : {&dialogsBook, &objectivesBook, &trophies, &dosage}) {
         const bool within = kabench::median(row->milliseconds) < kFrameMilliseconds;
         print(*row, within ? "within a frame" : "OVER a frame");
         books = books && within;

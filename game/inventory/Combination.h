@@ -7,6 +7,8 @@
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 
+class TiXmlElement;
+
 struct Combination
 {
     KaArray<KaString> names;
@@ -15,3 +17,14 @@ struct Combination
     // Listed on the dosage page.
     bool posology = false;
 };
+
+// The same medicines in the same order with the same value.
+bool sameCombination(const Combination& a, const Combination& b);
+
+// Both files that hold combinations write them alike: the value in the
+// attribute "value", each medicine an "in" child with a "name".
+// The value reads as "%d" would (blanks, a sign, digits, anything after
+// ignored); absent, not a number or beyond 32 bits gives 0.
+int32_t readCombinationValue(const TiXmlElement& element);
+// The "name" of every "in" child, in order; "" for one without it.
+KaArray<KaString> readCombinationNames(const TiXmlElement& element);

@@ -1,7 +1,10 @@
 #include "FirstAidKit.h"
 
+#include <string>
+
 #include <tinyxml.h>
 
+#include "core/KaXml.h"
 
 namespace {
 
@@ -50,9 +53,42 @@ void FirstAidKit::Load()
         {"exit", &FirstAidKit::onExit, true},
     };
     bindButtons(this, bindings);
+    recipes = readRecipes("FirstAidKit/Objects/medocs.xml", "[FirstAidKit::Load]");
     script.attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
+}
+
+KaArray<Combination> FirstAidKit::readRecipes(const KaString& path, const char* tag)
+{
+    KaArray<Combination> read;
+    TiXmlDocument document;
+    if (!KaXmlLoadFile(document, path, tag))
+        return read;
+    const TiXmlElement* root = document.FirstChildElement("combinations");
+    if (!root)
+        return read;
+    for (const TiXmlElement* element = root->FirstChildElement("combination"); element;
+         element = element->NextSiblingElement("combination")) {
+        Combination recipe;
+        recipe.value = readCombinationValue(*element);
+        const char* posology = element->Attribute("posology");
+        recipe.posology = posology && std::string(posology) == "true";
+        recipe.names = readCombinationNames(*element);
+        read.pushBack(recipe);
+    }
+    return read;
+}
+
+bool FirstAidKit::matchesName(const KaString& effectiveId, const KaString& name)
+{
+    if (effectiveId.isEmpty())
+        return false;
+    std::string wanted(name.c_str(), name.size());
+    std::string::size_type star;
+    while ((star = wanted.find('*')) != std::string::npos)
+        wanted.erase(star, 1);
+    return std::string(effectiveId.c_str(), effectiveId.size()).find(wanted) != std::string::npos;
 }
 
 bool FirstAidKit::onExit()

@@ -14,6 +14,7 @@
 #include "core/KaLua.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
+#include "Combination.h"
 #include "Inventory.h"
 
 class TiXmlElement;
@@ -43,6 +44,13 @@ public:
     // state; nothing outside a game.
     void loadScripts();
 
+    // A medicine fits a recipe's name when the name, every "*" taken out,
+    // stands anywhere in its effective id; an empty id fits none.
+    static bool matchesName(const KaString& effectiveId, const KaString& name);
+    // The recipes of a recipe file, in its order: none when it cannot be
+    // read (logged with the tag) or has no "combinations".
+    static KaArray<Combination> readRecipes(const KaString& path, const char* tag);
+
     // Adds a medicine of the catalogue; its content id is empty for none.
     void addObject(const KaString& id, const KaString& contentId);
     // The game is left: the page is left, its GUI goes, and every medicine.
@@ -55,6 +63,8 @@ public:
     int32_t health;
     // In the order they were added.
     KaArray<Inventory::HeldObject> objects;
+    // "FirstAidKit/Objects/medocs.xml", read again by every Load.
+    KaArray<Combination> recipes;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;

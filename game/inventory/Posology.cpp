@@ -2,7 +2,11 @@
 
 #include <tinyxml.h>
 
-#include "warp/KaWarpAttributes.h"
+#include "base/GuiLookup.h"
+#include "core/KaCore.h"
+#include "foundation/KaLog.h"
+#include "ui/KaScrollingLayout.h"
+#include "PosologyLine.h"
 
 namespace {
 
@@ -20,16 +24,49 @@ const MenuPageTraits kTraits = {"posology",
                                 true,
                                 true};
 
+// The first line's height as a share of the line model's, by the screen's
+// definition; 0 keeps the line's own size.
+float lineHeightShare()
+{
+    KaCore* core = KaCore::instance();
+    if (!core->hasTag("definition"))
+        return 0.0f;
+    const KaString definition = core->getTag("definition");
+    if (definition == "HD")
+        return 0.08f;
+    if (definition == "SD")
+        return 0.15f;
+    return 0.0f;
+}
+
+// The scroll position is read back from where the content stands, with
+// the rounding of that: this close to an end counts as the end.
+const float kEndTolerance = 1e-4f;
+
+bool atTop(float y)
+{
+    return y <= kEndTolerance;
+}
+
+bool atBottom(float y)
+{
+    return y >= 1.0f - kEndTolerance;
+}
+
 } // namespace
 
-Posology::Posology(GameContext& context) : MenuPage(context, kTraits)
+Posology::Posology(GameContext& context)
+    : MenuPage(context, kTraits), scrollingDown(false), scrollingUp(false), kitRecipes(nullptr)
 {
+    scrollTimer.onAlarm.add(this, &Posology::onScrollTick, 0.0f);
     connectVoiceLines(notify);
 }
 
 Posology::~Posology()
 {
     disconnectVoiceLines();
+    scrollTimer.onAlarm.remove(this, &Posology::onScrollTick);
+    deleteLines();
 }
 
 void Posology::Load()
@@ -37,13 +74,235 @@ void Posology::Load()
     loadGui();
     setPositionType(Percent);
     resetVoiceLines();
-    bindArrows(this);
+    if (KaButtonLayout* up = guiButton(gui, "flecheUp")) {
+        up->onValidatedSignal.add(this, &Posology::onUpReleased, 0.0f);
+        up->onDownSignal.add(this, &Posology::onUp, 0.0f);
+        up->setState(KaButtonLayout::Disabled);
+    }
+    if (KaButtonLayout* down = guiButton(gui, "flecheDown")) {
+        down->onValidatedSignal.add(this, &Posology::onDownReleased, 0.0f);
+        down->onDownSignal.add(this, &Posology::onDown, 0.0f);
+        down->setState(KaButtonLayout::Up);
+    }
+    if (KaScrollingLayout* scroll = scrollArea())
+        scroll->onScrollPositionChanged.add(this, &Posology::onScrollChanged, 0.0f);
     setVisible(false);
+}
+
+void Posology::enter()
+{
+    beginEnter();
+    rebuildLines();
+    showRestingText();
+    scrollingUp = false;
+    scrollingDown = false;
+    guiSetState(gui, "flecheDown", KaButtonLayout::Up);
+    if (scrollTimer.stopped)
+        scrollTimer.start();
+    setVisible(true);
+}
+
+void Posology::leave()
+{
+    if (!visible())
+        return;
+    deleteLines();
+    scrollTimer.stop();
+    setVisible(false);
+    endLeave();
 }
 
 void Posology::unload()
 {
+    if (!gui.loaded)
+        return;
+    if (KaButtonLayout* up = gui.buttonLayout("flecheUp")) {
+        up->onValidatedSignal.remove(this, &Posology::onUpReleased);
+        up->onDownSignal.remove(this, &Posology::onUp);
+    }
+    if (KaButtonLayout* down = gui.buttonLayout("flecheDown")) {
+        down->onValidatedSignal.remove(this, &Posology::onDownReleased);
+        down->onDownSignal.remove(this, &Posology::onDown);
+    }
+    if (KaScrollingLayout* scroll = gui.scrollingLayout("scrollLayoutPosology"))
+        scroll->onScrollPositionChanged.remove(this, &Posology::onScrollChanged);
     unloadGui();
+    deleteLines();
+}
+
+KaScrollingLayout* Posology::scrollArea() const
+{
+    if (!gui.loaded)
+        return nullptr;
+    KaScrollingLayout* scroll = dynamic_cast<KaScrollingLayout*>(guiLayout(gui, "scrollLayoutPosology"));
+    return scroll;
+}
+
+void Posology::deleteLines()
+{
+    // The last first: each line hangs in the one before.
+    for (unsigned int i = lines.size(); i-- > 0;) {
+        lines[i]->setVisible(false);
+        delete lines[i];
+    }
+    lines.clear();
+}
+
+bool Posology::addCombination(const Combination& combination, bool rebuild)
+{
+    for (unsigned int i = 0; i < combinations.size(); ++i)
+        if (sameCombination(combinations[i], combination))
+            return false;
+    Combination listed = combination;
+    listed.posology = true;
+    combinations.insert(0, listed);
+    if (rebuild)
+        rebuildLines();
+    return true;
+}
+
+void Posology::rebuildLines()
+{
+    deleteLines();
+    KaArray<Combination> working;
+    if (kitRecipes)
+        for (unsigned int i = 0; i < kitRecipes->size(); ++i)
+            working.pushBack((*kitRecipes)[i]);
+    for (unsigned int i = 0; i < combinations.size(); ++i)
+        working.pushBack(combinations[i]);
+    combinations.clear();
+    for (unsigned int i = 0; i < working.size(); ++i)
+        if (working[i].posology)
+            addCombination(working[i], false);
+
+    KaLayout* frame = gui.loaded ? guiNode(gui, "Cadre") : nullptr;
+    PosologyLine* previous = nullptr;
+    for (unsigned int i = 0; i < combinations.size(); ++i) {
+        if (!combinations[i].posology)
+            continue;
+        PosologyLine* line = new PosologyLine(combinations[i]);
+        if (!previous) {
+            if (frame)
+                frame->addChild(line);
+        } else {
+            previous->addChild(line);
+            line->setPosition(KaVector3f32(0.0f, 1.0f, 0.0f));
+        }
+        line->setVisible(true);
+        line->setCombination();
+        lines.pushBack(line);
+        previous = line;
+    }
+    if (frame)
+        sizeLines();
+}
+
+void Posology::sizeLines()
+{
+    if (!lines.isEmpty()) {
+        PosologyLine* first = lines[0];
+        first->setSizeType(Pixel);
+        const float share = lineHeightShare();
+        KaLayout* model = guiNode(gui, "fakeLayout");
+        if (share > 0.0f && model) {
+            const KaVector3f32 size = model->size();
+            first->setSize(KaVector3f32(size.x, size.y * share, first->userSize().z));
+        }
+    }
+    float total = 0.0f;
+    for (unsigned int i = 0; i < lines.size(); ++i)
+        total += lines[i]->size().y;
+    KaLayout* clip = guiNode(gui, "clipLayout");
+    const float unit = clip ? clip->size().y : 0.0f;
+    // A clip area of no height leaves the lines no room at all.
+    if (KaLayout* frame = guiNode(gui, "Cadre"))
+        frame->setSize(KaVector3f32(1.0f, unit > 0.0f ? total / unit : 0.0f, 0.0f));
+}
+
+bool Posology::onUp()
+{
+    holdArrow("Up", scrollingUp);
+    return false;
+}
+
+bool Posology::onDown()
+{
+    holdArrow("Down", scrollingDown);
+    return false;
+}
+
+bool Posology::onUpReleased()
+{
+    releaseArrow("flecheUp", scrollingUp, false);
+    return false;
+}
+
+bool Posology::onDownReleased()
+{
+    releaseArrow("flecheDown", scrollingDown, true);
+    return false;
+}
+
+void Posology::holdArrow(const char* event, bool& scrolling)
+{
+    tutorialEvent(event);
+    if (!scrolling)
+        scrollTimer.setAlarm(scrollDelay);
+    scrolling = true;
+}
+
+void Posology::releaseArrow(const char* arrow, bool& scrolling, bool bottom)
+{
+    scrolling = false;
+    scrollTimer.clearAlarm();
+    KaScrollingLayout* scroll = scrollArea();
+    if (!scroll)
+        return;
+    const float y = scroll->scrollPosition().y;
+    if (bottom ? atBottom(y) : atTop(y))
+        guiSetState(gui, arrow, KaButtonLayout::Disabled);
+}
+
+bool Posology::onScrollChanged()
+{
+    KaScrollingLayout* scroll = scrollArea();
+    if (!scroll)
+        return false;
+    const float y = scroll->scrollPosition().y;
+    if (atTop(y)) {
+        if (!scrollingUp)
+            guiSetState(gui, "flecheUp", KaButtonLayout::Disabled);
+        scrollingUp = false;
+    } else if (atBottom(y)) {
+        if (!scrollingDown)
+            guiSetState(gui, "flecheDown", KaButtonLayout::Disabled);
+        scrollingDown = false;
+    } else {
+        const char* const arrows[] = {"flecheUp", "flecheDown"};
+        for (const char* name : arrows) {
+            KaButtonLayout* arrow = gui.buttonLayout(name);
+            if (arrow && arrow->state() == KaButtonLayout::Disabled)
+                arrow->setState(KaButtonLayout::Up);
+        }
+    }
+    return false;
+}
+
+bool Posology::onScrollTick()
+{
+    KaScrollingLayout* scroll = scrollArea();
+    if (!scroll)
+        return false;
+    const KaVector3f32 p = scroll->scrollPosition();
+    if (scrollingUp) {
+        scroll->setScrollPosition(KaVector3f32(p.x, p.y - scrollStep, p.z));
+        scrollTimer.setAlarm(scrollDelay);
+    }
+    if (scrollingDown) {
+        scroll->setScrollPosition(KaVector3f32(p.x, p.y + scrollStep, p.z));
+        scrollTimer.setAlarm(scrollDelay);
+    }
+    return false;
 }
 
 void Posology::saveState(TiXmlNode* parent)
@@ -68,28 +327,14 @@ void Posology::loadState(const TiXmlElement* element)
     combinations.clear();
     for (const TiXmlElement* saved = element->FirstChildElement("Combination"); saved;
          saved = saved->NextSiblingElement("Combination")) {
-        Combination combination;
-        int value = 0;
-        kaReadAtoiAttribute(*saved, "value", value);
-        combination.value = value;
-        for (const TiXmlElement* medicine = saved->FirstChildElement("in"); medicine;
-             medicine = medicine->NextSiblingElement("in")) {
-            const char* name = medicine->Attribute("name");
-            combination.names.pushBack(KaString(name));
+        if (combinations.size() == maxSavedCombinations) {
+            KaLog("[Posology::loadState] more than %u combinations: the rest is skipped\n", maxSavedCombinations);
+            break;
         }
+        Combination combination;
+        combination.value = readCombinationValue(*saved);
+        combination.names = readCombinationNames(*saved);
         combination.posology = true;
         combinations.pushBack(combination);
     }
-}
-
-bool Posology::onUp()
-{
-    tutorialEvent("Up");
-    return false;
-}
-
-bool Posology::onDown()
-{
-    tutorialEvent("Down");
-    return false;
 }

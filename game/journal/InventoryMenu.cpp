@@ -60,6 +60,8 @@ InventoryMenu::InventoryMenu(GameContext& context)
         page->openMenuBar = [this] { open(); };
     }
     inventory.closeMenuBar = [this] { close(); };
+    // The dosage page lists the kit's flagged recipes.
+    posology.kitRecipes = &firstAidKit.recipes;
 }
 
 InventoryMenu::~InventoryMenu()

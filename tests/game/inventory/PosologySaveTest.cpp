@@ -1,9 +1,11 @@
 // The dosage page's list in the saved game: written in its order, read back
-// whole in place of what the page held.
+// in place of what the page held, up to its limit.
 #include <string>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "CombinationSupport.h"
+#include "KaTestCapture.h"
 #include "KaTestXml.h"
 #include "core/KaXml.h"
 #include "base/RecordingContext.h"
@@ -11,17 +13,8 @@
 
 namespace {
 
+using katest::combination;
 using katest::printedXml;
-
-Combination combination(std::initializer_list<const char*> names, int value)
-{
-    Combination c;
-    for (const char* name : names)
-        c.names.pushBack(name);
-    c.value = value;
-    c.posology = true;
-    return c;
-}
 
 TEST(PosologySaveTest, TheListIsSavedInItsOrderAndReadBackTheSame)
 {
@@ -55,6 +48,8 @@ TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
                                      "<Combination/>"
                                      "<Other value=\"3\"/>"
                                      "<Combination value=\"x\"><in name=\"b\"/></Combination>"
+                                     "<Combination value=\"4294967297\"><in name=\"c\"/></Combination>"
+                                     "<Combination value=\"-2147483648\"/>"
                                      "</Posology>"));
     katest::RecordingContext context;
     Posology page(context);
@@ -64,9 +59,10 @@ TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
         int value;
         std::vector<std::string> names;
     };
-    const Expected expected[] = {{12, {"a", ""}}, {0, {}}, {0, {"b"}}};
-    ASSERT_EQ(page.combinations.size(), 3u);
-    for (unsigned int i = 0; i < 3; ++i) {
+    // Beyond 32 bits is no number.
+    const Expected expected[] = {{12, {"a", ""}}, {0, {}}, {0, {"b"}}, {0, {"c"}}, {-2147483647 - 1, {}}};
+    ASSERT_EQ(page.combinations.size(), 5u);
+    for (unsigned int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const Combination& c = page.combinations[i];
         EXPECT_EQ(c.value, expected[i].value);
@@ -74,6 +70,24 @@ TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
         ASSERT_EQ(c.names.size(), expected[i].names.size());
         for (unsigned int k = 0; k < c.names.size(); ++k)
             EXPECT_EQ(std::string(c.names[k].c_str()), expected[i].names[k]);
+    }
+}
+
+TEST(PosologySaveTest, ALongListIsReadUpToTheLimitWithALogLine)
+{
+    katest::RecordingContext context;
+    Posology page(context);
+    for (unsigned int extra : {0u, 1u, 40u}) {
+        SCOPED_TRACE(extra);
+        std::string text = "<Posology>";
+        for (unsigned int i = 0; i < Posology::maxSavedCombinations + extra; ++i)
+            text += "<Combination value=\"" + std::to_string(i) + "\"><in name=\"m\"/></Combination>";
+        TiXmlDocument document;
+        ASSERT_TRUE(KaXmlParse(document, (text + "</Posology>").c_str()));
+        const std::string log = katest::capturedStdout([&] { page.loadState(document.RootElement()); });
+        ASSERT_EQ(page.combinations.size(), Posology::maxSavedCombinations);
+        EXPECT_EQ(page.combinations[Posology::maxSavedCombinations - 1].value, 255);
+        EXPECT_EQ(log, extra ? "[Posology::loadState] more than 256 combinations: the rest is skipped\n" : "");
     }
 }
 

@@ -1,0 +1,1 @@
+-- The demo's one screen definition: the standard one, whatever the screen.

@@ -1,0 +1,42 @@
+#include "Combination.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include <tinyxml.h>
+
+bool sameCombination(const Combination& a, const Combination& b)
+{
+    if (a.value != b.value || a.names.size() != b.names.size())
+        return false;
+    for (unsigned int i = 0; i < a.names.size(); ++i)
+        if (a.names[i] != b.names[i])
+            return false;
+    return true;
+}
+
+int32_t readCombinationValue(const TiXmlElement& element)
+{
+    const char* text = element.Attribute("value");
+    if (!text)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(text, &end, 10);
+    // Out of range is no number at all: "%d" would be undefined there.
+    if (end == text || errno == ERANGE || number > INT32_MAX || number < INT32_MIN)
+        return 0;
+    return int32_t(number);
+}
+
+KaArray<KaString> readCombinationNames(const TiXmlElement& element)
+{
+    KaArray<KaString> names;
+    for (const TiXmlElement* medicine = element.FirstChildElement("in"); medicine;
+         medicine = medicine->NextSiblingElement("in")) {
+        const char* name = medicine->Attribute("name");
+        names.pushBack(KaString(name ? name : ""));
+    }
+    return names;
+}

@@ -1,0 +1,133 @@
+// The first-aid kit's medicine recipes: the name match, the recipe file's
+// reading (file order, names as written, the defaults of missing or bad
+// attributes) and what a missing or broken file leaves.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "KaTestCapture.h"
+#include "KaTestEnv.h"
+#include "KaTestSupport.h"
+#include "base/RecordingContext.h"
+#include "inventory/FirstAidKit.h"
+
+namespace {
+
+struct MatchCase
+{
+    const char* id;
+    const char* name;
+    bool matches;
+};
+
+const MatchCase kMatchCases[] = {
+    // A name is found anywhere in the id, case and all.
+    {"aspirin", "aspirin", true},
+    {"aspirinForte", "aspirin", true},
+    {"bigAspirin", "Aspirin", true},
+    {"bigaspirin", "Aspirin", false},
+    {"aspiri", "aspirin", false},
+    // Empty and "*"-only names fit every id that is not empty.
+    {"water", "", true},
+    {"water", "*", true},
+    {"water", "***", true},
+    // A "*" stands for nothing: the two parts joined, nothing between.
+    {"vitamin", "vita*min", true},
+    {"vitaminC", "vita*min", true},
+    {"vitaXmin", "vita*min", false},
+    {"vita-min", "vita*min", false},
+    {"syrup", "*syr*up*", true},
+    // An empty id fits nothing, not even an empty name.
+    {"", "", false},
+    {"", "*", false},
+    {"", "aspirin", false},
+};
+
+TEST(MedicineRecipesTest, ANameWithoutItsStarsIsLookedForInTheId)
+{
+    for (const MatchCase& c : kMatchCases) {
+        SCOPED_TRACE(std::string(c.id) + " / " + c.name);
+        EXPECT_EQ(FirstAidKit::matchesName(c.id, c.name), c.matches);
+    }
+}
+
+// The recipes as text: "value posology names|...;" per recipe.
+std::string listed(const KaArray<Combination>& recipes)
+{
+    std::string text;
+    for (unsigned int i = 0; i < recipes.size(); ++i) {
+        text += std::to_string(recipes[i].value) + (recipes[i].posology ? " P" : " -");
+        for (unsigned int k = 0; k < recipes[i].names.size(); ++k)
+            text += std::string(" [") + recipes[i].names[k].c_str() + "]";
+        text += ";";
+    }
+    return text;
+}
+
+struct ReadCase
+{
+    const char* what;
+    const char* text; // null: no file
+    const char* recipes;
+    bool logged;
+};
+
+const ReadCase kReadCases[] = {
+    {"file order, names as written",
+     "<?xml version=\"1.0\"?><combinations>"
+     "<combination value=\"4\" posology=\"true\"><in name=\"aspirin\"/><in name=\"water\"/></combination>"
+     "<combination value=\"-3\"><in name=\"vita*min\"/><in name=\"vita*min\"/></combination></combinations>",
+     "4 P [aspirin] [water];-3 - [vita*min] [vita*min];", false},
+    {"only \"true\" flags a recipe",
+     "<combinations><combination posology=\"True\"/><combination posology=\"1\"/>"
+     "<combination posology=\"TRUE\"/><combination posology=\"\"/><combination posology=\"true\"/></combinations>",
+     "0 -;0 -;0 -;0 -;0 P;", false},
+    {"missing or bad values and names",
+     "<combinations><combination><in/><in name=\"\"/></combination><combination value=\"x3\"/>"
+     "<combination value=\" +12abc\"/><combination value=\"2147483647\"/><combination value=\"-2147483648\"/>"
+     "<combination value=\"2147483648\"/><combination value=\"-99999999999999999999\"/></combinations>",
+     "0 - [] [];0 -;12 -;2147483647 -;-2147483648 -;0 -;0 -;", false},
+    {"other elements are skipped",
+     "<!-- c --><combinations>text<recipe value=\"1\"/><combination value=\"1\"><out name=\"a\"/>"
+     "<in name=\"b\"/><!-- c --></combination></combinations><combinations><combination/></combinations>",
+     "1 - [b];", false},
+    {"no combinations element", "<recipes><combination value=\"1\"/></recipes>", "", false},
+    {"broken file", "<combinations><combination value=\"1\">", "", true},
+    {"empty file", "", "", true},
+    {"no file", nullptr, "", true},
+};
+
+class MedicineRecipesFileTest : public katest::FreshUserTest
+{
+protected:
+    void writeOrRemove(const char* text)
+    {
+        std::remove("FirstAidKit/Objects/medocs.xml");
+        if (text)
+            katest::writeFile(work + "/FirstAidKit/Objects/medocs.xml", text);
+    }
+};
+
+TEST_F(MedicineRecipesFileTest, TheKitsLoadReadsTheRecipesOnceEachTime)
+{
+    katest::RecordingContext context;
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.what);
+        writeOrRemove(c.text);
+        FirstAidKit kit(context);
+        std::string log;
+        for (int load = 0; load < 2; ++load) {
+            log = katest::capturedStdout([&] {
+                kit.Load();
+                kit.unload();
+            });
+            // A second load lists each recipe once.
+            EXPECT_EQ(listed(kit.recipes), c.recipes) << "load " << load;
+        }
+        EXPECT_EQ(log.find("[FirstAidKit::Load]") != std::string::npos, c.logged) << log;
+    }
+}
+
+} // namespace
