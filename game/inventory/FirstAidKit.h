@@ -17,6 +17,8 @@
 #include "Combination.h"
 #include "Inventory.h"
 
+class FirstAidKitSlot;
+
 class TiXmlElement;
 class TiXmlNode;
 
@@ -65,6 +67,9 @@ public:
     KaArray<Inventory::HeldObject> objects;
     // "FirstAidKit/Objects/medocs.xml", read again by every Load.
     KaArray<Combination> recipes;
+    // The slots of the combination zone, in order; a medicine pressed in
+    // one of them is selected but not dragged.
+    KaArray<FirstAidKitSlot*> combinationSlots;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;

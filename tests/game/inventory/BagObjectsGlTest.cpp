@@ -3,15 +3,13 @@
 // the threshold, the fall back into the slot, the count texts and the
 // saved element.
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "KaTestEnv.h"
-#include "KaTestMainWindow.h"
+#include "BagFixture.h"
 #include "KaTestSupport.h"
 #include "KaTestXml.h"
 #include "base/MenuPage.h"
@@ -48,25 +46,14 @@ public:
     }
 };
 
-const int kWidth = 640;
-const int kHeight = 480;
-
-class BagObjectsGlTest : public katest::MainWindowGlTest
+class BagObjectsGlTest : public katest::BagFixture<InventoryObject, InventorySlot>
 {
 protected:
-    BagObjectsGlTest() : MainWindowGlTest(kWidth, kHeight) {}
-
     void SetUp() override
     {
-        root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        const char* data = std::getenv("KA_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        std::filesystem::copy(std::string(data) + "/BagObjects", root + "/work",
-                              std::filesystem::copy_options::recursive);
-        MainWindowGlTest::SetUp();
-        input = KaInputMgr::instance();
-        input->init();
+        setUpData("BagObjects");
+        if (HasFatalFailure())
+            return;
         katest::quietly([&] {
             page = new SlotsPage(context);
             page->loadGui();
@@ -81,10 +68,7 @@ protected:
 
     void TearDown() override
     {
-        for (InventoryObject* object : objects)
-            delete object;
-        for (InventorySlot* slot : slots)
-            delete slot;
+        tearDownObjects();
         katest::quietly([&] {
             page->unloadGui();
             window->removeChild(page);
@@ -104,56 +88,6 @@ protected:
                                  "    KaSpriteLayout{name = \"content\", sizeType = Percent, size = {0.5, 0.5}}}\n");
     }
 
-    InventoryObject* place(const char* id, InventorySlot* slot)
-    {
-        InventoryObject* object = new InventoryObject;
-        objects.push_back(object);
-        katest::quietly([&] {
-            object->load(id);
-            object->setSlot(slot);
-        });
-        object->onPressed.add(this, &BagObjectsGlTest::pressed, 0.0f);
-        object->onReleased.add(this, &BagObjectsGlTest::released, 0.0f);
-        return object;
-    }
-
-    bool pressed(InventoryObject& object)
-    {
-        calls.push_back(std::string("press ") + object.id.c_str());
-        return false;
-    }
-    bool released(InventoryObject& object)
-    {
-        calls.push_back(std::string("release ") + object.id.c_str() + (object.dragging ? " dragging" : ""));
-        return false;
-    }
-
-    // The layout's centre in window pixels.
-    static KaVector2s32 centreOf(KaLayout* layout)
-    {
-        const KaVector3f32 world = layout->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
-        return KaVector2s32(int(std::lround(world.x)) + kWidth / 2, int(std::lround(world.y)) + kHeight / 2);
-    }
-
-    void pointerAt(const KaVector2s32& at, unsigned int pointer = 0)
-    {
-        katest::quietly([&] { input->setWindowPosition(at, pointer); });
-    }
-    void button(bool down, unsigned int pointer = 0)
-    {
-        katest::quietly([&] { input->setButtonState(down, pointer); });
-    }
-    // Press at the slot's centre.
-    void pressSlot(InventorySlot* slot)
-    {
-        const KaVector2s32 at = centreOf(slot->layout);
-        pointerAt(at);
-        ASSERT_TRUE(slot->isMouseIn(input->position(0)));
-        button(true);
-    }
-
-    static KaButtonLayout* objectButton(InventoryObject* object) { return object->gui.buttonLayout("object"); }
-
     static std::string childrenOf(KaLayout* layout, const std::vector<InventoryObject*>& named, KaI3DObject2* text)
     {
         std::string order;
@@ -168,13 +102,8 @@ protected:
         return order;
     }
 
-    std::string root;
     katest::RecordingContext context;
-    KaInputMgr* input = nullptr;
     SlotsPage* page = nullptr;
-    std::vector<InventorySlot*> slots;
-    std::vector<InventoryObject*> objects;
-    std::vector<std::string> calls;
 };
 
 TEST_F(BagObjectsGlTest, AClickSignalsPressThenReleaseAndPutsTheObjectOnTop)

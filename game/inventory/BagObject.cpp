@@ -1,0 +1,352 @@
+#include "BagObject.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include <tinyxml.h>
+
+#include "FirstAidKit.h"
+#include "FirstAidKitObject.h"
+#include "FirstAidKitSlot.h"
+#include "InventoryObject.h"
+#include "InventorySlot.h"
+#include "base/GameFormat.h"
+#include "base/GuiLookup.h"
+#include "base/MenuPage.h"
+#include "core/KaVariant.h"
+#include "foundation/KaPath.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+// A dragged object's move and release run before every widget's callback,
+// whose priority is its world z.
+const float kDragPriority = FLT_MAX;
+
+void loadPicture(KaLuaGUI& gui, const char* sprite, const KaString& path)
+{
+    if (KaSpriteLayout* layout = guiSprite(gui, sprite))
+        layout->load(KaPath(path));
+}
+
+// One axis of a size or position taken over by the main window: an axis of
+// size 0 (a minimised window) keeps the value it had.
+float perAxis(float value, float extent, float kept)
+{
+    return extent != 0.0f ? value / extent : kept;
+}
+
+} // namespace
+
+template <class Self, class Slot>
+BagObject<Self, Slot>::BagObject() : slot(nullptr), dragging(false)
+{
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::leave()
+{
+    if (slot)
+        slot->removeObject(&self());
+    slot = nullptr;
+    // An object deleted in the middle of a press leaves no handler behind.
+    releaseInput();
+    unload();
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::load(const KaString& newId)
+{
+    setSizeType(Percent);
+    setSize(KaVector3f32(1.0f, 1.0f, 1.0f));
+    gui.load(Self::guiPath);
+    if (KaLayout* button = guiNode(gui, "object"))
+        addChild(button);
+    setId(newId);
+    if (KaButtonLayout* button = guiButton(gui, "object"))
+        button->onDownSignal.add(this, &BagObject::onButtonDown, 0.0f);
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::unload()
+{
+    if (!gui.loaded)
+        return;
+    if (KaButtonLayout* button = guiButton(gui, "object")) {
+        button->onDownSignal.remove(this, &BagObject::onButtonDown);
+        removeChild(button);
+    }
+    gui.unload();
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::setId(const KaString& newId)
+{
+    id = newId;
+    loadPicture(gui, "upLayout", imagePath());
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::setContent(const KaString& newContentId)
+{
+    contentId = newContentId;
+    loadPicture(gui, "content", contentImagePath());
+}
+
+template <class Self, class Slot>
+KaString BagObject<Self, Slot>::effectiveId() const
+{
+    return contentId.length() ? contentId : id;
+}
+
+template <class Self, class Slot>
+KaString BagObject<Self, Slot>::picturePath(const KaString& pictureId) const
+{
+    return KaString(Self::pictureFolder) + pictureId + KaString(".png");
+}
+
+template <class Self, class Slot>
+KaString BagObject<Self, Slot>::imagePath() const
+{
+    return picturePath(effectiveId());
+}
+
+template <class Self, class Slot>
+KaString BagObject<Self, Slot>::contentImagePath() const
+{
+    return picturePath(contentId);
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::setSlot(Slot* newSlot)
+{
+    if (slot)
+        slot->removeObject(&self());
+    slot = newSlot;
+    if (slot)
+        slot->addObject(&self());
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::resetToSlot()
+{
+    if (KaI3DObject2* holder = parent())
+        holder->removeChild(this);
+    if (slot) {
+        slot->layout->addChild(this);
+        slot->updateText();
+    }
+    setSize(KaVector3f32(1.0f, 1.0f, 1.0f));
+    setPosition(KaVector3f32(0.5f, 0.5f, 0.5f));
+    dragging = false;
+    releaseInput();
+    if (KaButtonLayout* button = guiButton(gui, "object")) {
+        button->onDownSignal.remove(this, &BagObject::onButtonDown);
+        button->onDownSignal.add(this, &BagObject::onButtonDown, 0.0f);
+    }
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::saveState(TiXmlNode* parentElement) const
+{
+    TiXmlElement* element = new TiXmlElement("Object");
+    element->SetAttribute("id", id.c_str());
+    if (contentId.length())
+        element->SetAttribute("contentID", contentId.c_str());
+    parentElement->LinkEndChild(element);
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::loadState(const TiXmlElement* element)
+{
+    const char* savedId = element->Attribute("id");
+    load(KaString(savedId ? savedId : ""));
+    if (const char* savedContent = element->Attribute("contentID"))
+        setContent(KaString(savedContent));
+}
+
+template <class Self, class Slot>
+bool BagObject<Self, Slot>::onButtonDown()
+{
+    if (!self().handlesPress())
+        startPress();
+    return false;
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::startPress()
+{
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onMovePrioritySignal().add(this, &BagObject::onMouseMove, kDragPriority);
+    input->onButtonUpSignal().add(this, &BagObject::onButtonUp, kDragPriority);
+    if (KaButtonLayout* button = guiButton(gui, "object"))
+        button->onDownSignal.remove(this, &BagObject::onButtonDown);
+    dragging = false;
+    pressPosition = input->position(0);
+    if (slot)
+        onPressed.call(self());
+}
+
+template <class Self, class Slot>
+bool BagObject<Self, Slot>::onMouseMove(unsigned int pointer)
+{
+    if (pointer != 0)
+        return false;
+    if (!dragging) {
+        const KaVector2s32 now = KaInputMgr::instance()->position(0);
+        // In 64 bits: pointer coordinates far apart do not overflow.
+        const int64_t dx = int64_t(now.x) - pressPosition.x;
+        const int64_t dy = int64_t(now.y) - pressPosition.y;
+        const float d = std::sqrt(float(dx * dx + dy * dy));
+        if (!(d > float(dragThreshold())))
+            return false;
+        startDrag();
+    }
+    followPointer();
+    return false;
+}
+
+template <class Self, class Slot>
+bool BagObject<Self, Slot>::onButtonUp(unsigned int pointer)
+{
+    if (pointer != 0)
+        return false;
+    resetToSlot();
+    onReleased.call(self());
+    return false;
+}
+
+template <class Self, class Slot>
+int32_t BagObject<Self, Slot>::dragThreshold()
+{
+    const KaVariant value = gui.value("dragThreshold");
+    switch (value.type()) {
+    case KaVariant::Int32:
+    case KaVariant::UInt32:
+    case KaVariant::Int64:
+    case KaVariant::UInt64:
+    case KaVariant::Float:
+    case KaVariant::Double:
+        break;
+    default:
+        return 0;
+    }
+    const double threshold = std::trunc(value.toDouble());
+    // Not finite or beyond 32 bits counts as missing: the truncation stays
+    // defined.
+    if (!std::isfinite(threshold) || threshold < double(INT32_MIN) || threshold > double(INT32_MAX))
+        return 0;
+    return int32_t(threshold);
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::startDrag()
+{
+    dragging = true;
+    const KaVector3f32 onScreen = size();
+    if (KaI3DObject2* holder = parent())
+        holder->removeChild(this);
+    KaMainWindow* window = KaMainWindow::instance();
+    window->addChild(this);
+    const KaVector3f32 extent = window->size();
+    setSize(KaVector3f32(perAxis(onScreen.x, extent.x, onScreen.x), perAxis(onScreen.y, extent.y, onScreen.y),
+                         perAxis(onScreen.z, extent.z, onScreen.z)));
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::followPointer()
+{
+    KaMainWindow* window = KaMainWindow::instance();
+    const KaVector3f32 local = window->mouseToLocal(KaInputMgr::instance()->position(0));
+    const KaVector3f32 extent = window->size();
+    const KaVector3f32 at = position();
+    setPosition(KaVector3f32(perAxis(local.x + extent.x / 2.0f, extent.x, at.x),
+                             perAxis(local.y + extent.y / 2.0f, extent.y, at.y),
+                             perAxis(local.z + extent.z / 2.0f, extent.z, at.z)));
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::releaseInput()
+{
+    KaInputMgr* input = KaInputMgr::existingInstance();
+    if (!input)
+        return;
+    input->onMovePrioritySignal().remove(this, &BagObject::onMouseMove);
+    input->onButtonUpSignal().remove(this, &BagObject::onButtonUp);
+}
+
+template <class Self, class Object, class Owner>
+BagSlot<Self, Object, Owner>::BagSlot(Owner* ownerPage, KaButtonLayout* slotLayout) : owner(ownerPage), layout(slotLayout)
+{
+    text.setText(KaString());
+    text.setSizeType(KaILayout::Percent);
+    text.setSize(KaVector3f32(0.4f, 0.4f, 0.0f));
+    text.setPositionType(KaILayout::Percent);
+    text.setPosition(KaVector3f32(0.75f, 0.75f, 0.0f));
+    text.setTextSizeType(KaITextLayout::Proportional);
+    text.setTextSizeProportionalToWidth(40);
+    layout->addChild(&text);
+    layout->onValidatedSignal.add(this, &BagSlot::onLayoutClicked, 0.0f);
+    updateText();
+}
+
+template <class Self, class Object, class Owner>
+BagSlot<Self, Object, Owner>::~BagSlot()
+{
+    // The page's GUI outlives its slots within the frame: the button keeps
+    // no handler of a deleted slot.
+    layout->onValidatedSignal.remove(this, &BagSlot::onLayoutClicked);
+    layout->removeChild(&text);
+}
+
+template <class Self, class Object, class Owner>
+void BagSlot<Self, Object, Owner>::addObject(Object* object)
+{
+    objects.pushBack(object);
+    layout->addChild(object);
+    updateText();
+}
+
+template <class Self, class Object, class Owner>
+void BagSlot<Self, Object, Owner>::removeObject(Object* object)
+{
+    objects.remove(object);
+    layout->removeChild(object);
+    updateText();
+}
+
+template <class Self, class Object, class Owner>
+bool BagSlot<Self, Object, Owner>::isMouseIn(const KaVector2s32& position)
+{
+    return layout->worldVisible() && layout->KaLayout::isMouseIn(position);
+}
+
+template <class Self, class Object, class Owner>
+void BagSlot<Self, Object, Owner>::updateText()
+{
+    layout->removeChild(&text);
+    layout->addChild(&text);
+    if (objects.size() < 2) {
+        text.setText(KaString());
+        return;
+    }
+    KaString count;
+    count.format("%d", int(objects.size()));
+    // The format is data: it fills its "%s" and nothing else.
+    text.setText(fillFormat(guiString(owner->gui, "slotTextFormat"), count));
+}
+
+template <class Self, class Object, class Owner>
+bool BagSlot<Self, Object, Owner>::onLayoutClicked()
+{
+    onClicked.call(static_cast<Self&>(*this));
+    return false;
+}
+
+template class BagObject<InventoryObject, InventorySlot>;
+template class BagSlot<InventorySlot, InventoryObject, MenuPage>;
+template class BagObject<FirstAidKitObject, FirstAidKitSlot>;
+template class BagSlot<FirstAidKitSlot, FirstAidKitObject, FirstAidKit>;

@@ -1,0 +1,116 @@
+#pragma once
+// What the bag objects and slots of both bag pages share: an object lying in
+// a slot is pressed, follows the mouse once moved far enough and falls back
+// into its slot at the release; what a press or a drop means is the page's
+// business, the object only reports both. A slot holds a stack of objects,
+// oldest first, with their count over it from two objects on.
+//
+// Each page has its own twin pair (object, slot), so its signals carry its
+// own types; the twin object names its GUI script and picture folder and may
+// answer a press itself before the drag starts (`handlesPress`).
+#include <cstdint>
+
+#include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
+#include "foundation/KaString.h"
+#include "foundation/KaVector.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaTextLayout.h"
+
+class TiXmlElement;
+class TiXmlNode;
+
+template <class Self, class Slot>
+class BagObject : public KaButtonLayout
+{
+public:
+    // Fills its parent, builds the twin's GUI and takes the id's picture.
+    // Once, right after construction.
+    void load(const KaString& id);
+    void unload();
+    void setId(const KaString& id);
+    void setContent(const KaString& contentId);
+    // The content id when there is one, else the id: the id that counts
+    // for the catalogue, counts and recipes.
+    KaString effectiveId() const;
+    KaString imagePath() const;
+    KaString contentImagePath() const;
+
+    // Moves the object to that slot, or to none (then it has no parent).
+    void setSlot(Slot* slot);
+    // Back into the slot, filling it, with any press or drag ended.
+    void resetToSlot();
+
+    // The element "Object" appended to the parent.
+    void saveState(TiXmlNode* parent) const;
+    void loadState(const TiXmlElement* element);
+
+    // Input: the press on the "object" button, then, while it lasts, the
+    // moves and the release of pointer 0. None consumes the event.
+    bool onButtonDown();
+    bool onMouseMove(unsigned int pointer);
+    bool onButtonUp(unsigned int pointer);
+
+    KaString id;
+    KaLuaGUI gui;
+    // Pressed while lying in a slot.
+    KaSignal1Param<Self&> onPressed;
+    KaString contentId;
+    // Released after a press, already back in its slot.
+    KaSignal1Param<Self&> onReleased;
+    // Not owned.
+    Slot* slot;
+    bool dragging;
+    KaVector2s32 pressPosition;
+
+protected:
+    BagObject();
+    // The twin's destructor: leaves the slot, ends a press, unloads. Run
+    // there, while the object is still whole.
+    void leave();
+    // The twin hides it to take a press over; true when it did.
+    bool handlesPress() { return false; }
+    // The press proper: the move and release handlers, the press signal.
+    void startPress();
+
+private:
+    BagObject(const BagObject&) = delete;
+    BagObject& operator=(const BagObject&) = delete;
+
+    Self& self() { return static_cast<Self&>(*this); }
+    KaString picturePath(const KaString& pictureId) const;
+    // The move handler's threshold; 0 when missing or out of reach.
+    int32_t dragThreshold();
+    void startDrag();
+    void followPointer();
+    void releaseInput();
+};
+
+template <class Self, class Object, class Owner>
+class BagSlot
+{
+public:
+    // The owner's GUI gives "slotTextFormat"; neither it nor the layout is
+    // owned.
+    BagSlot(Owner* owner, KaButtonLayout* layout);
+    // The objects stay: the page deletes them first.
+    ~BagSlot();
+
+    void addObject(Object* object);
+    void removeObject(Object* object);
+    bool isMouseIn(const KaVector2s32& position);
+    // The count text, back on top of the stack.
+    void updateText();
+    bool onLayoutClicked();
+
+    Owner* owner;
+    KaButtonLayout* layout;
+    KaArray<Object*> objects;
+    KaSignal1Param<Self&> onClicked;
+    KaTextLayout text;
+
+private:
+    BagSlot(const BagSlot&) = delete;
+    BagSlot& operator=(const BagSlot&) = delete;
+};
