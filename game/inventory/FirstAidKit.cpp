@@ -4,9 +4,31 @@
 
 #include <tinyxml.h>
 
+#include "FirstAidKitObject.h"
+#include "FirstAidKitSlot.h"
+#include "base/GuiLookup.h"
 #include "core/KaXml.h"
+#include "foundation/KaLog.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
+
+const char kLoadTag[] = "[FirstAidKit::Load]";
+
+KaString numbered(const char* stem, int n)
+{
+    KaString name;
+    name.format("%s%d", stem, n);
+    return name;
+}
+
+KaString pageSlotName(int page, int slot)
+{
+    KaString name;
+    name.format("page%dSlot%d", page, slot);
+    return name;
+}
 
 const LockedButton kLocks[] = {
     {"stackSlot", true},
@@ -33,19 +55,42 @@ const MenuPageTraits kTraits = {"firstAidKit",
 
 } // namespace
 
-FirstAidKit::FirstAidKit(GameContext& context) : MenuPage(context, kTraits), health(20)
+FirstAidKit::FirstAidKit(GameContext& context)
+    : MenuPage(context, kTraits), health(20), selectedObject(nullptr), stackSlot(nullptr), avatarSlot(nullptr),
+      inventory(nullptr)
 {
     connectVoiceLines(notify);
+    // The end of a voice line brings back the selection's text, not only
+    // the resting one.
+    notify.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
+    notify.onLineFinished.add(this, &FirstAidKit::onNotifyFinished, 0.0f);
 }
 
 FirstAidKit::~FirstAidKit()
 {
+    notify.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
     disconnectVoiceLines();
+    unload();
+}
+
+FirstAidKitSlot* FirstAidKit::makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&))
+{
+    FirstAidKitSlot* slot = new FirstAidKitSlot(this, button);
+    slot->onClicked.add(this, handler, 0.0f);
+    return slot;
 }
 
 void FirstAidKit::Load()
 {
     loadGui();
+    selectedObject = nullptr;
+    catalogue.Clear();
+    if (!KaXmlLoadFile(catalogue, "FirstAidKit/Objects/Objects.xml", kLoadTag))
+        catalogue.Clear();
+    if (KaSpriteLayout* mark = guiSprite(gui, "selectionSprite"))
+        mark->setVisible(false);
+    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
+        stackSlot = makeSlot(button, &FirstAidKit::onStack);
     const Binding<FirstAidKit> bindings[] = {
         {"combinationZone", &FirstAidKit::onCombinationZone, false},
         {"combinationCancel", &FirstAidKit::onCombinationCancel, false},
@@ -53,10 +98,385 @@ void FirstAidKit::Load()
         {"exit", &FirstAidKit::onExit, true},
     };
     bindButtons(this, bindings);
-    recipes = readRecipes("FirstAidKit/Objects/medocs.xml", "[FirstAidKit::Load]");
+    for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numbered("combinationSlot", n)); ++n)
+        combinationSlots.pushBack(makeSlot(button, &FirstAidKit::onCombinationSlot));
+    for (int j = 0; gui.layout(numbered("page", j)); ++j)
+        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
+            pageSlots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
+    recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
+    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
+        avatarSlot = makeSlot(button, &FirstAidKit::onAvatarSlot);
     script.attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
+}
+
+void FirstAidKit::unload()
+{
+    leave();
+    if (gui.loaded) {
+        // The mark may lie on a medicine about to go.
+        selectObject(nullptr);
+        KaArray<FirstAidKitSlot*> slots;
+        if (stackSlot)
+            slots.pushBack(stackSlot);
+        for (FirstAidKitSlot* slot : combinationSlots)
+            slots.pushBack(slot);
+        for (FirstAidKitSlot* slot : pageSlots)
+            slots.pushBack(slot);
+        if (avatarSlot)
+            slots.pushBack(avatarSlot);
+        for (FirstAidKitSlot* slot : slots) {
+            // Each medicine leaves its slot as it goes.
+            while (!slot->objects.isEmpty())
+                delete slot->objects[0];
+            delete slot;
+        }
+        combinationSlots.clear();
+        pageSlots.clear();
+        stackSlot = nullptr;
+        avatarSlot = nullptr;
+        selectedObject = nullptr;
+    }
+    unloadGui();
+}
+
+void FirstAidKit::enter()
+{
+    MenuPage::enter();
+    if (!gui.loaded)
+        return;
+    if (selectedObject)
+        selectObject(selectedObject);
+    // The page opens on the resting text, the mark left on the selection.
+    showRestingText();
+    updateCombinationZone();
+}
+
+void FirstAidKit::leave()
+{
+    if (!visible())
+        return;
+    resetObjects();
+    MenuPage::leave();
+}
+
+void FirstAidKit::resetObjects()
+{
+    if (!gui.loaded)
+        return;
+    for (FirstAidKitObject* object : kitObjects())
+        object->resetToSlot();
+}
+
+KaArray<FirstAidKitObject*> FirstAidKit::kitObjects() const
+{
+    KaArray<FirstAidKitObject*> objects;
+    const auto add = [&objects](const FirstAidKitSlot* slot) {
+        for (FirstAidKitObject* object : slot->objects)
+            objects.pushBack(object);
+    };
+    if (stackSlot)
+        add(stackSlot);
+    for (const FirstAidKitSlot* slot : combinationSlots)
+        add(slot);
+    for (const FirstAidKitSlot* slot : pageSlots)
+        add(slot);
+    return objects;
+}
+
+bool FirstAidKit::addObject(const KaString& id, const KaString& contentId)
+{
+    FirstAidKitObject* object = new FirstAidKitObject;
+    object->load(id);
+    if (!contentId.isEmpty())
+        object->setContent(contentId);
+    return addObjectToSlots(object);
+}
+
+void FirstAidKit::putBack(FirstAidKitObject* object)
+{
+    if (stackSlot)
+        object->setSlot(stackSlot);
+    else
+        placeObject(object);
+}
+
+bool FirstAidKit::addObjectToSlots(FirstAidKitObject* object)
+{
+    putBack(object);
+    if (!object->slot) {
+        // Out of every slot it could not be seen, counted or saved.
+        KaLog("[FirstAidKit] no slot for the medicine \"%s\": it is not added\n", object->effectiveId().c_str());
+        delete object;
+        return false;
+    }
+    object->onPressed.add(this, &FirstAidKit::onObjectClicked, 0.0f);
+    object->onReleased.add(this, &FirstAidKit::onObjectDropped, 0.0f);
+    return true;
+}
+
+void FirstAidKit::placeObject(FirstAidKitObject* object)
+{
+    const KaString id = object->effectiveId();
+    FirstAidKitSlot* empty = nullptr;
+    for (FirstAidKitSlot* slot : pageSlots) {
+        for (FirstAidKitObject* held : slot->objects)
+            if (held->effectiveId() == id) {
+                object->setSlot(slot);
+                return;
+            }
+        if (!empty && slot->objects.isEmpty())
+            empty = slot;
+    }
+    if (empty)
+        object->setSlot(empty);
+}
+
+void FirstAidKit::removeObject(const KaString& name)
+{
+    for (FirstAidKitObject* object : kitObjects()) {
+        if (!(object->effectiveId() == name))
+            continue;
+        if (object == selectedObject)
+            selectObject(nullptr);
+        object->setSlot(nullptr);
+        // A dragged medicine lies under the main window.
+        if (KaI3DObject2* holder = object->parent())
+            holder->removeChild(object);
+        // Its own release may be running: deleted after the dispatch.
+        object->deleteLater();
+        updateCombinationZone();
+        return;
+    }
+}
+
+int32_t FirstAidKit::objectCount(const KaString& name) const
+{
+    int32_t count = 0;
+    for (const FirstAidKitObject* object : kitObjects())
+        if (object->effectiveId() == name)
+            ++count;
+    return count;
+}
+
+KaString FirstAidKit::objectName(const KaString& id)
+{
+    return Inventory::catalogueText(catalogue, id, "name", "Inventory::objectName");
+}
+
+void FirstAidKit::showText(const KaString& text)
+{
+    if (!gui.loaded)
+        return;
+    if (KaITextLayout* layout = gui.textLayout("text"))
+        layout->setText(text);
+}
+
+void FirstAidKit::showSelectionText()
+{
+    const KaString id = selectedObject->effectiveId();
+    KaString text;
+    if (inventory) {
+        text = inventory->objectName(id);
+        text.append("<br/>");
+        text.append(inventory->objectDescription(id));
+    } else {
+        text = "<br/>";
+    }
+    showText(formatText(text));
+}
+
+void FirstAidKit::selectObject(FirstAidKitObject* object)
+{
+    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
+    if (mark)
+        if (KaI3DObject2* holder = mark->parent())
+            holder->removeChild(mark);
+    selectedObject = object;
+    if (object) {
+        if (mark) {
+            object->addChild(mark);
+            mark->setVisible(object->worldVisible());
+        }
+        showSelectionText();
+    } else {
+        if (mark)
+            mark->setVisible(false);
+        showRestingText();
+    }
+}
+
+bool FirstAidKit::onNotifyFinished(KaString)
+{
+    if (selectedObject)
+        showSelectionText();
+    else
+        showRestingText();
+    return false;
+}
+
+void FirstAidKit::drawText(const KaString& ids, const KaString& voice)
+{
+    if (!visible())
+        return;
+    notify.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+}
+
+bool FirstAidKit::inZone(const FirstAidKitObject* object) const
+{
+    return object->slot && combinationSlots.find(object->slot);
+}
+
+void FirstAidKit::moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to)
+{
+    while (!from->objects.isEmpty())
+        from->objects[0]->setSlot(to);
+}
+
+bool FirstAidKit::onObjectClicked(FirstAidKitObject& object)
+{
+    selectObject(&object);
+    return false;
+}
+
+bool FirstAidKit::onObjectDropped(FirstAidKitObject& object)
+{
+    // Taken out of the kit by a script its press ran: nothing to route.
+    if (!object.slot || !gui.loaded)
+        return false;
+    const KaVector2s32 at = KaInputMgr::instance()->position(0);
+    if (stackSlot && stackSlot->isMouseIn(at))
+        object.setSlot(stackSlot);
+    KaLayout* zone = guiNode(gui, "combinationZone");
+    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
+        addToFreeCombinationSlot(&object);
+    for (FirstAidKitSlot* slot : combinationSlots)
+        if (slot->isMouseIn(at))
+            addToCombinationSlot(slot, &object);
+    for (FirstAidKitSlot* slot : pageSlots) {
+        if (!slot->isMouseIn(at))
+            continue;
+        if (slot->objects.isEmpty()) {
+            moveAll(object.slot, slot);
+            break;
+        }
+        if (slot->objects[slot->objects.size() - 1]->effectiveId() == object.effectiveId()) {
+            object.setSlot(slot);
+            break;
+        }
+    }
+    if (avatarSlot && avatarSlot->isMouseIn(at))
+        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(object.effectiveId()));
+    updateCombinationZone();
+    return false;
+}
+
+bool FirstAidKit::onSlot(FirstAidKitSlot& slot)
+{
+    if (!selectedObject || inZone(selectedObject))
+        return false;
+    if (selectedObject->slot == &slot)
+        return false;
+    moveAll(selectedObject->slot, &slot);
+    updateCombinationZone();
+    return false;
+}
+
+bool FirstAidKit::onStack(FirstAidKitSlot&)
+{
+    tutorialEvent("Stack");
+    if (selectedObject && stackSlot) {
+        selectedObject->setSlot(stackSlot);
+        updateCombinationZone();
+    }
+    return false;
+}
+
+bool FirstAidKit::onAvatarSlot(FirstAidKitSlot&)
+{
+    tutorialEvent("AvatarSlot");
+    if (selectedObject)
+        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(selectedObject->effectiveId()));
+    return false;
+}
+
+bool FirstAidKit::onCombinationSlot(FirstAidKitSlot& slot)
+{
+    tutorialEvent("CombinationSlot");
+    if (selectedObject)
+        addToCombinationSlot(&slot, selectedObject);
+    return false;
+}
+
+KaArray<FirstAidKit::Fit> FirstAidKit::fitRecipes() const
+{
+    KaArray<Fit> fits;
+    for (const Combination& recipe : recipes) {
+        Fit fit;
+        fit.recipe = &recipe;
+        for (unsigned int i = 0; i < recipe.names.size(); ++i)
+            fit.cells.pushBack(nullptr);
+        fits.pushBack(fit);
+    }
+    for (const FirstAidKitSlot* slot : combinationSlots)
+        for (FirstAidKitObject* object : slot->objects) {
+            const KaString id = object->effectiveId();
+            for (unsigned int r = 0; r < fits.size();) {
+                Fit& fit = fits[r];
+                bool placed = false;
+                for (unsigned int c = 0; c < fit.cells.size() && !placed; ++c)
+                    if (!fit.cells[c] && matchesName(id, fit.recipe->names[c])) {
+                        fit.cells[c] = object;
+                        placed = true;
+                    }
+                if (placed)
+                    ++r;
+                else
+                    fits.remove(r);
+            }
+        }
+    return fits;
+}
+
+void FirstAidKit::addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object)
+{
+    if (!slot->objects.isEmpty())
+        return;
+    const KaString id = object->effectiveId();
+    bool accepted = false;
+    for (const Fit& fit : fitRecipes())
+        for (unsigned int c = 0; c < fit.cells.size() && !accepted; ++c)
+            accepted = !fit.cells[c] && matchesName(id, fit.recipe->names[c]);
+    if (!accepted)
+        return;
+    object->setSlot(slot);
+    updateCombinationZone();
+}
+
+void FirstAidKit::addToFreeCombinationSlot(FirstAidKitObject* object)
+{
+    for (FirstAidKitSlot* slot : combinationSlots)
+        if (slot->objects.isEmpty()) {
+            addToCombinationSlot(slot, object);
+            return;
+        }
+}
+
+void FirstAidKit::updateCombinationZone()
+{
+    if (!gui.loaded)
+        return;
+    bool filled = false;
+    for (const FirstAidKitSlot* slot : combinationSlots)
+        filled = filled || !slot->objects.isEmpty();
+    for (unsigned int n = 0; n < combinationSlots.size(); ++n)
+        guiSetVisible(gui, numbered("combinationUnknown", int(n)), filled && combinationSlots[n]->objects.isEmpty());
+    guiSetVisible(gui, "combinationZone", !filled);
+    const KaButtonLayout::State state = filled ? KaButtonLayout::Up : KaButtonLayout::Disabled;
+    for (const char* name : {"combinationCancel", "combinationTestFinished"})
+        if (KaButtonLayout* button = guiButton(gui, name))
+            button->setState(state);
 }
 
 KaArray<Combination> FirstAidKit::readRecipes(const KaString& path, const char* tag)
@@ -101,12 +521,24 @@ bool FirstAidKit::onExit()
 bool FirstAidKit::onCombinationZone()
 {
     tutorialEvent("CombinationZone");
+    if (selectedObject)
+        addToFreeCombinationSlot(selectedObject);
     return false;
 }
 
 bool FirstAidKit::onCombinationCancel()
 {
     tutorialEvent("CombinationCancel");
+    KaLog("[FirstAidKit] onCombinationCancel\n");
+    for (FirstAidKitSlot* slot : combinationSlots)
+        while (!slot->objects.isEmpty()) {
+            FirstAidKitObject* object = slot->objects[0];
+            putBack(object);
+            // Nowhere to go: it stays in the zone rather than loop.
+            if (object->slot == slot)
+                break;
+        }
+    updateCombinationZone();
     return false;
 }
 
@@ -133,17 +565,3 @@ void FirstAidKit::loadScripts()
     script.execute();
 }
 
-void FirstAidKit::addObject(const KaString& id, const KaString& contentId)
-{
-    Inventory::HeldObject object;
-    object.id = id;
-    object.contentId = contentId;
-    objects.pushBack(object);
-}
-
-void FirstAidKit::unload()
-{
-    leave();
-    unloadGui();
-    objects.clear();
-}

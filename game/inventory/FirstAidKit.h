@@ -4,10 +4,17 @@
 // "FirstAidKit", and its scripts ("FirstAidKit/FirstAidKitScripts.lua")
 // run in the game's script state once per game.
 //
-// Here: the page's GUI with the menu pages' shared behaviour, the health,
-// the saved element, the scripts and the list of medicines added. Their
-// pictures and slots and the combinations come with the page itself.
+// The medicines lie in a stack slot and in one flat list of page slots,
+// are selected by a press, dragged and dropped, and are mixed in the
+// combination zone. The texts of a selected medicine come from the
+// inventory's catalogue; the kit's own catalogue names new medicines only.
+//
+// Here: the page, its slots and medicines, selection, drops and clicks, and
+// the zone's recipe fit. The test button's outcomes, the health rules and
+// the medicines in the saved element come next.
 #include <cstdint>
+
+#include <tinyxml.h>
 
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
@@ -17,6 +24,7 @@
 #include "Combination.h"
 #include "Inventory.h"
 
+class FirstAidKitObject;
 class FirstAidKitSlot;
 
 class TiXmlElement;
@@ -28,15 +36,32 @@ public:
     explicit FirstAidKit(GameContext& context);
     ~FirstAidKit() override;
 
-    // Builds the page, hidden, from "FirstAidKit/FirstAidKit.lua", its
-    // buttons bound and its script bound to the game's script state.
+    // Builds the page, hidden, from "FirstAidKit/FirstAidKit.lua": its
+    // buttons bound, its slots made, its catalogue and recipes read and its
+    // script bound to the game's script state.
     void Load();
+    // Shown on the resting text, the selection kept; the panorama stops.
+    void enter();
+    // Only while shown: drags end, the page hides, the panorama's flag
+    // comes back as enter found it.
+    void leave();
 
     // Buttons: the tutorial event, then the button's work.
     bool onExit();
     bool onCombinationZone();
     bool onCombinationCancel();
     bool onCombinationTestFinished();
+    bool onStack(FirstAidKitSlot& slot);
+    bool onSlot(FirstAidKitSlot& slot);
+    bool onAvatarSlot(FirstAidKitSlot& slot);
+    bool onCombinationSlot(FirstAidKitSlot& slot);
+    // A press on a medicine lying in a slot selects it.
+    bool onObjectClicked(FirstAidKitObject& object);
+    // The release of a medicine, already back in its slot, routed by the
+    // pointer's place.
+    bool onObjectDropped(FirstAidKitObject& object);
+    // A voice line ended: the selection's text, else the resting text.
+    bool onNotifyFinished(KaString name);
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
@@ -54,24 +79,85 @@ public:
     static KaArray<Combination> readRecipes(const KaString& path, const char* tag);
 
     // Adds a medicine of the catalogue; its content id is empty for none.
-    void addObject(const KaString& id, const KaString& contentId);
-    // The game is left: the page is left, its GUI goes, and every medicine.
+    // False (logged, the medicine dropped) when no slot can take it.
+    bool addObject(const KaString& id, const KaString& contentId);
+    // Into the stack slot, else its place among the page slots, with the
+    // page's press and release handlers. False when it found no slot: it
+    // is then logged and deleted.
+    bool addObjectToSlots(FirstAidKitObject* object);
+    // The first page slot holding its effective id, else the first empty
+    // one; nothing moves when every page slot holds other ids.
+    void placeObject(FirstAidKitObject* object);
+    // The first medicine of that effective id (stack slot, combination
+    // slots, page slots) leaves the kit; it is deleted at the end of the
+    // frame, since a script its own release runs may ask for it. Medicines
+    // already used up are skipped.
+    void removeObject(const KaString& name);
+    // Medicines of that effective id, wherever they lie; those used up in
+    // this frame still count.
+    int32_t objectCount(const KaString& name) const;
+    // The kit catalogue's name of an id; empty when none.
+    KaString objectName(const KaString& id);
+    // Null selects nothing.
+    void selectObject(FirstAidKitObject* object);
+    // Every medicine back into its slot, drags ended.
+    void resetObjects();
+    // The localised texts of the ids ("+" list) as one voice line.
+    void drawText(const KaString& ids, const KaString& voice);
+    // The game is left: the page is left, every medicine and slot goes,
+    // then the GUI.
     void unload();
+
+    // The zone. A medicine enters that empty combination slot when a
+    // recipe can still take it beside what the zone holds.
+    void addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object);
+    // The first empty combination slot, if any.
+    void addToFreeCombinationSlot(FirstAidKitObject* object);
+    // The zone's look from what its slots hold.
+    void updateCombinationZone();
+    // The recipes that can still hold every medicine of the zone, each in
+    // a cell of its own, with those cells (null: empty), in recipe order.
+    // First come, first served: no backtracking.
+    struct Fit
+    {
+        const Combination* recipe;
+        KaArray<FirstAidKitObject*> cells;
+    };
+    KaArray<Fit> fitRecipes() const;
+    // Every medicine of the kit: stack slot, combination slots, page slots.
+    KaArray<FirstAidKitObject*> kitObjects() const;
 
     // The page's voice lines, shown in its "text".
     PuzzleNotify notify;
     KaLuaScript script;
     // Health points, 0 to 20; the menu bar's portrait shows 20 minus them.
     int32_t health;
-    // In the order they were added.
-    KaArray<Inventory::HeldObject> objects;
+    FirstAidKitObject* selectedObject;
+    // "FirstAidKit/Objects/Objects.xml", read by Load.
+    TiXmlDocument catalogue;
+    // Owned slots; null when the GUI has no such button.
+    FirstAidKitSlot* stackSlot;
+    // In the order of their numbers; a medicine pressed in one of them is
+    // selected but not dragged.
+    KaArray<FirstAidKitSlot*> combinationSlots;
+    // Every page's slots in one list, page 0's first.
+    KaArray<FirstAidKitSlot*> pageSlots;
     // "FirstAidKit/Objects/medocs.xml", read again by every Load.
     KaArray<Combination> recipes;
-    // The slots of the combination zone, in order; a medicine pressed in
-    // one of them is selected but not dragged.
-    KaArray<FirstAidKitSlot*> combinationSlots;
+    FirstAidKitSlot* avatarSlot;
+    // Set by the menu bar: its catalogue gives the selection's texts.
+    Inventory* inventory;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;
     FirstAidKit& operator=(const FirstAidKit&) = delete;
+
+    FirstAidKitSlot* makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&));
+    // Into the stack slot, else its place among the page slots.
+    void putBack(FirstAidKitObject* object);
+    // Every medicine of the slot, first remaining one first, into the target.
+    static void moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to);
+    bool inZone(const FirstAidKitObject* object) const;
+    void showText(const KaString& text);
+    void showSelectionText();
 };

@@ -62,6 +62,8 @@ InventoryMenu::InventoryMenu(GameContext& context)
     inventory.closeMenuBar = [this] { close(); };
     // The dosage page lists the kit's flagged recipes.
     posology.kitRecipes = &firstAidKit.recipes;
+    // The kit shows its selection with the inventory catalogue's texts.
+    firstAidKit.inventory = &inventory;
 }
 
 InventoryMenu::~InventoryMenu()
@@ -192,6 +194,7 @@ void InventoryMenu::close()
     // The bag pages go back to the flag they found without their own
     // leave: their dragged objects come back with the pages' content.
     if (firstAidKit.visible()) {
+        firstAidKit.resetObjects();
         firstAidKit.setVisible(false);
         m_context.setInGame(firstAidKit.savedWarpInteraction);
     }

@@ -113,6 +113,9 @@ protected:
 TEST_F(MedicineRecipesFileTest, TheKitsLoadReadsTheRecipesOnceEachTime)
 {
     katest::RecordingContext context;
+    // The kit's catalogue is read under the same tag: present, it stays
+    // quiet.
+    katest::writeFile(work + "/FirstAidKit/Objects/Objects.xml", "<Objects/>");
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.what);
         writeOrRemove(c.text);
