@@ -1,6 +1,8 @@
 #include "FirstAidKit.h"
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -57,7 +59,7 @@ const MenuPageTraits kTraits = {"firstAidKit",
 
 FirstAidKit::FirstAidKit(GameContext& context)
     : MenuPage(context, kTraits), health(20), selectedObject(nullptr), stackSlot(nullptr), avatarSlot(nullptr),
-      inventory(nullptr)
+      inventory(nullptr), goodHealthCare(true), malaise(false)
 {
     connectVoiceLines(notify);
     // The end of a voice line brings back the selection's text, not only
@@ -68,6 +70,8 @@ FirstAidKit::FirstAidKit(GameContext& context)
 
 FirstAidKit::~FirstAidKit()
 {
+    // Its owner may be gone already.
+    updateAvatar = nullptr;
     notify.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
     disconnectVoiceLines();
     unload();
@@ -565,3 +569,38 @@ void FirstAidKit::loadScripts()
     script.execute();
 }
 
+
+void FirstAidKit::setHealth(int32_t points, bool keep)
+{
+    health = points > 20 ? 20 : (points < 0 ? 0 : points);
+    if (health <= 10 && !(malaise && keep))
+        goodHealthCare = false;
+    if (updateAvatar)
+        updateAvatar(uint32_t(20 - health));
+    KaLuaContext* game = m_context.warpScript().context();
+    if (game && game->luaState())
+        m_context.warpScript().execute("CheckHealth");
+}
+
+int32_t FirstAidKit::healthPlus(int64_t change) const
+{
+    const int64_t sum = int64_t(health) + change;
+    return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+}
+
+KaString FirstAidKit::combinationKey(const KaArray<KaString>& names)
+{
+    std::vector<std::string> sorted;
+    for (const KaString& name : names) {
+        const std::string text(name.c_str(), name.size());
+        // Before the first strictly greater one: equal names keep their order.
+        auto at = sorted.begin();
+        while (at != sorted.end() && !(text < *at))
+            ++at;
+        sorted.insert(at, text);
+    }
+    std::string key;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        key += (i ? " + " : "") + sorted[i];
+    return KaString(key.c_str());
+}

@@ -13,6 +13,7 @@
 // the zone's recipe fit. The test button's outcomes, the health rules and
 // the medicines in the saved element come next.
 #include <cstdint>
+#include <functional>
 
 #include <tinyxml.h>
 
@@ -108,6 +109,17 @@ public:
     // then the GUI.
     void unload();
 
+    // Health: the points clamped to 0..20; at 10 or below the good care is
+    // lost, unless a sickness runs and the keep flag is set. The portrait
+    // follows, then the scripts' "CheckHealth".
+    void setHealth(int32_t points, bool keep);
+    // The health plus a change, summed without overflow; the clamp is
+    // setHealth's.
+    int32_t healthPlus(int64_t change) const;
+    // A recipe's names sorted (equal ones keep their order) and joined by
+    // " + "; a single name as it stands.
+    static KaString combinationKey(const KaArray<KaString>& names);
+
     // The zone. A medicine enters that empty combination slot when a
     // recipe can still take it beside what the zone holds.
     void addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object);
@@ -147,6 +159,13 @@ public:
     FirstAidKitSlot* avatarSlot;
     // Set by the menu bar: its catalogue gives the selection's texts.
     Inventory* inventory;
+    // Lost when the health falls to 10 or below; only a saved game gives
+    // it back.
+    bool goodHealthCare;
+    // A sickness runs (the scripts start and stop it).
+    bool malaise;
+    // Set by the menu bar: the portrait and gauge for that damage.
+    std::function<void(uint32_t)> updateAvatar;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;

@@ -64,6 +64,7 @@ InventoryMenu::InventoryMenu(GameContext& context)
     posology.kitRecipes = &firstAidKit.recipes;
     // The kit shows its selection with the inventory catalogue's texts.
     firstAidKit.inventory = &inventory;
+    firstAidKit.updateAvatar = [this](uint32_t damage) { updateAvatar(damage); };
 }
 
 InventoryMenu::~InventoryMenu()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include "KaTestCapture.h"
 #include "KaTestEnv.h"
@@ -400,6 +401,41 @@ TEST_F(FirstAidKitPageGlTest, TheFitIsGreedy)
         std::string zone = idsOf(kit->combinationSlots[0]) + " " + idsOf(kit->combinationSlots[1]);
         EXPECT_EQ(zone, c.zone);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every medicine the demo's recipes name has a name in the kit's catalogue
+// (its notification) and texts in the inventory's (its selection).
+TEST(FirstAidKitDemoTest, TheDemoCataloguesNameEveryMedicine)
+{
+    const std::string demo = KA_DEMO_DIR;
+    TiXmlDocument kitCatalogue;
+    TiXmlDocument bagCatalogue;
+    KaArray<Combination> recipes;
+    const std::string log = katest::capturedStdout([&] {
+        ASSERT_TRUE(Inventory::readCatalogue(kitCatalogue, (demo + "/FirstAidKit/Objects/Objects.xml").c_str()));
+        ASSERT_TRUE(Inventory::readCatalogue(bagCatalogue, (demo + "/Inventory/Objects/Objects.xml").c_str()));
+        recipes = FirstAidKit::readRecipes((demo + "/FirstAidKit/Objects/medocs.xml").c_str(), "[test]");
+    });
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[test]"), std::string::npos) << log;
+    ASSERT_GT(recipes.size(), 0u);
+    int named = 0;
+    for (const Combination& recipe : recipes)
+        for (const KaString& name : recipe.names) {
+            // A pattern names no one medicine.
+            if (std::string(name.c_str()).find('*') != std::string::npos)
+                continue;
+            SCOPED_TRACE(name.c_str());
+            EXPECT_FALSE(Inventory::catalogueText(kitCatalogue, name, "name", "test").isEmpty());
+            EXPECT_FALSE(Inventory::catalogueText(bagCatalogue, name, "name", "test").isEmpty());
+            EXPECT_FALSE(Inventory::catalogueText(bagCatalogue, name, "description", "test").isEmpty());
+            ++named;
+        }
+    EXPECT_GT(named, 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The first-aid kit's medicine recipes: the name match, the recipe file's
 // reading (file order, names as written, the defaults of missing or bad
 // attributes) and what a missing or broken file leaves.
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -131,6 +133,80 @@ TEST_F(MedicineRecipesFileTest, TheKitsLoadReadsTheRecipesOnceEachTime)
         }
         EXPECT_EQ(log.find("[FirstAidKit::Load]") != std::string::npos, c.logged) << log;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstAidKitHealthTest, CombinationKeysSortTheNamesStably)
+{
+    struct Case
+    {
+        std::vector<const char*> names;
+        const char* key;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"water"}, "water"},
+        {{"b", "a", "b"}, "a + b + b"},
+        {{"vita*min", "aspirin"}, "aspirin + vita*min"},
+        {{"B", "a"}, "B + a"},
+    };
+    for (const Case& c : cases) {
+        KaArray<KaString> names;
+        for (const char* name : c.names)
+            names.pushBack(name);
+        EXPECT_STREQ(FirstAidKit::combinationKey(names).c_str(), c.key);
+    }
+}
+
+TEST(FirstAidKitHealthTest, SetHealthClampsAndGuardsTheGoodCare)
+{
+    struct Case
+    {
+        int32_t points;
+        bool malaise;
+        bool keep;
+        int32_t health;
+        bool goodHealthCare;
+    };
+    const Case cases[] = {
+        {25, false, false, 20, true},
+        {11, false, false, 11, true},
+        {10, false, false, 10, false},
+        {-3, false, false, 0, false},
+        {INT32_MIN, false, false, 0, false},
+        {INT32_MAX, false, false, 20, true},
+        // A sickness and the keep flag together protect the care.
+        {5, true, true, 5, true},
+        {5, true, false, 5, false},
+        {5, false, true, 5, false},
+    };
+    katest::RecordingContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        FirstAidKit kit(context);
+        std::vector<uint32_t> damages;
+        kit.updateAvatar = [&damages](uint32_t damage) { damages.push_back(damage); };
+        kit.malaise = c.malaise;
+        kit.setHealth(c.points, c.keep);
+        EXPECT_EQ(kit.health, c.health);
+        EXPECT_EQ(kit.goodHealthCare, c.goodHealthCare);
+        EXPECT_EQ(damages, (std::vector<uint32_t>{uint32_t(20 - c.health)}));
+    }
+}
+
+TEST(FirstAidKitHealthTest, HealthPlusAChangeDoesNotOverflow)
+{
+    katest::RecordingContext context;
+    FirstAidKit kit(context);
+    kit.health = 5;
+    EXPECT_EQ(kit.healthPlus(-4), 1);
+    EXPECT_EQ(kit.healthPlus(INT32_MAX), INT32_MAX);
+    EXPECT_EQ(kit.healthPlus(int64_t(INT32_MIN) - 10), INT32_MIN);
+    kit.setHealth(kit.healthPlus(INT32_MAX), false);
+    EXPECT_EQ(kit.health, 20);
 }
 
 } // namespace
