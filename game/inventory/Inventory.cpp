@@ -285,6 +285,34 @@ void Inventory::setBasicInventoryText(KaString ids)
     setBasicText(ids);
 }
 
+KaArray<Highlight> Inventory::tutorialParticlePlaces(const KaString& names)
+{
+    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
+    if (!gui.loaded || !visible())
+        return places;
+    const KaArray<KaString> list = names.split("+");
+    const KaVector3f32 extent = size();
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        for (unsigned int i = 0; i < pages[j].size(); ++i) {
+            const KaArray<InventoryObject*>& objects = pages[j][i]->objects;
+            for (unsigned int k = 0; k < objects.size(); ++k) {
+                if (!list.find(objects[k]->effectiveId()))
+                    continue;
+                KaString name;
+                name.format("objectPart%u", i);
+                const KaVector3f32 at = objects[k]->worldPosition();
+                places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
+            }
+        }
+    }
+    return places;
+}
+
+void Inventory::showTutorialParticles(const KaString& names)
+{
+    startHighlights(particles, tutorialParticlePlaces(names));
+}
+
 bool Inventory::addObject(const KaString& id, const KaString& contentId)
 {
     InventoryObject* object = new InventoryObject;
