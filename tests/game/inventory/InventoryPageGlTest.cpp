@@ -642,6 +642,9 @@ TEST_F(InventoryPageGlTest, ASecondPressOnTheSelectionWithinAFewTenthsClosesTheM
         {"another object 0.1 s later", {{a, 0, false}, {b, 100000, false}}},
         {"twice 0.2 s apart", {{a, 0, false}, {a, 200000, true}}},
         {"0.5 s then 0.2 s", {{a, 0, false}, {a, 500000, false}, {a, 700000, true}}},
+        // With the selection gone (consumed, removed, unselected by a
+        // script) nothing stops the measure: another object counts.
+        {"another object 0.1 s after the selection went", {{a, 0, false}, {nullptr, 50000, false}, {b, 100000, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -655,6 +658,10 @@ TEST_F(InventoryPageGlTest, ASecondPressOnTheSelectionWithinAFewTenthsClosesTheM
             while (now < base + p.at) {
                 now = std::min(now + 16667, base + p.at);
                 clock->frame(now);
+            }
+            if (!p.object) {
+                bag->selectObject(nullptr);
+                continue;
             }
             calls.clear();
             click(p.object);
