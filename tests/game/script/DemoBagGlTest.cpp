@@ -140,6 +140,10 @@ TEST_F(DemoBagTest, ADoublePressClosesTheBarAndTheBagComesBackFromTheSave)
     ASSERT_EQ(contents(), " | lamp | key |  |  | ");
     InventorySlot* lamp = bag().pages[0][0];
     InventorySlot* key = bag().pages[0][1];
+    // A tutorial's highlights through the bar reach the objects they name.
+    warp().inventoryMenu.showTutorialParticles("key");
+    EXPECT_NE(bag().particles.runningEffect("objectPart1"), nullptr);
+    EXPECT_EQ(bag().particles.runningEffect("objectPart0"), nullptr);
 
     // A second after the last press: with nothing selected, a press within
     // 0.3 s of the one before closes the bar whatever object it is on, and
