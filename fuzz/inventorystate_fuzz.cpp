@@ -14,6 +14,7 @@
 #include "KaFuzz.h"
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
+#include "foundation/KaObject.h"
 #include "inventory/Inventory.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
@@ -92,6 +93,10 @@ KA_FUZZ_TARGET(data, size)
     copy.loadState(saved.FirstChildElement("Inventory"));
     if (census(copy) != ids)
         std::abort(); // the save does not read back
+    // What the pages let go of is deleted at the end of a frame: here, now.
+    bag.unload();
+    copy.unload();
+    KaObject::deletePendingObjects();
     return 0;
 }
 

@@ -91,3 +91,17 @@ void guiSetState(const KaLuaGUI& gui, const KaString& name, KaButtonLayout::Stat
     if (KaButtonLayout* button = guiButton(gui, name))
         button->setState(state);
 }
+
+KaString numberedName(const char* stem, int n)
+{
+    KaString name;
+    name.format("%s%d", stem, n);
+    return name;
+}
+
+KaString pageSlotName(int page, int slot)
+{
+    KaString name;
+    name.format("page%dSlot%d", page, slot);
+    return name;
+}

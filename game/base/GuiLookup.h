@@ -23,3 +23,8 @@ KaString guiString(KaLuaGUI& gui, const KaString& name);
 void guiSetVisible(const KaLuaGUI& gui, const KaString& name, bool visible);
 // Sets the button's state when the script has it.
 void guiSetState(const KaLuaGUI& gui, const KaString& name, KaButtonLayout::State state);
+
+// The numbered widgets of a GUI: ("slot", 3) gives "slot3".
+KaString numberedName(const char* stem, int n);
+// A slot of a paged grid: (1, 4) gives "page1Slot4".
+KaString pageSlotName(int page, int slot);

@@ -39,20 +39,6 @@ const MenuPageTraits kTraits = {"inventory",
 // the menu bar.
 const double kDoubleClick = 300000.0;
 
-KaString numbered(const char* stem, int n)
-{
-    KaString name;
-    name.format("%s%d", stem, n);
-    return name;
-}
-
-KaString pageSlotName(int page, int slot)
-{
-    KaString name;
-    name.format("page%dSlot%d", page, slot);
-    return name;
-}
-
 bool isElementNamed(const TiXmlNode* node, const char* name)
 {
     return node->Type() == TiXmlNode::TINYXML_ELEMENT && KaString(node->Value()) == KaString(name);
@@ -113,11 +99,11 @@ void Inventory::Load()
         stackSlot = makeSlot(button, &Inventory::onStack);
     const Binding<Inventory> zone[] = {{"combinationZone", &Inventory::onCombinationZone, false}};
     bindButtons(this, zone);
-    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numbered("combinationSlot", i)); ++i)
+    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", i)); ++i)
         combinationSlots.pushBack(makeSlot(button, &Inventory::onCombinationSlot));
     const Binding<Inventory> cancel[] = {{"combinationCancel", &Inventory::onCombinationCancel, false}};
     bindButtons(this, cancel);
-    for (int j = 0; gui.layout(numbered("page", j)); ++j) {
+    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
         KaArray<InventorySlot*> slots;
         for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
             slots.pushBack(makeSlot(button, &Inventory::onSlot));
@@ -211,12 +197,12 @@ KaArray<InventoryObject*> Inventory::bagObjects() const
 
 void Inventory::showPage(int32_t page)
 {
-    if (!gui.loaded || page < 0 || !gui.layout(numbered("page", page)))
+    if (!gui.loaded || page < 0 || !gui.layout(numberedName("page", page)))
         return;
     currentPage = page;
-    for (int i = 0; gui.layout(numbered("page", i)); ++i) {
-        guiSetVisible(gui, numbered("page", i), i == page);
-        if (KaButtonLayout* diode = guiButton(gui, numbered("diode", i)))
+    for (int i = 0; gui.layout(numberedName("page", i)); ++i) {
+        guiSetVisible(gui, numberedName("page", i), i == page);
+        if (KaButtonLayout* diode = guiButton(gui, numberedName("diode", i)))
             diode->setState(i == page ? KaButtonLayout::Disabled : KaButtonLayout::Up);
     }
     if (selected)
@@ -283,6 +269,34 @@ void Inventory::drawText(const KaString& ids, const KaString& voice)
 void Inventory::setBasicInventoryText(KaString ids)
 {
     setBasicText(ids);
+}
+
+KaArray<Highlight> Inventory::tutorialParticlePlaces(const KaString& names)
+{
+    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
+    if (!gui.loaded || !visible())
+        return places;
+    const KaArray<KaString> list = names.split("+");
+    const KaVector3f32 extent = size();
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        for (unsigned int i = 0; i < pages[j].size(); ++i) {
+            const KaArray<InventoryObject*>& objects = pages[j][i]->objects;
+            for (unsigned int k = 0; k < objects.size(); ++k) {
+                if (!list.find(objects[k]->effectiveId()))
+                    continue;
+                KaString name;
+                name.format("objectPart%u", i);
+                const KaVector3f32 at = objects[k]->worldPosition();
+                places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
+            }
+        }
+    }
+    return places;
+}
+
+void Inventory::showTutorialParticles(const KaString& names)
+{
+    startHighlights(particles, tutorialParticlePlaces(names));
 }
 
 bool Inventory::addObject(const KaString& id, const KaString& contentId)
@@ -705,10 +719,10 @@ void Inventory::updateCombinationZone()
         busy = busy || !combinationSlots[i]->objects.isEmpty();
     for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
         const int n = int(i);
-        if (gui.layout(numbered("combinationPlus", n)))
-            guiSetVisible(gui, numbered("combinationPlus", n), busy);
-        if (guiLayout(gui, numbered("combinationUnknown", n)))
-            guiSetVisible(gui, numbered("combinationUnknown", n), busy && combinationSlots[i]->objects.isEmpty());
+        if (gui.layout(numberedName("combinationPlus", n)))
+            guiSetVisible(gui, numberedName("combinationPlus", n), busy);
+        if (guiLayout(gui, numberedName("combinationUnknown", n)))
+            guiSetVisible(gui, numberedName("combinationUnknown", n), busy && combinationSlots[i]->objects.isEmpty());
     }
     if (guiLayout(gui, "combinationZone"))
         guiSetVisible(gui, "combinationZone", !busy);

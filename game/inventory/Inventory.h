@@ -67,6 +67,10 @@ public:
     void drawText(const KaString& ids, const KaString& voice);
     // The page's setBasicText: a missing id is logged.
     void setBasicInventoryText(KaString ids);
+    // The page's highlights, and one "objectPart" i on every object of the
+    // "+" list lying in slot i of a page.
+    void showTutorialParticles(const KaString& names);
+    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
     // Page n shown with its diode; nothing when there is no page n.
     void showPage(int32_t page);
     // Every object back into its slot, drags ended.

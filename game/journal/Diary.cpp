@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/DataNames.h"
+#include "base/GuiLookup.h"
 #include "base/ScriptCalls.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
@@ -34,13 +35,6 @@ const ButtonHandler kLeftButtons[] = {&Diary::onLeftButton0, &Diary::onLeftButto
 const ButtonHandler kRightButtons[] = {&Diary::onRightButton0, &Diary::onRightButton1, &Diary::onRightButton2,
                                        &Diary::onRightButton3};
 const int kPageButtons = 4;
-
-KaString numbered(const char* stem, int n)
-{
-    KaString name;
-    name.format("%s%d", stem, n);
-    return name;
-}
 
 } // namespace
 
@@ -140,7 +134,7 @@ void Diary::unloadHalf(KaLuaGUI& half)
     if (half.loaded) {
         const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
         for (int b = 0; b < kPageButtons; ++b)
-            if (KaButtonLayout* button = half.buttonLayout(numbered("button", b)))
+            if (KaButtonLayout* button = half.buttonLayout(numberedName("button", b)))
                 button->onValidatedSignal.remove(this, handlers[b], 0.0f);
         if (root && root->parent())
             root->parent()->removeChild(root);
@@ -166,7 +160,7 @@ void Diary::loadHalf(KaLuaGUI& half, uint32_t index, const char* holder, bool le
         }
     const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
     for (int b = 0; b < kPageButtons; ++b)
-        if (KaButtonLayout* button = half.buttonLayout(numbered("button", b)))
+        if (KaButtonLayout* button = half.buttonLayout(numberedName("button", b)))
             button->onValidatedSignal.add(this, handlers[b], 0.0f);
     // The diary's script shares the game's script state: its callbacks are
     // that state's globals.
@@ -266,7 +260,7 @@ void Diary::pageButton(uint32_t index, int button)
     // The current page may have moved off the pages shown.
     if (index >= pages.size())
         return;
-    callGameScript(m_context, "OnDiaryPageButtonValidated", pages[index], numbered("button", button));
+    callGameScript(m_context, "OnDiaryPageButtonValidated", pages[index], numberedName("button", button));
 }
 
 bool Diary::onLeftButton0()

@@ -35,20 +35,6 @@ const char* const kTitleHeader =
     "<section style=\"center\" /><color r=\"255\" g=\"255\" b=\"255\"/><font file=\"" GAME_FONT_FILE
     "\" size=\"16\"/>";
 
-KaString numbered(const char* stem, int32_t n)
-{
-    KaString name;
-    name.format("%s%d", stem, n);
-    return name;
-}
-
-KaString slotName(int32_t page, int32_t index)
-{
-    KaString name;
-    name.format("page%dSlot%d", page, index);
-    return name;
-}
-
 // The slot's document; a slot may have children of its own, which are not
 // documents.
 Document* documentIn(KaLayout* slot)
@@ -168,16 +154,16 @@ void DocumentsBrowser::enter()
 
 void DocumentsBrowser::showPage(int32_t n)
 {
-    if (!gui.loaded || !gui.layout(numbered("page", n)))
+    if (!gui.loaded || !gui.layout(numberedName("page", n)))
         return;
     currentPage = n;
     for (int32_t i = 0;; ++i) {
-        KaILayout* page = gui.layout(numbered("page", i));
+        KaILayout* page = gui.layout(numberedName("page", i));
         if (!page)
             break;
         page->setVisible(i == n);
         // A page without its diode still turns.
-        if (KaButtonLayout* diode = gui.buttonLayout(numbered("diode", i)))
+        if (KaButtonLayout* diode = gui.buttonLayout(numberedName("diode", i)))
             diode->setEnable(i != n);
     }
 }
@@ -186,12 +172,12 @@ KaLayout* DocumentsBrowser::slot(int32_t page, int32_t index) const
 {
     if (!gui.loaded)
         return nullptr;
-    return dynamic_cast<KaLayout*>(gui.layout(slotName(page, index)));
+    return dynamic_cast<KaLayout*>(gui.layout(pageSlotName(page, index)));
 }
 
 bool DocumentsBrowser::placeDocument(Document* document)
 {
-    for (int32_t p = 0; gui.loaded && gui.layout(numbered("page", p)); ++p)
+    for (int32_t p = 0; gui.loaded && gui.layout(numberedName("page", p)); ++p)
         for (int32_t s = 0;; ++s) {
             KaLayout* place = slot(p, s);
             if (!place)
@@ -207,7 +193,7 @@ bool DocumentsBrowser::placeDocument(Document* document)
 
 bool DocumentsBrowser::hasFreeSlot() const
 {
-    for (int32_t p = 0; gui.loaded && gui.layout(numbered("page", p)); ++p)
+    for (int32_t p = 0; gui.loaded && gui.layout(numberedName("page", p)); ++p)
         for (int32_t s = 0;; ++s) {
             KaLayout* place = slot(p, s);
             if (!place)
@@ -221,7 +207,7 @@ bool DocumentsBrowser::hasFreeSlot() const
 KaArray<Document*> DocumentsBrowser::documents() const
 {
     KaArray<Document*> found;
-    for (int32_t p = 0; gui.loaded && gui.layout(numbered("page", p)); ++p)
+    for (int32_t p = 0; gui.loaded && gui.layout(numberedName("page", p)); ++p)
         for (int32_t s = 0;; ++s) {
             KaLayout* place = slot(p, s);
             if (!place)
@@ -276,7 +262,7 @@ bool DocumentsBrowser::onDocumentClicked(Document& document)
 void DocumentsBrowser::saveState(TiXmlNode* parent) const
 {
     TiXmlElement* element = new TiXmlElement("DocumentsBrowser");
-    for (int32_t p = 0; gui.loaded && gui.layout(numbered("page", p)); ++p) {
+    for (int32_t p = 0; gui.loaded && gui.layout(numberedName("page", p)); ++p) {
         TiXmlElement* page = new TiXmlElement("Page");
         for (int32_t s = 0;; ++s) {
             KaLayout* place = slot(p, s);

@@ -19,13 +19,6 @@ const char* const kCloseSound = "Sounds/SFX/Clic_News-GPS.ogg";
 // Two clicks closer than this are a double click.
 const uint64_t kDoubleClickTime = 200000;
 
-KaString numbered(const char* stem, int32_t n)
-{
-    KaString name;
-    name.format("%s%d", stem, n);
-    return name;
-}
-
 bool contains(const KaString& text, const char* part)
 {
     return text.find(KaString(part));
@@ -104,14 +97,14 @@ void DocumentsViewer::unload()
 
 void DocumentsViewer::buttonValidated(const DocumentButton& button)
 {
-    callGameScript(m_context, "OnShowedDocumentButtonValidated", button.key, numbered("button", button.index));
+    callGameScript(m_context, "OnShowedDocumentButtonValidated", button.key, numberedName("button", button.index));
 }
 
 void DocumentsViewer::destroyButtons()
 {
     for (unsigned int i = 0; i < buttons.size(); ++i) {
         DocumentButton* record = buttons[i];
-        if (KaButtonLayout* button = documentGui.buttonLayout(numbered("button", record->index))) {
+        if (KaButtonLayout* button = documentGui.buttonLayout(numberedName("button", record->index))) {
             button->onValidatedSignal.remove(record, &DocumentButton::onValidated, 0.0f);
             button->onMouseOverSignal.remove(record, &DocumentButton::onHover, 0.0f);
         }
@@ -163,9 +156,9 @@ void DocumentsViewer::showDocument(const KaString& docName, int32_t imageLevel)
         if (KaLayout* root = guiNode(documentGui, "root"))
             if (zoomed)
                 zoomed->addChild(root);
-        const KaString key = docName + numbered("_zoomed_", imageLevel);
+        const KaString key = docName + numberedName("_zoomed_", imageLevel);
         for (int32_t i = 0;; ++i) {
-            KaButtonLayout* button = documentGui.buttonLayout(numbered("button", i));
+            KaButtonLayout* button = documentGui.buttonLayout(numberedName("button", i));
             if (!button)
                 break;
             DocumentButton* record = new DocumentButton(*this, key, i);
@@ -173,7 +166,7 @@ void DocumentsViewer::showDocument(const KaString& docName, int32_t imageLevel)
             button->onMouseOverSignal.add(record, &DocumentButton::onHover, 0.0f);
             buttons.pushBack(record);
             if (m_context.options().contextualCursor)
-                if (KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", i)))
+                if (KaSpriteLayout* marker = documentGui.spriteLayout(numberedName("marker", i)))
                     marker->setVisible(false);
         }
     }
@@ -240,8 +233,8 @@ void DocumentsViewer::showMarkerCursor(int32_t n)
 {
     if (!m_context.options().contextualCursor)
         return;
-    KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", n));
-    KaButtonLayout* button = documentGui.buttonLayout(numbered("button", n));
+    KaSpriteLayout* marker = documentGui.spriteLayout(numberedName("marker", n));
+    KaButtonLayout* button = documentGui.buttonLayout(numberedName("button", n));
     if (!marker || !button || !button->visible() || !marker->surface)
         return;
     m_context.setCursor(marker->surface->path());
@@ -293,7 +286,7 @@ void DocumentsViewer::setLayoutVisible(const KaString& objectName, bool visible)
         // A name without a number after "button" has no marker.
         int32_t n = -1;
         if (objectName.scanf("button%d", &n) == 1 && n >= 0)
-            if (KaSpriteLayout* marker = documentGui.spriteLayout(numbered("marker", n)))
+            if (KaSpriteLayout* marker = documentGui.spriteLayout(numberedName("marker", n)))
                 marker->setVisible(false);
         if (!visible)
             m_context.setCursor(kArrowCursor);

@@ -475,6 +475,42 @@ TEST_F(InventoryPageGlTest, TheBasicTextLogsAMissingIdAndKeepsThePlaceOfTheRest)
     EXPECT_EQ(katest::capturedStdout([&] { bag->onShowDocument(); }), "[Inventory] - onShowDocument: A\n");
 }
 
+TEST_F(InventoryPageGlTest, TutorialHighlightsMarkTheNamedLayoutsAndTheObjectsOfThoseIds)
+{
+    for (const char* id : {"A", "B", "A", "C", "D"})
+        add(id);
+    katest::quietly([&] { bag->onAuto(); });
+    ASSERT_EQ(contents(), " | _ _ _ | A A B C D _ _");
+    const auto names = [](const KaArray<Highlight>& places) {
+        std::string s;
+        for (unsigned int i = 0; i < places.size(); ++i)
+            s += (s.empty() ? "" : " ") + std::string(places[i].name.c_str());
+        return s;
+    };
+    // Objects are named by their ids wherever they lie, with the index of
+    // their slot in its page: D, on page 1, shares slot index 0 with A.
+    EXPECT_EQ(names(bag->tutorialParticlePlaces("page0Slot1+A+nothing+D+B")),
+              "part0 objectPart0 objectPart0 objectPart1 objectPart0");
+    // An object's highlight lies where its slot's does.
+    const KaArray<Highlight> places = bag->tutorialParticlePlaces("page0Slot1+B");
+    ASSERT_EQ(names(places), "part0 objectPart1");
+    EXPECT_FLOAT_EQ(places[1].point.x, places[0].point.x);
+    EXPECT_FLOAT_EQ(places[1].point.y, places[0].point.y);
+    // Started as effects of the highlight group, once per name.
+    katest::writeFile(root + "/work/Highlights.xml",
+                      "<Particles><Group name=\"faisceau-16x16\"><Particle file=\"f.png\"/></Group></Particles>\n");
+    katest::quietly([&] {
+        bag->particles.loadGroups("Highlights.xml");
+        bag->showTutorialParticles("page0Slot1+A+B");
+    });
+    EXPECT_EQ(bag->particles.runningEffects.size(), 3u);
+    EXPECT_NE(bag->particles.runningEffect("objectPart0"), nullptr);
+    EXPECT_NE(bag->particles.runningEffect("objectPart1"), nullptr);
+    // A hidden page marks nothing.
+    katest::quietly([&] { bag->leave(); });
+    EXPECT_EQ(names(bag->tutorialParticlePlaces("page0Slot1+A")), "");
+}
+
 // ------------------------------------------------------------------ drops
 
 TEST_F(InventoryPageGlTest, DropsMoveStacksJoinIdsAndReachTheAvatar)
@@ -606,6 +642,9 @@ TEST_F(InventoryPageGlTest, ASecondPressOnTheSelectionWithinAFewTenthsClosesTheM
         {"another object 0.1 s later", {{a, 0, false}, {b, 100000, false}}},
         {"twice 0.2 s apart", {{a, 0, false}, {a, 200000, true}}},
         {"0.5 s then 0.2 s", {{a, 0, false}, {a, 500000, false}, {a, 700000, true}}},
+        // With the selection gone (consumed, removed, unselected by a
+        // script) nothing stops the measure: another object counts.
+        {"another object 0.1 s after the selection went", {{a, 0, false}, {nullptr, 50000, false}, {b, 100000, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -619,6 +658,10 @@ TEST_F(InventoryPageGlTest, ASecondPressOnTheSelectionWithinAFewTenthsClosesTheM
             while (now < base + p.at) {
                 now = std::min(now + 16667, base + p.at);
                 clock->frame(now);
+            }
+            if (!p.object) {
+                bag->selectObject(nullptr);
+                continue;
             }
             calls.clear();
             click(p.object);

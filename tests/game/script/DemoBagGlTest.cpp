@@ -1,6 +1,7 @@
 // The bag in the demo, as a player meets it with the test clock: the lamp
 // and the battery taken in the hall arrive in the stack slot, "auto" sorts
-// them, and the battery dropped on the lamp lights it.
+// them, and the battery dropped on the lamp lights it; a double press
+// closes the bar, and the bag comes back from the save after a restart.
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -71,6 +72,33 @@ protected:
         game->releaseMouse(at.x, at.y);
     }
 
+    // Loop turns until that much test time has passed, the last one short.
+    void wait(int64_t us)
+    {
+        for (; us > GameHarness::kFrame; us -= GameHarness::kFrame) {
+            ASSERT_TRUE(game->step());
+        }
+        if (us > 0) {
+            ASSERT_TRUE(game->step(us));
+        }
+    }
+    // A press on the slot that much later than the press before it (each
+    // press and release takes one loop turn).
+    void pressAfter(int64_t us, InventorySlot* slot)
+    {
+        wait(us - 2 * GameHarness::kFrame);
+        press(slot);
+    }
+    // The same press and whether the bar closed after "OnInventoryClosed".
+    bool pressCloses(int64_t us, InventorySlot* slot)
+    {
+        const size_t before = game->log().size();
+        pressAfter(us, slot);
+        const bool heard = game->log().find("[Game] bag closed\n", before) != std::string::npos;
+        EXPECT_EQ(heard, !warp().inventoryMenu.isOpened());
+        return heard && !bag().visible();
+    }
+
     std::unique_ptr<GameHarness> game;
 };
 
@@ -101,6 +129,54 @@ TEST_F(DemoBagTest, TheLampAndTheBatteryLightUpInTheBag)
     EXPECT_TRUE(lit);
     ASSERT_TRUE(game->click(bag().gui.buttonLayout("auto")));
     EXPECT_EQ(contents(), " | litLamp |  | key |  | ");
+}
+
+TEST_F(DemoBagTest, ADoublePressClosesTheBarAndTheBagComesBackFromTheSave)
+{
+    take("lamp");
+    take("key");
+    openBag();
+    ASSERT_TRUE(game->click(bag().gui.buttonLayout("auto")));
+    ASSERT_EQ(contents(), " | lamp | key |  |  | ");
+    InventorySlot* lamp = bag().pages[0][0];
+    InventorySlot* key = bag().pages[0][1];
+    // A tutorial's highlights through the bar reach the objects they name.
+    warp().inventoryMenu.showTutorialParticles("key");
+    EXPECT_NE(bag().particles.runningEffect("objectPart1"), nullptr);
+    EXPECT_EQ(bag().particles.runningEffect("objectPart0"), nullptr);
+
+    // A second after the last press: with nothing selected, a press within
+    // 0.3 s of the one before closes the bar whatever object it is on, and
+    // the harness's loop turns are only a 60th of a second apart.
+    EXPECT_FALSE(pressCloses(1000000, lamp));
+    EXPECT_EQ(bag().selectedObject(), "lamp");
+    // Another object 0.1 s later: selected, the measure starts again.
+    EXPECT_FALSE(pressCloses(100000, key));
+    EXPECT_EQ(bag().selectedObject(), "key");
+    // Twice 0.2 s apart.
+    EXPECT_FALSE(pressCloses(1000000, key));
+    EXPECT_TRUE(pressCloses(200000, key));
+
+    openBag();
+    // 0.5 s, then 0.2 s.
+    EXPECT_FALSE(pressCloses(1000000, lamp));
+    EXPECT_FALSE(pressCloses(500000, lamp));
+    EXPECT_TRUE(pressCloses(200000, lamp));
+
+    // Saved on the way to the main menu, the program quit, the save played.
+    take("battery");
+    EXPECT_EQ(contents(), "battery | lamp | key |  |  | ");
+    openBag();
+    ASSERT_TRUE(game->click("mainMenuButton"));
+    ASSERT_FALSE(warp().inGame);
+    game->closeWindow();
+    EXPECT_FALSE(game->step());
+    ASSERT_EQ(game->shutDown(), 0);
+    ASSERT_TRUE(game->startAtMainMenu());
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(warp().inGame);
+    EXPECT_EQ(contents(), "battery | lamp | key |  |  | ");
+    EXPECT_EQ(bag().selectedObject(), "");
 }
 
 } // namespace
