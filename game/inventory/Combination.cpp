@@ -16,18 +16,26 @@ bool sameCombination(const Combination& a, const Combination& b)
     return true;
 }
 
-int32_t readCombinationValue(const TiXmlElement& element)
+bool readDecimalAttribute(const TiXmlElement& element, const char* name, int32_t& number)
 {
-    const char* text = element.Attribute("value");
+    const char* text = element.Attribute(name);
     if (!text)
-        return 0;
+        return false;
     char* end = nullptr;
     errno = 0;
-    const long long number = std::strtoll(text, &end, 10);
+    const long long read = std::strtoll(text, &end, 10);
     // Out of range is no number at all: "%d" would be undefined there.
-    if (end == text || errno == ERANGE || number > INT32_MAX || number < INT32_MIN)
-        return 0;
-    return int32_t(number);
+    if (end == text || errno == ERANGE || read > INT32_MAX || read < INT32_MIN)
+        return false;
+    number = int32_t(read);
+    return true;
+}
+
+int32_t readCombinationValue(const TiXmlElement& element)
+{
+    int32_t value = 0;
+    readDecimalAttribute(element, "value", value);
+    return value;
 }
 
 KaArray<KaString> readCombinationNames(const TiXmlElement& element)

@@ -26,5 +26,8 @@ bool sameCombination(const Combination& a, const Combination& b);
 // The value reads as "%d" would (blanks, a sign, digits, anything after
 // ignored); absent, not a number or beyond 32 bits gives 0.
 int32_t readCombinationValue(const TiXmlElement& element);
+// The attribute read the same way; false, the number untouched, when it is
+// absent, not a number or beyond 32 bits.
+bool readDecimalAttribute(const TiXmlElement& element, const char* name, int32_t& number);
 // The "name" of every "in" child, in order; "" for one without it.
 KaArray<KaString> readCombinationNames(const TiXmlElement& element);

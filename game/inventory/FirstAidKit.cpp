@@ -18,20 +18,6 @@ namespace {
 
 const char kLoadTag[] = "[FirstAidKit::Load]";
 
-KaString numbered(const char* stem, int n)
-{
-    KaString name;
-    name.format("%s%d", stem, n);
-    return name;
-}
-
-KaString pageSlotName(int page, int slot)
-{
-    KaString name;
-    name.format("page%dSlot%d", page, slot);
-    return name;
-}
-
 const LockedButton kLocks[] = {
     {"stackSlot", true},
     {"combinationZone", false},
@@ -72,6 +58,8 @@ FirstAidKit::~FirstAidKit()
 {
     // Its owner may be gone already.
     updateAvatar = nullptr;
+    addToPosology = nullptr;
+    showMenuParticles = nullptr;
     notify.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
     disconnectVoiceLines();
     unload();
@@ -102,9 +90,9 @@ void FirstAidKit::Load()
         {"exit", &FirstAidKit::onExit, true},
     };
     bindButtons(this, bindings);
-    for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numbered("combinationSlot", n)); ++n)
+    for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", n)); ++n)
         combinationSlots.pushBack(makeSlot(button, &FirstAidKit::onCombinationSlot));
-    for (int j = 0; gui.layout(numbered("page", j)); ++j)
+    for (int j = 0; gui.layout(numberedName("page", j)); ++j)
         for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
             pageSlots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
     recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
@@ -131,9 +119,15 @@ void FirstAidKit::unload()
         if (avatarSlot)
             slots.pushBack(avatarSlot);
         for (FirstAidKitSlot* slot : slots) {
-            // Each medicine leaves its slot as it goes.
-            while (!slot->objects.isEmpty())
-                delete slot->objects[0];
+            // Each medicine leaves its slot as it goes; a used-up one is
+            // already queued and only leaves.
+            while (!slot->objects.isEmpty()) {
+                FirstAidKitObject* object = slot->objects[0];
+                if (object->usedUp)
+                    object->setSlot(nullptr);
+                else
+                    delete object;
+            }
             delete slot;
         }
         combinationSlots.clear();
@@ -209,6 +203,11 @@ void FirstAidKit::putBack(FirstAidKitObject* object)
 bool FirstAidKit::addObjectToSlots(FirstAidKitObject* object)
 {
     putBack(object);
+    return settle(object);
+}
+
+bool FirstAidKit::settle(FirstAidKitObject* object)
+{
     if (!object->slot) {
         // Out of every slot it could not be seen, counted or saved.
         KaLog("[FirstAidKit] no slot for the medicine \"%s\": it is not added\n", object->effectiveId().c_str());
@@ -240,7 +239,7 @@ void FirstAidKit::placeObject(FirstAidKitObject* object)
 void FirstAidKit::removeObject(const KaString& name)
 {
     for (FirstAidKitObject* object : kitObjects()) {
-        if (!(object->effectiveId() == name))
+        if (object->usedUp || !(object->effectiveId() == name))
             continue;
         if (object == selectedObject)
             selectObject(nullptr);
@@ -318,6 +317,30 @@ bool FirstAidKit::onNotifyFinished(KaString)
     else
         showRestingText();
     return false;
+}
+
+KaArray<Highlight> FirstAidKit::tutorialParticlePlaces(const KaString& names)
+{
+    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
+    if (!gui.loaded || !visible())
+        return places;
+    const KaArray<KaString> list = names.split("+");
+    const KaVector3f32 extent = size();
+    for (unsigned int i = 0; i < pageSlots.size(); ++i)
+        for (FirstAidKitObject* object : pageSlots[i]->objects) {
+            if (!list.find(object->effectiveId()))
+                continue;
+            KaString name;
+            name.format("objectPart%u", i);
+            const KaVector3f32 at = object->worldPosition();
+            places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
+        }
+    return places;
+}
+
+void FirstAidKit::showTutorialParticles(const KaString& names)
+{
+    startHighlights(particles, tutorialParticlePlaces(names));
 }
 
 void FirstAidKit::drawText(const KaString& ids, const KaString& voice)
@@ -475,7 +498,7 @@ void FirstAidKit::updateCombinationZone()
     for (const FirstAidKitSlot* slot : combinationSlots)
         filled = filled || !slot->objects.isEmpty();
     for (unsigned int n = 0; n < combinationSlots.size(); ++n)
-        guiSetVisible(gui, numbered("combinationUnknown", int(n)), filled && combinationSlots[n]->objects.isEmpty());
+        guiSetVisible(gui, numberedName("combinationUnknown", int(n)), filled && combinationSlots[n]->objects.isEmpty());
     guiSetVisible(gui, "combinationZone", !filled);
     const KaButtonLayout::State state = filled ? KaButtonLayout::Up : KaButtonLayout::Disabled;
     for (const char* name : {"combinationCancel", "combinationTestFinished"})
@@ -549,17 +572,151 @@ bool FirstAidKit::onCombinationCancel()
 bool FirstAidKit::onCombinationTestFinished()
 {
     tutorialEvent("CombinationTest");
+    KaLog("[FirstAidKit] onCombinationTestFinished\n");
+    testCombinationFinished();
     return false;
 }
 
-void FirstAidKit::saveState(TiXmlNode* parent)
+void FirstAidKit::testCombinationFinished()
 {
-    parent->LinkEndChild(new TiXmlElement("FirstAidKit"));
+    for (const Fit& fit : fitRecipes()) {
+        if (fit.cells.find(nullptr))
+            continue;
+        const int32_t value = fit.recipe->value;
+        if (value > 0 && health >= 20) {
+            KaLog("[FirstAidKit] testCombinationFinished - effect: %d\n", value);
+            const KaString line = guiString(gui, "noUse");
+            drawText(line, line);
+        } else if (healthPlus(value) <= 0) {
+            KaLog("[FirstAidKit] testCombinationFinished - effect: %d\n", value);
+            const KaString line = guiString(gui, "deadly");
+            drawText(line, line);
+        } else {
+            // Copies: the scripts it calls may reload the recipes.
+            applyRecipe(Combination(*fit.recipe), KaArray<FirstAidKitObject*>(fit.cells));
+            return;
+        }
+    }
 }
 
-void FirstAidKit::loadState(const TiXmlElement*)
+void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells)
 {
-    // The kit holds nothing the element could carry yet.
+    if (addToPosology && addToPosology(recipe) && showMenuParticles)
+        showMenuParticles("posologyButton");
+    for (FirstAidKitObject* object : cells) {
+        if (object == selectedObject)
+            selectObject(nullptr);
+        // It stays in its slot, counted, until the end of the frame.
+        object->usedUp = true;
+        object->deleteLater();
+    }
+    guiSetVisible(gui, "combinationZone", true);
+    for (const char* name : {"combinationCancel", "combinationTestFinished"})
+        if (KaButtonLayout* button = guiButton(gui, name))
+            button->setState(KaButtonLayout::Disabled);
+    const KaString key = combinationKey(recipe.names);
+    KaLog("[FirstAidKit] testCombinationFinished - effect: %d\n", recipe.value);
+    setHealth(healthPlus(recipe.value), false);
+    KaLuaContext* state = script.context();
+    if (state && state->luaState())
+        script.execute("OnFirstAidKitCombinationFinished", KaVariant(key));
+}
+
+namespace {
+
+bool isElementNamed(const TiXmlNode* node, const char* name)
+{
+    return node->Type() == TiXmlNode::TINYXML_ELEMENT && KaString(node->Value()) == KaString(name);
+}
+
+TiXmlElement* savedSlot(const char* name, const FirstAidKitSlot* slot)
+{
+    TiXmlElement* element = new TiXmlElement(name);
+    for (const FirstAidKitObject* object : slot->objects)
+        object->saveState(element);
+    return element;
+}
+
+} // namespace
+
+void FirstAidKit::saveState(TiXmlNode* parent)
+{
+    TiXmlElement* root = new TiXmlElement("FirstAidKit");
+    root->SetAttribute("HP", health);
+    root->SetAttribute("GoodHealthCare", goodHealthCare ? 1 : 0);
+    root->SetAttribute("Malaise", malaise ? 1 : 0);
+    if (stackSlot)
+        root->LinkEndChild(savedSlot("Stack", stackSlot));
+    for (const FirstAidKitSlot* slot : combinationSlots)
+        root->LinkEndChild(savedSlot("CombinationSlot", slot));
+    for (const FirstAidKitSlot* slot : pageSlots)
+        root->LinkEndChild(savedSlot("Slot", slot));
+    parent->LinkEndChild(root);
+}
+
+void FirstAidKit::loadState(const TiXmlElement* element)
+{
+    if (!element)
+        return;
+    health = 20;
+    readDecimalAttribute(*element, "HP", health);
+    int32_t flag = 1;
+    goodHealthCare = !(readDecimalAttribute(*element, "GoodHealthCare", flag) && flag == 0);
+    flag = 0;
+    malaise = readDecimalAttribute(*element, "Malaise", flag) && flag == 1;
+
+    unsigned int made = 0;
+    // A new medicine read from an "Object" element; null past the limit.
+    const auto make = [&](const TiXmlNode* node) -> FirstAidKitObject* {
+        if (!isElementNamed(node, "Object"))
+            return nullptr;
+        if (made == maxLoadedObjects)
+            KaLog("[FirstAidKit] - loadState: more than %u medicines, the rest is skipped\n", maxLoadedObjects);
+        if (made++ >= maxLoadedObjects)
+            return nullptr;
+        FirstAidKitObject* object = new FirstAidKitObject;
+        object->loadState(node->ToElement());
+        return object;
+    };
+    // Counts every node met inside the CombinationSlot elements.
+    unsigned int combination = 0;
+    unsigned int page = 0;
+    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
+        if (isElementNamed(node, "Stack")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+                if (FirstAidKitObject* object = make(child))
+                    addObjectToSlots(object);
+        } else if (isElementNamed(node, "CombinationSlot")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
+                FirstAidKitObject* object = make(child);
+                if (!object)
+                    continue;
+                // One medicine per combination slot: a second load of the
+                // same element adds its medicines like new ones.
+                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty()) {
+                    object->setSlot(combinationSlots[combination]);
+                    settle(object);
+                } else {
+                    addObjectToSlots(object);
+                }
+            }
+            updateCombinationZone();
+        } else if (isElementNamed(node, "Slot")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+                FirstAidKitObject* object = make(child);
+                if (!object)
+                    continue;
+                if (page < pageSlots.size()) {
+                    object->setSlot(pageSlots[page]);
+                    settle(object);
+                } else {
+                    addObjectToSlots(object);
+                }
+            }
+            ++page;
+        }
+    }
+    setHealth(health, false);
 }
 
 void FirstAidKit::loadScripts()

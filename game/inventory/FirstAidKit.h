@@ -9,9 +9,6 @@
 // combination zone. The texts of a selected medicine come from the
 // inventory's catalogue; the kit's own catalogue names new medicines only.
 //
-// Here: the page, its slots and medicines, selection, drops and clicks, and
-// the zone's recipe fit. The test button's outcomes, the health rules and
-// the medicines in the saved element come next.
 #include <cstdint>
 #include <functional>
 
@@ -52,6 +49,10 @@ public:
     bool onCombinationZone();
     bool onCombinationCancel();
     bool onCombinationTestFinished();
+    // The zone's medicines against the recipes: the first complete one
+    // that neither is of no use at full health nor would kill is applied;
+    // the others speak their line. Nothing complete: nothing.
+    void testCombinationFinished();
     bool onStack(FirstAidKitSlot& slot);
     bool onSlot(FirstAidKitSlot& slot);
     bool onAvatarSlot(FirstAidKitSlot& slot);
@@ -66,8 +67,10 @@ public:
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
-    // Rebuilds the kit from its saved element.
+    // Adds the saved medicines (at most maxLoadedObjects, the rest logged
+    // and skipped) and restores the health and its flags.
     void loadState(const TiXmlElement* element);
+    static const unsigned int maxLoadedObjects = 1000;
     // Runs "FirstAidKit/FirstAidKitScripts.lua" once in the game's script
     // state; nothing outside a game.
     void loadScripts();
@@ -105,6 +108,10 @@ public:
     void resetObjects();
     // The localised texts of the ids ("+" list) as one voice line.
     void drawText(const KaString& ids, const KaString& voice);
+    // The page's highlights, and one "objectPart" i on every medicine of
+    // the list's ids lying in page slot i.
+    void showTutorialParticles(const KaString& names);
+    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
     // The game is left: the page is left, every medicine and slot goes,
     // then the GUI.
     void unload();
@@ -166,6 +173,10 @@ public:
     bool malaise;
     // Set by the menu bar: the portrait and gauge for that damage.
     std::function<void(uint32_t)> updateAvatar;
+    // Set by the menu bar: the dosage page takes an applied recipe, true
+    // when it was new there; the bar's highlights of a "+" list of names.
+    std::function<bool(const Combination&)> addToPosology;
+    std::function<void(const KaString&)> showMenuParticles;
 
 private:
     FirstAidKit(const FirstAidKit&) = delete;
@@ -176,6 +187,10 @@ private:
     void putBack(FirstAidKitObject* object);
     // Every medicine of the slot, first remaining one first, into the target.
     static void moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to);
+    // A medicine just put somewhere gets the page's handlers; one that
+    // found no slot is logged and deleted (false).
+    bool settle(FirstAidKitObject* object);
+    void applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells);
     bool inZone(const FirstAidKitObject* object) const;
     void showText(const KaString& text);
     void showSelectionText();

@@ -9,7 +9,7 @@
 const char* const FirstAidKitObject::guiPath = "FirstAidKit/FirstAidKitObject.lua";
 const char* const FirstAidKitObject::pictureFolder = "FirstAidKit/Objects/";
 
-FirstAidKitObject::FirstAidKitObject() = default;
+FirstAidKitObject::FirstAidKitObject() : usedUp(false) {}
 
 FirstAidKitObject::~FirstAidKitObject()
 {

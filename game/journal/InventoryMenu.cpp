@@ -65,6 +65,8 @@ InventoryMenu::InventoryMenu(GameContext& context)
     // The kit shows its selection with the inventory catalogue's texts.
     firstAidKit.inventory = &inventory;
     firstAidKit.updateAvatar = [this](uint32_t damage) { updateAvatar(damage); };
+    firstAidKit.addToPosology = [this](const Combination& recipe) { return posology.addCombination(recipe, true); };
+    firstAidKit.showMenuParticles = [this](const KaString& names) { showTutorialParticles(names); };
 }
 
 InventoryMenu::~InventoryMenu()

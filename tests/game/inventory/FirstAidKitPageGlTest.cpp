@@ -1,7 +1,8 @@
 // The first-aid kit page on a fixture GUI written case by case, under the
 // real main window, with the pointer driven through the input manager and
 // the page's script calls recorded: placement, counts and removal, the
-// selection and its texts, the drop and click rules and the zone's fit.
+// selection and its texts, the drop and click rules, the zone's fit, the
+// test button's outcomes and the kit in saves.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "KaTestEnv.h"
 #include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
+#include "KaTestXml.h"
 #include "base/RecordingContext.h"
 #include "core/KaLua.h"
 #include "foundation/KaObject.h"
@@ -40,6 +42,7 @@ struct Shape
     bool stack = false;
     int pages = 2;
     int slotsPerPage = 2;
+    int combinations = 2;
 };
 
 std::string button(const std::string& name, int x, int y, int w = 50, int h = 50)
@@ -57,7 +60,7 @@ std::string layout(const std::string& name, int x, int y)
 std::string guiScript(const Shape& shape)
 {
     std::string s = "textFormat = \"<color r=\\\"9\\\" g=\\\"9\\\" b=\\\"9\\\"/>[%s]\"\ndefaultText = \"kit.default\"\n"
-                    "slotTextFormat = \"x%s\"\n"
+                    "slotTextFormat = \"x%s\"\nnoUse = \"kit.noUse\"\ndeadly = \"kit.deadly\"\n"
                     "KaLayout{\n    name = \"firstAidKit\", sizeType = Percent, size = {1, 1},\n";
     s += button("exit", 20, 20, 20, 20) + button("combinationCancel", 50, 20, 20, 20) +
          button("combinationTestFinished", 80, 20, 20, 20);
@@ -67,7 +70,7 @@ std::string guiScript(const Shape& shape)
         s += button("stackSlot", 60, 120);
     s += button("avatar", 580, 120);
     s += button("combinationZone", 500, 220);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < shape.combinations; ++i) {
         s += button("combinationSlot" + std::to_string(i), 220 + 100 * i, 220);
         s += layout("combinationUnknown" + std::to_string(i), 220 + 100 * i, 260);
     }
@@ -81,12 +84,18 @@ std::string guiScript(const Shape& shape)
 }
 
 // Recipes: names in order and a value.
-std::string medocsXml(const std::vector<std::vector<std::string>>& recipes)
+struct Recipe
+{
+    std::vector<std::string> names;
+    int value;
+};
+
+std::string medocsXml(const std::vector<Recipe>& recipes)
 {
     std::string s = "<combinations>\n";
-    for (const std::vector<std::string>& names : recipes) {
-        s += "  <combination value=\"3\">";
-        for (const std::string& name : names)
+    for (const Recipe& recipe : recipes) {
+        s += "  <combination value=\"" + std::to_string(recipe.value) + "\">";
+        for (const std::string& name : recipe.names)
             s += "<in name=\"" + name + "\"/>";
         s += "</combination>\n";
     }
@@ -114,6 +123,8 @@ protected:
         game.create();
         game.registerCFunction("note", note);
         game.registerCFunction("removeFromKit", removeFromKit);
+        game.registerCFunction("countInKit", countInKit);
+        game.registerCFunction("unloadKit", unloadKit);
         ASSERT_EQ(luaL_dofile(game.luaState(), "recorder.lua"), 0);
         context.script.attachToContext(&game);
         katest::quietly([&] { Inventory::readCatalogue(inventory.catalogue, "Inventory/Objects/Objects.xml"); });
@@ -155,6 +166,13 @@ protected:
     }
 
     void setRecipes(const std::vector<std::vector<std::string>>& recipes)
+    {
+        std::vector<Recipe> valued;
+        for (const std::vector<std::string>& names : recipes)
+            valued.push_back(Recipe{names, 3});
+        setRecipes(valued);
+    }
+    void setRecipes(const std::vector<Recipe>& recipes)
     {
         katest::writeFile(root + "/work/FirstAidKit/Objects/medocs.xml", medocsXml(recipes));
     }
@@ -226,6 +244,16 @@ protected:
     static int removeFromKit(lua_State* state)
     {
         current()->kit->removeObject(lua_tostring(state, 1));
+        return 0;
+    }
+    static int countInKit(lua_State* state)
+    {
+        lua_pushinteger(state, current()->kit->objectCount(lua_tostring(state, 1)));
+        return 1;
+    }
+    static int unloadKit(lua_State*)
+    {
+        current()->kit->unload();
         return 0;
     }
 
@@ -401,6 +429,274 @@ TEST_F(FirstAidKitPageGlTest, TheFitIsGreedy)
         std::string zone = idsOf(kit->combinationSlots[0]) + " " + idsOf(kit->combinationSlots[1]);
         EXPECT_EQ(zone, c.zone);
     }
+}
+
+// The zone holds an aspirin and a syrup (one more aspirin lies in a page
+// slot); the test button is pressed at that health.
+TEST_F(FirstAidKitPageGlTest, TheTestButtonRefusesOrAppliesTheFirstCompleteRecipe)
+{
+    struct Case
+    {
+        int health;
+        std::vector<int> values;
+        const char* line; // the spoken line, "" for none
+        int after;
+        bool goodCare;
+        bool applied;
+    };
+    const Case cases[] = {
+        {20, {3}, "kit.noUse", 20, true, false},
+        {19, {3}, "", 20, true, true},
+        {5, {-5}, "kit.deadly", 5, true, false},
+        {5, {-4}, "", 1, false, true},
+        {20, {0}, "", 20, true, true},
+        // No use first, then the next recipe of the same medicines.
+        {20, {3, 0}, "kit.noUse", 20, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.health) + " " + std::to_string(c.values[0]));
+        std::vector<Recipe> recipes;
+        for (int value : c.values)
+            recipes.push_back(Recipe{{"syrup", "aspirin"}, value});
+        setRecipes(recipes);
+        load(Shape());
+        std::vector<unsigned int> damages;
+        std::vector<std::string> posology;
+        std::vector<std::string> sparkles;
+        kit->updateAvatar = [&](uint32_t damage) { damages.push_back(damage); };
+        kit->addToPosology = [&](const Combination& recipe) {
+            posology.push_back(FirstAidKit::combinationKey(recipe.names).c_str());
+            return true;
+        };
+        kit->showMenuParticles = [&](const KaString& names) { sparkles.push_back(names.c_str()); };
+        FirstAidKitObject* aspirin = add("aspirin");
+        add("aspirin");
+        FirstAidKitObject* syrup = add("syrup");
+        katest::quietly([&] {
+            kit->addToFreeCombinationSlot(aspirin);
+            kit->addToFreeCombinationSlot(syrup);
+            kit->selectObject(syrup);
+        });
+        kit->health = c.health;
+        kit->goodHealthCare = true;
+        calls.clear();
+        const std::string log = katest::capturedStdout([&] { kit->onCombinationTestFinished(); });
+        EXPECT_NE(log.find("[FirstAidKit] onCombinationTestFinished\n"), std::string::npos);
+        std::string effects;
+        for (size_t at = log.find("effect: "); at != std::string::npos; at = log.find("effect: ", at + 1))
+            effects += log.substr(at + 8, log.find('\n', at) - at - 8) + ";";
+        std::string expectedEffects;
+        for (size_t i = 0; i < c.values.size() && (i == 0 || *c.line); ++i)
+            expectedEffects += std::to_string(c.values[i]) + ";";
+        EXPECT_EQ(effects, expectedEffects);
+        EXPECT_STREQ(kit->notify.current.sound.c_str(), c.line);
+        EXPECT_EQ(kit->health, c.after);
+        EXPECT_EQ(kit->goodHealthCare, c.goodCare);
+        if (c.applied) {
+            // The callbacks still count both aspirins, then the used-up
+            // ones go with the frame.
+            EXPECT_EQ(calls, (Calls{"CheckHealth 2", "OnFirstAidKitCombinationFinished aspirin + syrup 2"}));
+            EXPECT_EQ(damages, (std::vector<unsigned int>{unsigned(20 - c.after)}));
+            EXPECT_EQ(posology, (std::vector<std::string>{"aspirin + syrup"}));
+            EXPECT_EQ(sparkles, (std::vector<std::string>{"posologyButton"}));
+            EXPECT_EQ(kit->selectedObject, nullptr);
+            EXPECT_TRUE(kit->gui.layout("combinationZone")->visible());
+            EXPECT_EQ(kit->gui.buttonLayout("combinationTestFinished")->state(), KaButtonLayout::Disabled);
+            EXPECT_EQ(contents(), "- | aspirin syrup | aspirin _ _ _");
+            katest::quietly([] { KaObject::deletePendingObjects(); });
+            EXPECT_EQ(contents(), "- | _ _ | aspirin _ _ _");
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_TRUE(damages.empty());
+            EXPECT_EQ(kit->selectedObject, syrup);
+            katest::quietly([] { KaObject::deletePendingObjects(); });
+            EXPECT_EQ(contents(), "- | aspirin syrup | aspirin _ _ _");
+        }
+    }
+}
+
+TEST_F(FirstAidKitPageGlTest, AnIncompleteZoneDoesNothing)
+{
+    setRecipes({{"syrup", "aspirin"}});
+    load(Shape());
+    FirstAidKitObject* aspirin = add("aspirin");
+    katest::quietly([&] { kit->addToFreeCombinationSlot(aspirin); });
+    kit->health = 12;
+    const std::string log = katest::capturedStdout([&] { kit->onCombinationTestFinished(); });
+    EXPECT_EQ(log.find("effect"), std::string::npos);
+    EXPECT_EQ(kit->health, 12);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(contents(), "- | aspirin _ | _ _ _ _");
+}
+
+// A script run by an applied recipe removes an aspirin or unloads the kit
+// in the same frame: the used-up medicines are neither removed nor deleted
+// twice (the sanitizers would tell).
+TEST_F(FirstAidKitPageGlTest, UsedUpMedicinesAreLeftToTheirDeferredDeletion)
+{
+    setRecipes(std::vector<Recipe>{{{"aspirin", "syrup"}, 2}});
+    for (const char* script : {"removeOnFinish = 'aspirin'", "removeOnFinish = nil; unloadOnFinish = true"}) {
+        SCOPED_TRACE(script);
+        load(Shape());
+        ASSERT_EQ(luaL_dostring(game.luaState(), script), 0);
+        FirstAidKitObject* aspirin = add("aspirin");
+        FirstAidKitObject* syrup = add("syrup");
+        add("aspirin");
+        katest::quietly([&] {
+            kit->addToFreeCombinationSlot(aspirin);
+            kit->addToFreeCombinationSlot(syrup);
+        });
+        kit->health = 10;
+        katest::quietly([&] {
+            kit->onCombinationTestFinished();
+            // Once more in the same frame: the used-up pair is skipped.
+            kit->removeObject("syrup");
+        });
+        EXPECT_EQ(kit->health, 12);
+        if (kit->gui.loaded) {
+            // The removal took the page slot's aspirin, not the used-up one.
+            EXPECT_EQ(contents(), "- | aspirin syrup | _ _ _ _");
+            EXPECT_EQ(kit->objectCount("aspirin"), 1);
+        } else {
+            EXPECT_EQ(aspirin->slot, nullptr);
+            EXPECT_EQ(aspirin->parent(), nullptr);
+        }
+        katest::quietly([] { KaObject::deletePendingObjects(); });
+        if (kit->gui.loaded) {
+            EXPECT_EQ(contents(), "- | _ _ | _ _ _ _");
+        }
+    }
+}
+
+TEST_F(FirstAidKitPageGlTest, TheSavedElementHoldsHealthFlagsAndEverySlot)
+{
+    Shape shape;
+    shape.stack = true;
+    shape.combinations = 3;
+    load(shape);
+    FirstAidKitObject* a = add("aspirin");
+    FirstAidKitObject* s = add("syrup");
+    add("gauze");
+    FirstAidKitObject* tape = add("tape");
+    FirstAidKitObject* box = add("box");
+    katest::quietly([&] {
+        a->setSlot(kit->combinationSlots[0]);
+        s->setSlot(kit->combinationSlots[2]);
+        tape->setSlot(kit->pageSlots[1]);
+        box->setContent("aspirin");
+        box->setSlot(kit->pageSlots[1]);
+        kit->updateCombinationZone();
+    });
+    kit->health = 7;
+    kit->goodHealthCare = false;
+    kit->malaise = true;
+    TiXmlDocument document;
+    kit->saveState(&document);
+    const std::string golden = "<FirstAidKit HP=\"7\" GoodHealthCare=\"0\" Malaise=\"1\">"
+                               "<Stack><Object id=\"gauze\" /></Stack>"
+                               "<CombinationSlot><Object id=\"aspirin\" /></CombinationSlot><CombinationSlot />"
+                               "<CombinationSlot><Object id=\"syrup\" /></CombinationSlot>"
+                               "<Slot /><Slot><Object id=\"tape\" /><Object id=\"box\" contentID=\"aspirin\" /></Slot>"
+                               "<Slot /><Slot /></FirstAidKit>";
+    EXPECT_EQ(katest::printedXml(document), golden);
+
+    // Into a fresh kit: the combination medicines fill the slots from the
+    // first on; the flags come back, the health through its rules.
+    load(shape);
+    calls.clear();
+    katest::quietly([&] { kit->loadState(document.FirstChildElement("FirstAidKit")); });
+    EXPECT_EQ(contents(), "gauze | aspirin syrup _ | _ tape+aspirin _ _");
+    EXPECT_EQ(kit->health, 7);
+    EXPECT_FALSE(kit->goodHealthCare);
+    EXPECT_TRUE(kit->malaise);
+    EXPECT_EQ(calls, (Calls{"CheckHealth 2"}));
+    EXPECT_FALSE(kit->gui.layout("combinationZone")->visible());
+    EXPECT_FALSE(kit->gui.layout("combinationUnknown1")->visible());
+    EXPECT_TRUE(kit->gui.layout("combinationUnknown2")->visible());
+    // The loaded medicines answer presses like new ones.
+    calls.clear();
+    FirstAidKitObject* loaded = kit->pageSlots[1]->objects[0];
+    katest::quietly([&] { loaded->onPressed.call(*loaded); });
+    EXPECT_EQ(kit->selectedObject, loaded);
+}
+
+TEST_F(FirstAidKitPageGlTest, LoadingReadsTheHealthAttributesWithTheirDefaults)
+{
+    struct Case
+    {
+        const char* attributes;
+        int health;
+        bool goodCare;
+        bool malaise;
+    };
+    const Case cases[] = {
+        {"", 20, true, false},
+        {"HP=\"25\"", 20, true, false},
+        {"HP=\"-2\"", 0, false, false},
+        {"HP=\"9\"", 9, false, false},
+        {"HP=\"14\" GoodHealthCare=\"2\" Malaise=\"2\"", 14, true, false},
+        {"HP=\"14\" GoodHealthCare=\"0\" Malaise=\"1\"", 14, false, true},
+        // Not a number, or beyond 32 bits: the default.
+        {"HP=\"many\" GoodHealthCare=\"no\" Malaise=\"yes\"", 20, true, false},
+        {"HP=\"99999999999\"", 20, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        kit->health = 3;
+        kit->goodHealthCare = false;
+        kit->malaise = true;
+        TiXmlDocument document;
+        document.Parse((std::string("<FirstAidKit ") + c.attributes + "/>").c_str());
+        katest::quietly([&] { kit->loadState(document.FirstChildElement("FirstAidKit")); });
+        EXPECT_EQ(kit->health, c.health);
+        EXPECT_EQ(kit->goodHealthCare, c.goodCare);
+        EXPECT_EQ(kit->malaise, c.malaise);
+    }
+}
+
+TEST_F(FirstAidKitPageGlTest, LoadedMedicinesFindTheirSlotsOrAPlace)
+{
+    TiXmlDocument document;
+    std::string xml = "<FirstAidKit><Stack><Object id=\"tape\"/></Stack>"
+                      "<Slot/><Slot><Object id=\"syrup\"/><Object id=\"syrup\"/><Object id=\"syrup\"/></Slot>"
+                      "<Slot/><Slot/><Slot><Object id=\"syrup\"/><Object id=\"gauze\"/></Slot>"
+                      "<Other><Object id=\"iodine\"/></Other></FirstAidKit>";
+    document.Parse(xml.c_str());
+    // No stack slot: the stack's medicine is placed; the medicines of a
+    // Slot past the last one go to their kind, else the first empty slot.
+    katest::quietly([&] { kit->loadState(document.FirstChildElement("FirstAidKit")); });
+    EXPECT_EQ(contents(), "- | _ _ | tape syrup+syrup+syrup+syrup gauze _");
+    // A kit without stack slot saves no "Stack".
+    TiXmlDocument saved;
+    kit->saveState(&saved);
+    EXPECT_EQ(katest::printedXml(saved).find("Stack"), std::string::npos);
+
+    // The limit of saved medicines.
+    load(Shape());
+    xml = "<FirstAidKit><Slot>";
+    for (unsigned int i = 0; i <= FirstAidKit::maxLoadedObjects; ++i)
+        xml += "<Object id=\"syrup\"/>";
+    xml += "</Slot></FirstAidKit>";
+    document.Clear();
+    document.Parse(xml.c_str());
+    const std::string log =
+        katest::capturedStdout([&] { kit->loadState(document.FirstChildElement("FirstAidKit")); });
+    EXPECT_NE(log.find("[FirstAidKit] - loadState: more than 1000 medicines, the rest is skipped"), std::string::npos);
+    EXPECT_EQ(kit->objectCount("syrup"), int32_t(FirstAidKit::maxLoadedObjects));
+}
+
+TEST_F(FirstAidKitPageGlTest, ObjectHighlightsGoOnTheNamedMedicinesByTheirPageSlot)
+{
+    add("aspirin");
+    add("syrup");
+    add("gauze")->setSlot(kit->pageSlots[3]);
+    KaArray<Highlight> places;
+    katest::quietly([&] { places = kit->tutorialParticlePlaces("gauze+syrup+exit"); });
+    std::string names;
+    for (const Highlight& place : places)
+        names += std::string(place.name.c_str()) + " ";
+    // "part" numbers the list's names, "objectPart" the page slots.
+    EXPECT_EQ(names, "part2 objectPart1 objectPart3 ");
 }
 
 } // namespace
