@@ -6,6 +6,10 @@ dofile("GUI/PageStyle.lua")
 textFormat = pageTextFormat
 defaultText = "page.firstAidKit.default"
 -- The count over a stack of two medicines or more.
+-- The lines of a test that is refused: their texts, and their voices
+-- ("Sounds/Dialogs/" + the same name).
+noUse = "page.firstAidKit.noUse"
+deadly = "page.firstAidKit.deadly"
 slotTextFormat = "<color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>x%s"
 
 local function picture(name, image)

@@ -1,3 +1,19 @@
 -- The first-aid kit's script, run in the warp scripts' state each time a
 -- game starts or is continued, after the inventory's and before
--- "3D/OnGameEnter.lua". The demo's kit has no functions of its own yet.
+-- "3D/OnGameEnter.lua": the kit's answers to the story.
+print("[FirstAidKit] scripts ready")
+
+-- The health points changed: a mixture, a fall, a saved game.
+function CheckHealth()
+    print("[FirstAidKit] health checked")
+end
+
+-- A tested mixture was applied; the key names its medicines, sorted and
+-- joined by " + ".
+function OnFirstAidKitCombinationFinished(key)
+    print("[FirstAidKit] mixture " .. key)
+    if key == "vita*min + water" then
+        -- The first tonic of the story.
+        AddScore(2)
+    end
+end

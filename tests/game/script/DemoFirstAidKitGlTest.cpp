@@ -1,0 +1,176 @@
+// The first-aid kit in the demo, as a player meets it with the test clock:
+// two medicines given by the game, the heroine hurt, both dragged into the
+// kit's zone and tested; the health, the portrait, the scripts and the
+// dosage page follow, the save keeps it all, and a test at full health
+// only speaks the no-use line.
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "inventory/FirstAidKitObject.h"
+#include "inventory/FirstAidKitSlot.h"
+#include "script/GameScriptApi.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+using katest::GameHarness;
+
+class DemoFirstAidKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        ASSERT_TRUE(game->startNewGame());
+        ASSERT_TRUE(warp().inGame);
+    }
+
+    void TearDown() override { game.reset(); }
+
+    static GameWarp& warp() { return Application::instance()->gameWarp(); }
+    static FirstAidKit& kit() { return warp().inventoryMenu.firstAidKit; }
+
+    static std::string ids(const FirstAidKitSlot* slot)
+    {
+        if (slot->objects.isEmpty())
+            return "_";
+        std::string s;
+        for (const FirstAidKitObject* object : slot->objects)
+            s += (s.empty() ? "" : "+") + std::string(object->effectiveId().c_str());
+        return s;
+    }
+    // The stack slot, the combination slots, the page slots, "|" apart.
+    static std::string contents()
+    {
+        std::string s = ids(kit().stackSlot) + " |";
+        for (const FirstAidKitSlot* slot : kit().combinationSlots)
+            s += " " + ids(slot);
+        s += " |";
+        for (const FirstAidKitSlot* slot : kit().pageSlots)
+            s += " " + ids(slot);
+        return s;
+    }
+
+    void openKit()
+    {
+        ASSERT_TRUE(game->click("inventoryButton"));
+        ASSERT_TRUE(game->click("firstAidKitButton"));
+        ASSERT_TRUE(kit().visible());
+    }
+    // The top medicine of the slot dragged onto the layout.
+    void drag(FirstAidKitSlot* from, KaLayout* to)
+    {
+        const KaVector2s32 a = game->centre(from->layout);
+        const KaVector2s32 b = game->centre(to);
+        game->moveMouse(a.x, a.y);
+        game->pressMouse(a.x, a.y);
+        game->moveMouse((a.x + b.x) / 2, a.y + 30);
+        game->moveMouse(b.x, b.y);
+        game->releaseMouse(b.x, b.y);
+    }
+    // Both medicines from the stack slot into the zone: the top one onto
+    // the empty zone, the other onto the second combination slot.
+    void mix()
+    {
+        drag(kit().stackSlot, kit().gui.buttonLayout("combinationZone"));
+        drag(kit().stackSlot, kit().combinationSlots[1]->layout);
+    }
+    static size_t count(const std::string& text, const std::string& line)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
+{
+    // The kit's script ran once for the new game.
+    EXPECT_EQ(count(game->log(), "[FirstAidKit] scripts ready\n"), 1u);
+    warp().addToFirstAidKit("vitamin");
+    warp().addToFirstAidKit("water");
+    kit().setHealth(12, false);
+    EXPECT_TRUE(kit().goodHealthCare);
+    openKit();
+    ASSERT_EQ(contents(), "vitamin+water | _ _ | _ _ _ _ _");
+    mix();
+    ASSERT_EQ(contents(), "_ | water vitamin | _ _ _ _ _");
+
+    const size_t before = game->log().size();
+    const Posology& dosage = warp().inventoryMenu.posology;
+    const auto listed = [&dosage](const char* key) {
+        for (const Combination& combination : dosage.combinations)
+            if (FirstAidKit::combinationKey(combination.names) == KaString(key))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(listed("vita*min + water"));
+    ASSERT_TRUE(game->click(kit().gui.buttonLayout("combinationTestFinished")));
+    const std::string log = game->log().substr(before);
+    EXPECT_NE(log.find("[FirstAidKit] testCombinationFinished - effect: 6\n"), std::string::npos);
+    EXPECT_EQ(kit().health, 18);
+    // The portrait and the gauge for 2 points of damage.
+    EXPECT_NE(log.find("[InventoryMenu] updateAvatar - loading avatar 01 - jauge 03\n"), std::string::npos);
+    EXPECT_LT(log.find("[FirstAidKit] health checked\n"), log.find("[FirstAidKit] mixture vita*min + water\n"));
+    EXPECT_NE(log.find("[FirstAidKit] mixture vita*min + water\n"), std::string::npos);
+    // A new line on the dosage page, and its button sparkles.
+    EXPECT_TRUE(listed("vita*min + water"));
+    EXPECT_NE(warp().inventoryMenu.particles.runningEffect("part0"), nullptr);
+    // The used-up medicines go with the frame.
+    ASSERT_TRUE(game->step());
+    EXPECT_EQ(contents(), "_ | _ _ | _ _ _ _ _");
+    EXPECT_EQ(kit().objectCount("vitamin"), 0);
+
+    // Hurt below the good care, healed again, sick; two medicines, one set
+    // aside. Saved on the way to the main menu, the program quit, the save
+    // played.
+    kit().setHealth(8, false);
+    kit().setHealth(14, false);
+    kit().malaise = true;
+    warp().addToFirstAidKit("aspirin");
+    warp().addToFirstAidKit("syrup");
+    kit().stackSlot->objects[1]->setSlot(kit().pageSlots[2]);
+    ASSERT_EQ(contents(), "aspirin | _ _ | _ _ syrup _ _");
+    ASSERT_TRUE(game->click("mainMenuButton"));
+    ASSERT_FALSE(warp().inGame);
+    game->closeWindow();
+    EXPECT_FALSE(game->step());
+    ASSERT_EQ(game->shutDown(), 0);
+    ASSERT_TRUE(game->startAtMainMenu());
+    const size_t restarted = game->log().size();
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(warp().inGame);
+    EXPECT_EQ(kit().health, 14);
+    EXPECT_FALSE(kit().goodHealthCare);
+    EXPECT_TRUE(kit().malaise);
+    EXPECT_EQ(contents(), "aspirin | _ _ | _ _ syrup _ _");
+    EXPECT_EQ(count(game->log().substr(restarted), "[FirstAidKit] scripts ready\n"), 1u);
+}
+
+TEST_F(DemoFirstAidKitTest, ATestAtFullHealthSpeaksTheNoUseLine)
+{
+    warp().addToFirstAidKit("aspirin");
+    warp().addToFirstAidKit("water");
+    openKit();
+    mix();
+    ASSERT_EQ(contents(), "_ | water aspirin | _ _ _ _ _");
+    const size_t before = game->log().size();
+    ASSERT_TRUE(game->click(kit().gui.buttonLayout("combinationTestFinished")));
+    EXPECT_NE(game->log().find("[FirstAidKit] testCombinationFinished - effect: 4\n", before), std::string::npos);
+    EXPECT_STREQ(kit().notify.current.sound.c_str(), "page.firstAidKit.noUse");
+    // Its voice is in the demo.
+    EXPECT_EQ(game->log().find("[PuzzleNotify] playNext - nothing playable", before), std::string::npos);
+    EXPECT_EQ(kit().health, 20);
+    ASSERT_TRUE(game->step());
+    EXPECT_EQ(contents(), "_ | water aspirin | _ _ _ _ _");
+}
+
+} // namespace
