@@ -13,7 +13,9 @@
 // button; it too stays within one frame. The inventory is timed on a saved
 // bag of kBagObjects objects: its loadState (within 100 ms) and the enter
 // that shows it (within one frame), and the dosage page's entry with
-// kDosageLines applied combinations listed stays within one frame.
+// kDosageLines applied combinations listed stays within one frame. The
+// first-aid kit is timed on its loadState of kKitMedicines saved medicines
+// and the enter that shows them (within one frame).
 //
 //   menubar_bench [rounds]
 #include <chrono>
@@ -113,19 +115,36 @@ void fillTrophies(TrophiesBrowser& page)
 // Objects of the saved bag.
 const int kBagObjects = 200;
 
-// A saved bag: the demo's five ids in turn, in its stack slot.
-void fillBag(TiXmlDocument& document)
+// A saved bag page (the root element's name): that many objects of the
+// five ids in turn, in its stack slot.
+void fillStack(TiXmlDocument& document, const char* root, const char* const (&ids)[5], int count)
 {
-    const char* const ids[] = {"lamp", "battery", "litLamp", "box", "key"};
-    TiXmlElement* bag = new TiXmlElement("Inventory");
+    TiXmlElement* page = new TiXmlElement(root);
     TiXmlElement* stack = new TiXmlElement("Stack");
-    for (int i = 0; i < kBagObjects; ++i) {
+    for (int i = 0; i < count; ++i) {
         TiXmlElement* object = new TiXmlElement("Object");
         object->SetAttribute("id", ids[i % 5]);
         stack->LinkEndChild(object);
     }
-    bag->LinkEndChild(stack);
-    document.LinkEndChild(bag);
+    page->LinkEndChild(stack);
+    document.LinkEndChild(page);
+}
+
+// A saved bag of the demo's objects.
+void fillBag(TiXmlDocument& document)
+{
+    const char* const ids[] = {"lamp", "battery", "litLamp", "box", "key"};
+    fillStack(document, "Inventory", ids, kBagObjects);
+}
+
+// Medicines of the saved first-aid kit.
+const int kKitMedicines = 100;
+
+// A saved kit of the demo's medicines.
+void fillKit(TiXmlDocument& document)
+{
+    const char* const ids[] = {"aspirin", "water", "syrup", "bandage", "vitamin"};
+    fillStack(document, "FirstAidKit", ids, kKitMedicines);
 }
 
 // Applied combinations on the dosage page for its timed entry.
@@ -172,6 +191,10 @@ int main(int argc, char* argv[])
     TiXmlDocument savedBag;
     fillBag(savedBag);
     Row dosage{"dosage, 30 combinations", {}};
+    Row kitLoad{"kit loadState, 100", {}};
+    Row kitEnter{"kit enter, 100", {}};
+    TiXmlDocument savedKit;
+    fillKit(savedKit);
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
     bool ok = false;
@@ -245,6 +268,16 @@ int main(int argc, char* argv[])
                     bar.close();
                     gameLoopTurn();
 
+                    // A big saved kit, then the page that shows it.
+                    kitLoad.milliseconds.push_back(
+                        timed([&] { bar.firstAidKit.loadState(savedKit.FirstChildElement("FirstAidKit")); }));
+                    bar.open();
+                    bar.firstAidKit.leave();
+                    gameLoopTurn();
+                    kitEnter.milliseconds.push_back(timed([&] { bar.firstAidKit.enter(); }));
+                    bar.close();
+                    gameLoopTurn();
+
                     // The dosage page's lines, built at each entry.
                     fillDosage(bar.posology);
                     bar.open();
@@ -293,6 +326,12 @@ int main(int argc, char* argv[])
     print(bagLoad, bagLoaded ? "within 100 ms" : "OVER 100 ms");
     const bool bagShown = kabench::median(bagEnter.milliseconds) < kFrameMilliseconds;
     print(bagEnter, bagShown ? "within a frame" : "OVER a frame");
+    print(kitLoad, "");
+    const bool kitShown = kabench::median(kitEnter.milliseconds) < kFrameMilliseconds;
+    print(kitEnter, kitShown ? "within a frame" : "OVER a frame");
     std::fflush(stdout);
-    return opening < kFrameMilliseconds && books && turn && ratio <= kLetterRatio && bagLoaded && bagShown ? 0 : 2;
+    return opening < kFrameMilliseconds && books && turn && ratio <= kLetterRatio && bagLoaded && bagShown &&
+                   kitShown
+               ? 0
+               : 2;
 }
