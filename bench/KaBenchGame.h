@@ -1,14 +1,18 @@
 #pragma once
-// What the benchmarks that run the game share: a player of their own, and
-// the program run up to its main menu.
+// What the benchmarks that run the game share: a player of their own, the
+// program run up to its main menu or to a game's in-game screen, and the
+// time of a piece of work against a 60 Hz frame.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "KaBench.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
+#include "platform/KaPlatformSystem.h"
 
 namespace kabench {
 
@@ -46,5 +50,52 @@ inline bool runToMainMenu()
     }
     return true;
 }
+
+const double kFrameMilliseconds = 1000.0 / 60.0;
+
+// Milliseconds the work takes.
+inline double timed(const std::function<void()>& work)
+{
+    typedef std::chrono::steady_clock Clock;
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+#ifdef KA_DEMO_DIR
+// The program on the demo data of the build, for the benchmark of that name:
+// a player of its own (under the temporary folder, made afresh) with the
+// first profile active, start-up, the main menu, then a game's in-game
+// screen built, where the work runs; then the shutdown. The program's output
+// is thrown away meanwhile. False when the in-game screen is not reached,
+// else the work's answer.
+inline bool runInGame(const char* name, const std::function<bool(Application&, GameWarp&)>& work)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string root = std::filesystem::temp_directory_path().string() + "/" + name;
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    usePlayer(root, 0);
+    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
+    bool ok = false;
+    withoutOutput([&] {
+        if (gameStartUp(program.c_str()) != 0)
+            return;
+        Application* app = Application::instance();
+        if (runToMainMenu()) {
+            app->mainMenu().leave();
+            app->globalMenu().leave();
+            GameWarp& warp = app->gameWarp();
+            if (warp.loadInGameGui(false, false))
+                ok = work(*app, warp);
+        }
+        gameShutDown();
+        kaPlatformRestoreStandardStreams();
+        gameReleaseLeftovers();
+    });
+    return ok;
+}
+#endif
 
 } // namespace kabench

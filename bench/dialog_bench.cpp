@@ -8,29 +8,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "KaBench.h"
 #include "KaBenchGame.h"
-#include "app/Application.h"
 #include "app/GameMain.h"
-#include "platform/KaPlatformSystem.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-const double kFrameMilliseconds = 1000.0 / 60.0;
-
-double timed(const std::function<void()>& work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using kabench::kFrameMilliseconds;
+using kabench::timed;
 
 // Loop turns while the condition holds, for two seconds at most.
 bool turnWhile(const std::function<bool()>& condition)
@@ -48,48 +39,27 @@ bool turnWhile(const std::function<bool()>& condition)
 int main(int argc, char* argv[])
 {
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/dialog_bench";
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    kabench::usePlayer(root, 0);
-    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
-
     std::vector<double> push, frame, start;
-    bool ok = false;
-    kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
-            return;
-        Application* app = Application::instance();
-        if (kabench::runToMainMenu()) {
-            app->mainMenu().leave();
-            app->globalMenu().leave();
-            GameWarp& warp = app->gameWarp();
-            if (warp.loadInGameGui(false, false)) {
-                Dialog2& dialog = warp.dialog;
-                ok = true;
-                for (unsigned r = 0; r < rounds && ok; ++r) {
-                    const double pushed = timed([&] {
-                        app->launchDialog("dialog.keeper.1", "keeper1.ogg", 1, "Keeper", "Dialogs/LibraryRoom",
-                                          "31-60:0-30", false);
-                    });
-                    const double drawn = timed([&] { gameLoopTurn(); });
-                    push.push_back(pushed);
-                    frame.push_back(drawn);
-                    start.push_back(pushed + drawn);
-                    ok = dialog.mediaSprite && dialog.voice.isPlaying();
-                    // The line is skipped once the box stands, and the
-                    // presenter closes behind it.
-                    ok = ok && turnWhile([&] { return dialog.isSliding(); });
-                    dialog.onNextClicked();
-                    ok = ok && turnWhile([&] { return dialog.isLockButtonVisible() || dialog.isSliding(); });
-                }
-            }
+    const bool ok = kabench::runInGame("dialog_bench", [&](Application& app, GameWarp& warp) {
+        Dialog2& dialog = warp.dialog;
+        bool running = true;
+        for (unsigned r = 0; r < rounds && running; ++r) {
+            const double pushed = timed([&] {
+                app.launchDialog("dialog.keeper.1", "keeper1.ogg", 1, "Keeper", "Dialogs/LibraryRoom", "31-60:0-30",
+                                 false);
+            });
+            const double drawn = timed([&] { gameLoopTurn(); });
+            push.push_back(pushed);
+            frame.push_back(drawn);
+            start.push_back(pushed + drawn);
+            running = dialog.mediaSprite && dialog.voice.isPlaying();
+            // The line is skipped once the box stands, and the presenter
+            // closes behind it.
+            running = running && turnWhile([&] { return dialog.isSliding(); });
+            dialog.onNextClicked();
+            running = running && turnWhile([&] { return dialog.isLockButtonVisible() || dialog.isSliding(); });
         }
-        gameShutDown();
-        kaPlatformRestoreStandardStreams();
-        gameReleaseLeftovers();
+        return running;
     });
     if (!ok) {
         std::fprintf(stderr, "dialog_bench: no dialog line ran on the in-game screen of %s\n", KA_DEMO_DIR);

@@ -18,10 +18,8 @@
 // and the enter that shows them (within one frame).
 //
 //   menubar_bench [rounds]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,26 +32,17 @@
 #include "app/GameMain.h"
 #include "codec/KaImage.h"
 #include "foundation/KaPath.h"
-#include "platform/KaPlatformSystem.h"
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-const double kFrameMilliseconds = 1000.0 / 60.0;
+using kabench::kFrameMilliseconds;
+using kabench::timed;
 
 struct Row
 {
     std::string name;
     std::vector<double> milliseconds;
 };
-
-double timed(const std::function<void()>& work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct PageRow
 {
@@ -168,14 +157,6 @@ void fillDosage(Posology& page)
 int main(int argc, char* argv[])
 {
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/menubar_bench";
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    kabench::usePlayer(root, 0);
-    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
-
     Row load{"Load with its pages", {}};
     Row open{"open", {}};
     Row close{"close", {}};
@@ -197,101 +178,87 @@ int main(int argc, char* argv[])
     fillKit(savedKit);
     for (const PageRow& page : kPages)
         pages.push_back(Row{page.name, {}});
-    bool ok = false;
-    kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
-            return;
-        Application* app = Application::instance();
-        if (kabench::runToMainMenu()) {
-            app->mainMenu().leave();
-            app->globalMenu().leave();
-            GameWarp& warp = app->gameWarp();
-            if (warp.loadInGameGui(false, false)) {
-                InventoryMenu& bar = warp.inventoryMenu;
-                for (unsigned r = 0; r < rounds; ++r) {
-                    bar.unload();
-                    load.milliseconds.push_back(timed([&] { bar.Load(); }));
-                    open.milliseconds.push_back(timed([&] { bar.open(); }));
-                    gameLoopTurn();
-                    for (size_t i = 0; i < pages.size(); ++i)
-                        pages[i].milliseconds.push_back(timed([&] { bar.showPage(kPages[i].type); }));
-                    close.milliseconds.push_back(timed([&] { bar.close(); }));
-                    gameLoopTurn();
-                    // The books' first display of a long stored page.
-                    bar.dialogsBrowser.leave();
-                    bar.objectivesBrowser.leave();
-                    fillDialogs(bar.dialogsBrowser);
-                    fillObjectives(bar.objectivesBrowser);
-                    bar.open();
-                    gameLoopTurn();
-                    dialogsBook.milliseconds.push_back(
-                        timed([&] { bar.showPage(InventoryMenu::DialogsPage); }));
-                    objectivesBook.milliseconds.push_back(
-                        timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
-                    bar.close();
-                    gameLoopTurn();
+    const bool ok = kabench::runInGame("menubar_bench", [&](Application&, GameWarp& warp) {
+        InventoryMenu& bar = warp.inventoryMenu;
+        for (unsigned r = 0; r < rounds; ++r) {
+            bar.unload();
+            load.milliseconds.push_back(timed([&] { bar.Load(); }));
+            open.milliseconds.push_back(timed([&] { bar.open(); }));
+            gameLoopTurn();
+            for (size_t i = 0; i < pages.size(); ++i)
+                pages[i].milliseconds.push_back(timed([&] { bar.showPage(kPages[i].type); }));
+            close.milliseconds.push_back(timed([&] { bar.close(); }));
+            gameLoopTurn();
+            // The books' first display of a long stored page.
+            bar.dialogsBrowser.leave();
+            bar.objectivesBrowser.leave();
+            fillDialogs(bar.dialogsBrowser);
+            fillObjectives(bar.objectivesBrowser);
+            bar.open();
+            gameLoopTurn();
+            dialogsBook.milliseconds.push_back(
+                timed([&] { bar.showPage(InventoryMenu::DialogsPage); }));
+            objectivesBook.milliseconds.push_back(
+                timed([&] { bar.showPage(InventoryMenu::ObjectivesPage); }));
+            bar.close();
+            gameLoopTurn();
 
-                    // The diary's three pages, turned forth and back.
-                    if (bar.diary.pages.isEmpty())
-                        bar.diary.addPage("notes");
-                    bar.open();
-                    bar.showPage(InventoryMenu::DiaryPage);
-                    gameLoopTurn();
-                    diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onNextPage(); }));
-                    gameLoopTurn();
-                    diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onPreviousPage(); }));
-                    bar.close();
-                    gameLoopTurn();
+            // The diary's three pages, turned forth and back.
+            if (bar.diary.pages.isEmpty())
+                bar.diary.addPage("notes");
+            bar.open();
+            bar.showPage(InventoryMenu::DiaryPage);
+            gameLoopTurn();
+            diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onNextPage(); }));
+            gameLoopTurn();
+            diaryTurn.milliseconds.push_back(timed([&] { bar.diary.onPreviousPage(); }));
+            bar.close();
+            gameLoopTurn();
 
-                    // The letter opened, next to its picture decoded alone.
-                    letter.milliseconds.push_back(timed([&] { warp.showDocument(false, "letter"); }));
-                    gameLoopTurn();
-                    warp.documentsViewer.hideDocument();
-                    gameLoopTurn();
-                    letterDecode.milliseconds.push_back(timed([&] {
-                        KaImage image;
-                        image.load(KaPath(kLetterPicture));
-                    }));
+            // The letter opened, next to its picture decoded alone.
+            letter.milliseconds.push_back(timed([&] { warp.showDocument(false, "letter"); }));
+            gameLoopTurn();
+            warp.documentsViewer.hideDocument();
+            gameLoopTurn();
+            letterDecode.milliseconds.push_back(timed([&] {
+                KaImage image;
+                image.load(KaPath(kLetterPicture));
+            }));
 
-                    // The trophies page's enter with a long catalogue.
-                    fillTrophies(bar.trophiesBrowser);
-                    trophies.milliseconds.push_back(timed([&] { bar.trophiesBrowser.enter(); }));
-                    bar.trophiesBrowser.leave();
+            // The trophies page's enter with a long catalogue.
+            fillTrophies(bar.trophiesBrowser);
+            trophies.milliseconds.push_back(timed([&] { bar.trophiesBrowser.enter(); }));
+            bar.trophiesBrowser.leave();
 
-                    // A big saved bag, then the page that shows it.
-                    bagLoad.milliseconds.push_back(
-                        timed([&] { bar.inventory.loadState(savedBag.FirstChildElement("Inventory")); }));
-                    bar.open();
-                    bar.inventory.leave();
-                    gameLoopTurn();
-                    bagEnter.milliseconds.push_back(timed([&] { bar.inventory.enter(); }));
-                    bar.close();
-                    gameLoopTurn();
+            // A big saved bag, then the page that shows it.
+            bagLoad.milliseconds.push_back(
+                timed([&] { bar.inventory.loadState(savedBag.FirstChildElement("Inventory")); }));
+            bar.open();
+            bar.inventory.leave();
+            gameLoopTurn();
+            bagEnter.milliseconds.push_back(timed([&] { bar.inventory.enter(); }));
+            bar.close();
+            gameLoopTurn();
 
-                    // A big saved kit, then the page that shows it.
-                    kitLoad.milliseconds.push_back(
-                        timed([&] { bar.firstAidKit.loadState(savedKit.FirstChildElement("FirstAidKit")); }));
-                    bar.open();
-                    bar.firstAidKit.leave();
-                    gameLoopTurn();
-                    kitEnter.milliseconds.push_back(timed([&] { bar.firstAidKit.enter(); }));
-                    bar.close();
-                    gameLoopTurn();
+            // A big saved kit, then the page that shows it.
+            kitLoad.milliseconds.push_back(
+                timed([&] { bar.firstAidKit.loadState(savedKit.FirstChildElement("FirstAidKit")); }));
+            bar.open();
+            bar.firstAidKit.leave();
+            gameLoopTurn();
+            kitEnter.milliseconds.push_back(timed([&] { bar.firstAidKit.enter(); }));
+            bar.close();
+            gameLoopTurn();
 
-                    // The dosage page's lines, built at each entry.
-                    fillDosage(bar.posology);
-                    bar.open();
-                    gameLoopTurn();
-                    dosage.milliseconds.push_back(timed([&] { bar.showPage(InventoryMenu::PosologyPage); }));
-                    bar.close();
-                    gameLoopTurn();
-                }
-                ok = !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
-            }
+            // The dosage page's lines, built at each entry.
+            fillDosage(bar.posology);
+            bar.open();
+            gameLoopTurn();
+            dosage.milliseconds.push_back(timed([&] { bar.showPage(InventoryMenu::PosologyPage); }));
+            bar.close();
+            gameLoopTurn();
         }
-        gameShutDown();
-        kaPlatformRestoreStandardStreams();
-        gameReleaseLeftovers();
+        return !bar.isOpened() && warp.inGame && bar.diary.pages.size() == 3;
     });
     if (!ok) {
         std::fprintf(stderr, "menubar_bench: the menu bar did not run on the in-game screen of %s\n", KA_DEMO_DIR);

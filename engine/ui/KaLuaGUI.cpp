@@ -687,11 +687,16 @@ KaLuaGUI::~KaLuaGUI()
 
 bool KaLuaGUI::load(const KaPath& path)
 {
-    unload();
+    // Until its first load a GUI holds nothing and its context still has
+    // the untouched state it was made with: that one serves. A second
+    // state would double the cost of the many small GUIs of a page.
+    if (loaded || !context.isValid()) {
+        unload();
+        context.create();
+    }
     m_scriptPath = path;
     const KaPath file = KaLocalizedPath(path);
 
-    context.create();
     lua_State* L = context.luaState();
     if (L) {
         const std::pair<const char*, int> numbers[] = {

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/PictureHold.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "ui/KaScrollingLayout.h"
@@ -128,6 +129,7 @@ void Posology::unload()
         scroll->onScrollPositionChanged.remove(this, &Posology::onScrollChanged);
     unloadGui();
     deleteLines();
+    linePictures.release();
 }
 
 KaScrollingLayout* Posology::scrollArea() const
@@ -140,8 +142,15 @@ KaScrollingLayout* Posology::scrollArea() const
 
 void Posology::deleteLines()
 {
+    // The lines are built again at each entry: the next build finds their
+    // pictures without decoding them again.
+    if (!lines.isEmpty())
+        linePictures.release();
+    const char* const pictures[] = {"element0", "element1", "element2", "plus0", "plus1", "egal"};
     // The last first: each line hangs in the one before.
     for (unsigned int i = lines.size(); i-- > 0;) {
+        for (const char* picture : pictures)
+            keepPicture(linePictures, lines[i]->gui, picture);
         lines[i]->setVisible(false);
         delete lines[i];
     }

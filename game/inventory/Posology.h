@@ -9,6 +9,7 @@
 //   <Posology><Combination value="-2"><in name="aspirin"/>...</Combination>...
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
+#include "core/KaResourceHold.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "Combination.h"
@@ -72,6 +73,9 @@ public:
     KaArray<PosologyLine*> lines;
     // In display order.
     KaArray<Combination> combinations;
+    // The pictures of the lines last taken down, for the next build; let
+    // go at the next take-down and at the unload.
+    KaResourceHold linePictures;
     // The page's voice lines, shown in its "text".
     PuzzleNotify notify;
     // The first-aid kit's recipes, which the menu bar hands over; none

@@ -7,6 +7,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/PictureHold.h"
 #include "base/ProfileFiles.h"
 #include "core/KaFile.h"
 #include "core/KaPathResolver.h"
@@ -169,6 +170,7 @@ void TrophiesBrowser::unload()
     m_wonListRead = false;
     // The buttons leave their slots before the GUI deletes the slots.
     deleteButtons();
+    mPictures.release();
     unloadGui();
 }
 
@@ -208,7 +210,12 @@ void TrophiesBrowser::leave()
 
 void TrophiesBrowser::deleteButtons()
 {
+    // The buttons are built again at each enter: the next build finds
+    // their pictures without decoding them again.
+    if (!mTrophyButtons.isEmpty())
+        mPictures.release();
     for (unsigned int i = 0; i < mTrophyButtons.size(); ++i) {
+        keepPicture(mPictures, mTrophyButtons[i]->mGui, "sprite");
         if (KaI3DObject2* slot = mTrophyButtons[i]->parent())
             slot->removeChild(mTrophyButtons[i]);
         delete mTrophyButtons[i];

@@ -13,6 +13,7 @@
 #include "base/ArrowScroll.h"
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
+#include "core/KaResourceHold.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
@@ -137,12 +138,16 @@ public:
     KaArray<TrophyData> mTrophies;
     // One per catalogue entry, at its index, while the page is shown.
     KaArray<Trophy*> mTrophyButtons;
+    // The pictures of the buttons last taken down, for the next enter;
+    // let go at the next take-down and at the unload.
+    KaResourceHold mPictures;
 
 private:
     TrophiesBrowser(const TrophiesBrowser&) = delete;
     TrophiesBrowser& operator=(const TrophiesBrowser&) = delete;
 
-    // Detaches and deletes the buttons.
+    // Detaches and deletes the buttons; their pictures are held instead of
+    // the ones held so far.
     void deleteButtons();
     KaScrollingLayout* list() const;
 

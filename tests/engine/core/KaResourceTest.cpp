@@ -10,6 +10,7 @@
 #include "foundation/KaObject.h"
 #include "core/KaPathResolver.h"
 #include "core/KaResource.h"
+#include "core/KaResourceHold.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
 
@@ -352,4 +353,41 @@ TEST_F(KaResourceTest, QueuedResourceIsLeftToDeferredDeletion)
     EXPECT_EQ(1, g_alive);
     KaObject::deletePendingObjects();
     EXPECT_EQ(0, g_alive);
+}
+
+// A page's pictures kept over a take-down and a build: they outlive their
+// users and are found again, not loaded again; once let go, a changed file
+// is read again.
+TEST_F(KaResourceTest, HeldResourcesOutliveTheirUsersUntilReleased)
+{
+    const std::string a = dir + "/a.res", b = dir + "/b.res";
+    for (const std::string& path : {a, b})
+        touch(path);
+    KaResourceHold hold;
+    {
+        KaIntrusivePtr<TestResource> first = registry()->getResource<TestResource>(a.c_str());
+        KaIntrusivePtr<TestResource> second = registry()->getResource<TestResource>(b.c_str());
+        hold.keep(first.get());
+        hold.keep(first.get());
+        hold.keep(second.get());
+        hold.keep(nullptr);
+        EXPECT_TRUE(hold.holds(first.get()));
+    }
+    // Each once; the users are gone, the resources stay.
+    EXPECT_EQ(hold.size(), 2u);
+    EXPECT_EQ(g_alive, 2);
+    KaIntrusivePtr<TestResource> again = registry()->getResource<TestResource>(a.c_str());
+    EXPECT_EQ(g_loads, 2);
+    EXPECT_TRUE(hold.holds(again.get()));
+
+    // Let go: what another holds stays, the rest goes with its last user.
+    hold.release();
+    EXPECT_EQ(hold.size(), 0u);
+    EXPECT_FALSE(hold.holds(again.get()));
+    EXPECT_EQ(g_alive, 1);
+    EXPECT_FALSE(registry()->exists(b.c_str()));
+    again = nullptr;
+    EXPECT_EQ(g_alive, 0);
+    registry()->getResource<TestResource>(a.c_str());
+    EXPECT_EQ(g_loads, 3);
 }

@@ -2,36 +2,19 @@
 // them: the story's objectives, opened and completed through the game
 // controller, listed on the objectives tab with the completed ones
 // underlined; a recorded dialogs book turned by its buttons and saved.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
-#include "app/Application.h"
+#include "DemoGameTest.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaTextLayout.h"
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoBooksTest : public ::testing::Test
+class DemoBooksTest : public katest::DemoGameTest
 {
 protected:
-    void SetUp() override
-    {
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
-
     // A button, clicked where the player sees it.
     bool clickButton(KaLuaGUI& gui, const char* name)
     {
@@ -53,8 +36,6 @@ protected:
         }
         return text;
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoBooksTest, TheObjectivesTabListsTheStorysTreeWithCompletedLinesUnderlined)

@@ -2,41 +2,18 @@
 // game opens it over the frozen panorama, its tabs switch the eight pages,
 // its quit button tells the warp script before it closes, and its main-menu
 // button saves the game and goes back to the main menu.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
-#include "app/Application.h"
+#include "DemoGameTest.h"
 #include "ui/KaButtonLayout.h"
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoInventoryMenuTest : public ::testing::Test
+class DemoInventoryMenuTest : public katest::DemoGameTest
 {
 protected:
-    void SetUp() override
-    {
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
     static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
-
-    // A button of the bar, clicked where the player sees it.
-    bool clickBar(const char* name)
-    {
-        KaButtonLayout* button = bar().gui.buttonLayout(name);
-        return button && game->click(static_cast<KaLayout*>(button));
-    }
 
     int shownPage()
     {
@@ -49,8 +26,6 @@ protected:
                 shown = shown == -1 ? i : -2;
         return shown;
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoInventoryMenuTest, TheBagButtonOpensTheBarWhoseTabsSwitchThePages)

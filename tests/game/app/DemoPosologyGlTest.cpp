@@ -3,42 +3,22 @@
 // list to its end, and a saved game brings the list back in its order, as
 // far as a broken save allows.
 #include <fstream>
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
+#include "DemoGameTest.h"
 #include "KaTestSupport.h"
-#include "app/Application.h"
 #include "inventory/PosologyLine.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaScrollingLayout.h"
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoPosologyTest : public ::testing::Test
+class DemoPosologyTest : public katest::DemoGameTest
 {
 protected:
-    void SetUp() override
-    {
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Posology& page() { return bar().posology; }
 
-    bool clickBar(const char* name)
-    {
-        KaButtonLayout* button = bar().gui.buttonLayout(name);
-        return button && game->click(static_cast<KaLayout*>(button));
-    }
     bool openDosage() { return game->click("inventoryButton") && clickBar("posologyButton"); }
 
     // The lines on display as "names=effect".
@@ -75,8 +55,6 @@ protected:
         c.value = value;
         return c;
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoPosologyTest, TheTabShowsTheFlaggedRecipesAndTheArrowsScrollThem)

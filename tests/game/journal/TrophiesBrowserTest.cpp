@@ -4,12 +4,15 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <tinyxml.h>
 
 #include "MenuPagesFixture.h"
+#include "core/KaResource.h"
 #include "core/KaXml.h"
+#include "scene/KaTiledSurface.h"
 #include "ui/KaScrollingLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -188,6 +191,41 @@ TEST_F(TrophiesBrowserTest, NoTrophyIsWonAfterUnloadUntilTheFileIsReadAgain)
     EXPECT_FALSE(page().isTrophyWon("first"));
     EXPECT_EQ(page().mTrophies.size(), 0u);
     EXPECT_EQ(page().mTrophyButtons.size(), 0u);
+    quietly([&] { menu.Load(); });
+}
+
+// The buttons go at every leave, their pictures stay held for the next
+// enter until the take-down after it, and all go with the unload.
+TEST_F(TrophiesBrowserTest, TheButtonsPicturesAreHeldFromOneBuildToTheNextUntilTheUnload)
+{
+    const auto pictures = [&] {
+        std::vector<const KaResource*> shown;
+        for (unsigned int i = 0; i < page().mTrophyButtons.size(); ++i)
+            shown.push_back(page().mTrophyButtons[i]->mGui.spriteLayout("sprite")->surface->tiledTexture().get());
+        return shown;
+    };
+    enter();
+    const std::vector<const KaResource*> first = pictures();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(page().mPictures.size(), 0u);
+    quietly([&] { page().leave(); });
+    for (const KaResource* picture : first)
+        EXPECT_TRUE(page().mPictures.holds(picture));
+    KaObject::deletePendingObjects();
+    enter();
+    const std::vector<const KaResource*> second = pictures();
+    // Held over the enter; at the next leave the pictures then shown take
+    // their place, a trophy won meanwhile with its new one.
+    for (const KaResource* picture : first)
+        EXPECT_TRUE(page().mPictures.holds(picture));
+    quietly([&] { page().winTrophy("first"); });
+    const KaResource* winning = pictures()[0];
+    quietly([&] { page().leave(); });
+    EXPECT_EQ(page().mPictures.size(), 3u);
+    EXPECT_TRUE(page().mPictures.holds(winning));
+    EXPECT_TRUE(page().mPictures.holds(second[1]) && page().mPictures.holds(second[2]));
+    quietly([&] { menu.unload(); });
+    EXPECT_EQ(page().mPictures.size(), 0u);
     quietly([&] { menu.Load(); });
 }
 
