@@ -8,6 +8,7 @@ function OnWarpEnter()
     -- Outside: the music of its own, and the house's ambience stops.
     PlayMusic("Sounds/Music/garden.ogg")
     SetMarker("Hall", 1)
+    SetMarker("tree", 6)
     Wait(1500, "bird")
 end
 
@@ -17,12 +18,53 @@ function OnWarpLeave()
     StopWait("bird")
 end
 
--- The door back to the hall ("3D\Hall").
+-- The door back to the hall ("3D\Hall"), or the tree, where the demo ends:
+-- a pan round the garden that a click can skip, the closing film, then the
+-- end of the game.
 function OnWarpObjectHit(name)
     print("[Garden] hit " .. name)
     if name == "3D\\Hall" then
         ChangeWarp("3D/Hall.wp")
+    elseif name == "tree" and not gardenEnding then
+        gardenEnding = "pan"
+        print("[Garden] the last look round")
+        SkipWarp(true)
+        LookAt(180, 0, 3000)
     end
+end
+
+-- The pan ends by itself or is skipped, whichever comes first.
+function gardenFilm()
+    if gardenEnding == "pan" then
+        gardenEnding = "film"
+        PlayMovie("Movies/Garden.ogv", "Movies/Garden.ogg")
+    end
+end
+
+function OnSkipWarp()
+    print("[Garden] the pan is skipped")
+    gardenFilm()
+end
+
+function OnLookAtFinished()
+    gardenFilm()
+end
+
+function OnMovieFinished(video)
+    print("[Garden] the film " .. video .. " is over")
+    if video == "Movies/Garden.ogv" and gardenEnding == "film" then
+        gardenEnding = nil
+        FinishGame()
+    end
+end
+
+-- The colour fades call these back when a test or a later row starts one.
+function OnFadeToBlackFinished()
+    fadeCalls = (fadeCalls or "") .. "toBlack;"
+end
+
+function OnFadeFromBlackFinished()
+    fadeCalls = (fadeCalls or "") .. "fromBlack;"
 end
 
 function OnWait(name)

@@ -1,11 +1,20 @@
 -- The pop-up over the main menu at the end of the game: a panel beside the
--- menu's buttons, with its title and a closing word.
+-- menu's buttons with its title, the score line, the button that plays the
+-- closing film and the one that asks the last question instead.
 dofile("GUI/MenuStyle.lua")
+
+-- Filled with the score and the number of trophies won, in this order.
+textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
+    .. menuFont .. "\" size=\"18\"/>$(end.gameScore) %d<br/>$(end.gameTrophies) %d"
+videoExtro = "Movies/Extro.ogv"
+soundExtro = "Movies/Extro.ogg"
 
 KaLayout{
     name = "endGamePopUp", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "endGamePanel", image = "2D/Menus/popup.png", sizeType = Percent,
-        size = {0.3, 0.3}, positionType = Percent, position = {0.82, 0.58}},
-    menuText("endGameTitle", menuLabel("end.gameTitle", 36), 0.28, 0.08, 0.82, 0.5),
-    menuText("text", menuLabel("end.gameText", 18), 0.26, 0.12, 0.82, 0.62),
+        size = {0.34, 0.42}, positionType = Percent, position = {0.82, 0.6}},
+    menuText("endGameTitle", menuLabel("end.gameTitle", 36), 0.3, 0.08, 0.82, 0.45),
+    menuText("text", "", 0.3, 0.1, 0.82, 0.54),
+    menuButton("quit", "end.gameQuit", 0.82, 0.65),
+    menuButton("questionButton", "end.gameQuestion", 0.82, 0.74),
 }

@@ -74,7 +74,8 @@ Application::Application()
       m_loadingMenu(*this, m_globalMenu),
       m_prologueMenu(*this, m_menuTransition, m_globalMenu),
       m_endPrologueMenu(*this),
-      m_endGamePopUp(*this),
+      m_endGamePopUp(*this, m_videoPlayer),
+      m_endGameQuestion(*this, m_videoPlayer),
       m_running(false),
       m_lastWindowSize(0.0f, 0.0f, 0.0f),
       m_currentProfileIndex(-1),
@@ -124,6 +125,8 @@ Application::~Application()
 void Application::releaseServices()
 {
     releaseMusic();
+    m_endGamePopUp.onQuestionSignal.remove(this, &Application::onEndGameQuestion, 0.0f);
+    m_endGameQuestion.leave();
     m_videoPlayer.leave();
     writeOptions("options.xml");
     KaMainWindow::instance()->onActivationChanged.remove(this, &Application::onWindowActivation, 0.0f);
@@ -211,6 +214,7 @@ void Application::Create()
     kaSrand(static_cast<unsigned int>(KaRealTimer::systemTime() & 0xFFFFFFFFu));
     m_running = true;
     m_fadeTransition.onFadeFinishedSignal.add(this, &Application::onFadeFinished, 0.0f);
+    m_endGamePopUp.onQuestionSignal.add(this, &Application::onEndGameQuestion, 0.0f);
 
     const float ppi = KaMainWindow::pixelsPerInch();
     const float w = size.x / ppi;

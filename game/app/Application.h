@@ -13,6 +13,7 @@
 #include "foundation/KaVector.h"
 #include "media/KaMusic.h"
 #include "menus/EndGamePopUp.h"
+#include "menus/EndGameQuestion.h"
 #include "menus/EndPrologueMenu.h"
 #include "menus/FadeTransition.h"
 #include "menus/GlobalMenu.h"
@@ -96,6 +97,8 @@ public:
     // The end of a colour fade: the warp script's function of that name
     // ("OnFadeFinished" for none) runs, while a warp script exists.
     bool onFadeFinished(KaString name);
+    // The end-of-game pop-up's question button.
+    bool onEndGameQuestion();
     // The cursor sprite follows pointer 0.
     bool onMouseMove(unsigned int pointer);
     // A full-screen window that lost the focus is silent until it has it
@@ -152,6 +155,8 @@ public:
     KaVector3f32 screenCenter() override { return m_gameWarp.screenCenter(); }
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
+    void winProfileTrophy(const KaString& id) override;
+    void releaseTrophies() override;
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
     bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }
@@ -209,6 +214,7 @@ public:
     PrologueMenu& prologueMenu() { return m_prologueMenu; }
     EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
     EndGamePopUp& endGamePopUp() { return m_endGamePopUp; }
+    EndGameQuestion& endGameQuestion() { return m_endGameQuestion; }
     GameWarp& gameWarp() { return m_gameWarp; }
     LocFile& locFile() override { return m_locFile; }
     KaTimer& applicationClock() { return m_applicationClock; }
@@ -268,6 +274,7 @@ private:
     PrologueMenu m_prologueMenu;
     EndPrologueMenu m_endPrologueMenu;
     EndGamePopUp m_endGamePopUp;
+    EndGameQuestion m_endGameQuestion;
     KaSpriteLayout m_mouseCursor;
     LocFile m_locFile;
     GameOptions m_options;

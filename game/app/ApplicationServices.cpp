@@ -84,8 +84,30 @@ bool Application::onFadeFinished(KaString name)
     // The named function (or "OnFadeFinished") runs in the warp script,
     // which the game controller holds while a game runs; outside a game
     // there is none and nothing runs.
-    (void)name;
+    warpScript().execute(name.isEmpty() ? KaString("OnFadeFinished") : name);
     return false;
+}
+
+bool Application::onEndGameQuestion()
+{
+    m_endGameQuestion.enter();
+    return false;
+}
+
+void Application::winProfileTrophy(const KaString& id)
+{
+    TrophiesBrowser& trophies = m_gameWarp.inventoryMenu.trophiesBrowser;
+    trophies.Load();
+    trophies.loadFromBackup("trophies.xml");
+    m_gameWarp.notify.Load();
+    m_gameWarp.winTrophy(id);
+    trophies.saveToBackup("trophies.xml");
+}
+
+void Application::releaseTrophies()
+{
+    m_gameWarp.notify.unload();
+    m_gameWarp.inventoryMenu.trophiesBrowser.unload();
 }
 
 bool Application::onMouseMove(unsigned int pointer)

@@ -7,3 +7,11 @@
 // "%"; any other "%" stays as it is (the format is logged once). A format
 // without "%s" is returned without the value.
 KaString fillFormat(const KaString& format, const KaString& value);
+
+// True when the format holds exactly two "%d" and no other directive but
+// "%%": the only shape a score line from data may take.
+bool isTwoIntegerFormat(const KaString& format);
+// The format with its two "%d" replaced by first and second, in this order,
+// and "%%" by "%". Any other format is logged and the two numbers are given
+// plainly, "first second".
+KaString fillTwoIntegers(const KaString& format, int first, int second);

@@ -15,6 +15,16 @@ public:
     FadeTransition();
     ~FadeTransition() override;
 
+    // Fades the whole screen from one colour to the other over that many
+    // milliseconds, then fires onFadeFinishedSignal with the callback name.
+    // Nothing while a fade runs: the running one keeps its callback. A
+    // duration that is no finite number or is below 0 counts as 0.
+    void fadeToColor(float duration, const KaColor& from, const KaColor& to, const KaString& callback);
+    // The end of a fade: hidden again, the callback announced.
+    bool onFadeTransitionFinished();
+
+    // A white pixel stretched over the screen: its colour is the fade's.
+    KaSpriteLayout colorSprite;
     // Runs while a fade is under way; the game takes no key meanwhile.
     KaCurveAnim2<KaSpriteLayout, KaColor> colorAnimation;
     // The callback name of the fade that ended.

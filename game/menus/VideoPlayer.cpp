@@ -2,6 +2,7 @@
 
 #include "base/GameContext.h"
 #include "base/GuiLookup.h"
+#include "core/KaFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
@@ -14,6 +15,10 @@ const float kSkipOffScreen = 1.0f;
 const float kSkipOnScreen = 0.05f;
 // How long the skip button stays when nothing is clicked.
 const uint64_t kSkipShown = 3000000;
+// The speech line's backdrop stays up across gaps this short.
+const double kSubtitleGap = 2000000.0;
+// The game's music goes and comes back over this many milliseconds.
+const unsigned int kMusicFade = 2000;
 
 bool isRunning(const KaAnimation* animation)
 {
@@ -25,12 +30,17 @@ bool isRunning(const KaAnimation* animation)
 VideoPlayer::VideoPlayer(GameContext& context)
     : cursorHandling(true), skipWarpMode(false), skipAllowed(true), m_context(context)
 {
+    soundTrack.setChannelName("video");
+    subtitles.onTextChanged.add(this, &VideoPlayer::onSubtitlesText, 0.0f);
+    synthSubtitles.onTextChanged.add(this, &VideoPlayer::onSynthSubtitlesText, 0.0f);
     skipTimer.onAlarm.add(this, &VideoPlayer::onSkipTimeout, 0.0f);
 }
 
 VideoPlayer::~VideoPlayer()
 {
     skipTimer.onAlarm.remove(this, &VideoPlayer::onSkipTimeout, 0.0f);
+    synthSubtitles.onTextChanged.remove(this, &VideoPlayer::onSynthSubtitlesText, 0.0f);
+    subtitles.onTextChanged.remove(this, &VideoPlayer::onSubtitlesText, 0.0f);
     releaseVideo();
 }
 
@@ -91,6 +101,8 @@ void VideoPlayer::leave()
     if (!gui.loaded)
         return;
     releaseVideo();
+    subtitles.stop();
+    synthSubtitles.stop();
     gui.unload();
     setVisible(false);
 }
@@ -122,7 +134,23 @@ void VideoPlayer::showSkipWarp(bool skipWarp)
         skipTimer.start();
 }
 
-void VideoPlayer::playMovie(const KaString& video, const KaString& sound, const KaString&, const KaString&)
+void VideoPlayer::loadTrack(KaSubtitles& track, const char* layout, const char* format, const KaString& path,
+                            const KaString& fallback)
+{
+    if (!gui.loaded || !gui.textLayout(layout))
+        return;
+    track.textFormat = guiString(gui, format);
+    KaString file = KaString(KaPath(path));
+    if (file.isEmpty()) {
+        file = fallback;
+        if (!KaBaseFile::fileExists(file))
+            file = KaString();
+    }
+    track.load(file);
+}
+
+void VideoPlayer::playMovie(const KaString& video, const KaString& sound, const KaString& subtitlesPath,
+                            const KaString& synthSubtitlesPath)
 {
     KaSpriteLayout* sprite = gui.loaded ? guiSprite(gui, "video") : nullptr;
     // The movie playing is stopped first: its end is announced before the
@@ -133,7 +161,21 @@ void VideoPlayer::playMovie(const KaString& video, const KaString& sound, const 
     showSkipWarp(false);
     setSkipEnabled(true);
 
-    // A movie without a sound file plays in silence.
+    if (m_context.options().subtitles) {
+        KaPath srt(video);
+        srt.setExtension("srt");
+        KaPath synth(video);
+        synth.removeExtension();
+        KaString synthFile = KaString(synth);
+        synthFile.append("_synth.srt");
+        loadTrack(subtitles, "subtitles", "subtitlesTextFormat", subtitlesPath, KaString(srt));
+        loadTrack(synthSubtitles, "synthSubtitles", "synthSubtitlesTextFormat", synthSubtitlesPath, synthFile);
+    }
+
+    m_context.setMusicVolumeFactor(0.0f, kMusicFade);
+
+    // A movie without a sound file plays in silence, never the sound of
+    // the movie before.
     soundTrack.stop();
     if (!sound.isEmpty()) {
         soundTrack.load(KaPath(sound));
@@ -141,6 +183,8 @@ void VideoPlayer::playMovie(const KaString& video, const KaString& sound, const 
         soundTrack.volume(1.0f);
         soundTrack.play();
     }
+    subtitles.start();
+    synthSubtitles.start();
 
     currentVideo = video;
     if (sprite && sprite->load(KaPath(video)) && sprite->surface->hasFrames()) {
@@ -148,8 +192,8 @@ void VideoPlayer::playMovie(const KaString& video, const KaString& sound, const 
         sprite->setVisible(true);
         return;
     }
-    // A clip that cannot play ends at once, so that whoever waits for its
-    // end goes on.
+    // A clip that cannot play ends at once, as if played through, so that
+    // whoever waits for its end goes on.
     KaLog("[VideoPlayer] playMovie - can't play %s\n", video.c_str());
     closeVideo();
     KaLog("[VideoPlayer] onVideoStopped - %s\n", video.c_str());
@@ -166,7 +210,34 @@ void VideoPlayer::setSkipEnabled(bool enabled)
 
 bool VideoPlayer::isPlaying()
 {
+    KaSpriteLayout* video = gui.loaded ? gui.spriteLayout("video") : nullptr;
+    if (video && isRunning(&video->surface->frameAnimation))
+        return true;
     return soundTrack.isPlaying();
+}
+
+void VideoPlayer::setCursorHandling(bool handling)
+{
+    cursorHandling = handling;
+    m_context.mouseCursor().setVisible(handling);
+}
+
+bool VideoPlayer::onSubtitlesText(KaString text)
+{
+    if (KaITextLayout* line = gui.loaded ? gui.textLayout("subtitles") : nullptr)
+        line->setText(text);
+    if (!text.isEmpty())
+        guiSetVisible(gui, "subtitlesBackground", true);
+    else if (subtitles.timeToNextLine() > kSubtitleGap)
+        guiSetVisible(gui, "subtitlesBackground", false);
+    return false;
+}
+
+bool VideoPlayer::onSynthSubtitlesText(KaString text)
+{
+    if (KaITextLayout* line = gui.loaded ? gui.textLayout("synthSubtitles") : nullptr)
+        line->setText(text);
+    return false;
 }
 
 bool VideoPlayer::onVideoBackgroundButtonValidated()
@@ -265,6 +336,15 @@ KaString VideoPlayer::closeVideo()
         video->unload();
     }
     soundTrack.stop();
+    KaSubtitles* const tracks[] = {&subtitles, &synthSubtitles};
+    const char* const lines[] = {"subtitles", "synthSubtitles"};
+    for (int i = 0; i < 2; ++i) {
+        tracks[i]->stop();
+        tracks[i]->lines.clear();
+        if (KaITextLayout* line = gui.textLayout(lines[i]))
+            line->setText(KaString());
+    }
+    m_context.setMusicVolumeFactor(1.0f, kMusicFade);
     setVisible(false);
     return path;
 }

@@ -5,14 +5,13 @@
 // file of its own; a click on the screen slides the skip button in, and
 // validating it stops the movie, or, over a skippable sequence of the game,
 // only tells the game.
-//
-// Here: showing the screen, playing a movie with its sound track, the skip
-// button and the end of playback. The subtitles, the music's fade and the
-// screen's look come with the screen itself.
+// While a movie plays the game's music is ducked and its subtitles, when the
+// player wants them, show on two lines: speech and synthesised speech.
 #include "core/KaTimer.h"
 #include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
 #include "media/KaMusic.h"
+#include "media/KaSubtitles.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
 
@@ -40,8 +39,11 @@ public:
                    const KaString& synthSubtitles);
     // The background accepts clicks (the skip button can be had).
     void setSkipEnabled(bool enabled);
-    // The sound track plays.
+    // The clip's frames run or its sound track plays.
     bool isPlaying();
+    // Whether the screen hides and shows the mouse cursor; the cursor takes
+    // the same visibility at once.
+    void setCursorHandling(bool handling);
 
     // Click and animation handlers; all return false.
     bool onVideoBackgroundButtonValidated();
@@ -49,6 +51,9 @@ public:
     bool onSkipDownFinished();
     bool onSkipUpFinished();
     bool onSkipTimeout();
+    // A subtitle line to show, or an empty text to take it away.
+    bool onSubtitlesText(KaString text);
+    bool onSynthSubtitlesText(KaString text);
     // The clip's frames stopped (its end, a skip or a new movie), and its
     // natural end after that.
     bool onVideoStopped();
@@ -63,7 +68,10 @@ public:
     KaSignal1Param<KaString> onVideoStoppedSignal;
     KaSignal0Param onSkipWarpSignal;
     KaLuaGUI gui;
+    // On the "video" channel, so the player's video volume reaches it.
     KaMusic soundTrack;
+    KaSubtitles subtitles;
+    KaSubtitles synthSubtitles;
     // Runs while the screen is up; its alarm takes the skip button away.
     KaTimer skipTimer;
     // The screen hides the mouse cursor while it is up.
@@ -84,6 +92,10 @@ private:
     void releaseVideo();
     // The skip button goes, still or sliding, and its timer stops.
     void hideSkipButton();
+    // Reads a track for the clip when the screen has its line; a missing
+    // default file leaves the track empty.
+    void loadTrack(KaSubtitles& track, const char* layout, const char* format, const KaString& path,
+                   const KaString& fallback);
 
     GameContext& m_context;
 };

@@ -97,19 +97,6 @@ protected:
         scriptNotes().clear();
     }
 
-    // Each named function notes its name and its arguments.
-    void defineCallbacks(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names)
-            ASSERT_TRUE(runLua("function " + name +
-                               "(...) local s = \"" + name +
-                               "\" for _, a in ipairs({...}) do s = s .. \" \" .. tostring(a) end Note(s) end"));
-    }
-    bool runLua(const std::string& chunk)
-    {
-        return luaL_dostring(game().scriptContext.luaState(), chunk.c_str()) == 0;
-    }
-
     // A key as the window gets it from the keyboard, down then up, a frame
     // each.
     void typeKey(SDL_Keycode key) { harness->typeKey(key); }

@@ -225,6 +225,19 @@ void WarpGameTest::leaveGame()
     KaObject::deletePendingObjects();
 }
 
+void WarpGameTest::defineCallbacks(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        ASSERT_TRUE(runLua("function " + name +
+                           "(...) local s = \"" + name +
+                           "\" for _, a in ipairs({...}) do s = s .. \" \" .. tostring(a) end Note(s) end"));
+}
+
+bool WarpGameTest::runLua(const std::string& chunk)
+{
+    return luaL_dostring(game().scriptContext.luaState(), chunk.c_str()) == 0;
+}
+
 std::string WarpGameTest::logSince(size_t length) const
 {
     const std::string log = harness->log();

@@ -49,6 +49,10 @@ protected:
     void leaveGame();
     // The log from the given length on.
     std::string logSince(size_t length) const;
+    // Each named script function notes its name and its arguments.
+    void defineCallbacks(const std::vector<std::string>& names);
+    // A chunk run in the game's script state; false when it fails.
+    bool runLua(const std::string& chunk);
 
     // Files of the profile's folder.
     std::string profileFile(const std::string& name) const;

@@ -143,6 +143,30 @@ protected:
         }
     }
 
+    // The end of the demo.
+    std::string stringGlobal(const char* name)
+    {
+        lua_State* state = warp().scriptContext.luaState();
+        lua_getglobal(state, name);
+        const char* value = lua_tostring(state, -1);
+        const std::string text = value ? value : "(nil)";
+        lua_pop(state, 1);
+        return text;
+    }
+    std::string textOf(const char* name)
+    {
+        KaITextLayout* text = Application::instance()->videoPlayer().gui.textLayout(name);
+        return text ? text->text().c_str() : "(none)";
+    }
+    // The skip button slid in by a click on the screen, then validated.
+    void skip()
+    {
+        ASSERT_TRUE(game->click("videoBackgroundButton"));
+        ASSERT_TRUE(game->run(400000));
+        ASSERT_TRUE(game->shows("skipVideoButton"));
+        ASSERT_TRUE(game->click("skipVideoButton"));
+    }
+
     std::unique_ptr<GameHarness> game;
 };
 
@@ -366,6 +390,68 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
     wound = false;
     EXPECT_TRUE(warp().scriptContext.getGlobalBool("clockWound", wound) && wound);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, TheGardenTreeEndsTheDemoThroughAPanAFilmAndTheScorePopUp)
+{
+    toMainMenu();
+    Application& app = *Application::instance();
+    VideoPlayer& player = app.videoPlayer();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    clickMarker("3D\\Garden");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+
+    // A fade to black and back calls the garden's functions in order, and
+    // the bag's button takes no click meanwhile.
+    app.fadeTransition().fadeToColor(300.0f, KaColor(0, 0, 0, 0), KaColor(0, 0, 0, 255), "OnFadeToBlackFinished");
+    ASSERT_TRUE(game->click("inventoryButton"));
+    EXPECT_FALSE(warp().inventoryMenu.isOpened());
+    ASSERT_TRUE(game->run(400000));
+    app.fadeTransition().fadeToColor(300.0f, KaColor(0, 0, 0, 255), KaColor(0, 0, 0, 0), "OnFadeFromBlackFinished");
+    ASSERT_TRUE(game->run(400000));
+    EXPECT_EQ(stringGlobal("fadeCalls"), "toBlack;fromBlack;");
+
+    // The tree: a pan under the click-to-skip screen, without its backdrop.
+    KaLayout* tree = facingMarker("tree");
+    ASSERT_NE(tree, nullptr);
+    size_t before = game->log().size();
+    ASSERT_TRUE(game->click(tree));
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(player.visible());
+    EXPECT_FALSE(player.gui.spriteLayout("background")->visible());
+    skip();
+    expectInOrder({"[Garden] hit tree\n", "[Garden] the pan is skipped\n"}, before);
+    EXPECT_EQ(game->log().find("[Garden] the film", before), std::string::npos);
+
+    // The film, its subtitles read from the language folder, the music
+    // ducked while it plays.
+    EXPECT_EQ(player.currentVideo, "Movies/Garden.ogv");
+    EXPECT_FLOAT_EQ(app.musicVolumeFactor(), 0.0f);
+    EXPECT_EQ(player.subtitles.lines.size(), 2u);
+    EXPECT_EQ(player.synthSubtitles.lines.size(), 2u);
+    ASSERT_TRUE(game->run(500000));
+    EXPECT_NE(textOf("subtitles").find("The garden goes quiet."), std::string::npos) << textOf("subtitles");
+    EXPECT_NE(textOf("synthSubtitles").find("[a voice hums]"), std::string::npos) << textOf("synthSubtitles");
+    before = game->log().size();
+    skip();
+    ASSERT_TRUE(game->run(1500000));
+    const std::string log = game->log().substr(before);
+    const std::string over = "[Garden] the film Movies/Garden.ogv is over\n";
+    ASSERT_NE(log.find(over), std::string::npos) << log;
+    EXPECT_EQ(log.find(over, log.find(over) + 1), std::string::npos) << log;
+    EXPECT_FLOAT_EQ(app.musicVolumeFactor(), 1.0f);
+
+    // The end of the game: the pop-up over the main menu, then its closing
+    // film, then the main menu alone.
+    EXPECT_TRUE(game->shows("endGamePopUp"));
+    EXPECT_TRUE(game->shows("newGameButton"));
+    ASSERT_TRUE(game->click("quit"));
+    EXPECT_EQ(player.currentVideo, "Movies/Extro.ogv");
+    ASSERT_TRUE(game->run(2500000));
+    EXPECT_FALSE(player.visible());
+    EXPECT_FALSE(game->shows("endGamePopUp"));
+    EXPECT_TRUE(game->shows("newGameButton"));
 }
 
 } // namespace
