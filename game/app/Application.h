@@ -152,6 +152,8 @@ public:
     KaVector3f32 screenCenter() override { return m_gameWarp.screenCenter(); }
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
+    void winProfileTrophy(const KaString& id) override;
+    void releaseTrophies() override;
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
     bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }

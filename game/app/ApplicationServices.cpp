@@ -88,6 +88,22 @@ bool Application::onFadeFinished(KaString name)
     return false;
 }
 
+void Application::winProfileTrophy(const KaString& id)
+{
+    TrophiesBrowser& trophies = m_gameWarp.inventoryMenu.trophiesBrowser;
+    trophies.Load();
+    trophies.loadFromBackup("trophies.xml");
+    m_gameWarp.notify.Load();
+    m_gameWarp.winTrophy(id);
+    trophies.saveToBackup("trophies.xml");
+}
+
+void Application::releaseTrophies()
+{
+    m_gameWarp.notify.unload();
+    m_gameWarp.inventoryMenu.trophiesBrowser.unload();
+}
+
 bool Application::onMouseMove(unsigned int pointer)
 {
     if (pointer != 0)

@@ -122,6 +122,12 @@ public:
     virtual KaVector3f32 screenCenter() = 0;
     // The warp effects' ill fade: that many pulses (0 ends none that runs).
     virtual void setIllFade(int pulses) = 0;
+    // The end of the game's score trophy: the profile's trophies and the
+    // notifications are read, the trophy is won (its notification shows
+    // when it is new) and the profile's trophies are written back.
+    virtual void winProfileTrophy(const KaString& id) = 0;
+    // The notifications' GUI and the trophies' catalogue are let go again.
+    virtual void releaseTrophies() = 0;
     // The menus' cross-fade has closed its first curtain on the named menu.
     virtual KaSignal1Param<KaString>& menuTransitionFinished() = 0;
 

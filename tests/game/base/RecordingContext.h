@@ -2,6 +2,7 @@
 // A context that records what the pages ask of the application, for the
 // tests of the pages on their own (menus and journal alike: it stands on
 // game/base alone).
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,13 @@ public:
     void setScore(int value) override { calls.push_back("setScore " + std::to_string(value)); }
     KaVector3f32 screenCenter() override { return centre; }
     void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
+    void winProfileTrophy(const KaString& id) override
+    {
+        calls.push_back("winProfileTrophy " + text(id));
+        if (profile >= 0 && profile < 5 && wonTrophies.insert(text(id)).second)
+            ++summaries[profile].trophies;
+    }
+    void releaseTrophies() override { calls.push_back("releaseTrophies"); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
     bool telephoneVisible() override { return telephoneShown; }
     void telephoneHidePerso() override { calls.push_back("telephone hidePerso"); }
@@ -134,6 +142,8 @@ public:
     bool hasHowTo = false;
     bool telephoneShown = false;
     ProfileSummary summaries[5];
+    // The trophies won through winProfileTrophy, each counted once.
+    std::set<std::string> wonTrophies;
 };
 
 } // namespace katest
