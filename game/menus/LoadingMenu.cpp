@@ -109,6 +109,8 @@ KaPath LoadingMenu::savePath(const SaveButton& saveButton) const
 
 void LoadingMenu::enter()
 {
+    // An entry without a leave: the old buttons go before their GUI.
+    deleteSaveButtons();
     gui.load("GUI/LoadingMenu.lua");
     m_background.enter(true);
     if (KaLayout* root = guiNode(gui, "menu"))
@@ -116,7 +118,6 @@ void LoadingMenu::enter()
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &LoadingMenu::onQuitButton, 0.0f);
 
-    deleteSaveButtons();
     const LocFile& texts = m_context.locFile();
     for (int i = 0;; ++i) {
         const KaString name = numberedName("", i);
