@@ -1,4 +1,4 @@
--- The attic, where the prologue plays: a chest that does not open yet.
+-- The attic, where the prologue plays: opening its chest ends it.
 -- Each callback tells the log what the player does before it acts.
 atticVisits = (atticVisits or 0) + 1
 
@@ -15,6 +15,9 @@ end
 function OnWarpObjectHit(name)
     print("[Attic] hit " .. name)
     if name == "chest" then
-        print("[Attic] the chest is locked")
+        -- Its opening ends the prologue: the end-of-prologue page follows.
+        print("[Attic] the chest opens: the prologue is over")
+        AddScore(20)
+        FinishGame()
     end
 end

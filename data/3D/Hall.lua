@@ -46,6 +46,8 @@ function OnWarpObjectHit(name)
         TakeObject("key")
         SetMarker("key", -1)
         print("[Hall] took the key")
+        -- A save of its own for the load page's strip.
+        SaveGame("0.xml")
         -- Points and a trophy for the first object found.
         AddScore(10)
         WinTrophy("I_trophy_001")

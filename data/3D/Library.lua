@@ -5,6 +5,8 @@ libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Library] enter, visit " .. libraryVisits)
+    -- Each visit keeps a save of its own for the load page's strip.
+    SaveGame("1.xml")
     enterHouse()
     SetMarker("Hall", 1)
     AnimationSetToStart("clock", true)

@@ -31,6 +31,7 @@
 #include "journal/Notify.h"
 #include "journal/Question2.h"
 #include "base/ParticleEffect.h"
+#include "base/ProfileFiles.h"
 #include "media/KaMusic.h"
 #include "menus/WarpEffect.h"
 #include "menus/WarpTutorial.h"
@@ -177,7 +178,7 @@ public:
     // a time record with at least one try.
     bool savedPuzzleQualifies(const KaString& recordName);
     // The largest save file read.
-    static const unsigned long long kMaxSaveFileSize = 4u << 20;
+    static const unsigned long long kMaxSaveFileSize = kMaxGameSaveSize;
 
     // ------------------------------------------------------- the services
     // The score as the value's bits, shown without animation: in the

@@ -5,6 +5,10 @@
 #include "foundation/KaPath.h"
 #include "foundation/KaString.h"
 
+// The largest game save read (the game's own and the load page's); larger
+// ones are refused whole.
+inline constexpr unsigned long long kMaxGameSaveSize = 4u << 20;
+
 // "Profile<index>/<file name>": a profile's file, relative to the save
 // folder.
 KaPath profileFileName(int profile, const KaString& fileName);

@@ -4,7 +4,13 @@
 
 bool startGame(GameContext& context, bool prologue, const KaString& saveFile, const char* page)
 {
-    if (context.loadInGameGui(prologue, false) && context.load(saveFile))
+    return startGame(context, prologue, false, saveFile, page);
+}
+
+bool startGame(GameContext& context, bool prologue, bool keepCombinations, const KaString& saveFile,
+               const char* page)
+{
+    if (context.loadInGameGui(prologue, keepCombinations) && context.load(saveFile))
         return true;
     KaLog("[%s] the game could not start, back to the menu\n", page);
     context.unloadInGameGui();

@@ -8,6 +8,10 @@
 // screen behind: logged under the page's name, false, and the caller puts
 // its page back.
 bool startGame(GameContext& context, bool prologue, const KaString& saveFile, const char* page);
+// The same, keeping the found medicine combinations when asked (the main
+// game after the prologue).
+bool startGame(GameContext& context, bool prologue, bool keepCombinations, const KaString& saveFile,
+               const char* page);
 
 // The profile corner: "profilButton" and "avatarButton" lead to the profile
 // page and let the click through to what lies beneath, and only the active
