@@ -15,16 +15,27 @@ credits = "<section style=\"center\" />"
     .. heading("Engine and game") .. "the KaGame developers<br/><br/>"
     .. heading("Pictures, sounds and scenes") .. "made at build time by the project's own tools<br/><br/>"
     .. heading("Lettering") .. "the DejaVu fonts<br/><br/>"
-    .. heading("Libraries") .. "SDL2, OpenAL Soft, Lua, TinyXML, FreeType, zlib, libpng, libjpeg,<br/>"
-    .. "Ogg, Vorbis and Theora<br/><br/>"
+    .. heading("Libraries") .. "SDL2, OpenAL Soft, Lua, TinyXML, FreeType,<br/>"
+    .. "zlib, libpng, libjpeg, Ogg, Vorbis and Theora<br/><br/>"
     .. heading("Thanks") .. "to everyone who played it to the end"
 
 KaSpriteLayout{
     name = "menu", image = "2D/Menus/black.png", sizeType = Percent, size = {1, 1},
-    KaTextLayout{name = "text", sizeType = Percent, size = {0.8, 0.9}, positionType = Percent,
+    KaTextLayout{name = "text", sizeType = Percent, size = {0.6, 0.9}, positionType = Percent,
         position = {0.5, 1}, anchor = {0.5, 0}, text = credits, wrapMode = MultiLine,
-        textSizeType = Proportional, textSizeProportionalToWidth = 820},
-    menuButton("quitButton2", "menu.back", 0.84, 0.92),
+        textSizeType = Proportional, textSizeProportionalToWidth = 614},
+    -- In the corner, clear of the text.
+    KaButtonLayout{
+        name = "quitButton2", sizeType = Percent, size = {0.16, 0.0729}, positionType = Percent,
+        position = {0.9, 0.94},
+        upLayout = KaSpriteLayout{name = "quitButton2Up", image = "2D/Menus/button_up.png", sizeType = Percent,
+            size = {1, 1}},
+        downLayout = KaSpriteLayout{name = "quitButton2Down", image = "2D/Menus/button_down.png",
+            sizeType = Percent, size = {1, 1}},
+        rollOverLayout = KaSpriteLayout{name = "quitButton2Over", image = "2D/Menus/button_over.png",
+            sizeType = Percent, size = {1, 1}},
+        menuText("quitButton2Label", menuLabel("menu.back", 22), 1, 0.6, 0.5, 0.55, 164),
+    },
 }
 
 KaLayoutPositionLinearAnimation{name = "scrollTextPositionAnim", duration = 16000, startValue = {0.5, 1},

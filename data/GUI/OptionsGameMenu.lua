@@ -11,15 +11,17 @@ local function leftLabel(key, size)
         .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
 end
 
--- A box with its six looks and its label to the right of it.
+-- A box with its six looks and its label to the right of it, on a row of
+-- their own.
 local function optionBox(name, key, y)
     local function look(state, file)
         return KaSpriteLayout{name = name .. state, image = "2D/Menus/Options/" .. file .. ".png",
             sizeType = Percent, size = {1, 1}}
     end
-    return KaCheckboxLayout{
-            name = name, sizeType = Percent, size = {0.047, 0.0625}, positionType = Percent,
-            position = {0.3, y},
+    return KaLayout{
+        name = name .. "Row", sizeType = Percent, size = {1, 0.0625}, positionType = Percent, position = {0.5, y},
+        KaCheckboxLayout{
+            name = name, sizeType = Percent, size = {0.047, 1}, positionType = Percent, position = {0.3, 0.5},
             activeLayout = look("Ticked", "box_on"),
             unactiveLayout = look("Clear", "box_off"),
             activeDisabledLayout = look("TickedDisabled", "box_on_disabled"),
@@ -27,7 +29,8 @@ local function optionBox(name, key, y)
             activeRollOverLayout = look("TickedOver", "box_on_over"),
             unactiveRollOverLayout = look("ClearOver", "box_off_over"),
         },
-        menuText(name .. "Label", leftLabel(key, 24), 0.4, 0.06, 0.55, y + 0.008, 410)
+        menuText(name .. "Label", leftLabel(key, 24), 0.4, 1, 0.55, 0.62, 410),
+    }
 end
 
 menuPage("optionsGame", "options.general",
