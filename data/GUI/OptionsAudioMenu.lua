@@ -11,11 +11,6 @@ videoTestPath = "Sounds/Options/videoTest.ogg"
 
 local segments = 10
 
-local function leftLabel(key, size)
-    return "<section style=\"left\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
-        .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
-end
-
 local function stepButton(name, file, x)
     local function look(state, suffix)
         return KaSpriteLayout{name = name .. state, image = "2D/Menus/Options/" .. file .. suffix .. ".png",
@@ -30,7 +25,7 @@ local function row(channel, key, y)
     local children = {
         name = channel .. "Sprite", image = "2D/Menus/Options/row.png", sizeType = Percent,
         size = {0.72, 0.085}, positionType = Percent, position = {0.5, y},
-        menuText(channel .. "Label", leftLabel(key, 22), 0.25, 0.6, 0.16, 0.56, 184),
+        menuText(channel .. "Label", menuLeftLabel(key, 22), 0.25, 0.6, 0.16, 0.56, 184),
         stepButton(channel .. "VolumeMinusButton", "minus", 0.34),
     }
     for i = 0, segments - 1 do

@@ -5,12 +5,6 @@ dofile("GUI/MenuStyle.lua")
 
 musicPath = "Sounds/Music/menu.ogg"
 
--- A label read from the left, at the given size.
-local function leftLabel(key, size)
-    return "<section style=\"left\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
-        .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
-end
-
 -- A box with its six looks and its label to the right of it, on a row of
 -- their own.
 local function optionBox(name, key, y)
@@ -29,7 +23,7 @@ local function optionBox(name, key, y)
             activeRollOverLayout = look("TickedOver", "box_on_over"),
             unactiveRollOverLayout = look("ClearOver", "box_off_over"),
         },
-        menuText(name .. "Label", leftLabel(key, 24), 0.4, 1, 0.55, 0.62, 410),
+        menuText(name .. "Label", menuLeftLabel(key, 24), 0.4, 1, 0.55, 0.62, 410),
     }
 end
 
