@@ -10,7 +10,9 @@
 // a frame while the wipe's curtains play over it (at most 1.25 times the
 // still frame) and the frame of a screen capture (the capture's own drawing
 // and copy, then the frame that shows it, with the capture alone beneath);
-// each far inside 16.7 ms.
+// each far inside 16.7 ms. Last the wipe from the main menu to the options
+// page: the frame in which it switches the pages (the main menu left and
+// the options page entered, under 16.7 ms) and its median other frame.
 //
 //   menu_bench [rounds]
 #include <chrono>
@@ -121,6 +123,8 @@ bool bareStartUp(int width, int height)
 struct FrameTimes
 {
     std::vector<double> still, wipe, capture, captureOnly;
+    // The wipe to the options page: the frame that switches, the others.
+    std::vector<double> optionsSwitch, optionsWipe;
     KaVector3f32 size;
 };
 
@@ -133,8 +137,23 @@ double timedTurn(bool& ok)
     return since(start);
 }
 
+// Loop turns while the wipe plays; the turn in which the page is entered
+// goes to switching, the others to frames.
+void timeWipe(MenuTransition& transition, const KaLuaGUI& page, std::vector<double>& switching,
+              std::vector<double>& frames, bool& ok)
+{
+    const Clock::time_point start = Clock::now();
+    while (ok && transition.visible() && since(start) < 5.0) {
+        const bool before = page.loaded;
+        const double t = timedTurn(ok);
+        (!before && page.loaded ? switching : frames).push_back(t);
+    }
+    ok = ok && page.loaded;
+}
+
 // The menu's frames, in rounds: still frames, one whole wipe (a target no
-// page answers, so the menu stays), then captures with their fades.
+// page answers, so the menu stays), then captures with their fades, then
+// the wipe to the options page and back.
 bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& times)
 {
     bool ok = false;
@@ -166,11 +185,18 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
                 while (ok && transition.visible() && since(fade) < 5.0)
                     timedTurn(ok);
             }
+            app->mainMenu().onOptionsButton();
+            timeWipe(transition, app->optionsMenu().gui, times.optionsSwitch, times.optionsWipe, ok);
+            // Back, for the next round (not counted).
+            std::vector<double> ignored;
+            app->optionsMenu().onQuitButton();
+            timeWipe(transition, app->mainMenu().gui, ignored, ignored, ok);
         }
         gameShutDown();
         gameReleaseLeftovers();
     });
-    return ok && !times.still.empty() && !times.wipe.empty() && !times.capture.empty();
+    return ok && !times.still.empty() && !times.wipe.empty() && !times.capture.empty() &&
+           !times.optionsSwitch.empty() && !times.optionsWipe.empty();
 }
 
 } // namespace
@@ -282,6 +308,13 @@ int main(int argc, char* argv[])
     const double captureOnly = kabench::median(times.captureOnly);
     std::printf("%-28s %12.2f %12.2f %s\n", "  of which the capture", captureOnly * 1e3, captureOnly / still,
                 "(its frame drawn, then copied)");
-    allOk = allOk && still < frameBudget && wipeOk && captureOk;
+    const double optionsSwitch = kabench::median(times.optionsSwitch);
+    const double optionsWipe = kabench::median(times.optionsWipe);
+    const bool optionsOk = optionsSwitch < frameBudget;
+    std::printf("%-28s %12.2f %12.2f %s\n", "options wipe: switch frame", optionsSwitch * 1e3, optionsSwitch / still,
+                optionsOk ? "within 16.7 ms" : "OVER 16.7 ms");
+    std::printf("%-28s %12.2f %12.2f %s\n", "options wipe: median frame", optionsWipe * 1e3, optionsWipe / still,
+                "(the curtains over the pages)");
+    allOk = allOk && still < frameBudget && wipeOk && captureOk && optionsOk;
     return allOk ? 0 : 2;
 }

@@ -11,6 +11,12 @@ function menuLabel(key, size)
         .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
 end
 
+-- The same read from the left.
+function menuLeftLabel(key, size)
+    return "<section style=\"left\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
+        .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"
+end
+
 -- A text: name, markup, size and position as shares of its parent, and its
 -- width in a 1024-pixel-wide window (that of a child of the page when none
 -- is given).

@@ -12,6 +12,7 @@
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "media/KaMusic.h"
+#include "menus/Credits.h"
 #include "menus/EndGamePopUp.h"
 #include "menus/EndGameQuestion.h"
 #include "menus/EndPrologueMenu.h"
@@ -21,6 +22,8 @@
 #include "menus/MainMenu.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuTransition.h"
+#include "menus/OptionsAudioMenu.h"
+#include "menus/OptionsGameMenu.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PrologueMenu.h"
 #include "menus/ProfileMenu.h"
@@ -157,6 +160,13 @@ public:
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
     void winProfileTrophy(const KaString& id) override;
     void releaseTrophies() override;
+    void loadTrophies() override;
+    void saveTrophies() override;
+    void loadNotify() override;
+    void unloadNotify() override;
+    bool notifyShowing() override;
+    KaSignal0Param& notifyQueueEmptied() override;
+    void winTrophy(const KaString& id) override;
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
     bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }
@@ -210,6 +220,9 @@ public:
     HowTo& howTo() { return m_howTo; }
     MainMenu& mainMenu() { return m_mainMenu; }
     OptionsMenu& optionsMenu() { return m_optionsMenu; }
+    OptionsGameMenu& optionsGameMenu() { return m_optionsGameMenu; }
+    OptionsAudioMenu& optionsAudioMenu() { return m_optionsAudioMenu; }
+    Credits& credits() { return m_credits; }
     LoadingMenu& loadingMenu() { return m_loadingMenu; }
     PrologueMenu& prologueMenu() { return m_prologueMenu; }
     EndPrologueMenu& endPrologueMenu() { return m_endPrologueMenu; }
@@ -270,6 +283,9 @@ private:
     HowTo m_howTo;
     MainMenu m_mainMenu;
     OptionsMenu m_optionsMenu;
+    OptionsGameMenu m_optionsGameMenu;
+    OptionsAudioMenu m_optionsAudioMenu;
+    Credits m_credits;
     LoadingMenu m_loadingMenu;
     PrologueMenu m_prologueMenu;
     EndPrologueMenu m_endPrologueMenu;

@@ -128,6 +128,18 @@ public:
     virtual void winProfileTrophy(const KaString& id) = 0;
     // The notifications' GUI and the trophies' catalogue are let go again.
     virtual void releaseTrophies() = 0;
+    // The trophies and the notifications outside a game (the credits award
+    // a trophy): the catalogue and the profile's won list read; the
+    // notifications put up, whether one shows, and the news that the last
+    // has gone; then both taken down, the won list written back first.
+    virtual void loadTrophies() = 0;
+    virtual void saveTrophies() = 0;
+    virtual void loadNotify() = 0;
+    virtual void unloadNotify() = 0;
+    virtual bool notifyShowing() = 0;
+    virtual KaSignal0Param& notifyQueueEmptied() = 0;
+    // A trophy not yet won is won, announced and saved with the next save.
+    virtual void winTrophy(const KaString& id) = 0;
     // The menus' cross-fade has closed its first curtain on the named menu.
     virtual KaSignal1Param<KaString>& menuTransitionFinished() = 0;
 

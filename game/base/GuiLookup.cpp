@@ -47,6 +47,11 @@ KaSpriteLayout* guiSprite(const KaLuaGUI& gui, const KaString& name)
     return checked(gui.spriteLayout(name), gui, name, "sprite");
 }
 
+KaCheckboxLayout* guiCheckbox(const KaLuaGUI& gui, const KaString& name)
+{
+    return checked(gui.checkboxLayout(name), gui, name, "check box");
+}
+
 KaITextLayout* guiText(const KaLuaGUI& gui, const KaString& name)
 {
     return checked(gui.textLayout(name), gui, name, "text layout");

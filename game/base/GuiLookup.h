@@ -10,6 +10,7 @@ KaILayout* guiLayout(const KaLuaGUI& gui, const KaString& name);
 KaLayout* guiNode(const KaLuaGUI& gui, const KaString& name);
 KaButtonLayout* guiButton(const KaLuaGUI& gui, const KaString& name);
 KaSpriteLayout* guiSprite(const KaLuaGUI& gui, const KaString& name);
+KaCheckboxLayout* guiCheckbox(const KaLuaGUI& gui, const KaString& name);
 KaITextLayout* guiText(const KaLuaGUI& gui, const KaString& name);
 KaLuaGUI::AnchorAnimation* guiAnchorAnimation(const KaLuaGUI& gui, const KaString& name);
 KaLuaGUI::PositionAnimation* guiPositionAnimation(const KaLuaGUI& gui, const KaString& name);

@@ -1,25 +1,35 @@
 #pragma once
-// The options page. Here it shows its page over the menu background with
-// its music, and its quit button wipes back to the main menu; the pages its
-// other buttons lead to come later.
+// The options page: its buttons wipe to the general and audio options pages
+// and back to the main menu, and cross-fade to the credits.
 #include "base/GameContext.h"
 #include "ui/KaLuaGUI.h"
 
+class Credits;
 class GlobalMenu;
 class MenuTransition;
+class OptionsAudioMenu;
+class OptionsGameMenu;
 
 class OptionsMenu
 {
 public:
-    OptionsMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background);
+    // The pages it leads to are the holder's; they are not used before the
+    // first enter.
+    OptionsMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background,
+                OptionsGameMenu& gameOptions, OptionsAudioMenu& audioOptions, Credits& credits);
     ~OptionsMenu();
 
-    // Every caller passes the entry mode 1 (the wipe has covered the screen).
+    // Mode 1 after the wipe or a cross-fade; mode 2 slides the buttons in
+    // one after another.
     void enter(int mode);
     void leave();
 
-    bool onQuitButton();
     bool onTransitionAnimFinished(KaString name);
+    bool onGeneralOptionsButton();
+    bool onAudioOptionsButton();
+    bool onQuitButton();
+    bool onCreditsButton();
+    bool onTranslationsFinished(KaString name);
 
     KaLuaGUI gui;
 
@@ -30,4 +40,7 @@ private:
     GameContext& m_context;
     MenuTransition& m_transition;
     GlobalMenu& m_background;
+    OptionsGameMenu& m_gameOptions;
+    OptionsAudioMenu& m_audioOptions;
+    Credits& m_credits;
 };

@@ -17,7 +17,7 @@ protected:
         katest::writeFile(work + "/page.lua",
                           "title = \"Hello\"\ncount = 3\n"
                           "KaLayout{name = \"root\", KaButtonLayout{name = \"ok\"},\n"
-                          "  KaSpriteLayout{name = \"picture\"}, KaTextLayout{name = \"label\", text = \"\"}}\n");
+                          "  KaSpriteLayout{name = \"picture\"}, KaCheckboxLayout{name = \"box\"}, KaTextLayout{name = \"label\", text = \"\"}}\n");
         katest::quietly([this] { gui.load("page.lua"); });
     }
     void TearDown() override
@@ -36,6 +36,7 @@ TEST_F(GuiLookupTest, FindsWhatTheScriptHas)
         EXPECT_TRUE(guiNode(gui, "root"));
         EXPECT_TRUE(guiButton(gui, "ok"));
         EXPECT_TRUE(guiSprite(gui, "picture"));
+        EXPECT_TRUE(guiCheckbox(gui, "box"));
         EXPECT_TRUE(guiText(gui, "label"));
         EXPECT_EQ(guiString(gui, "title"), "Hello");
         guiSetVisible(gui, "ok", false);
@@ -51,6 +52,7 @@ TEST_F(GuiLookupTest, NamesWhatItLacksOnce)
     const std::string first = katest::capturedStdout([this] {
         EXPECT_FALSE(guiButton(gui, "cancel"));
         EXPECT_FALSE(guiSprite(gui, "ok"));
+        EXPECT_FALSE(guiCheckbox(gui, "picture"));
         EXPECT_EQ(guiString(gui, "count"), "");
         EXPECT_EQ(guiString(gui, "missing"), "");
         guiSetVisible(gui, "cancel", true);
@@ -59,6 +61,7 @@ TEST_F(GuiLookupTest, NamesWhatItLacksOnce)
     EXPECT_EQ(first,
               "[GUI] page.lua has no button \"cancel\"\n"
               "[GUI] page.lua has no sprite \"ok\"\n"
+              "[GUI] page.lua has no check box \"picture\"\n"
               "[GUI] page.lua has no text value \"count\"\n"
               "[GUI] page.lua has no text value \"missing\"\n");
     const std::string again = katest::capturedStdout([this] {

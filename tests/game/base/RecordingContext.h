@@ -97,6 +97,13 @@ public:
     }
     void releaseTrophies() override { calls.push_back("releaseTrophies"); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
+    void loadTrophies() override { calls.push_back("loadTrophies"); }
+    void saveTrophies() override { calls.push_back("saveTrophies"); }
+    void loadNotify() override { calls.push_back("loadNotify"); }
+    void unloadNotify() override { calls.push_back("unloadNotify"); }
+    bool notifyShowing() override { return notifyShown; }
+    KaSignal0Param& notifyQueueEmptied() override { return queueEmptied; }
+    void winTrophy(const KaString& id) override { calls.push_back("winTrophy " + text(id)); }
     bool telephoneVisible() override { return telephoneShown; }
     void telephoneHidePerso() override { calls.push_back("telephone hidePerso"); }
     void telephoneStartSpeaking(const KaString* avatar) override { telephone("startSpeaking", avatar); }
@@ -134,6 +141,9 @@ public:
     uint32_t gameScore = 0;
     KaVector3f32 centre = KaVector3f32(512.0f, 384.0f, 0.0f);
     KaSignal1Param<KaString> transitionFinished;
+    // What the notifications answer, and their queue's news.
+    bool notifyShown = false;
+    KaSignal0Param queueEmptied;
     // What the game's start answers.
     bool gameScreen = true;
     bool gameLoads = true;

@@ -16,7 +16,7 @@
 #include "menus/GlobalMenu.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuTransition.h"
-#include "menus/OptionsMenu.h"
+#include "OptionsPages.h"
 #include "menus/PrologueMenu.h"
 #include "ui/KaButtonLayout.h"
 
@@ -92,7 +92,8 @@ protected:
 
 TEST_F(MenuSubPagesGlTest, TheOptionsPageWipesBackToTheMainMenu)
 {
-    OptionsMenu options(context, *transition, *background);
+    katest::OptionsPages pages(context, *transition, *background);
+    OptionsMenu& options = pages.options;
     std::string log = katest::capturedStdout([&] { options.enter(1); });
     EXPECT_NE(log.find("[OptionsMenu] enter\n"), std::string::npos);
     EXPECT_TRUE(underBackground(options.gui, "options"));
@@ -100,7 +101,7 @@ TEST_F(MenuSubPagesGlTest, TheOptionsPageWipesBackToTheMainMenu)
     context.calls.clear();
 
     // Other pages' wipes leave it up.
-    quietly([&] { transition->onTransitionAnimFinished.call("audio"); });
+    quietly([&] { transition->onTransitionAnimFinished.call("loading"); });
     EXPECT_TRUE(options.gui.loaded);
     // Without curtain pictures the wipe ends at once.
     log = katest::capturedStdout([&] { options.gui.buttonLayout("quitButton")->onValidatedSignal.call(); });
