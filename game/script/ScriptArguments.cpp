@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -184,4 +185,21 @@ bool ScriptArguments::toBoolean(int position, bool byDefault) const
     if (absent(position))
         return byDefault;
     return lua_toboolean(m_state, position) != 0;
+}
+
+KaString ScriptArguments::toConstKaString(int position) const
+{
+    void* block = lua_touserdata(m_state, position);
+    if (!block || lua_rawlen(m_state, position) < sizeof(const KaString*))
+        return KaString();
+    const KaString* text = nullptr;
+    std::memcpy(&text, block, sizeof text);
+    return text ? *text : KaString();
+}
+
+void ScriptArguments::pushConstKaString(lua_State* state, const KaString* text)
+{
+    void* block = lua_newuserdata(state, sizeof text);
+    std::memcpy(block, &text, sizeof text);
+    luaL_setmetatable(state, kConstKaString);
 }

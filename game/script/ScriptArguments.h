@@ -75,6 +75,15 @@ public:
     uint8_t toByte(int position, uint8_t byDefault = 0) const;
     float toFloat(int position, float byDefault = 0.0f) const;
     bool toBoolean(int position, bool byDefault = false) const;
+    // The string a value of the engine's string type points to (as
+    // tolua++ keeps it: the userdata holds a pointer to the object); the
+    // empty string for a block too small or a null pointer. Only after
+    // isConstKaString passed.
+    KaString toConstKaString(int position) const;
+    // Pushes a value of the type "const KaString" pointing to the text, as
+    // tolua++ pushes a user type; the caller keeps the text alive while the
+    // state holds the value.
+    static void pushConstKaString(lua_State* state, const KaString* text);
 
     // Runs the game's side of the call; a C++ exception becomes a Lua
     // error instead of going through Lua's frames.

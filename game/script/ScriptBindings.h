@@ -10,6 +10,11 @@
 int noArgumentBinding(lua_State* state, const char* function, void (*run)());
 // One string, no result.
 int stringBinding(lua_State* state, const char* function, void (*run)(const KaString&));
+// A string and a boolean, no result.
+int stringBooleanBinding(lua_State* state, const char* function, void (*run)(const KaString&, bool));
+// A string and an optional string (default empty), no result.
+int stringOptionalStringBinding(lua_State* state, const char* function,
+                                void (*run)(const KaString&, const KaString&));
 // One number truncated to an int, no result.
 int intBinding(lua_State* state, const char* function, void (*run)(int));
 // No argument, a boolean.

@@ -67,9 +67,12 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {11, "StartAnimation"},
         {12, "AnimationSetToEnd"},
         {13, "AnimationSetToStart"},
+        {14, "DrawText"},
+        {15, "ForceDrawText"},
         {17, "PlayTutorial"},
         {18, "DrawTutorialText"},
         {19, "HideTutorial"},
+        {20, "SetQCMText"},
         {21, "ChangeWarp"},
         {26, "SaveGame"},
         {27, "EnableSaves"},
@@ -84,13 +87,40 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {36, "SetFOV"},
         {37, "LoadSprite"},
         {38, "UnloadSprite"},
+        {39, "PushAnswer"},
         {40, "FinishGame"},
+        {41, "ShowDocument"},
+        {42, "HideDocument"},
+        {43, "SetDocumentLayoutPosition"},
+        {44, "SetDocumentLayoutVisible"},
+        {45, "SetDocumentLayoutEnable"},
+        {46, "SetDocumentSpriteImage"},
+        {47, "SetDocumentSpritePlay"},
+        {48, "SetDocumentSpriteFade"},
+        {49, "AddDocument"},
+        {50, "ClearImportantDocuments"},
+        {51, "SetImportantDocument"},
         {52, "SetViewAngleXLimits"},
         {53, "SetViewAngleYLimits"},
         {54, "AddRandomSound"},
         {55, "PlayRandomSound"},
         {56, "StopRandomSound"},
         {57, "OpenURL"},
+        {58, "AddDiaryPage"},
+        {59, "AddDiaryPageWithoutNotification"},
+        {60, "ShowDiaryPage"},
+        {61, "SetDiaryPage"},
+        {62, "SetDiaryPageLayoutVisible"},
+        {63, "NotifyDiary"},
+        {68, "InitDialog"},
+        {69, "HideDialog"},
+        {70, "HideQuitDialog"},
+        {71, "PushAnswer"},
+        {72, "SetAnswerCalled"},
+        {73, "HideAnswers"},
+        {82, "AddObjective"},
+        {83, "AddObjectiveWithoutNotification"},
+        {84, "CompleteObjective"},
         {109, "SetScore"},
         {110, "GetScore"},
         {111, "AddScore"},
@@ -130,10 +160,15 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     lua_pop(state, 1);
     EXPECT_EQ(openGameScriptApi(state), 1);
     EXPECT_EQ(lua_gettop(state), 0);
+    // A name set twice holds its later row's binding.
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(rows[i].name);
+        lua_CFunction winner = rows[i].binding;
+        for (size_t j = i + 1; j < count; ++j)
+            if (std::string(rows[j].name) == rows[i].name)
+                winner = rows[j].binding;
         lua_getglobal(state, rows[i].name);
-        EXPECT_EQ(lua_tocfunction(state, -1), rows[i].binding);
+        EXPECT_EQ(lua_tocfunction(state, -1), winner);
         lua_pop(state, 1);
     }
     luaL_getmetatable(state, "const KaString");
@@ -248,6 +283,22 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"LoadSprite('a', 'b')", "LoadSprite", 2, "string", "(null)"},
         {"UnloadSprite()", "UnloadSprite", 1, "[no object]", "string"},
         {"UnloadSprite(false)", "UnloadSprite", 1, "boolean", "string"},
+        // A line names its voice; the character is a number.
+        {"DrawText('dialog.hello')", "DrawText", 2, "[no object]", "string"},
+        {"DrawText('dialog.hello', 'hello.ogg', 'first')", "DrawText", 3, "string", "number"},
+        {"ForceDrawText('dialog.hello', 'hello.ogg', 1, '', '', '', 1)", "ForceDrawText", 7, "number", "(null)"},
+        {"InitDialog()", "InitDialog", 1, "[no object]", "string"},
+        {"SetAnswerCalled('a', 1)", "SetAnswerCalled", 2, "number", "boolean"},
+        {"HideQuitDialog(1)", "HideQuitDialog", 1, "number", "boolean"},
+        {"HideQuitDialog(true, false)", "HideQuitDialog", 2, "boolean", "(null)"},
+        // Tested though it does nothing.
+        {"SetImportantDocument()", "SetImportantDocument", 1, "[no object]", "string"},
+        {"ClearImportantDocuments('a')", "ClearImportantDocuments", 1, "string", "(null)"},
+        {"SetDocumentSpriteFade('s', 255, 0)", "SetDocumentSpriteFade", 4, "[no object]", "number"},
+        {"SetDocumentSpriteFade('s', 255, nil, 500)", "SetDocumentSpriteFade", 3, "nil", "number"},
+        {"ShowDocument('letter', 1)", "ShowDocument", 2, "number", "boolean"},
+        {"CompleteObjective('a', 'b', 'c')", "CompleteObjective", 3, "string", "(null)"},
+        {"SetDiaryPageLayoutVisible('notes', 'button0')", "SetDiaryPageLayoutVisible", 3, "[no object]", "boolean"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -321,6 +372,34 @@ TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
         {"NbPuzzleWon", "N"},
         {"NbPuzzleWonInTime", "n"},
         {"GetPrologueSaveVariable", "s"},
+        {"DrawText", "ssNSSS"},
+        {"ForceDrawText", "ssNSSS"},
+        {"SetQCMText", "s"},
+        {"InitDialog", "sS"},
+        {"HideDialog", ""},
+        {"SetAnswerCalled", "sB"},
+        {"HideAnswers", ""},
+        {"HideQuitDialog", "B"},
+        {"ShowDocument", "sB"},
+        {"HideDocument", ""},
+        {"SetDocumentLayoutPosition", "snn"},
+        {"SetDocumentLayoutVisible", "sb"},
+        {"SetDocumentLayoutEnable", "sb"},
+        {"SetDocumentSpriteImage", "ss"},
+        {"SetDocumentSpritePlay", "sb"},
+        {"SetDocumentSpriteFade", "snnn"},
+        {"AddDocument", "s"},
+        {"SetImportantDocument", "s"},
+        {"ClearImportantDocuments", ""},
+        {"AddDiaryPage", "s"},
+        {"AddDiaryPageWithoutNotification", "s"},
+        {"ShowDiaryPage", "s"},
+        {"SetDiaryPage", "s"},
+        {"SetDiaryPageLayoutVisible", "ssb"},
+        {"NotifyDiary", "s"},
+        {"AddObjective", "sS"},
+        {"AddObjectiveWithoutNotification", "sS"},
+        {"CompleteObjective", "sS"},
     };
     openGameScriptApi(state);
     struct Kind
@@ -383,6 +462,46 @@ TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
             const std::string code = call(f.name, more);
             EXPECT_EQ(run(code), argumentError(f.name, extra, value[0] == 'n' ? "nil" : "table", "(null)")) << code;
         }
+    }
+}
+
+TEST_F(GameScriptApiTest, PushAnswerTakesAnIdAndAFileAndFallsBackToTheEngineStringForm)
+{
+    openGameScriptApi(state);
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    std::vector<lua_CFunction> bindings;
+    for (size_t i = 0; i < count; ++i)
+        if (std::string(rows[i].name) == "PushAnswer")
+            bindings.push_back(rows[i].binding);
+    ASSERT_EQ(bindings.size(), 2u);
+    lua_getglobal(state, "PushAnswer");
+    EXPECT_EQ(lua_tocfunction(state, -1), bindings[1]);
+    lua_pop(state, 1);
+
+    const KaString id("answer.hello");
+    ScriptArguments::pushConstKaString(state, &id);
+    lua_setglobal(state, "constId");
+    // Whatever fits neither form fails as the engine string form does.
+    struct Case
+    {
+        const char* code;
+        int position;
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PushAnswer()", 1, "[no object]", "const KaString"},
+        {"PushAnswer({})", 1, "table", "const KaString"},
+        {"PushAnswer(true)", 1, "boolean", "const KaString"},
+        {"PushAnswer('a', 'b', 'c')", 1, "string", "const KaString"},
+        {"PushAnswer('a', {})", 1, "string", "const KaString"},
+        {"PushAnswer(nil, nil, nil)", 1, "nil", "value"},
+        {"PushAnswer(constId, 'GUI/answer.lua')", 2, "string", "(null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), argumentError("PushAnswer", c.position, c.given, c.expected));
     }
 }
 
@@ -501,6 +620,35 @@ TEST_F(GameScriptApiTest, TheEngineStringTypeIsTestedAsAValue)
     }
     EXPECT_EQ(run("TakesKaString(constText)"), "");
     EXPECT_EQ(run("TakesKaString(text)"), "");
+}
+
+// Gives back the text of its engine string value.
+int echoKaStringBinding(lua_State* state)
+{
+    ScriptArguments a(state, "EchoKaString");
+    if (!a.isConstKaString(1) || !a.isNoObject(2))
+        return a.raiseError();
+    const KaString text = a.toConstKaString(1);
+    lua_pushstring(state, text.c_str());
+    return 1;
+}
+
+TEST_F(GameScriptApiTest, AnEngineStringValueGivesTheTextItPointsTo)
+{
+    openGameScriptApi(state);
+    lua_register(state, "EchoKaString", echoKaStringBinding);
+    const KaString hello("hello");
+    ScriptArguments::pushConstKaString(state, &hello);
+    lua_setglobal(state, "hello");
+    ScriptArguments::pushConstKaString(state, nullptr);
+    lua_setglobal(state, "none");
+    // A block too small for a pointer.
+    lua_newuserdata(state, 1);
+    luaL_setmetatable(state, "const KaString");
+    lua_setglobal(state, "small");
+    EXPECT_EQ(run("assert(EchoKaString(hello) == 'hello')"), "");
+    EXPECT_EQ(run("assert(EchoKaString(none) == '')"), "");
+    EXPECT_EQ(run("assert(EchoKaString(small) == '')"), "");
 }
 
 // Its call throws, as the game's side never does.

@@ -1,0 +1,207 @@
+// The keeper's scene of the demo, as a player meets it in the library
+// through the warp script and the game's Lua interface: the objective
+// added on arrival, the three lines in order with "OnDialogFinished" once
+// for each, the question's two answers (the popup's quit button hidden until
+// one is chosen), the chosen answer reaching "OnAnswered" and its reply,
+// the letter given and opened without the bag, its button filling the
+// diary and completing the objective, and, talking again, the answer
+// chosen before shaded.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaMarker3.h"
+
+namespace {
+
+class DemoConversationGlTest : public katest::DemoScriptTest
+{
+protected:
+    static Dialog2& dialog() { return warp().dialog; }
+    static Question2& question() { return warp().question; }
+    static DocumentsViewer& viewer() { return warp().documentsViewer; }
+
+    // The marker's button, the view turned as the player drags it to the
+    // first side where it shows; then clicked.
+    void clickMarker(const char* name)
+    {
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setPitch(0.0f);
+            warp().setYaw(yaw);
+            ASSERT_TRUE(game->step());
+            KaMarker3* marker = warp().globalWarp.markerByName(name);
+            if (!marker || !marker->button || !marker->button->worldVisible())
+                continue;
+            const KaVector2s32 at = game->centre(marker->button);
+            const KaVector3f32 size = KaMainWindow::instance()->size();
+            if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y)) {
+                ASSERT_TRUE(game->click(marker->button));
+                return;
+            }
+        }
+        FAIL() << "no marker " << name << " on screen";
+    }
+
+    // A click on the object itself, the view turned (as the player drags
+    // it) until the object is under the window's centre.
+    void clickObject(const char* name)
+    {
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        const int x = int(size.x / 2), y = int(size.y / 2);
+        for (float pitch : {0.0f, -10.0f, -20.0f, 10.0f}) {
+            for (float yaw = -180.0f; yaw < 180.0f; yaw += 10.0f) {
+                warp().setPitch(pitch);
+                warp().setYaw(yaw);
+                game->moveMouse(x, y);
+                if (warp().globalWarp.pickedObjectName() != name)
+                    continue;
+                // Held still, so that a press drags nothing.
+                ASSERT_TRUE(game->run(100000));
+                game->pressMouse(x, y);
+                game->releaseMouse(x, y);
+                return;
+            }
+        }
+        FAIL() << "no object " << name << " in sight";
+    }
+
+    // The texts appear in the log in this order from 'from' on.
+    void expectInOrder(std::initializer_list<std::string> texts, size_t from)
+    {
+        const std::string log = game->log();
+        size_t at = from;
+        for (const std::string& text : texts) {
+            const size_t found = log.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after:\n" << log.substr(from);
+            at = found + text.size();
+        }
+    }
+
+    static std::string objectives()
+    {
+        std::string out;
+        const KaArray<ObjectifData> lines = warp().inventoryMenu.objectivesBrowser.root.collectLines(0);
+        for (unsigned int i = 0; i < lines.size(); ++i)
+            out += std::string(lines[i].visible ? "" : "-") + lines[i].id.c_str() + "\n";
+        return out;
+    }
+
+    // The keeper's question is up with its two answers.
+    bool answersOffered()
+    {
+        return until([] { return question().answers.size() == 2 && question().isLockButtonVisible(); }, 20.0);
+    }
+
+    bool clickAnswer(unsigned int index)
+    {
+        KaButtonLayout* button = question().answers[index]->answerLayout();
+        return button && button->worldVisible() && game->click(static_cast<KaLayout*>(button));
+    }
+};
+
+TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonFillsTheDiary)
+{
+    // Into the library: its objective is added and announced.
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    EXPECT_EQ(objectives(), "objective.keeper\n");
+
+    // The keeper: three lines, each ended before the next one starts.
+    size_t before = game->log().size();
+    clickObject("keeper");
+    ASSERT_TRUE(dialog().isLockButtonVisible());
+    EXPECT_EQ(dialog().backgroundName, "Dialogs/LibraryRoom");
+    ASSERT_TRUE(answersOffered());
+    // Each line's end is heard once the next one has started.
+    expectInOrder({"[Library] hit keeper\n", "[Library] the keeper talks\n",
+                   "[Dialog2] launchNextDialog - id: dialog.keeper.1\n",
+                   "[Dialog2] launchNextDialog - id: dialog.keeper.2\n", "[Library] line dialog.keeper.1 over\n",
+                   "[Dialog2] launchNextDialog - id: dialog.keeper.3\n", "[Library] line dialog.keeper.2 over\n",
+                   "[Library] line dialog.keeper.3 over\n"},
+                  before);
+    const std::string log = game->log().substr(before);
+    for (const char* line : {"dialog.keeper.1", "dialog.keeper.2", "dialog.keeper.3"}) {
+        SCOPED_TRACE(line);
+        const std::string over = std::string("[Library] line ") + line + " over\n";
+        const size_t first = log.find(over);
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_EQ(log.find(over, first + 1), std::string::npos);
+    }
+    // The portrait of character 1 and the keeper's talking head.
+    EXPECT_EQ(dialog().current.character, 1);
+    EXPECT_EQ(dialog().current.media, "Keeper");
+    EXPECT_TRUE(dialog().current.question);
+    // No way out but an answer.
+    KaILayout* quit = question().gui.layout("quit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->visible());
+    EXPECT_FALSE(question().answers[0]->called);
+
+    // The first answer: its reply, then the dialog closes and the letter
+    // opens without the bag.
+    before = game->log().size();
+    ASSERT_TRUE(clickAnswer(0));
+    EXPECT_TRUE(quit->visible());
+    ASSERT_TRUE(until([] { return viewer().hasDocument(); }, 20.0));
+    expectInOrder({"[Library] answered answer.keeper.book\n", "[Dialog2] launchNextDialog - id: dialog.keeper.book\n",
+                   "[Library] line dialog.keeper.book over\n"},
+                  before);
+    EXPECT_EQ(game->log().find("dialog.keeper.light", before), std::string::npos);
+    EXPECT_FALSE(dialog().isLockButtonVisible());
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(viewer().worldVisible());
+    EXPECT_EQ(viewer().name, "letter");
+    EXPECT_EQ(viewer().parent(),
+              dynamic_cast<KaI3DObject2*>(warp().inGameGui.layout("documentViewerWithoutInventoryAccess")));
+    ASSERT_EQ(warp().inventoryMenu.documentsBrowser.documents().size(), 1u);
+
+    // A click turns to the second image; its button keeps the notes.
+    game->moveMouse(20, 20);
+    game->pressMouse(20, 20);
+    game->releaseMouse(20, 20);
+    ASSERT_TRUE(game->run(250000));
+    ASSERT_EQ(viewer().level, 1);
+    ASSERT_TRUE(until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
+    KaButtonLayout* keep = viewer().documentGui.buttonLayout("button0");
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(keep)));
+    Diary& diary = warp().inventoryMenu.diary;
+    ASSERT_EQ(diary.pages.size(), 3u);
+    EXPECT_EQ(objectives(), "-objective.keeper\n");
+    // The diary's notification, then the objective's.
+    ASSERT_EQ(warp().notify.queue.size(), 1u);
+    EXPECT_EQ(warp().notify.queue[0].id, "NotifyCompleteObjective");
+    ASSERT_TRUE(until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
+
+    // The button again: the diary holds the notes, so no diary notification;
+    // only the objective's.
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(keep)));
+    EXPECT_EQ(diary.pages.size(), 3u);
+    EXPECT_EQ(warp().notify.queue.size(), 0u);
+    ASSERT_TRUE(warp().notify.isShowing());
+    play("AddDiaryPage('notes')");
+    EXPECT_EQ(warp().notify.queue.size(), 0u);
+    play("HideDocument()");
+
+    // Talking again: the answer chosen before is shaded, the other not.
+    clickObject("keeper");
+    ASSERT_TRUE(answersOffered());
+    EXPECT_TRUE(question().answers[0]->called);
+    EXPECT_TRUE(question().answers[0]->gui.layout("shadow")->visible());
+    EXPECT_FALSE(question().answers[1]->called);
+    before = game->log().size();
+    ASSERT_TRUE(clickAnswer(1));
+    ASSERT_TRUE(until([] { return !dialog().isLockButtonVisible(); }, 20.0));
+    expectInOrder({"[Library] answered answer.keeper.light\n", "[Library] line dialog.keeper.light over\n"}, before);
+    // The letter is given once.
+    EXPECT_FALSE(viewer().hasDocument());
+    EXPECT_EQ(warp().inventoryMenu.documentsBrowser.documents().size(), 1u);
+    EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+} // namespace

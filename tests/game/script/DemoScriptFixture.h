@@ -1,0 +1,74 @@
+#pragma once
+// A new game on the demo data with the game's interface installed, and a
+// way to run script code in it as the warp script's callbacks run: in a
+// coroutine of the warp script state, a script error logged and the game
+// going on.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "script/GameScriptApi.h"
+
+namespace katest {
+
+class DemoScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new GameHarness(KA_DEMO_DIR, freshDir(testName())));
+        writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        ASSERT_TRUE(game->startNewGame());
+        ASSERT_TRUE(warp().inGame);
+    }
+
+    void TearDown() override { game.reset(); }
+
+    static Application& app() { return *Application::instance(); }
+    static GameWarp& warp() { return app().gameWarp(); }
+
+    // Runs the code; returns the log lines it wrote.
+    std::string script(const std::string& code)
+    {
+        const size_t before = game->log().size();
+        lua_State* state = warp().scriptContext.luaState();
+        EXPECT_EQ(luaL_loadbuffer(state, code.data(), code.size(), "=step"), LUA_OK);
+        lua_setglobal(state, "TestStep");
+        warp().warpScript.execute("TestStep");
+        const std::string log = game->log();
+        return log.size() > before ? log.substr(before) : std::string();
+    }
+    // The same, for code that must run without a script error.
+    void play(const std::string& code)
+    {
+        const std::string log = script(code);
+        EXPECT_EQ(log.find("KaLuaThread::_resume"), std::string::npos) << code << "\n" << log;
+    }
+    // The error a failed argument test logs, as a step at line 1 raises it.
+    static std::string argumentError(const char* function, int position, const char* given, const char* expected)
+    {
+        return std::string("step:1: error in function '") + function + "'.\n     argument #" +
+               std::to_string(position) + " is '" + given + "'; '" + expected + "' expected.\n";
+    }
+
+    // Frames until the condition holds; voices play in real time.
+    bool until(const std::function<bool()>& condition, double seconds = 15.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end || !game->step())
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<GameHarness> game;
+};
+
+} // namespace katest
