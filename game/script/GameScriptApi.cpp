@@ -1,6 +1,7 @@
 #include "GameScriptApi.h"
 
 #include "core/KaLua.h"
+#include "PuzzleFunctions.h"
 #include "SceneFunctions.h"
 #include "ScoreFunctions.h"
 #include "ScriptArguments.h"
@@ -68,6 +69,7 @@ const GameScriptFunction kFunctions[] = {
     {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
     {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
     {163, "SkipWarp", SkipWarpBinding},
+    {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
 
 } // namespace
