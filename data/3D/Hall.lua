@@ -1,6 +1,7 @@
 -- The hall, where a new game starts: a lamp, a battery and a key to take
--- (the lamp and the battery light each other up in the bag), and the doors
--- to the library (right) and the garden (back). Each callback tells the
+-- (the lamp and the battery light each other up in the bag), a chest shut
+-- by a padlock on the left wall with its combination on a note beside it,
+-- and the doors to the library (right) and the garden (back). Each callback tells the
 -- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
 
@@ -23,6 +24,9 @@ function OnWarpEnter()
         PutObject("key")
         SetMarker("key", 0)
     end
+    PutObject("note")
+    PutObject("chest")
+    SetMarker("chest", chestOpen and -1 or 0)
     if hallVisits > 1 then
         -- Back from another room: the view turns to the front wall.
         LookAt(180, 0, 1000)
@@ -51,6 +55,10 @@ function OnWarpObjectHit(name)
         -- Points and a trophy for the first object found.
         AddScore(10)
         WinTrophy("I_trophy_001")
+    elseif name == "chest" then
+        if not chestOpen then
+            PuzzleCadenasStart()
+        end
     elseif name == "lamp" or name == "battery" then
         -- Into the bag, like the key; the recipe "LightTheLamp" joins them.
         TakeObject(name)
@@ -61,4 +69,24 @@ end
 
 function OnLookAtFinished()
     print("[Hall] looking at the front wall")
+end
+
+-- The padlock's outcomes: opened, skipped (open all the same) or left.
+function PuzzleCadenasWin()
+    print("[Hall] the padlock opens, tries " .. NbPuzzleTries("PuzzleCadenas"))
+    chestOpen = true
+    padlockSolved = true
+    SetMarker("chest", -1)
+end
+
+function PuzzleCadenasSkip()
+    print("[Hall] the padlock is skipped")
+    chestOpen = true
+    padlockSkipped = true
+    SetMarker("chest", -1)
+end
+
+function PuzzleCadenasExit()
+    padlockExits = (padlockExits or 0) + 1
+    print("[Hall] the padlock stays shut, left " .. padlockExits .. " times")
 end

@@ -197,7 +197,7 @@ public:
     // localisation table lacks the id; else an open menu bar closes and a
     // tutorial on screen goes first.
     void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
-                      const KaString& background, const KaString& frames, bool force);
+                      const KaString& background, const KaString& frames, bool force) override;
     // The localised texts of the "+"-separated ids, joined by "<br/>", on
     // the tutorial panel under the ids; an id the table lacks adds nothing
     // (logged), and nothing shows when none has a text.

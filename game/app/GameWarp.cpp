@@ -57,6 +57,8 @@ GameWarp::GameWarp(Application& application)
       dialog(application),
       warpTutorial(application),
       tutorialPlaying(false),
+      puzzleCadenas(application, puzzleTimeHandler),
+      puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
       savesEnabled(false),
@@ -121,6 +123,13 @@ GameWarp::~GameWarp()
 KaLayout* GameWarp::inGameLayout(const char* name) const
 {
     return dynamic_cast<KaLayout*>(inGameGui.layout(name));
+}
+
+KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
+{
+    KaArray<PuzzlePlace> places;
+    places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
+    return places;
 }
 
 KaString GameWarp::missingInGameNames()
@@ -189,6 +198,13 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
 
     inGameGui.buttonLayout("helpButton")->setVisible(false);
 
+    // Closed, each starts a new game.
+    const KaArray<PuzzlePlace> places = puzzlePlaces();
+    for (unsigned int i = 0; i < places.size(); ++i) {
+        inGameLayout(places[i].parent)->addChild(places[i].puzzle);
+        places[i].puzzle->reset();
+    }
+
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialog.Load();
     dialogLayout->addChild(&dialog);
@@ -256,6 +272,14 @@ void GameWarp::unloadInGameGui()
         }
     }
 
+    // Every open puzzle closes, with its overlay and its input callbacks,
+    // without calling the script; then every puzzle leaves the screen.
+    const KaArray<PuzzlePlace> places = puzzlePlaces();
+    for (unsigned int i = 0; i < places.size(); ++i) {
+        places[i].puzzle->leave();
+        if (KaI3DObject2* holder = places[i].puzzle->parent())
+            holder->removeChild(places[i].puzzle);
+    }
     puzzleTimeHandler.leave();
     puzzleTimeHandler.records.clear();
 

@@ -37,6 +37,7 @@
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
@@ -355,6 +356,9 @@ public:
     KaArray<WaitTimer*> waits;
     WarpEffect warpEffect;
     ParticleEffect particleEffect;
+    // The puzzles come before the time records they use: none of them
+    // touches the records while it is built or destroyed.
+    PuzzleCadenas puzzleCadenas;
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
@@ -427,6 +431,13 @@ private:
     bool readSave(const KaString& fileName, KaPath& warpPath);
     void writeOwnElements(TiXmlNode* document);
     void readOwnElements(const TiXmlDocument& document);
+    // Every puzzle screen with the in-game layout it lies in.
+    struct PuzzlePlace
+    {
+        Puzzle* puzzle;
+        const char* parent;
+    };
+    KaArray<PuzzlePlace> puzzlePlaces();
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
     // The score on the menu bar: in the main game after the prologue's

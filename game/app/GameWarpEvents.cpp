@@ -227,9 +227,11 @@ bool GameWarp::onEscapeKey(KaKey& key)
 bool GameWarp::isScreenFree(bool inventoryKey)
 {
     // The puzzles that hold the screen, and the four only the bag's key
-    // waits for, come with the puzzles.
-    (void)inventoryKey;
+    // waits for, come with the puzzles; a puzzle with time records holds
+    // both keys.
     if (!inGameGui.loaded)
+        return false;
+    if (puzzleTimeHandler.overlayShown || (inventoryKey && puzzleCadenas.isRunning()))
         return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)

@@ -85,6 +85,10 @@ public:
 
     // The localisation table of the language in use.
     virtual LocFile& locFile() = 0;
+    // A localised line in the dialog box with its voice under
+    // "Sounds/Dialogs/"; nothing when the table lacks the id.
+    virtual void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                              const KaString& background, const KaString& frames, bool force) = 0;
 
     // "versionString" of "Texts/Version.lua".
     virtual const KaString& versionString() const = 0;

@@ -3,6 +3,7 @@
 #include "core/KaLua.h"
 #include "DialogFunctions.h"
 #include "JournalFunctions.h"
+#include "PuzzleFunctions.h"
 #include "SceneFunctions.h"
 #include "ScoreFunctions.h"
 #include "ScriptArguments.h"
@@ -100,6 +101,7 @@ const GameScriptFunction kFunctions[] = {
     {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
     {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
     {163, "SkipWarp", SkipWarpBinding},
+    {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
 
 } // namespace

@@ -51,6 +51,12 @@ public:
     }
     ProfileSummary profileSummary(int p) override { return p >= 0 && p < 5 ? summaries[p] : ProfileSummary(); }
     LocFile& locFile() override { return texts; }
+    void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
+                      const KaString& background, const KaString& frames, bool force) override
+    {
+        calls.push_back("launchDialog " + text(id) + " " + text(voice) + " " + std::to_string(character) + " [" +
+                        text(media) + "|" + text(background) + "|" + text(frames) + "] " + (force ? "1" : "0"));
+    }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }
     const KaString& versionString() const override { return version; }

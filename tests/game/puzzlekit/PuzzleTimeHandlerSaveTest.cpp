@@ -4,12 +4,20 @@
 #include <tinyxml.h>
 
 #include "KaTestXml.h"
+#include "base/RecordingContext.h"
 #include "core/KaXml.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 
 namespace {
 
 using katest::printedXml;
+
+// The records need no context; the handler holds one.
+katest::RecordingContext& context()
+{
+    static katest::RecordingContext c;
+    return c;
+}
 
 PuzzleTimeHandler::PuzzleTimeData record(const char* name, int played, int tries, bool skipped, bool won)
 {
@@ -24,7 +32,7 @@ PuzzleTimeHandler::PuzzleTimeData record(const char* name, int played, int tries
 
 TEST(PuzzleTimeHandlerSaveTest, RecordsAreSavedInOrderAndReplaceThoseHeldWhenRead)
 {
-    PuzzleTimeHandler handler;
+    PuzzleTimeHandler handler(context());
     handler.records.pushBack(record("PuzzleTurner", 75, 2, false, true));
     handler.records.pushBack(record("PuzzleCircuit", 12, 1, true, false));
     TiXmlDocument document;
@@ -34,7 +42,7 @@ TEST(PuzzleTimeHandlerSaveTest, RecordsAreSavedInOrderAndReplaceThoseHeldWhenRea
                                  "<Puzzle name=\"PuzzleCircuit\" played=\"12\" try=\"1\" skip=\"1\" win=\"0\" />"
                                  "</PuzzleTimeHandler>");
 
-    PuzzleTimeHandler again;
+    PuzzleTimeHandler again(context());
     again.records.pushBack(record("PuzzleOld", 1, 1, false, false));
     again.load(document.FirstChildElement("PuzzleTimeHandler"));
     TiXmlDocument resaved;
@@ -51,7 +59,7 @@ TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
                                      "<Puzzle played=\"9\"/>"
                                      "<Other name=\"B\"/>"
                                      "</PuzzleTimeHandler>"));
-    PuzzleTimeHandler handler;
+    PuzzleTimeHandler handler(context());
     handler.load(document.RootElement());
     ASSERT_EQ(handler.records.size(), 2u);
     const PuzzleTimeHandler::PuzzleTimeData& a = handler.records[0];
@@ -67,7 +75,7 @@ TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
 
 TEST(PuzzleTimeHandlerSaveTest, ARecordIsFoundByItsExactName)
 {
-    PuzzleTimeHandler handler;
+    PuzzleTimeHandler handler(context());
     handler.records.pushBack(record("PuzzleTurner", 1, 1, false, false));
     handler.records.pushBack(record("PuzzleKaragozFull", 2, 1, false, false));
     struct Case
@@ -90,7 +98,7 @@ namespace {
 
 TEST(PuzzleTimeHandlerCountTest, WonPuzzlesAreCountedWithinALimitAndShortestFirstWithinATotal)
 {
-    PuzzleTimeHandler handler;
+    PuzzleTimeHandler handler(context());
     // Won in 300, 40, 100 and 0 seconds; one lost, one skipped.
     handler.records.pushBack(record("a", 300, 1, false, true));
     handler.records.pushBack(record("b", 40, 2, false, true));

@@ -143,6 +143,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {159, "TestFileFlagSystemFlag"},
         {160, "IsContinueFromEndPrologue"},
         {163, "SkipWarp"},
+        {177, "PuzzleCadenasStart"},
     };
     size_t count = 0;
     const GameScriptFunction* rows = gameScriptFunctions(count);
@@ -208,6 +209,7 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"EnableSaves('true')", "EnableSaves", 1, "string", "boolean"},
         {"EnableSaves(true, false)", "EnableSaves", 2, "boolean", "(null)"},
         {"FinishGame(1)", "FinishGame", 1, "number", "(null)"},
+        {"PuzzleCadenasStart(1)", "PuzzleCadenasStart", 1, "number", "(null)"},
         {"FinishGame(nil)", "FinishGame", 1, "nil", "(null)"},
         {"PutObject()", "PutObject", 1, "[no object]", "string"},
         {"PutObject(print)", "PutObject", 1, "function", "string"},

@@ -1,0 +1,136 @@
+// The puzzle screens on the demo data: the demo run to its main menu, a
+// game's in-game screen built, then, round after round, each puzzle opened,
+// drawn in one loop turn and closed, next to the bare work it stands on:
+// its GUI script and the time records' overlay loaded, their pictures put
+// on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
+// at most 1.25 times its bare work. Each puzzle adds its row to kPuzzles.
+//
+//   puzzle_bench [rounds]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KaBench.h"
+#include "KaBenchGame.h"
+#include "app/Application.h"
+#include "app/GameMain.h"
+#include "foundation/KaPath.h"
+#include "platform/KaPlatformSystem.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+// The most a puzzle may cost, in its bare work.
+const double kRatio = 1.25;
+
+double timed(const std::function<void()>& work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Row
+{
+    std::string name;
+    std::vector<double> puzzle;
+    std::vector<double> bare;
+};
+
+// The padlock's bare work: its script and the overlay's under the puzzles'
+// layout, the wheels' pictures, one turn drawing them, both unloaded.
+void barePadlock(KaLayout& parent)
+{
+    KaLuaGUI padlock;
+    KaLuaGUI overlay;
+    padlock.load("Puzzles/PuzzleCadenas/PuzzleCadenas.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    KaLayout* root = dynamic_cast<KaLayout*>(padlock.layout("PuzzleCadenas"));
+    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
+    if (root)
+        parent.addChild(root);
+    if (skip)
+        parent.addChild(skip);
+    for (int i = 0; i < 4; ++i) {
+        const KaString n = KaString().format("%d", i);
+        KaSpriteLayout* sprite = padlock.spriteLayout("molette" + n + "Sprite");
+        if (sprite)
+            sprite->load(KaPath(padlock.value("molette" + n).toString() + "0010.png"));
+    }
+    gameLoopTurn();
+    padlock.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string root = std::filesystem::temp_directory_path().string() + "/puzzle_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    kabench::usePlayer(root, 0);
+    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
+
+    Row padlock{"padlock", {}, {}};
+    bool ok = false;
+    kabench::withoutOutput([&] {
+        if (gameStartUp(program.c_str()) != 0)
+            return;
+        Application* app = Application::instance();
+        if (kabench::runToMainMenu()) {
+            app->mainMenu().leave();
+            app->globalMenu().leave();
+            GameWarp& warp = app->gameWarp();
+            KaLayout* puzzles = nullptr;
+            if (warp.loadInGameGui(false, false))
+                puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
+            if (puzzles) {
+                ok = true;
+                for (unsigned r = 0; r < rounds; ++r) {
+                    padlock.puzzle.push_back(timed([&] {
+                        warp.puzzleCadenas.enter();
+                        gameLoopTurn();
+                        warp.puzzleCadenas.leave();
+                        gameLoopTurn();
+                    }));
+                    padlock.bare.push_back(timed([&] { barePadlock(*puzzles); }));
+                    ok = ok && !warp.puzzleCadenas.isRunning();
+                }
+                ok = ok && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds);
+            }
+        }
+        gameShutDown();
+        kaPlatformRestoreStandardStreams();
+        gameReleaseLeftovers();
+    });
+    if (!ok) {
+        std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
+        return 1;
+    }
+    std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
+    std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
+    bool within = true;
+    for (const Row* row : {&padlock}) {
+        const double ours = kabench::median(row->puzzle);
+        const double bare = kabench::median(row->bare);
+        const double ratio = ours / bare;
+        within = within && ratio <= kRatio;
+        std::printf("%-12s %12.3f %12.3f %8.2f %s\n", row->name.c_str(), ours, bare, ratio,
+                    ratio <= kRatio ? "within 1.25" : "OVER 1.25");
+    }
+    std::fflush(stdout);
+    return within ? 0 : 2;
+}

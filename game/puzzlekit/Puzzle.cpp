@@ -1,0 +1,212 @@
+#include "Puzzle.h"
+
+#include "PuzzleTimeHandler.h"
+#include "base/GuiLookup.h"
+#include "core/KaLua.h"
+#include "foundation/KaLog.h"
+#include "ui/KaButtonLayout.h"
+#include "warp/KaGlobalWarp3.h"
+
+namespace {
+
+const int64_t kSecond = 1000000;
+const char* const kCursor = "2D/arrow6.png";
+
+} // namespace
+
+Puzzle::Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings)
+    : playedTime(0),
+      m_context(context),
+      m_timeHandler(timeHandler),
+      m_settings(settings),
+      m_clearedInGame(false),
+      m_hidMarkers(false)
+{
+    victoryTimer.onAlarm.add(this, &Puzzle::onWin);
+}
+
+Puzzle::~Puzzle()
+{
+}
+
+void Puzzle::enter()
+{
+    const KaString& name = m_settings.name;
+    if (gui.loaded) {
+        KaLog("[Puzzle] enter - %s is open already\n", name.c_str());
+        return;
+    }
+
+    m_clearedInGame = m_settings.clearsInGame && m_context.inGame();
+    if (m_clearedInGame)
+        m_context.setInGame(false);
+    if (m_settings.setsCursor)
+        m_context.setCursor(kCursor);
+    KaGlobalWarp3& warps = m_context.globalWarp();
+    m_hidMarkers = m_settings.hidesMarkers && warps.currentWarp();
+    if (m_hidMarkers)
+        warps.setMarkersVisible(false);
+
+    setName(m_settings.layoutName.isEmpty() ? name : m_settings.layoutName);
+    setSizeType(Percent);
+    setSize(KaVector3f32(1.0f, 1.0f, userSize().z));
+
+    KaString script;
+    script.format("Puzzles/%s/%s.lua", name.c_str(), name.c_str());
+    gui.load(script);
+    KaLayout* root = m_settings.rootIsButton ? guiButton(gui, name) : guiNode(gui, name);
+    if (!root) {
+        KaLog("[Puzzle] enter - %s stays closed without its root layout\n", name.c_str());
+        gui.unload();
+        restoreView();
+        return;
+    }
+    addChild(root);
+
+    if (KaButtonLayout* quit = guiButton(gui, "quit")) {
+        if (m_settings.quitWithoutScript)
+            quit->onValidatedSignal.add(this, &Puzzle::onStoreAndLeave);
+        else
+            quit->onValidatedSignal.add(this, &Puzzle::onExit);
+    }
+    bindWidgets();
+    readValues();
+    drawPieces();
+
+    if (victoryTimer.stopped)
+        victoryTimer.start();
+    m_timeHandler.start(name, playedTime, skipDelay(), m_settings.armSkip);
+    addChild(&m_timeHandler);
+    m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
+
+    // Solved as it opens: the victory once the overlay is up, so that its
+    // skip button is disabled with the rest.
+    testVictory();
+}
+
+int Puzzle::skipDelay()
+{
+    const KaString text = gui.value("skipDelay").toString();
+    if (text.isEmpty())
+        return 5;
+    int delay = 0;
+    text.scanf("%d", &delay);
+    return delay;
+}
+
+void Puzzle::testVictory()
+{
+    if (!gui.loaded || !isSolved())
+        return;
+    const KaArray<KaString> buttons = pieceButtons();
+    for (unsigned int i = 0; i < buttons.size(); ++i)
+        if (KaButtonLayout* button = guiButton(gui, buttons[i]))
+            button->setEnable(false);
+    if (KaButtonLayout* quit = guiButton(gui, "quit"))
+        quit->setEnable(false);
+    m_timeHandler.disableSkip();
+
+    if (!m_settings.victoryAnimation.isEmpty()) {
+        if (KaLuaGUI::PositionAnimation* animation = guiPositionAnimation(gui, m_settings.victoryAnimation)) {
+            animation->onFinished.add(this, &Puzzle::onVictoryAnimationFinished);
+            animation->play();
+            return;
+        }
+    }
+    victoryTimer.setAlarm(uint64_t(m_settings.victoryDelay) * kSecond);
+}
+
+bool Puzzle::onVictoryAnimationFinished()
+{
+    if (gui.loaded)
+        victoryTimer.setAlarm(uint64_t(m_settings.victoryDelay) * kSecond);
+    return false;
+}
+
+void Puzzle::leave()
+{
+    if (!gui.loaded)
+        return;
+    teardown();
+    m_timeHandler.skipSignal.remove(this, &Puzzle::onSkip);
+    m_timeHandler.leave();
+    removeChild(&m_timeHandler);
+    // The widgets' callbacks go with the widgets.
+    gui.unload();
+    restoreView();
+    // A win pending in its delay must not come after the puzzle closed.
+    victoryTimer.clearAlarm();
+    victoryTimer.stop();
+}
+
+void Puzzle::restoreView()
+{
+    if (m_clearedInGame)
+        m_context.setInGame(true);
+    m_clearedInGame = false;
+    if (m_hidMarkers) {
+        KaGlobalWarp3& warps = m_context.globalWarp();
+        if (warps.currentWarp()) {
+            warps.setMarkersVisible(m_context.options().markers);
+            warps.showMarkers();
+        }
+    }
+    m_hidMarkers = false;
+}
+
+void Puzzle::reset()
+{
+    playedTime = 0;
+    resetState();
+}
+
+void Puzzle::finish(const char* outcome, bool won, bool skipped)
+{
+    const KaString name = m_settings.name;
+    playedTime = m_timeHandler.getTotalTime(name);
+    if (PuzzleTimeHandler::PuzzleTimeData* record = m_timeHandler.findRecord(name)) {
+        if (won)
+            record->won = true;
+        if (skipped)
+            record->skipped = true;
+    }
+    leave();
+    runPuzzleScript(name + outcome);
+}
+
+bool Puzzle::onWin()
+{
+    if (gui.loaded)
+        finish("Win", true, false);
+    return false;
+}
+
+bool Puzzle::onSkip()
+{
+    if (gui.loaded)
+        finish("Skip", false, true);
+    return false;
+}
+
+bool Puzzle::onExit()
+{
+    if (gui.loaded)
+        finish("Exit", false, false);
+    return false;
+}
+
+bool Puzzle::onStoreAndLeave()
+{
+    if (!gui.loaded)
+        return false;
+    playedTime = m_timeHandler.getTotalTime(m_settings.name);
+    leave();
+    return false;
+}
+
+void Puzzle::runPuzzleScript(const KaString& function)
+{
+    KaLuaScript& script = m_context.warpScript();
+    if (script.context())
+        script.execute(function);
+}

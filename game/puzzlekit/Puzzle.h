@@ -1,0 +1,130 @@
+#pragma once
+// The one base of every puzzle screen. A warp script opens the puzzle
+// (enter); the player solves it, skips it through the time records'
+// overlay, or leaves it with "quit"; each end stores the seconds played,
+// marks the time record, takes the screen down and calls the warp script's
+// function named after the puzzle with "Win", "Skip" or "Exit", in a
+// coroutine of its own.
+//
+// The puzzle's name is its layout's name, its GUI script
+// "Puzzles/<name>/<name>.lua", the root layout of that script, its time
+// record and the stem of its script functions. A puzzle declares how it
+// differs from the defaults in its Settings and brings its own steps:
+// binding its widgets, reading its values, drawing, its victory rule, the
+// buttons the victory disables and its own teardown.
+//
+// A puzzle never attaches its own layout: the game controller keeps it
+// under one of the in-game layouts, builds it before the time records and
+// leaves every open puzzle when the game is left. Constructors and
+// destructors do not touch the time records.
+#include "base/GameContext.h"
+#include "core/KaTimer.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
+#include "ui/KaLayout.h"
+#include "ui/KaLuaGUI.h"
+
+class PuzzleTimeHandler;
+
+class Puzzle : public KaLayout
+{
+public:
+    // What a puzzle changes of the defaults.
+    struct Settings
+    {
+        // The name every other name derives from.
+        KaString name;
+        // The layout's name; empty: the puzzle's name.
+        KaString layoutName;
+        // Among the GUI's buttons, else by the generic lookup.
+        bool rootIsButton = false;
+        bool setsCursor = true;
+        // The panorama's markers hidden while the puzzle is up; afterwards
+        // they follow the markers option.
+        bool hidesMarkers = false;
+        // The in-game flag cleared while the puzzle is up (panorama neither
+        // stepped nor drawn).
+        bool clearsInGame = false;
+        // Seconds between the solving move and the win.
+        int victoryDelay = 2;
+        // Played on the victory; the delay counts from its end. Empty: none.
+        KaString victoryAnimation;
+        // The skip button armed at each start.
+        bool armSkip = true;
+        // "quit" stores the time and leaves without calling the script.
+        bool quitWithoutScript = false;
+    };
+
+    Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);
+    ~Puzzle() override;
+
+    // Opens the puzzle; an enter while it is open is logged and ignored.
+    // Without its root layout the GUI script is logged, the steps done are
+    // undone and the puzzle stays closed.
+    void enter();
+    // Closes the puzzle; nothing while it is closed.
+    void leave();
+    // The GUI is loaded: the puzzle is on screen.
+    bool isRunning() const { return gui.loaded; }
+    // New game: no time played and the puzzle's own state cleared.
+    void reset();
+
+    // The three ends; all return false.
+    bool onWin();
+    bool onSkip();
+    bool onExit();
+    // "quit" of the puzzles that call no script on it.
+    bool onStoreAndLeave();
+    // The victory animation ended: the delay starts.
+    bool onVictoryAnimationFinished();
+
+    // The warp script's function of that name, without arguments, in a
+    // coroutine of its own; nothing while the game has no script state.
+    void runPuzzleScript(const KaString& function);
+
+    const Settings& settings() const { return m_settings; }
+    // Seconds played in the visits that ended.
+    int playedTime;
+    // Runs while the puzzle is open; its alarm ends the victory delay.
+    KaTimer victoryTimer;
+    KaLuaGUI gui;
+
+protected:
+    // The puzzle's own steps of enter, in this order: its widgets bound,
+    // its values read, every piece drawn (no victory test: enter runs it
+    // once everything is up).
+    virtual void bindWidgets() {}
+    virtual void readValues() {}
+    virtual void drawPieces() {}
+    // Every piece stands as the solution wants.
+    virtual bool isSolved() const { return false; }
+    // The buttons the victory disables besides "quit".
+    virtual KaArray<KaString> pieceButtons() const { return KaArray<KaString>(); }
+    // The first step of leave.
+    virtual void teardown() {}
+    // The puzzle's own new-game state.
+    virtual void resetState() {}
+
+    // Ends a move: the victory steps when the pieces are solved.
+    void testVictory();
+
+    GameContext& m_context;
+    PuzzleTimeHandler& m_timeHandler;
+
+private:
+    Puzzle(const Puzzle&) = delete;
+    Puzzle& operator=(const Puzzle&) = delete;
+
+    // The played time stored, the record marked (won or skipped when
+    // mark is), the screen left, then the script function.
+    void finish(const char* outcome, bool won, bool skipped);
+    // "skipDelay": 5 when it is no text, else its leading number (0
+    // without one).
+    int skipDelay();
+    // The in-game flag and the markers as they were before enter.
+    void restoreView();
+
+    Settings m_settings;
+    bool m_clearedInGame;
+    bool m_hidMarkers;
+};

@@ -1,0 +1,153 @@
+#include "PuzzleCadenas.h"
+
+#include "base/GuiLookup.h"
+#include "foundation/KaPath.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+Puzzle::Settings padlockSettings()
+{
+    Puzzle::Settings settings;
+    settings.name = "PuzzleCadenas";
+    settings.rootIsButton = true;
+    settings.hidesMarkers = true;
+    settings.victoryDelay = 2;
+    return settings;
+}
+
+const int kWheels = 4;
+
+} // namespace
+
+PuzzleCadenas::PuzzleCadenas(GameContext& context, PuzzleTimeHandler& timeHandler)
+    : Puzzle(context, timeHandler, padlockSettings()),
+      values{0, 0, 0, 0},
+      solution{0, 0, 0, 0}
+{
+}
+
+PuzzleCadenas::~PuzzleCadenas()
+{
+}
+
+int PuzzleCadenas::digitToPosition(int digit)
+{
+    // On unsigned values: a negative number from the script still lands on
+    // a wheel position.
+    return int((unsigned(digit) + 9u) % 10u);
+}
+
+KaString PuzzleCadenas::wheelPicture(const KaString& base, int position)
+{
+    KaString path;
+    path.format("%s%.4d.png", base.c_str(), position + 1);
+    return KaPath(path);
+}
+
+void PuzzleCadenas::bindWidgets()
+{
+    bool (PuzzleCadenas::*const handlers[kWheels])() = {&PuzzleCadenas::onWheel0, &PuzzleCadenas::onWheel1,
+                                                         &PuzzleCadenas::onWheel2, &PuzzleCadenas::onWheel3};
+    for (int i = 0; i < kWheels; ++i)
+        if (KaButtonLayout* wheel = guiButton(gui, numberedName("molette", i)))
+            wheel->onDownSignal.add(this, handlers[i]);
+    if (KaButtonLayout* hint = guiButton(gui, "chiffres"))
+        hint->onValidatedSignal.add(this, &PuzzleCadenas::onChiffres);
+}
+
+void PuzzleCadenas::readValues()
+{
+    guiString(gui, "init").scanf("%d-%d-%d-%d", &values[0], &values[1], &values[2], &values[3]);
+    guiString(gui, "solution").scanf("%d-%d-%d-%d", &solution[0], &solution[1], &solution[2], &solution[3]);
+    for (int i = 0; i < kWheels; ++i) {
+        values[i] = digitToPosition(values[i]);
+        solution[i] = digitToPosition(solution[i]);
+    }
+}
+
+void PuzzleCadenas::drawWheel(int wheel)
+{
+    const KaString base = guiString(gui, numberedName("molette", wheel));
+    KaString sprite;
+    sprite.format("molette%dSprite", wheel);
+    if (KaSpriteLayout* picture = guiSprite(gui, sprite))
+        picture->load(wheelPicture(base, values[wheel]));
+}
+
+void PuzzleCadenas::drawPieces()
+{
+    for (int i = 0; i < kWheels; ++i)
+        drawWheel(i);
+}
+
+void PuzzleCadenas::updateWheel(int wheel)
+{
+    if (wheel == -1)
+        drawPieces();
+    else if (wheel >= 0 && wheel < kWheels)
+        drawWheel(wheel);
+    testVictory();
+}
+
+bool PuzzleCadenas::isSolved() const
+{
+    for (int i = 0; i < kWheels; ++i)
+        if (values[i] != solution[i])
+            return false;
+    return true;
+}
+
+KaArray<KaString> PuzzleCadenas::pieceButtons() const
+{
+    KaArray<KaString> names;
+    for (int i = 0; i < kWheels; ++i)
+        names.pushBack(numberedName("molette", i));
+    return names;
+}
+
+void PuzzleCadenas::resetState()
+{
+    for (int i = 0; i < kWheels; ++i) {
+        values[i] = 0;
+        solution[i] = 0;
+    }
+}
+
+void PuzzleCadenas::turn(int wheel)
+{
+    values[wheel] = (values[wheel] + 1) % 10;
+    updateWheel(wheel);
+}
+
+bool PuzzleCadenas::onWheel0()
+{
+    turn(0);
+    return false;
+}
+
+bool PuzzleCadenas::onWheel1()
+{
+    turn(1);
+    return false;
+}
+
+bool PuzzleCadenas::onWheel2()
+{
+    turn(2);
+    return false;
+}
+
+bool PuzzleCadenas::onWheel3()
+{
+    turn(3);
+    return false;
+}
+
+bool PuzzleCadenas::onChiffres()
+{
+    const KaString id = guiString(gui, "chiffres");
+    m_context.launchDialog(id, id + ".ogg", 0, "", "", "", false);
+    return false;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// What the puzzle tests share: a window of their own with a recording
+// context and a test clock, a layout standing for the in-game
+// "puzzleLayout", the one time-records overlay on GUI scripts the test
+// writes, a warp-script state whose functions record their calls (and may
+// yield), and clicks by widget name.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "KaDrivenAnimationClock.h"
+#include "KaTestCapture.h"
+#include "KaTestEnv.h"
+#include "KaTestMainWindow.h"
+#include "KaTestSupport.h"
+#include "base/RecordingContext.h"
+#include "core/KaCore.h"
+#include "core/KaLua.h"
+#include "puzzlekit/PuzzleTimeHandler.h"
+#include "ui/KaButtonLayout.h"
+
+namespace katest {
+
+// The overlay with every widget and slide, each slide 100 ms.
+const char* const kTimeHandlerScript =
+    "KaLayout{name = 'PuzzleTimeHandler', sizeType = Percent, size = {1, 1},\n"
+    "  KaButtonLayout{name = 'skip', sizeType = Percent, size = {0.2, 0.1}, positionType = Percent,\n"
+    "    position = {1.1, 0.1}},\n"
+    "  KaButtonLayout{name = 'popup', sizeType = Percent, size = {0.4, 0.3},\n"
+    "    KaButtonLayout{name = 'yes', sizeType = Percent, size = {0.3, 0.3}},\n"
+    "    KaButtonLayout{name = 'no', sizeType = Percent, size = {0.3, 0.3}}}}\n"
+    "KaLayoutPositionLinearAnimation{name = 'skipDownFull', duration = 100, startValue = {1.1, 0.1},\n"
+    "  endValue = {0.9, 0.1}, curve = {0, 1}}\n"
+    "KaLayoutPositionLinearAnimation{name = 'skipDown', duration = 100, startValue = {1.05, 0.1},\n"
+    "  endValue = {0.9, 0.1}, curve = {0, 1}}\n"
+    "KaLayoutPositionLinearAnimation{name = 'skipUp', duration = 100, startValue = {0.9, 0.1},\n"
+    "  endValue = {1.05, 0.1}, curve = {0, 1}}\n";
+
+// The warp script's outcomes: each adds its name to the global "calls";
+// "PuzzleFixtureWin" and "PuzzleCadenasWin" wait (yield) when the global
+// "waitOnWin" is set.
+const char* const kOutcomeScript =
+    "calls = ''\n"
+    "local function record(name) calls = calls .. name .. ';' end\n"
+    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleFixture'}) do\n"
+    "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
+    "    _G[p .. o] = function()\n"
+    "      record(p .. o)\n"
+    "      if o == 'Win' and waitOnWin then coroutine.yield() end\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+class PuzzleGlFixture : public MainWindowGlTest
+{
+protected:
+    PuzzleGlFixture() : MainWindowGlTest(320, 240), timeHandler(context) {}
+
+    void SetUp() override
+    {
+        const std::string root = freshDir(testName());
+        ASSERT_TRUE(enterFreshUser(root));
+        work = root + "/work/";
+        MainWindowGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        quietly([] { KaCore::instance()->setAppName("KaTest"); });
+        writeFile(work + "Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua", kTimeHandlerScript);
+        writeFile(work + "2D/arrow6.png", "not a picture");
+        context.coverWindow(*window);
+        puzzleLayout.setSizeType(KaILayout::Percent);
+        puzzleLayout.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        context.orientation.addChildBefore(&puzzleLayout, &context.planks);
+        // Casual play unless a test says otherwise: the skip button shows.
+        context.gameOptions.difficulty = false;
+        clock.reset(new DrivenAnimationClock);
+        clock->frame(now);
+    }
+
+    void TearDown() override
+    {
+        quietly([&] { timeHandler.leave(); });
+        context.orientation.removeChild(&puzzleLayout);
+        KaObject::deletePendingObjects();
+        if (lua.isValid())
+            lua.close();
+        clock.reset();
+        MainWindowGlTest::TearDown();
+    }
+
+    // The warp script's state with the recording outcomes.
+    void startScript()
+    {
+        lua.create();
+        ASSERT_EQ(luaL_dostring(lua.luaState(), kOutcomeScript), 0);
+        context.script.attachToContext(&lua);
+    }
+    std::string scriptCalls() const { return lua.global("calls").toString().c_str(); }
+
+    // Frames of 10 ms until that much time has passed; the log meanwhile.
+    std::string run(int64_t milliseconds)
+    {
+        return capturedStdout([&] {
+            const int64_t end = now + milliseconds * 1000;
+            while (now < end) {
+                now += 10000;
+                clock->frame(now);
+                KaObject::deletePendingObjects();
+            }
+        });
+    }
+    // One frame after that long: the clock jumps.
+    std::string jump(int64_t microseconds)
+    {
+        return capturedStdout([&] {
+            now += microseconds;
+            clock->frame(now);
+            KaObject::deletePendingObjects();
+        });
+    }
+
+    // A click (press then release inside) or a press on the named button of
+    // the GUI; false when it has none. A disabled button takes neither.
+    static bool click(KaLuaGUI& gui, const char* name)
+    {
+        KaButtonLayout* button = gui.buttonLayout(name);
+        if (!button || !button->isEnabled())
+            return false;
+        button->onValidatedSignal.call();
+        return true;
+    }
+    static bool press(KaLuaGUI& gui, const char* name)
+    {
+        KaButtonLayout* button = gui.buttonLayout(name);
+        if (!button || !button->isEnabled())
+            return false;
+        button->onDownSignal.call();
+        return true;
+    }
+    static bool shows(KaLuaGUI& gui, const char* name)
+    {
+        KaILayout* layout = gui.layout(name);
+        return layout && layout->visible();
+    }
+    bool slideRunning(const char* name) const
+    {
+        const KaLuaGUI::PositionAnimation* slide = timeHandler.gui.layoutPositionLinearAnimation(name);
+        return slide && !slide->timer.stopped;
+    }
+
+    std::string work;
+    RecordingContext context;
+    KaLayout puzzleLayout;
+    PuzzleTimeHandler timeHandler;
+    KaLuaContext lua;
+    std::unique_ptr<DrivenAnimationClock> clock;
+    int64_t now = 0;
+};
+
+} // namespace katest

@@ -1,0 +1,194 @@
+// The hall's padlock played on the demo as a player plays it: the chest's
+// marker opens it, its wheels turn at a click, solved it opens the chest
+// 2 s later; left by "quit" it stays shut; skipped through the delayed
+// skip button and its pop-up it opens all the same. The warp script's
+// globals and the saved game's time records tell what happened, and the
+// start function refuses an argument.
+#include <memory>
+#include <string>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "app/Application.h"
+#include "script/GameScriptApi.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+
+namespace {
+
+using katest::GameHarness;
+
+class DemoPadlockGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        katest::writeFile(game->saveFolder() + "/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        ASSERT_TRUE(game->startNewGame());
+    }
+
+    void TearDown() override { game.reset(); }
+
+    static GameWarp& warp() { return Application::instance()->gameWarp(); }
+
+    // A click on the chest itself, the view turned to it first; false when
+    // no point of the screen picks it or the padlock does not show.
+    bool openChest()
+    {
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        for (float pitch : {0.0f, 15.0f, -15.0f}) {
+            for (float yaw : {90.0f, -90.0f, 0.0f, 180.0f}) {
+                warp().setPitch(pitch);
+                warp().setYaw(yaw);
+                if (!game->step())
+                    return false;
+                for (int y = 16; y < int(size.y); y += 32) {
+                    for (int x = 16; x < int(size.x); x += 32) {
+                        game->moveMouse(x, y);
+                        if (warp().globalWarp.pickedObjectName() != "chest")
+                            continue;
+                        // Held still, so that the press drags nothing.
+                        if (!game->run(100000))
+                            return false;
+                        game->pressMouse(x, y);
+                        game->releaseMouse(x, y);
+                        return game->shows("molette0");
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    // That many clicks on the wheel.
+    void turn(int wheel, int clicks)
+    {
+        for (int i = 0; i < clicks; ++i)
+            ASSERT_TRUE(game->click("molette" + std::to_string(wheel)));
+    }
+
+    bool global(const char* name)
+    {
+        bool value = false;
+        return warp().scriptContext.getGlobalBool(name, value) && value;
+    }
+
+    const PuzzleTimeHandler::PuzzleTimeData* record()
+    {
+        return warp().puzzleTimeHandler.findRecord("PuzzleCadenas");
+    }
+
+    // The record as the saved game "0.xml" keeps it.
+    std::string savedRecord()
+    {
+        warp().saveAs("0.xml");
+        const std::string save = game->saveFile("Profile1/0.xml");
+        const size_t at = save.find("<Puzzle name=\"PuzzleCadenas\"");
+        return at == std::string::npos ? save : save.substr(at, save.find("/>", at) + 2 - at);
+    }
+
+    std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(DemoPadlockGlTest, TheCombinationOpensTheChestTwoSecondsAfterTheLastTurn)
+{
+    ASSERT_TRUE(openChest()) << game->log().substr(game->log().size() > 3000 ? game->log().size() - 3000 : 0);
+    EXPECT_FALSE(warp().isScreenFree(false));
+    // 1-9-3-0 from 0-0-0-0.
+    turn(0, 1);
+    turn(1, 9);
+    ASSERT_NO_FATAL_FAILURE(turn(2, 2));
+    EXPECT_TRUE(warp().puzzleCadenas.isRunning());
+    ASSERT_NO_FATAL_FAILURE(turn(2, 1));
+    EXPECT_EQ(warp().puzzleCadenas.gui.buttonLayout("quit")->state(), KaButtonLayout::Disabled);
+    ASSERT_TRUE(game->run(1500000));
+    EXPECT_FALSE(global("chestOpen"));
+    ASSERT_TRUE(game->run(700000));
+    EXPECT_NE(game->log().find("[Hall] the padlock opens, tries 1\n"), std::string::npos) << game->log();
+    EXPECT_TRUE(global("chestOpen"));
+    EXPECT_TRUE(global("padlockSolved"));
+    EXPECT_FALSE(game->shows("molette0"));
+    EXPECT_TRUE(warp().isScreenFree(false));
+    ASSERT_NE(record(), nullptr);
+    EXPECT_TRUE(record()->won);
+    EXPECT_EQ(savedRecord(), "<Puzzle name=\"PuzzleCadenas\" played=\"" + std::to_string(record()->played) +
+                                 "\" try=\"1\" skip=\"0\" win=\"1\" />");
+    // The chest has no marker any more.
+    EXPECT_FALSE(openChest());
+}
+
+TEST_F(DemoPadlockGlTest, QuitLeavesTheChestShutAndTheSkipButtonOpensItInCasualPlay)
+{
+    Application::instance()->options().difficulty = false;
+    ASSERT_TRUE(openChest());
+    turn(0, 4);
+    ASSERT_TRUE(game->click("quit"));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(game->shows("molette0"));
+    EXPECT_FALSE(global("chestOpen"));
+    bool left = false;
+    ASSERT_EQ(luaL_dostring(warp().scriptContext.luaState(), "leftOnce = padlockExits == 1"), 0);
+    EXPECT_TRUE(warp().scriptContext.getGlobalBool("leftOnce", left) && left);
+
+    // Again: the skip button after its 30 s, out, asked, confirmed.
+    ASSERT_TRUE(openChest());
+    EXPECT_EQ(warp().puzzleCadenas.values[0], 9);
+    EXPECT_FALSE(game->shows("skip"));
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(game->click("skip"));
+    ASSERT_TRUE(game->shows("popup"));
+    ASSERT_TRUE(game->click("yes"));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(game->shows("molette0"));
+    EXPECT_TRUE(global("padlockSkipped"));
+    EXPECT_TRUE(global("chestOpen"));
+    ASSERT_NE(record(), nullptr);
+    EXPECT_EQ(record()->tries, 2);
+    EXPECT_TRUE(record()->skipped);
+    EXPECT_FALSE(record()->won);
+    EXPECT_NE(savedRecord().find("try=\"2\" skip=\"1\" win=\"0\""), std::string::npos) << savedRecord();
+
+    // The records come back with the saved game.
+    warp().puzzleTimeHandler.records.clear();
+    ASSERT_TRUE(warp().load("0.xml"));
+    ASSERT_NE(record(), nullptr);
+    EXPECT_TRUE(record()->skipped);
+    EXPECT_EQ(record()->tries, 2);
+}
+
+TEST_F(DemoPadlockGlTest, TheStartFunctionRefusesAnArgumentAndScriptsReadTheRecords)
+{
+    lua_State* state = warp().scriptContext.luaState();
+    ASSERT_EQ(luaL_dostring(state, "ok, message = pcall(PuzzleCadenasStart, 1)"), 0);
+    EXPECT_NE(std::string(warp().scriptContext.global("message").toString().c_str())
+                  .find("error in function 'PuzzleCadenasStart'."),
+              std::string::npos);
+    EXPECT_FALSE(warp().puzzleCadenas.isRunning());
+    ASSERT_EQ(luaL_dostring(state, "PuzzleCadenasStart()"), 0);
+    EXPECT_TRUE(warp().puzzleCadenas.isRunning());
+    ASSERT_TRUE(game->click("quit"));
+    ASSERT_EQ(luaL_dostring(state, "tries = tostring(NbPuzzleTries('PuzzleCadenas')) "
+                                   "won = IsPuzzleWon('PuzzleCadenas')"),
+              0);
+    EXPECT_EQ(warp().scriptContext.global("tries").toString(), "1");
+    bool won = true;
+    EXPECT_TRUE(warp().scriptContext.getGlobalBool("won", won));
+    EXPECT_FALSE(won);
+
+    // Leaving the game with the padlock open closes it without a call.
+    ASSERT_EQ(luaL_dostring(state, "PuzzleCadenasStart()"), 0);
+    ASSERT_TRUE(warp().puzzleCadenas.isRunning());
+    warp().unloadInGameGui();
+    EXPECT_FALSE(warp().puzzleCadenas.isRunning());
+    EXPECT_FALSE(warp().puzzleTimeHandler.overlayShown);
+    EXPECT_EQ(warp().puzzleCadenas.parent(), nullptr);
+}
+
+} // namespace
