@@ -65,11 +65,10 @@ inline double timed(const std::function<void()>& work)
 #ifdef KA_DEMO_DIR
 // The program on the demo data of the build, for the benchmark of that name:
 // a player of its own (under the temporary folder, made afresh) with the
-// first profile active, start-up, the main menu, then a game's in-game
-// screen built, where the work runs; then the shutdown. The program's output
-// is thrown away meanwhile. False when the in-game screen is not reached,
-// else the work's answer.
-inline bool runInGame(const char* name, const std::function<bool(Application&, GameWarp&)>& work)
+// first profile active, start-up up to the main menu, where the work runs;
+// then the shutdown. The program's output is thrown away meanwhile. False
+// when the main menu is not reached, else the work's answer.
+inline bool runAtMainMenu(const char* name, const std::function<bool(Application&)>& work)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -82,19 +81,25 @@ inline bool runInGame(const char* name, const std::function<bool(Application&, G
     withoutOutput([&] {
         if (gameStartUp(program.c_str()) != 0)
             return;
-        Application* app = Application::instance();
-        if (runToMainMenu()) {
-            app->mainMenu().leave();
-            app->globalMenu().leave();
-            GameWarp& warp = app->gameWarp();
-            if (warp.loadInGameGui(false, false))
-                ok = work(*app, warp);
-        }
+        if (runToMainMenu())
+            ok = work(*Application::instance());
         gameShutDown();
         kaPlatformRestoreStandardStreams();
         gameReleaseLeftovers();
     });
     return ok;
+}
+
+// The same, the work running on a game's in-game screen built from the
+// main menu. False when that screen is not reached, else the work's answer.
+inline bool runInGame(const char* name, const std::function<bool(Application&, GameWarp&)>& work)
+{
+    return runAtMainMenu(name, [&](Application& app) {
+        app.mainMenu().leave();
+        app.globalMenu().leave();
+        GameWarp& warp = app.gameWarp();
+        return warp.loadInGameGui(false, false) && work(app, warp);
+    });
 }
 #endif
 

@@ -6,10 +6,8 @@
 // start to the bare decode, whose goal is at most 2.
 //
 //   movie_start_bench [rounds]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,68 +15,42 @@
 #include "KaBench.h"
 #include "KaBenchGame.h"
 #include "app/Application.h"
-#include "app/GameMain.h"
 #include "codec/KaImage.h"
 #include "codec/KaTheora.h"
-#include "platform/KaPlatformSystem.h"
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
 const char* const kMovie = "Movies/Garden.ogv";
 const char* const kSound = "Movies/Garden.ogg";
-
-double timed(const std::function<void()>& work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/movie_start_bench";
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    kabench::usePlayer(root, 0);
-    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
     const std::string clip = std::string(KA_DEMO_DIR) + "/" + kMovie;
 
     std::vector<double> start, bare;
-    bool ok = false;
-    kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
-            return;
-        Application* app = Application::instance();
-        if (kabench::runToMainMenu()) {
-            VideoPlayer& player = app->videoPlayer();
-            ok = true;
-            for (unsigned r = 0; r < rounds && ok; ++r) {
-                start.push_back(timed([&] {
-                    player.playMovie(kMovie, kSound, "", "");
-                    gameLoopTurn();
-                }));
-                ok = player.visible() && player.isPlaying();
-                KaImage image;
-                bare.push_back(timed([&] {
-                    KaTheora codec;
-                    ok = ok && codec.open(KaPath(clip.c_str()));
-                    if (ok && image.create(KaImage::RGBA, codec.width(), codec.height()))
-                        ok = codec.Update(0, image);
-                }));
-                player.closeVideo();
+    const bool ok = kabench::runAtMainMenu("movie_start_bench", [&](Application& app) {
+        VideoPlayer& player = app.videoPlayer();
+        bool played = true;
+        for (unsigned r = 0; r < rounds && played; ++r) {
+            start.push_back(kabench::timed([&] {
+                player.playMovie(kMovie, kSound, "", "");
                 gameLoopTurn();
-            }
+            }));
+            played = player.visible() && player.isPlaying();
+            KaImage image;
+            bare.push_back(kabench::timed([&] {
+                KaTheora codec;
+                played = played && codec.open(KaPath(clip.c_str()));
+                if (played && image.create(KaImage::RGBA, codec.width(), codec.height()))
+                    played = codec.Update(0, image);
+            }));
+            player.closeVideo();
+            gameLoopTurn();
         }
-        gameShutDown();
-        kaPlatformRestoreStandardStreams();
-        gameReleaseLeftovers();
+        return played;
     });
     if (!ok) {
         std::fprintf(stderr, "movie_start_bench: %s did not start on the demo data of %s\n", kMovie, KA_DEMO_DIR);

@@ -6,10 +6,8 @@
 // at most 1.25 times its bare work. Each puzzle adds its row to kPuzzles.
 //
 //   puzzle_bench [rounds]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,26 +15,15 @@
 #include "KaBench.h"
 #include "KaBenchGame.h"
 #include "app/Application.h"
-#include "app/GameMain.h"
 #include "foundation/KaPath.h"
-#include "platform/KaPlatformSystem.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
 // The most a puzzle may cost, in its bare work.
 const double kRatio = 1.25;
-
-double timed(const std::function<void()>& work)
-{
-    const Clock::time_point start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Row
 {
@@ -76,45 +63,24 @@ void barePadlock(KaLayout& parent)
 int main(int argc, char* argv[])
 {
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/puzzle_bench";
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    kabench::usePlayer(root, 0);
-    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
 
     Row padlock{"padlock", {}, {}};
-    bool ok = false;
-    kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
-            return;
-        Application* app = Application::instance();
-        if (kabench::runToMainMenu()) {
-            app->mainMenu().leave();
-            app->globalMenu().leave();
-            GameWarp& warp = app->gameWarp();
-            KaLayout* puzzles = nullptr;
-            if (warp.loadInGameGui(false, false))
-                puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
-            if (puzzles) {
-                ok = true;
-                for (unsigned r = 0; r < rounds; ++r) {
-                    padlock.puzzle.push_back(timed([&] {
-                        warp.puzzleCadenas.enter();
-                        gameLoopTurn();
-                        warp.puzzleCadenas.leave();
-                        gameLoopTurn();
-                    }));
-                    padlock.bare.push_back(timed([&] { barePadlock(*puzzles); }));
-                    ok = ok && !warp.puzzleCadenas.isRunning();
-                }
-                ok = ok && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds);
-            }
+    const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
+        KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
+        if (!puzzles)
+            return false;
+        bool closed = true;
+        for (unsigned r = 0; r < rounds; ++r) {
+            padlock.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleCadenas.enter();
+                gameLoopTurn();
+                warp.puzzleCadenas.leave();
+                gameLoopTurn();
+            }));
+            padlock.bare.push_back(kabench::timed([&] { barePadlock(*puzzles); }));
+            closed = closed && !warp.puzzleCadenas.isRunning();
         }
-        gameShutDown();
-        kaPlatformRestoreStandardStreams();
-        gameReleaseLeftovers();
+        return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
