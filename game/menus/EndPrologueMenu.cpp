@@ -7,9 +7,6 @@
 
 namespace {
 
-// The numbered saves a new game deletes: "0.xml" to "29.xml".
-const int kNumberedSaves = 30;
-
 void removeIfExists(const KaString& name)
 {
     KaBackup* backup = KaBackup::instance();
@@ -83,10 +80,7 @@ void EndPrologueMenu::toMenu(void (GameContext::*show)())
 bool EndPrologueMenu::onNewGameButton()
 {
     KaLog("EndPrologueMenu::onNewGameButton\n");
-    const int profile = m_context.currentProfileIndex();
-    removeIfExists(profileFileName(profile, "save.xml"));
-    for (int n = 0; n < kNumberedSaves; ++n)
-        removeIfExists(profileFileName(profile, numberedName("", n) + ".xml"));
+    removeGameSaves(m_context.currentProfileIndex());
     return onContinueButton();
 }
 

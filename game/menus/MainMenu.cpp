@@ -10,13 +10,6 @@
 #include "foundation/KaLog.h"
 #include "ui/KaMainWindow.h"
 
-namespace {
-
-// The numbered saves a new game deletes: "0.xml" to "29.xml".
-const int kNumberedSaves = 30;
-
-} // namespace
-
 MainMenu::MainMenu(GameContext& context, MenuTransition& transition, GlobalMenu& background)
     : newGameConfirm(context), quitConfirm(context), prologueMode(false), m_context(context),
       m_transition(transition), m_background(background)
@@ -87,18 +80,7 @@ void MainMenu::continueGame()
 
 bool MainMenu::newGame()
 {
-    KaBackup* backup = KaBackup::instance();
-    const int profile = m_context.currentProfileIndex();
-    const KaString saved = profileFileName(profile, "save.xml");
-    if (backup->exists(saved))
-        backup->remove(saved);
-    for (int n = 0; n < kNumberedSaves; ++n) {
-        KaString file;
-        file.format("%d.xml", n);
-        const KaString numbered = profileFileName(profile, file);
-        if (backup->exists(numbered))
-            backup->remove(numbered);
-    }
+    removeGameSaves(m_context.currentProfileIndex());
     prologueMode = false;
     m_transition.captureScreen();
     continueGame();

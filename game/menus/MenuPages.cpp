@@ -1,5 +1,7 @@
 #include "MenuPages.h"
 
+#include "base/ProfileFiles.h"
+#include "core/KaSaveFile.h"
 #include "foundation/KaLog.h"
 
 bool startGame(GameContext& context, bool prologue, const KaString& saveFile, const char* page)
@@ -24,5 +26,17 @@ void showActiveAvatar(const KaLuaGUI& gui, int activeProfile)
         KaString avatar;
         avatar.format("avatarButton%d", i);
         guiSetVisible(gui, avatar, i == activeProfile);
+    }
+}
+
+void removeGameSaves(int profile)
+{
+    // The numbered saves: "0.xml" to "29.xml".
+    const int numberedSaves = 30;
+    KaBackup* backup = KaBackup::instance();
+    for (int n = -1; n < numberedSaves; ++n) {
+        const KaString file = profileFileName(profile, n < 0 ? KaString("save.xml") : numberedName("", n) + ".xml");
+        if (backup->exists(file))
+            backup->remove(file);
     }
 }

@@ -13,6 +13,10 @@ bool startGame(GameContext& context, bool prologue, const KaString& saveFile, co
 bool startGame(GameContext& context, bool prologue, bool keepCombinations, const KaString& saveFile,
                const char* page);
 
+// A new game: the profile's game save "save.xml" and its numbered saves
+// "0.xml" to "29.xml" are deleted (the prologue's save stays).
+void removeGameSaves(int profile);
+
 // The profile corner: "profilButton" and "avatarButton" lead to the profile
 // page and let the click through to what lies beneath, and only the active
 // profile's avatar ("avatarButton0" to "avatarButton4") shows.
