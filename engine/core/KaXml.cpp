@@ -212,3 +212,8 @@ bool KaXmlWriteFile(TiXmlDocument& document, const char* path)
     }
     return ok;
 }
+
+bool KaXmlIsElement(const TiXmlNode* node, const char* name)
+{
+    return node && node->Type() == TiXmlNode::TINYXML_ELEMENT && std::strcmp(node->Value(), name) == 0;
+}

@@ -40,6 +40,9 @@ bool KaXmlParse(TiXmlDocument& document, const char* text, size_t length,
 bool KaXmlParse(TiXmlDocument& document, const char* text,
                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
+// True when node is an element with exactly this name.
+bool KaXmlIsElement(const TiXmlNode* node, const char* name);
+
 // Reads and parses the file into document. False, with a log line, when the
 // file cannot be opened, cannot be read whole, nests elements too deeply, or
 // does not parse. On

@@ -5,16 +5,12 @@
 
 #include <tinyxml.h>
 
+#include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "KaWarp3.h"
 #include "KaWarpAttributes.h"
 
 namespace {
-
-bool isElement(const TiXmlNode* node, const char* name)
-{
-    return node->Type() == TiXmlNode::TINYXML_ELEMENT && node->ValueStr() == name;
-}
 
 void setNumber(TiXmlElement* element, const char* name, int value)
 {
@@ -270,9 +266,9 @@ void KaGlobalWarp3::load(const TiXmlElement* element)
     if (!element)
         return;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (isElement(node, "Markers"))
+        if (KaXmlIsElement(node, "Markers"))
             loadMarkers(*node->ToElement());
-        else if (isElement(node, "Animations"))
+        else if (KaXmlIsElement(node, "Animations"))
             loadAnimations(*node->ToElement());
     }
 }
@@ -280,7 +276,7 @@ void KaGlobalWarp3::load(const TiXmlElement* element)
 void KaGlobalWarp3::loadMarkers(const TiXmlElement& markers)
 {
     for (const TiXmlNode* node = markers.FirstChild(); node; node = node->NextSibling()) {
-        if (!isElement(node, "Marker"))
+        if (!KaXmlIsElement(node, "Marker"))
             continue;
         const TiXmlElement& e = *node->ToElement();
         MarkerState state;
@@ -297,7 +293,7 @@ void KaGlobalWarp3::loadMarkers(const TiXmlElement& markers)
 void KaGlobalWarp3::loadAnimations(const TiXmlElement& animations)
 {
     for (const TiXmlNode* node = animations.FirstChild(); node; node = node->NextSibling()) {
-        if (!isElement(node, "Animation"))
+        if (!KaXmlIsElement(node, "Animation"))
             continue;
         const TiXmlElement& e = *node->ToElement();
         AnimationState state;

@@ -13,11 +13,6 @@ namespace {
 
 const char* const g_tag = "[KaSceneWarp3::Load]";
 
-bool isElement(const TiXmlNode* node, const char* name)
-{
-    return node->Type() == TiXmlNode::TINYXML_ELEMENT && node->ValueStr() == name;
-}
-
 } // namespace
 
 KaSceneWarp3::KaSceneWarp3() : panorama(nullptr)
@@ -70,7 +65,7 @@ bool KaSceneWarp3::Load(const KaString& filePath, KaWarp3* warp)
         int major = 1;
         int minor = 0;
         for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
-            if (!isElement(node, "FileFormatVersion"))
+            if (!KaXmlIsElement(node, "FileFormatVersion"))
                 continue;
             const TiXmlElement& version = *node->ToElement();
             const KaAttributeRead majorRead = kaReadAtoiAttribute(version, "major", major);
@@ -83,9 +78,9 @@ bool KaSceneWarp3::Load(const KaString& filePath, KaWarp3* warp)
         const bool flipY = major == 1 && minor == 0;
 
         for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
-            if (isElement(node, "animation") || isElement(node, "object"))
+            if (KaXmlIsElement(node, "animation") || KaXmlIsElement(node, "object"))
                 readObject(*node->ToElement(), flipY);
-            else if (isElement(node, "exit"))
+            else if (KaXmlIsElement(node, "exit"))
                 readExit(*node->ToElement(), flipY);
         }
     }
@@ -122,7 +117,7 @@ void KaSceneWarp3::readObject(const TiXmlElement& element, bool flipY)
     readFloat(element, "fps", entry.fps);
     const bool exists = panorama->hasAnimation(entry.name);
     for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
-        if (!isElement(child, "marker"))
+        if (!KaXmlIsElement(child, "marker"))
             continue;
         const unsigned int index = readMarker(*child->ToElement(), flipY);
         // A marker of an animation without a package stays hidden, attached
@@ -168,7 +163,7 @@ void KaSceneWarp3::readExit(const TiXmlElement& element, bool flipY)
     const bool placeable = counted && entry.nbWarpBlock > 0;
     bool dropped = false;
     for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
-        if (!isElement(child, "block"))
+        if (!KaXmlIsElement(child, "block"))
             continue;
         if (!placeable) {
             dropped = true;

@@ -624,11 +624,6 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
 
 namespace {
 
-bool isElementNamed(const TiXmlNode* node, const char* name)
-{
-    return node->Type() == TiXmlNode::TINYXML_ELEMENT && KaString(node->Value()) == KaString(name);
-}
-
 TiXmlElement* savedSlot(const char* name, const FirstAidKitSlot* slot)
 {
     TiXmlElement* element = new TiXmlElement(name);
@@ -668,7 +663,7 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     unsigned int made = 0;
     // A new medicine read from an "Object" element; null past the limit.
     const auto make = [&](const TiXmlNode* node) -> FirstAidKitObject* {
-        if (!isElementNamed(node, "Object"))
+        if (!KaXmlIsElement(node, "Object"))
             return nullptr;
         if (made == maxLoadedObjects)
             KaLog("[FirstAidKit] - loadState: more than %u medicines, the rest is skipped\n", maxLoadedObjects);
@@ -682,11 +677,11 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     unsigned int combination = 0;
     unsigned int page = 0;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (isElementNamed(node, "Stack")) {
+        if (KaXmlIsElement(node, "Stack")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
                 if (FirstAidKitObject* object = make(child))
                     addObjectToSlots(object);
-        } else if (isElementNamed(node, "CombinationSlot")) {
+        } else if (KaXmlIsElement(node, "CombinationSlot")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
                 FirstAidKitObject* object = make(child);
                 if (!object)
@@ -701,7 +696,7 @@ void FirstAidKit::loadState(const TiXmlElement* element)
                 }
             }
             updateCombinationZone();
-        } else if (isElementNamed(node, "Slot")) {
+        } else if (KaXmlIsElement(node, "Slot")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
                 FirstAidKitObject* object = make(child);
                 if (!object)

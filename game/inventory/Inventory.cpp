@@ -8,6 +8,7 @@
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
 #include "core/KaVariant.h"
+#include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaInputMgr.h"
@@ -38,11 +39,6 @@ const MenuPageTraits kTraits = {"inventory",
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
 const double kDoubleClick = 300000.0;
-
-bool isElementNamed(const TiXmlNode* node, const char* name)
-{
-    return node->Type() == TiXmlNode::TINYXML_ELEMENT && KaString(node->Value()) == KaString(name);
-}
 
 void saveSlot(const InventorySlot* slot, TiXmlElement* element)
 {
@@ -764,7 +760,7 @@ void Inventory::loadState(const TiXmlElement* element)
     unsigned int made = 0;
     // A new object read from an "Object" element; null past the limit.
     const auto make = [&](const TiXmlNode* node) -> InventoryObject* {
-        if (!isElementNamed(node, "Object"))
+        if (!KaXmlIsElement(node, "Object"))
             return nullptr;
         if (made == maxLoadedObjects) {
             KaLog("[Inventory] - loadState: more than %u objects, the rest is skipped\n", maxLoadedObjects);
@@ -780,14 +776,14 @@ void Inventory::loadState(const TiXmlElement* element)
     unsigned int combination = 0;
     unsigned int page = 0;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (isElementNamed(node, "Stack")) {
+        if (KaXmlIsElement(node, "Stack")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
                 if (InventoryObject* object = make(child)) {
                     putBack(object);
                     settle(object);
                 }
             }
-        } else if (isElementNamed(node, "CombinationSlot")) {
+        } else if (KaXmlIsElement(node, "CombinationSlot")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
                 InventoryObject* object = make(child);
                 if (!object)
@@ -801,10 +797,10 @@ void Inventory::loadState(const TiXmlElement* element)
                 settle(object);
             }
             updateCombinationZone();
-        } else if (isElementNamed(node, "Page")) {
+        } else if (KaXmlIsElement(node, "Page")) {
             unsigned int slot = 0;
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++slot) {
-                if (!isElementNamed(child, "Slot"))
+                if (!KaXmlIsElement(child, "Slot"))
                     continue;
                 for (const TiXmlNode* saved = child->FirstChild(); saved; saved = saved->NextSibling()) {
                     InventoryObject* object = make(saved);

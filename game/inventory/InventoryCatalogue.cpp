@@ -19,11 +19,6 @@ KaString attributeText(const TiXmlElement* element, const char* name)
     return KaString(value ? value : "");
 }
 
-bool isElementNamed(const TiXmlNode* node, const char* name)
-{
-    return node->Type() == TiXmlNode::TINYXML_ELEMENT && std::strcmp(node->Value(), name) == 0;
-}
-
 } // namespace
 
 bool Inventory::readCatalogue(TiXmlDocument& document, const KaString& path)
@@ -79,7 +74,7 @@ KaString Inventory::catalogueText(const TiXmlDocument& document, const KaString&
         return KaString();
     }
     for (const TiXmlNode* node = objects->FirstChild(); node; node = node->NextSibling()) {
-        if (!isElementNamed(node, "Object"))
+        if (!KaXmlIsElement(node, "Object"))
             continue;
         const TiXmlElement* object = node->ToElement();
         const char* objectId = object->Attribute("id");
