@@ -151,6 +151,16 @@ void timeWipe(MenuTransition& transition, const KaLuaGUI& page, std::vector<doub
     ok = ok && page.loaded;
 }
 
+// What stopped the menu's frames, for the report.
+const char* g_failure = "";
+
+bool failed(bool ok, const char* step)
+{
+    if (!ok && !*g_failure)
+        g_failure = step;
+    return !ok;
+}
+
 // The menu's frames, in rounds: still frames, one whole wipe (a target no
 // page answers, so the menu stays), then captures with their fades, then
 // the wipe to the options page and back.
@@ -158,10 +168,10 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
 {
     bool ok = false;
     kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
+        if (failed(gameStartUp(program.c_str()) == 0, "start-up"))
             return;
         Application* app = Application::instance();
-        ok = kabench::runToMainMenu();
+        ok = !failed(kabench::runToMainMenu(), "the main menu not reached");
         MenuTransition& transition = app->menuTransition();
         times.size = KaMainWindow::instance()->size();
         for (unsigned r = 0; r < rounds && ok; ++r) {
@@ -171,7 +181,7 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
             const Clock::time_point start = Clock::now();
             while (ok && transition.visible() && since(start) < 5.0)
                 times.wipe.push_back(timedTurn(ok));
-            ok = ok && !transition.visible();
+            ok = ok && !failed(!transition.visible(), "the wipe over the menu did not end");
             for (int i = 0; i < 3 && ok; ++i) {
                 const Clock::time_point capture = Clock::now();
                 transition.captureScreen();
@@ -187,15 +197,19 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
             }
             app->mainMenu().onOptionsButton();
             timeWipe(transition, app->optionsMenu().gui, times.optionsSwitch, times.optionsWipe, ok);
+            failed(ok, "the wipe to the options page");
             // Back, for the next round (not counted).
             std::vector<double> ignored;
             app->optionsMenu().onQuitButton();
             timeWipe(transition, app->mainMenu().gui, ignored, ignored, ok);
+            failed(ok, "the wipe back to the main menu");
         }
         gameShutDown();
         gameReleaseLeftovers();
     });
-    return ok && !times.still.empty() && !times.wipe.empty() && !times.capture.empty() &&
+    failed(ok, "a loop turn");
+    return ok && !failed(!times.optionsSwitch.empty(), "no frame switched to the options page") &&
+           !times.still.empty() && !times.wipe.empty() && !times.capture.empty() &&
            !times.optionsSwitch.empty() && !times.optionsWipe.empty();
 }
 
@@ -286,7 +300,7 @@ int main(int argc, char* argv[])
     }
     FrameTimes times;
     if (!runMenuFrames(program, rounds ? rounds : 1, times)) {
-        std::printf("menu frames failed\n");
+        std::printf("menu frames failed: %s\n", g_failure);
         return 2;
     }
     const double still = kabench::median(times.still);
