@@ -220,7 +220,7 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 ? unsigned(std::atoi(argv[1])) : 5;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/menu_bench";
+    const std::string root = kabench::ownFolder("menu_bench");
     const std::string data = prepareData(root);
     if (data.empty()) {
         std::fprintf(stderr, "no demo data in %s\n", KA_DEMO_DIR);
@@ -299,7 +299,9 @@ int main(int argc, char* argv[])
         std::fclose(f);
     }
     FrameTimes times;
-    if (!runMenuFrames(program, rounds ? rounds : 1, times)) {
+    const bool framesOk = runMenuFrames(program, rounds ? rounds : 1, times);
+    std::filesystem::remove_all(root, ec);
+    if (!framesOk) {
         std::printf("menu frames failed: %s\n", g_failure);
         return 2;
     }
