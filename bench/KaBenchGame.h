@@ -9,12 +9,22 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "KaBench.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "platform/KaPlatformSystem.h"
 
 namespace kabench {
+
+// The benchmark's own folder under the temporary one, named with the
+// process number: two runs at once (of one benchmark or of two) never share
+// a player or data, nor delete each other's while they run.
+inline std::string ownFolder(const char* name)
+{
+    return std::filesystem::temp_directory_path().string() + "/" + name + "-" + std::to_string(getpid());
+}
 
 // The player's home, documents and data folders under root; with a
 // profile index, that profile is the active one, so the program goes from
@@ -72,7 +82,7 @@ inline bool runAtMainMenu(const char* name, const std::function<bool(Application
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/" + name;
+    const std::string root = ownFolder(name);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     usePlayer(root, 0);
@@ -87,6 +97,7 @@ inline bool runAtMainMenu(const char* name, const std::function<bool(Application
         kaPlatformRestoreStandardStreams();
         gameReleaseLeftovers();
     });
+    std::filesystem::remove_all(root, ec);
     return ok;
 }
 

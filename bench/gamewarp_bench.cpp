@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/gamewarp_bench";
+    const std::string root = kabench::ownFolder("gamewarp_bench");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     kabench::usePlayer(root, 0);
@@ -90,6 +90,7 @@ int main(int argc, char* argv[])
         kaPlatformRestoreStandardStreams();
         gameReleaseLeftovers();
     });
+    std::filesystem::remove_all(root, ec);
     if (!ok) {
         std::fprintf(stderr, "gamewarp_bench: the game did not start in the hall of %s\n", KA_DEMO_DIR);
         return 1;

@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 7;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/loadmenu_bench";
+    const std::string root = kabench::ownFolder("loadmenu_bench");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     const std::string data = prepareData(root);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -123,14 +124,35 @@ bool bareStartUp(int width, int height)
 struct FrameTimes
 {
     std::vector<double> still, wipe, capture, captureOnly;
+    // The same frames' time on the program's own thread: other programs'
+    // turns on a shared core do not count there.
+    std::vector<double> stillCpu, optionsSwitchCpu;
     // The wipe to the options page: the frame that switches, the others.
     std::vector<double> optionsSwitch, optionsWipe;
     KaVector3f32 size;
 };
 
 // One loop turn, finished on the GPU.
+// The program's thread's processor seconds in the last timed turn. Pinned to
+// one core, the software renderer draws on that thread: it is the frame's
+// whole work.
+double g_lastTurnCpu = 0.0;
+
+double threadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double timedTurn(bool& ok)
 {
+    const double cpu = threadSeconds();
+    struct CpuMark
+    {
+        double from;
+        ~CpuMark() { g_lastTurnCpu = threadSeconds() - from; }
+    } mark{cpu};
     const Clock::time_point start = Clock::now();
     ok = gameLoopTurn() && ok;
     glFinish();
@@ -140,15 +162,28 @@ double timedTurn(bool& ok)
 // Loop turns while the wipe plays; the turn in which the page is entered
 // goes to switching, the others to frames.
 void timeWipe(MenuTransition& transition, const KaLuaGUI& page, std::vector<double>& switching,
-              std::vector<double>& frames, bool& ok)
+              std::vector<double>& frames, std::vector<double>& switchingCpu, bool& ok)
 {
     const Clock::time_point start = Clock::now();
     while (ok && transition.visible() && since(start) < 5.0) {
         const bool before = page.loaded;
         const double t = timedTurn(ok);
-        (!before && page.loaded ? switching : frames).push_back(t);
+        const bool switched = !before && page.loaded;
+        (switched ? switching : frames).push_back(t);
+        if (switched)
+            switchingCpu.push_back(g_lastTurnCpu);
     }
     ok = ok && page.loaded;
+}
+
+// What stopped the menu's frames, for the report.
+const char* g_failure = "";
+
+bool failed(bool ok, const char* step)
+{
+    if (!ok && !*g_failure)
+        g_failure = step;
+    return !ok;
 }
 
 // The menu's frames, in rounds: still frames, one whole wipe (a target no
@@ -158,20 +193,22 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
 {
     bool ok = false;
     kabench::withoutOutput([&] {
-        if (gameStartUp(program.c_str()) != 0)
+        if (failed(gameStartUp(program.c_str()) == 0, "start-up"))
             return;
         Application* app = Application::instance();
-        ok = kabench::runToMainMenu();
+        ok = !failed(kabench::runToMainMenu(), "the main menu not reached");
         MenuTransition& transition = app->menuTransition();
         times.size = KaMainWindow::instance()->size();
         for (unsigned r = 0; r < rounds && ok; ++r) {
-            for (int i = 0; i < 30; ++i)
+            for (int i = 0; i < 30; ++i) {
                 times.still.push_back(timedTurn(ok));
+                times.stillCpu.push_back(g_lastTurnCpu);
+            }
             transition.start("menuBench");
             const Clock::time_point start = Clock::now();
             while (ok && transition.visible() && since(start) < 5.0)
                 times.wipe.push_back(timedTurn(ok));
-            ok = ok && !transition.visible();
+            ok = ok && !failed(!transition.visible(), "the wipe over the menu did not end");
             for (int i = 0; i < 3 && ok; ++i) {
                 const Clock::time_point capture = Clock::now();
                 transition.captureScreen();
@@ -186,16 +223,21 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
                     timedTurn(ok);
             }
             app->mainMenu().onOptionsButton();
-            timeWipe(transition, app->optionsMenu().gui, times.optionsSwitch, times.optionsWipe, ok);
+            timeWipe(transition, app->optionsMenu().gui, times.optionsSwitch, times.optionsWipe,
+                     times.optionsSwitchCpu, ok);
+            failed(ok, "the wipe to the options page");
             // Back, for the next round (not counted).
             std::vector<double> ignored;
             app->optionsMenu().onQuitButton();
-            timeWipe(transition, app->mainMenu().gui, ignored, ignored, ok);
+            timeWipe(transition, app->mainMenu().gui, ignored, ignored, ignored, ok);
+            failed(ok, "the wipe back to the main menu");
         }
         gameShutDown();
         gameReleaseLeftovers();
     });
-    return ok && !times.still.empty() && !times.wipe.empty() && !times.capture.empty() &&
+    failed(ok, "a loop turn");
+    return ok && !failed(!times.optionsSwitch.empty(), "no frame switched to the options page") &&
+           !times.still.empty() && !times.wipe.empty() && !times.capture.empty() &&
            !times.optionsSwitch.empty() && !times.optionsWipe.empty();
 }
 
@@ -206,7 +248,7 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 ? unsigned(std::atoi(argv[1])) : 5;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string root = std::filesystem::temp_directory_path().string() + "/menu_bench";
+    const std::string root = kabench::ownFolder("menu_bench");
     const std::string data = prepareData(root);
     if (data.empty()) {
         std::fprintf(stderr, "no demo data in %s\n", KA_DEMO_DIR);
@@ -285,8 +327,10 @@ int main(int argc, char* argv[])
         std::fclose(f);
     }
     FrameTimes times;
-    if (!runMenuFrames(program, rounds ? rounds : 1, times)) {
-        std::printf("menu frames failed\n");
+    const bool framesOk = runMenuFrames(program, rounds ? rounds : 1, times);
+    std::filesystem::remove_all(root, ec);
+    if (!framesOk) {
+        std::printf("menu frames failed: %s\n", g_failure);
         return 2;
     }
     const double still = kabench::median(times.still);
@@ -313,6 +357,10 @@ int main(int argc, char* argv[])
     const bool optionsOk = optionsSwitch < frameBudget;
     std::printf("%-28s %12.2f %12.2f %s\n", "options wipe: switch frame", optionsSwitch * 1e3, optionsSwitch / still,
                 optionsOk ? "within 16.7 ms" : "OVER 16.7 ms");
+    std::printf("%-28s %12.2f %12s %s\n", "  still menu, thread time", kabench::median(times.stillCpu) * 1e3, "",
+                "(the program's own thread: the drawing when pinned to one core)");
+    std::printf("%-28s %12.2f %12s %s\n", "  switch frame, thread time", kabench::median(times.optionsSwitchCpu) * 1e3,
+                "", "");
     std::printf("%-28s %12.2f %12.2f %s\n", "options wipe: median frame", optionsWipe * 1e3, optionsWipe / still,
                 "(the curtains over the pages)");
     allOk = allOk && still < frameBudget && wipeOk && captureOk && optionsOk;

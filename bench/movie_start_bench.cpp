@@ -2,8 +2,11 @@
 // then, round after round, "PlayMovie" of the garden's film with its sound
 // track and the next frame drawn, next to the bare decode of that film's
 // first frame (the codec opened and frame 0 turned into an RGBA picture).
-// Each row prints the median in milliseconds; the last the ratio of the
-// start to the bare decode, whose goal is at most 2.
+// Each row prints the median in milliseconds; then the ratio of the start
+// to the bare decode, whose goal is at most 2. The start holds a whole
+// frame of the screen, the menu beneath the movie included: the rows beneath
+// split it (the call, the frame after it), give a frame of the menu alone
+// (taken just before, each round) and the call's own ratio to the decode.
 //
 //   movie_start_bench [rounds]
 #include <cstdio>
@@ -30,15 +33,19 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
     const std::string clip = std::string(KA_DEMO_DIR) + "/" + kMovie;
 
-    std::vector<double> start, bare;
+    std::vector<double> start, bare, call, frame, still;
     const bool ok = kabench::runAtMainMenu("movie_start_bench", [&](Application& app) {
         VideoPlayer& player = app.videoPlayer();
         bool played = true;
         for (unsigned r = 0; r < rounds && played; ++r) {
+            still.push_back(kabench::timed([&] { gameLoopTurn(); }));
+            double called = 0.0;
             start.push_back(kabench::timed([&] {
-                player.playMovie(kMovie, kSound, "", "");
+                called = kabench::timed([&] { player.playMovie(kMovie, kSound, "", ""); });
                 gameLoopTurn();
             }));
+            call.push_back(called);
+            frame.push_back(start.back() - called);
             played = player.visible() && player.isPlaying();
             KaImage image;
             bare.push_back(kabench::timed([&] {
@@ -62,8 +69,14 @@ int main(int argc, char* argv[])
     std::printf("movie_start_bench: %s with its sound track on the demo data, %u rounds\n", kMovie, rounds);
     std::printf("%-34s %10s\n", "row", "ms");
     std::printf("%-34s %10.3f\n", "PlayMovie to the first drawn frame", started);
+    std::printf("%-34s %10.3f\n", "  of which PlayMovie itself", kabench::median(call));
+    std::printf("%-34s %10.3f\n", "  of which the frame after it", kabench::median(frame));
+    std::printf("%-34s %10.3f\n", "a frame of the menu alone", kabench::median(still));
     std::printf("%-34s %10.3f\n", "bare decode of the first frame", decoded);
     std::printf("%-34s %10.2f %s\n", "ratio", ratio, ratio <= 2.0 ? "within 2" : "OVER 2");
+    const double called = kabench::median(call);
+    std::printf("%-34s %10.2f %s\n", "PlayMovie itself over the decode", decoded > 0.0 ? called / decoded : 0.0,
+                "(the start without the frame)");
     std::fflush(stdout);
     return 0;
 }

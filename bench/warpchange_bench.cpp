@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 
     namespace fs = std::filesystem;
-    const std::string root = fs::temp_directory_path().string() + "/warpchange_bench";
+    const std::string root = kabench::ownFolder("warpchange_bench");
     std::error_code ec;
     fs::remove_all(root, ec);
     const std::string data = root + "/data";

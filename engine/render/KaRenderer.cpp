@@ -398,6 +398,25 @@ KaVector3f32 centroid(const KaVector3f32& a, const KaVector3f32& b, const KaVect
 // the arrays, must stay within 32 bits.
 const unsigned int maxQueuedVertices = 0x0FFFFFFFu;
 
+// Whether the triangles first .. first + count - 1 leave every pixel as it
+// was: unlit, modulated, with their own colours, and alpha 0 at every
+// corner, they blend nothing in (the queue writes no depth).
+bool leavesPixelsUnchanged(const KaRenderer::TransparentMeshSource& mesh, const KaMaterial& material,
+                           unsigned int first, unsigned int count, bool strip)
+{
+    if (mesh.textureEnvMode != GL_MODULATE || material.lighting || material.textureGeneration)
+        return false;
+    const unsigned int begin = strip ? first : 3u * first;
+    const unsigned int end = strip ? first + count + 2u : 3u * (first + count);
+    for (unsigned int k = begin; k < end; ++k) {
+        const unsigned int i = mesh.indices[k];
+        const KaColor& c = mesh.colors && i < mesh.colorCount ? mesh.colors[i] : material.diffuse;
+        if (c.a != 0)
+            return false;
+    }
+    return true;
+}
+
 // An unsigned number that orders as compareTransparentMeshes orders keys:
 // -0 as +0, NaN above everything.
 uint32_t sortableKey(float key)
@@ -560,6 +579,8 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     const KaMaterial& mat = (material >= 0 && unsigned(material) < mesh.materialCount && mesh.materials)
                                 ? mesh.materials[material]
                                 : m_transparentStates.defaultElement.material;
+    if (leavesPixelsUnchanged(mesh, mat, first, count, strip))
+        return;
     // How many entries of each array a vertex number may read: one beyond
     // an array reads nothing from it.
     const unsigned int vertexLimit = mesh.vertices ? mesh.vertexCount : 0u;

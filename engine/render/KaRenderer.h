@@ -171,7 +171,8 @@ public:
     // the mesh (a default one when out of range), the texture environment
     // and the scissor state into the frame's queue. Nothing is queued without
     // a current camera (logged once per renderer), for other primitive modes,
-    // or for triangles the indices do not hold. A caller that has the
+    // for triangles the indices do not hold, or for a part that would change
+    // no pixel (unlit, modulated, alpha 0 at every corner). A caller that has the
     // model-view matrix at hand passes it instead of pushing it on the stack.
     void addTransparentMesh(const TransparentMeshSource& mesh, unsigned int first,
                             unsigned int count, int material, const KaMatrix4x4* modelView = nullptr);

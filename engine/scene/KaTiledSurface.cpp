@@ -116,8 +116,12 @@ bool KaTiledSurface::load(const KaString& path)
         return false;
     }
     KaImage image;
-    if (decodeFrame(0, image))
+    if (decodeFrame(0, image)) {
         tiled->loadImage(image);
+        // The picture shows frame 0 now: a start there does not decode and
+        // upload it a second time in its first turn.
+        frameAnimation.currentFrame = 0;
+    }
     setTiledTexture(tiled);
     return true;
 }

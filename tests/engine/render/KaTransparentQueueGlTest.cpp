@@ -460,6 +460,60 @@ TEST_F(KaTransparentQueueGlTest, WhatQueuesNothing)
     EXPECT_EQ(renderer->transparentTriangleCount(), 3u);
 }
 
+// A part whose every corner has alpha 0 blends nothing in under modulation:
+// it is not queued. One visible corner, lighting, another texture
+// environment or generated coordinates keep it.
+TEST_F(KaTransparentQueueGlTest, APartThatChangesNoPixelIsNotQueued)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t lastCornerAlpha;
+        bool lit;
+        bool generated;
+        int textureEnvMode;
+        bool strip;
+        unsigned queued;
+    };
+    const Case cases[] = {
+        {"alpha 0 everywhere", 0, false, false, GL_MODULATE, false, 0},
+        {"alpha 0 everywhere, as a strip", 0, false, false, GL_MODULATE, true, 0},
+        {"one corner of alpha 1", 1, false, false, GL_MODULATE, false, 2},
+        {"one corner of alpha 1, as a strip", 1, false, false, GL_MODULATE, true, 2},
+        {"lit", 0, true, false, GL_MODULATE, false, 2},
+        {"generated coordinates", 0, false, true, GL_MODULATE, false, 2},
+        {"replace", 0, false, false, GL_REPLACE, false, 2},
+        {"blend", 0, false, false, GL_BLEND, false, 2},
+    };
+    for (const Case& c : cases) {
+        Geometry g;
+        addSquare(g, 0, 0, 0, 1, KaColor(200, 100, 50, 0));
+        g.colors[2].a = c.lastCornerAlpha;
+        g.materials.resize(1);
+        g.materials[0].lighting = c.lit;
+        g.materials[0].textureGeneration = c.generated;
+        g.textureEnvMode = c.textureEnvMode;
+        if (c.strip) {
+            g.mode = GL_TRIANGLE_STRIP;
+            g.indices = {0, 1, 3, 2};
+        }
+        renderer->setCurrentCamera(view());
+        renderer->addTransparentMesh(g.source(), 0, 0, 0);
+        EXPECT_EQ(renderer->transparentTriangleCount(), c.queued) << c.what;
+        renderer->resetState();
+    }
+    renderer->setCurrentCamera(view());
+    // Only the part asked for counts: the second triangle, all of alpha 0,
+    // goes; the first, with a visible corner, stays.
+    Geometry g;
+    addSquare(g, 0, 0, 0, 1, KaColor(200, 100, 50, 0));
+    g.colors[1].a = 255;
+    renderer->addTransparentMesh(g.source(), 1, 1, 0);
+    EXPECT_EQ(renderer->transparentTriangleCount(), 0u);
+    renderer->addTransparentMesh(g.source(), 0, 1, 0);
+    EXPECT_EQ(renderer->transparentTriangleCount(), 1u);
+}
+
 TEST_F(KaTransparentQueueGlTest, WithoutACameraNothingIsQueuedAndOneLineLogged)
 {
     Geometry g;

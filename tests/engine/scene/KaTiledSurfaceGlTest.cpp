@@ -527,6 +527,10 @@ TEST_F(KaTiledSurfaceGlTest, AnImageSequencePlaysToItsEnd)
     fillWindow(surface);
     katest::Counter finished;
     surface.frameAnimation.onFinished.add(&finished, &katest::Counter::hit);
+    // Frame 0, shown since the load, is not decoded again: only 1, 2 and 3
+    // are announced.
+    katest::Counter changed;
+    surface.frameAnimation.onFrameChanged.add(&changed, &katest::Counter::hit);
     const uint32_t name = surface.tiledTexture()->tile(0, 0).texture->glName();
 
     surface.start();
@@ -546,6 +550,7 @@ TEST_F(KaTiledSurfaceGlTest, AnImageSequencePlaysToItsEnd)
         EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), colours[s.frame])) << s.us << ": " << text(at(kWidth / 2, kHeight / 2));
         EXPECT_EQ(finished.calls, 0) << s.us;
     }
+    EXPECT_EQ(changed.calls, 3);
     // Refreshed in place all along, and named after the folder throughout.
     EXPECT_EQ(surface.tiledTexture()->tile(0, 0).texture->glName(), name);
     EXPECT_EQ(std::string(surface.name().c_str()), folder + ".tt.surface");
@@ -559,6 +564,7 @@ TEST_F(KaTiledSurfaceGlTest, AnImageSequencePlaysToItsEnd)
     clock.frame(500000);
     EXPECT_EQ(finished.calls, 1);
     surface.frameAnimation.onFinished.remove(&finished, &katest::Counter::hit);
+    surface.frameAnimation.onFrameChanged.remove(&changed, &katest::Counter::hit);
 }
 
 } // namespace
