@@ -12,7 +12,7 @@ cellarVisits = (cellarVisits or 0) + 1
 -- found by projecting, not by LookAt's convention).
 local bottleYaw, bottlePitch = 180, -16.7
 local crateYaw, cratePitch = 150.24, -22.78
-local lanternYaw, lanternPitch = 180, 25.64
+local lanternYaw, lanternPitch = 180, 20.81
 
 -- Sparks on the bottle: placed at its direction, then loose, so that they
 -- follow it when the view turns. They live a moment and come again.
@@ -54,6 +54,10 @@ function OnWait(name)
     if name == "sparks" then
         sparkBottle()
     end
+end
+
+-- Each wait also calls this; nothing more to do.
+function OnWait2(name)
 end
 
 function OnFadeFromBlackFinished()

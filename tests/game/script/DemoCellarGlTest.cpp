@@ -114,7 +114,7 @@ TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
     EXPECT_NEAR(burst->relativePoint.y, 0.5f, 0.005f);
 
     warp().setYaw(0.0f);
-    warp().setPitch(25.64f);
+    warp().setPitch(20.81f);
     ASSERT_TRUE(game->step());
     warp().onWarpObjectHit("lantern");
     ParticleTrajectory* ring = effects().trajectory("ring");
