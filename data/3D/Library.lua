@@ -1,6 +1,7 @@
 -- The library, right of the hall: a clock on the left wall, which shows a
 -- short film when clicked, the keeper, who talks when clicked and hands
--- over a letter, and the door back to the hall. Each callback tells the log
+-- over a letter, the door back to the hall and the trapdoor down to the
+-- cellar. Each callback tells the log
 -- what the player does before it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
@@ -15,6 +16,8 @@ function OnWarpEnter()
     SetMarker("clock", 6)
     PutObject("keeper")
     SetMarker("keeper", 0)
+    PutObject("trapdoor")
+    SetMarker("trapdoor", 0)
     if libraryVisits == 1 then
         AddObjective("objective.keeper")
     end
@@ -31,6 +34,10 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Hall.wp")
     elseif name == "keeper" then
         talkToKeeper()
+    elseif name == "trapdoor" then
+        -- Down to the cellar through black: the cellar fades in on arrival.
+        print("[Library] down the trapdoor")
+        FadeToBlack(600)
     elseif name == "clock" then
         -- Its winding lever is pulled once: the condition, saved with the
         -- game, remembers it.
@@ -42,6 +49,11 @@ function OnWarpObjectHit(name)
         -- Its subtitles lie beside it: "Movies/Clock.srt".
         PlayMovie("Movies/Clock.ogv", "Movies/Clock.ogg")
     end
+end
+
+-- The screen is black: the cellar is entered without a fade of its own.
+function OnFadeToBlackFinished()
+    ChangeWarp("3D/Cellar.wp", false)
 end
 
 function OnMovieFinished(video)

@@ -15,5 +15,11 @@ function OnFirstAidKitCombinationFinished(key)
     if key == "vita*min + water" then
         -- The first tonic of the story.
         AddScore(2)
+    elseif key == "aspirin + water" then
+        -- The cure for the cellar's smell: a burst of glints low on the
+        -- left of the screen.
+        print("[FirstAidKit] the sickness is cured")
+        StopSickness()
+        AddParticleExplosionEffect("glint", "cure", 80, 80, 60, 1500)
     end
 end

@@ -2,7 +2,9 @@
 
 #include "core/KaLua.h"
 #include "DialogFunctions.h"
+#include "EffectFunctions.h"
 #include "JournalFunctions.h"
+#include "ParticleFunctions.h"
 #include "PuzzleFunctions.h"
 #include "SceneFunctions.h"
 #include "ScoreFunctions.h"
@@ -70,6 +72,7 @@ const GameScriptFunction kFunctions[] = {
     {61, "SetDiaryPage", SetDiaryPageBinding},
     {62, "SetDiaryPageLayoutVisible", SetDiaryPageLayoutVisibleBinding},
     {63, "NotifyDiary", NotifyDiaryBinding},
+    {67, "SetDrunkFactor", SetDrunkFactorBinding},
     {68, "InitDialog", InitDialogBinding},
     {69, "HideDialog", HideDialogBinding},
     {70, "HideQuitDialog", HideQuitDialogBinding},
@@ -79,6 +82,10 @@ const GameScriptFunction kFunctions[] = {
     {82, "AddObjective", AddObjectiveBinding},
     {83, "AddObjectiveWithoutNotification", AddObjectiveWithoutNotificationBinding},
     {84, "CompleteObjective", CompleteObjectiveBinding},
+    {89, "FadeToBlack", FadeToBlackBinding},
+    {90, "FadeFromBlack", FadeFromBlackBinding},
+    {107, "StartSickness", StartSicknessBinding},
+    {108, "StopSickness", StopSicknessBinding},
     {109, "SetScore", SetScoreBinding},
     {110, "GetScore", GetScoreBinding},
     {111, "AddScore", AddScoreBinding},
@@ -86,6 +93,9 @@ const GameScriptFunction kFunctions[] = {
     {113, "HideMarkers", HideMarkersBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
+    {126, "SetIllFactor", SetIllFactorBinding},
+    {127, "SetIllFade", SetIllFadeBinding},
+    {128, "SetIllFadeSprite", SetIllFadeSpriteBinding},
     {130, "WinTrophy", WinTrophyBinding},
     {131, "IsTrophyWon", IsTrophyWonBinding},
     {132, "IsPuzzleWon", IsPuzzleWonBinding},
@@ -95,6 +105,18 @@ const GameScriptFunction kFunctions[] = {
     {136, "IsPrologue", IsPrologueBinding},
     {137, "IsCasual", IsCasualBinding},
     {139, "GetPrologueSaveVariable", GetPrologueSaveVariableBinding},
+    {140, "SetNbParticles", SetNbParticlesBinding},
+    {141, "AddParticleEffect", AddParticleEffectBinding},
+    {142, "AddParticleTrajectoryPoint", AddParticleTrajectoryPointBinding},
+    {143, "AddParticleTrajectoryCircle", AddParticleTrajectoryCircleBinding},
+    {144, "PlayParticleTrajectory", PlayParticleTrajectoryBinding},
+    {145, "SetParticleEffectFixed", SetParticleEffectFixedBinding},
+    {146, "SetParticleEffectCentered", SetParticleEffectCenteredBinding},
+    {147, "AddParticleExplosionEffect", AddParticleExplosionEffectBinding},
+    {148, "AddParticleEffectInWarp", AddParticleEffectInWarpBinding},
+    {149, "AddParticleTrajectoryPointInWarp", AddParticleTrajectoryPointInWarpBinding},
+    {150, "AddParticleTrajectoryCircleInWarp", AddParticleTrajectoryCircleInWarpBinding},
+    {151, "AddParticleExplosionEffectInWarp", AddParticleExplosionEffectInWarpBinding},
     {152, "StartTutorial", StartTutorialBinding},
     {153, "StopTutorial", StopTutorialBinding},
     {154, "CurrentTutorial", CurrentTutorialBinding},

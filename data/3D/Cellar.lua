@@ -1,0 +1,118 @@
+-- The cellar, down the library's trapdoor, reached through a fade to black
+-- and back. Sparks glint on a bottle that makes the head spin: the view
+-- goes drunk, then swings, then the red ill fade pulses, each effect
+-- starting when the one before calls back. A crate bursts when clicked, a
+-- ring of glints runs round the lantern, and the barrel's smell makes the
+-- heroine sick until a medicine of the kit cures her. Each callback tells
+-- the log what the player does before it acts.
+cellarVisits = (cellarVisits or 0) + 1
+
+-- Where the cellar's things are, as the particle functions take a
+-- direction (their projection turns the other way than the view does:
+-- found by projecting, not by LookAt's convention).
+local bottleYaw, bottlePitch = 180, -16.7
+local crateYaw, cratePitch = 150.24, -22.78
+local lanternYaw, lanternPitch = 180, 20.81
+
+-- Sparks on the bottle: placed at its direction, then loose, so that they
+-- follow it when the view turns. They live a moment and come again.
+function sparkBottle()
+    if bottleEmptied then
+        return
+    end
+    AddParticleEffectInWarp("sparks", "bottleSparks", bottleYaw, bottlePitch, 1500)
+    SetParticleEffectFixed("bottleSparks", false)
+    Wait(2000, "sparks")
+end
+
+function OnWarpEnter()
+    print("[Cellar] enter, visit " .. cellarVisits)
+    -- The library's fade to black went before.
+    FadeFromBlack(600)
+    SetMarker("Library", 1)
+    if not bottleEmptied then
+        PutObject("bottle")
+        SetMarker("bottle", 0)
+    end
+    PutObject("barrel")
+    SetMarker("barrel", 0)
+    if not crateBroken then
+        PutObject("crate")
+        SetMarker("crate", 0)
+    end
+    PutObject("lantern")
+    SetMarker("lantern", 0)
+    sparkBottle()
+end
+
+function OnWarpLeave()
+    print("[Cellar] leave")
+    StopWait("sparks")
+end
+
+function OnWait(name)
+    if name == "sparks" then
+        sparkBottle()
+    end
+end
+
+-- Each wait also calls this; nothing more to do.
+function OnWait2(name)
+end
+
+function OnFadeFromBlackFinished()
+    print("[Cellar] the cellar shows")
+end
+
+-- The bottle, the barrel, the crate, the lantern, or the ladder back up
+-- ("3D\Library").
+function OnWarpObjectHit(name)
+    print("[Cellar] hit " .. name)
+    if name == "3D\\Library" then
+        ChangeWarp("3D/Library.wp")
+    elseif name == "bottle" and not bottleEmptied then
+        bottleEmptied = true
+        RemoveObject("bottle")
+        SetMarker("bottle", -1)
+        print("[Cellar] the bottle is emptied: the head spins")
+        -- A wobble that loses a twentieth of a degree each second.
+        SetDrunkFactor(0.6, 20)
+    elseif name == "crate" and not crateBroken then
+        crateBroken = true
+        print("[Cellar] the crate bursts")
+        AddParticleExplosionEffectInWarp("sparks", "crate", crateYaw, cratePitch, 120, 1200)
+        RemoveObject("crate")
+        SetMarker("crate", -1)
+    elseif name == "lantern" then
+        -- A trajectory runs once: its circle is laid again each time.
+        print("[Cellar] glints run round the lantern")
+        AddParticleTrajectoryCircleInWarp("ring", lanternYaw, lanternPitch, 90, 2000)
+        PlayParticleTrajectory("glint", "ring", 600)
+    elseif name == "barrel" then
+        print("[Cellar] the barrel smells: the heroine feels sick")
+        StartSickness()
+        -- The kit's cure, where the interface can hand it over.
+        if AddToFirstAidKit then
+            AddToFirstAidKit("aspirin")
+            AddToFirstAidKit("water")
+        end
+    end
+end
+
+-- The drunk wobble is over: the view swings.
+function OnDrunkEffectFinished()
+    print("[Cellar] the wobble stops: the view swings")
+    SetIllFactor(2, 3)
+end
+
+-- The swing is over: the red fade pulses over its picture.
+function OnFovEffectFinished()
+    print("[Cellar] the swing stops: the sight reddens")
+    SetIllFadeSprite("2D/InGame/cellarIllFade.png")
+    SetIllFade(2)
+end
+
+function OnIllFadeFinished()
+    print("[Cellar] the head clears")
+    SetIllFadeSprite()
+end

@@ -1,0 +1,142 @@
+// The demo's cellar in play, on the test clock: down the library's
+// trapdoor through a fade to black and back, sparks that sit on the bottle
+// and follow the view, the bottle's drunk wobble, swing and red ill fade
+// each leading on from the callback of the one before, the crate's burst,
+// the ring of glints round the lantern, and the barrel's sickness cured by
+// a mixture of the kit. Objects are hit as a click on them hits them.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "base/ParticleEffect.h"
+
+namespace {
+
+const int64_t kStep = 50000;
+
+class DemoCellarGlTest : public katest::DemoScriptTest
+{
+protected:
+    // Loop turns until the log holds the text after the given length;
+    // false when that much test time ran out.
+    bool runUntilLogged(const std::string& text, size_t from, int64_t limit)
+    {
+        for (int64_t t = 0; t <= limit; t += kStep) {
+            if (game->log().find(text, from) != std::string::npos)
+                return true;
+            if (!game->step(kStep))
+                return false;
+        }
+        return false;
+    }
+    static ParticleEffect& effects() { return warp().particleEffect; }
+    static WarpEffect& effect() { return warp().warpEffect; }
+
+    void goDown()
+    {
+        play("ChangeWarp('3D/Library.wp', false)");
+        ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+        const size_t before = game->log().size();
+        warp().onWarpObjectHit("trapdoor");
+        FadeTransition& fade = app().fadeTransition();
+        EXPECT_FALSE(fade.colorAnimation.timer.stopped);
+        EXPECT_EQ(fade.callbackName, "OnFadeToBlackFinished");
+        EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+        ASSERT_TRUE(runUntilLogged("[Cellar] the cellar shows\n", before, 3000000));
+        EXPECT_EQ(warp().currentWarpName(), "3D/Cellar.wp");
+        const std::string log = game->log().substr(before);
+        EXPECT_LT(log.find("[Library] down the trapdoor\n"), log.find("[Cellar] enter, visit 1\n")) << log;
+    }
+};
+
+TEST_F(DemoCellarGlTest, TheBottleLeadsFromTheWobbleToTheSwingToTheRedFade)
+{
+    goDown();
+    ASSERT_FALSE(HasFatalFailure());
+    // The sparks sit on the bottle, loose, at its direction.
+    ParticleList* sparks = effects().runningEffect("bottleSparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->fixed);
+    EXPECT_NEAR(sparks->warpYaw, 0.0f, 1e-4f);
+    EXPECT_NEAR(sparks->warpPitch, 16.7f, 1e-4f);
+    // The view turned down to the bottle has them in its middle, and the
+    // bottle under them.
+    warp().setYaw(0.0f);
+    warp().setPitch(-16.7f);
+    ASSERT_TRUE(game->step());
+    ASSERT_GT(sparks->particles.size(), 0u);
+    EXPECT_NEAR(sparks->particles[0]->userPosition().x, 0.5f, 0.01f);
+    EXPECT_NEAR(sparks->particles[0]->userPosition().y, 0.5f, 0.01f);
+    const KaVector3f32 middle = warp().screenCenter();
+    game->moveMouse(int(middle.x), int(middle.y));
+    EXPECT_EQ(warp().globalWarp.pickedObjectName(), "bottle");
+
+    size_t before = game->log().size();
+    warp().onWarpObjectHit("bottle");
+    EXPECT_TRUE(effect().drunkEffectOn);
+    EXPECT_FLOAT_EQ(effect().drunkLevel, 0.6f);
+    // Twelve steps of a second.
+    game->run(11000000, kStep);
+    EXPECT_TRUE(effect().drunkEffectOn);
+    ASSERT_TRUE(runUntilLogged("[Cellar] the wobble stops: the view swings\n", before, 2000000));
+    EXPECT_FALSE(effect().drunkEffectOn);
+    EXPECT_TRUE(effect().fovEffectOn);
+    EXPECT_FLOAT_EQ(effect().fovAmplitude, 2.0f);
+
+    ASSERT_TRUE(runUntilLogged("[Cellar] the swing stops: the sight reddens\n", before, 10000000));
+    EXPECT_FALSE(effect().fovEffectOn);
+    EXPECT_TRUE(effect().illFadeRunning());
+    EXPECT_EQ(warp().illFadeImageName, "2D/InGame/cellarIllFade.png");
+    ASSERT_TRUE(runUntilLogged("[Cellar] the head clears\n", before, 10000000));
+    EXPECT_FALSE(effect().illFadeRunning());
+    // The in-game screen's own picture again.
+    EXPECT_EQ(warp().illFadeImageName, "2D/InGame/illFade.png");
+    // No sparks come back on the emptied bottle.
+    game->run(2500000, kStep);
+    EXPECT_EQ(effects().runningEffect("bottleSparks"), nullptr);
+}
+
+TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
+{
+    goDown();
+    ASSERT_FALSE(HasFatalFailure());
+    // Each thing's effect at the thing: hit with the view that has it in
+    // the middle of the window.
+    const KaVector3f32 middle = warp().screenCenter();
+    warp().setYaw(-31.8f);
+    warp().setPitch(-19.64f);
+    ASSERT_TRUE(game->step());
+    warp().onWarpObjectHit("crate");
+    ParticleList* burst = effects().runningEffect("crate");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->explosion, 120u);
+    EXPECT_NEAR(burst->relativePoint.x, 0.5f, 0.005f);
+    EXPECT_NEAR(burst->relativePoint.y, 0.5f, 0.005f);
+
+    warp().setYaw(0.0f);
+    warp().setPitch(20.81f);
+    ASSERT_TRUE(game->step());
+    warp().onWarpObjectHit("lantern");
+    ParticleTrajectory* ring = effects().trajectory("ring");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->points.size(), 11u);
+    EXPECT_NEAR(ring->points[0].x, middle.x + 90.0f, 1.0f);
+    EXPECT_NEAR(ring->points[0].y, middle.y, 1.0f);
+    EXPECT_TRUE(ring->playing);
+    EXPECT_EQ(ring->lifetime, 600u);
+
+    FirstAidKit& kit = warp().inventoryMenu.firstAidKit;
+    EXPECT_FALSE(kit.malaise);
+    warp().onWarpObjectHit("barrel");
+    EXPECT_TRUE(kit.malaise);
+    // The mixture of aspirin and water cures her.
+    play("OnFirstAidKitCombinationFinished('aspirin + water')");
+    EXPECT_FALSE(kit.malaise);
+    EXPECT_NE(effects().runningEffect("cure"), nullptr);
+
+    // Up the ladder.
+    warp().onWarpObjectHit("3D\\Library");
+    EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+}
+
+} // namespace
