@@ -2,6 +2,7 @@
 
 #include "core/KaLua.h"
 #include "DialogFunctions.h"
+#include "InventoryFunctions.h"
 #include "JournalFunctions.h"
 #include "PuzzleFunctions.h"
 #include "SceneFunctions.h"
@@ -15,6 +16,9 @@ namespace {
 
 // New rows go in at their position.
 const GameScriptFunction kFunctions[] = {
+    {1, "Selected", SelectedBinding},
+    {2, "TestObjectLimit", TestObjectLimitBinding},
+    {3, "ObjectCount", ObjectCountBinding},
     {4, "PrintDebugMessage", PrintDebugMessageBinding},
     {5, "SetCondition", SetConditionBinding},
     {6, "UnsetCondition", UnsetConditionBinding},
@@ -27,11 +31,16 @@ const GameScriptFunction kFunctions[] = {
     {13, "AnimationSetToStart", AnimationSetToStartBinding},
     {14, "DrawText", DrawTextBinding},
     {15, "ForceDrawText", ForceDrawTextBinding},
+    {16, "DrawInventoryText", DrawInventoryTextBinding},
     {17, "PlayTutorial", PlayTutorialBinding},
     {18, "DrawTutorialText", DrawTutorialTextBinding},
     {19, "HideTutorial", HideTutorialBinding},
     {20, "SetQCMText", SetQCMTextBinding},
     {21, "ChangeWarp", ChangeWarpBinding},
+    {22, "AddToBag", AddToBagBinding},
+    {23, "AddToBagWithoutNotification", AddToBagWithoutNotificationBinding},
+    {24, "RemoveFromBag", RemoveFromBagBinding},
+    {25, "RemoveFromBag", RemoveFromBagBinding2},
     {26, "SaveGame", SaveGameBinding},
     {27, "EnableSaves", EnableSavesBinding},
     {28, "SetMarker", SetMarkerBinding},
@@ -70,15 +79,24 @@ const GameScriptFunction kFunctions[] = {
     {61, "SetDiaryPage", SetDiaryPageBinding},
     {62, "SetDiaryPageLayoutVisible", SetDiaryPageLayoutVisibleBinding},
     {63, "NotifyDiary", NotifyDiaryBinding},
+    {64, "SetInventoryAvatar", SetInventoryAvatarBinding},
     {68, "InitDialog", InitDialogBinding},
     {69, "HideDialog", HideDialogBinding},
     {70, "HideQuitDialog", HideQuitDialogBinding},
     {71, "PushAnswer", PushAnswerBinding2},
     {72, "SetAnswerCalled", SetAnswerCalledBinding},
     {73, "HideAnswers", HideAnswersBinding},
+    {76, "AddToFirstAidKit", AddToFirstAidKitBinding},
+    {77, "AddToFirstAidKitWithoutNotification", AddToFirstAidKitWithoutNotificationBinding},
+    {78, "RemoveFromFirstAidKit", RemoveFromFirstAidKitBinding},
+    {79, "FirstAidKitObjectCount", FirstAidKitObjectCountBinding},
     {82, "AddObjective", AddObjectiveBinding},
     {83, "AddObjectiveWithoutNotification", AddObjectiveWithoutNotificationBinding},
     {84, "CompleteObjective", CompleteObjectiveBinding},
+    {103, "SetHiptPoints", SetHiptPointsBinding},
+    {104, "GetHiptPoints", GetHiptPointsBinding},
+    {105, "AddHiptPoints", AddHiptPointsBinding},
+    {106, "GoodHealthCare", GoodHealthCareBinding},
     {109, "SetScore", SetScoreBinding},
     {110, "GetScore", GetScoreBinding},
     {111, "AddScore", AddScoreBinding},
@@ -86,6 +104,7 @@ const GameScriptFunction kFunctions[] = {
     {113, "HideMarkers", HideMarkersBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
+    {129, "UnselectObject", UnselectObjectBinding},
     {130, "WinTrophy", WinTrophyBinding},
     {131, "IsTrophyWon", IsTrophyWonBinding},
     {132, "IsPuzzleWon", IsPuzzleWonBinding},
@@ -94,12 +113,19 @@ const GameScriptFunction kFunctions[] = {
     {135, "NbPuzzleWonInTime", NbPuzzleWonInTimeBinding},
     {136, "IsPrologue", IsPrologueBinding},
     {137, "IsCasual", IsCasualBinding},
+    {138, "SetInventoryButtonVisible", SetInventoryButtonVisibleBinding},
     {139, "GetPrologueSaveVariable", GetPrologueSaveVariableBinding},
     {152, "StartTutorial", StartTutorialBinding},
     {153, "StopTutorial", StopTutorialBinding},
     {154, "CurrentTutorial", CurrentTutorialBinding},
+    {155, "SetInventoryTutorial", SetInventoryTutorialBinding},
+    {156, "SetInventoryTutorialText", SetInventoryTutorialTextBinding},
+    {157, "UnlockInventoryButton", UnlockInventoryButtonBinding},
+    {158, "SetInventoryParticles", SetInventoryParticlesBinding},
     {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
     {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
+    {161, "LockInventoryAccess", LockInventoryAccessBinding},
+    {162, "UnlockInventoryAccess", UnlockInventoryAccessBinding},
     {163, "SkipWarp", SkipWarpBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
