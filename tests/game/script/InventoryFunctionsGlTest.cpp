@@ -162,17 +162,9 @@ TEST_F(InventoryFunctionsGlTest, WrongArgumentsRaiseTheFunctionsErrorAndChangeNo
 {
     play("AddToBagWithoutNotification('key')");
     bag().selectObject(firstOf("key"));
-    struct Case
-    {
-        const char* code;
-        const char* function;
-        int position;
-        const char* given;
-        const char* expected;
-    };
     // RemoveFromBag's calls that fit neither form fail as the no-argument
     // form does.
-    const Case cases[] = {
+    expectArgumentErrors({
         {"RemoveFromBag('key', 'key')", "RemoveFromBag", 1, "string", "(null)"},
         {"RemoveFromBag({})", "RemoveFromBag", 1, "table", "(null)"},
         {"RemoveFromBag(nil, 'key')", "RemoveFromBag", 1, "nil", "(null)"},
@@ -185,12 +177,7 @@ TEST_F(InventoryFunctionsGlTest, WrongArgumentsRaiseTheFunctionsErrorAndChangeNo
         {"SetInventoryButtonVisible()", "SetInventoryButtonVisible", 1, "[no object]", "boolean"},
         {"SetInventoryParticles('auto', nil)", "SetInventoryParticles", 2, "nil", "number"},
         {"UnselectObject('key', 1)", "UnselectObject", 2, "number", "(null)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const std::string log = script(c.code);
-        EXPECT_NE(log.find(argumentError(c.function, c.position, c.given, c.expected)), std::string::npos) << log;
-    }
+    });
     EXPECT_EQ(bag().selectedObject(), "key");
     EXPECT_EQ(bag().objectCount("key"), 1);
     EXPECT_EQ(kit().health, 20);
@@ -248,8 +235,24 @@ TEST_F(InventoryFunctionsGlTest, HealthIsClampedAndTheGoodCareFollowsItsRule)
     EXPECT_EQ(value("GoodHealthCare()"), "false");
 }
 
-TEST_F(InventoryFunctionsGlTest, SetInventoryAvatarLoadsThePictureOfThatNameOrNone)
+TEST_F(InventoryFunctionsGlTest, TheDemosCheckHealthShowsTheHeroineHurtAtTenPointsOrLess)
 {
+    struct Case
+    {
+        const char* call;
+        const char* portrait;
+    };
+    const Case cases[] = {
+        {"SetHiptPoints(11)", "Inventory/heroine.png"},
+        {"SetHiptPoints(10)", "Inventory/heroineHurt.png"},
+        {"AddHiptPoints(1)", "Inventory/heroine.png"},
+        {"AddHiptPoints(-30)", "Inventory/heroineHurt.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        play(c.call);
+        EXPECT_EQ(pictureOf(bag().gui, "avatarSprite"), c.portrait);
+    }
     // The avatar by name; an empty name leaves the sprite empty.
     play("SetInventoryAvatar('')");
     EXPECT_EQ(pictureOf(bag().gui, "avatarSprite"), "");
