@@ -50,7 +50,8 @@ function startBagTutorial()
 end
 
 -- The player's steps in the in-game menus while a tutorial runs. On the
--- bag's page, only "auto" and the cross answer, and "auto" sparkles.
+-- bag's page, only "auto" (Sort) and the bar's quit button answer, and
+-- "auto" sparkles.
 function OnTutorialEvent(event)
     print("[Game] tutorial " .. event)
     if CurrentTutorial() ~= "tutorial.inventory" then

@@ -1,9 +1,10 @@
 // The cellar door of the demo's library, as a player meets it with the test
 // clock: the key taken in the hall starts the bag's lesson, whose first
-// visit locks the bag but for "auto" and the cross, shows its text and
-// makes "auto" sparkle a second later; the door stays shut while the key is
-// only carried, opens while it is in hand and keeps it; the stairs behind
-// cost health and give a bandage. The spare key of the chest is counted.
+// visit locks the bag but for "auto" (Sort) and the bar's quit button,
+// shows its text and makes "auto" sparkle a second later; the door stays
+// shut while the key is only carried, opens while it is in hand and keeps
+// it; the stairs behind cost health and give a bandage. The spare key of
+// the chest is counted.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(DemoCellarGlTest, TheKeyInHandOpensTheCellarDoorAndStaysInTheLock)
     EXPECT_TRUE(heard("[Game] tutorial Inventory-Enter\n", before));
     KaITextLayout* text = bag().gui.textLayout("text");
     ASSERT_NE(text, nullptr);
-    EXPECT_NE(std::string(text->text().c_str()).find("Press auto to sort what you carry"), std::string::npos);
+    EXPECT_NE(std::string(text->text().c_str()).find("Press Sort to put in order what you carry"), std::string::npos);
     EXPECT_EQ(stateOf(bag().gui, "auto"), kUp);
     EXPECT_EQ(stateOf(bar().gui, "quitButton"), kUp);
     EXPECT_EQ(stateOf(bar().gui, "mainMenuButton"), kDisabled);
