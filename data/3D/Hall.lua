@@ -1,6 +1,7 @@
 -- The hall, where a new game starts: a lamp, a battery and a key to take
 -- (the lamp and the battery light each other up in the bag), a chest shut
--- by a padlock on the left wall with its combination on a note beside it,
+-- by a padlock on the left wall with its combination on a note beside it
+-- (a spare key lies inside),
 -- and the doors to the library (right) and the garden (back). Each callback tells the
 -- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
@@ -50,6 +51,7 @@ function OnWarpObjectHit(name)
         TakeObject("key")
         SetMarker("key", -1)
         print("[Hall] took the key")
+        startBagTutorial()
         -- A save of its own for the load page's strip.
         SaveGame("0.xml")
         -- Points and a trophy for the first object found.
@@ -64,6 +66,7 @@ function OnWarpObjectHit(name)
         TakeObject(name)
         SetMarker(name, -1)
         print("[Hall] took the " .. name)
+        startBagTutorial()
     end
 end
 
@@ -77,6 +80,7 @@ function PuzzleCadenasWin()
     chestOpen = true
     padlockSolved = true
     SetMarker("chest", -1)
+    spareKey()
 end
 
 function PuzzleCadenasSkip()
@@ -84,6 +88,13 @@ function PuzzleCadenasSkip()
     chestOpen = true
     padlockSkipped = true
     SetMarker("chest", -1)
+    spareKey()
+end
+
+-- The chest holds a spare of the hall's key.
+function spareKey()
+    AddToBag("key")
+    print("[Hall] a spare key, keys held " .. ObjectCount("key"))
 end
 
 function PuzzleCadenasExit()

@@ -1,8 +1,8 @@
 -- The library, right of the hall: a clock on the left wall, which shows a
 -- short film when clicked, the keeper, who talks when clicked and hands
--- over a letter, the door back to the hall and the trapdoor down to the
--- cellar. Each callback tells the log
--- what the player does before it acts.
+-- over a letter, the door back to the hall, the trapdoor down to the
+-- cellar, and a locked door before the cellar stairs, which only the hall's
+-- key opens. Each callback tells the log what the player does before it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
@@ -21,6 +21,13 @@ function OnWarpEnter()
     if libraryVisits == 1 then
         AddObjective("objective.keeper")
     end
+    if cellarOpen then
+        PutObject("stairs")
+        SetMarker("stairs", 0)
+    else
+        PutObject("door")
+        SetMarker("door", 0)
+    end
 end
 
 function OnWarpLeave()
@@ -38,6 +45,10 @@ function OnWarpObjectHit(name)
         -- Down to the cellar through black: the cellar fades in on arrival.
         print("[Library] down the trapdoor")
         FadeToBlack(600)
+    elseif name == "door" then
+        openCellar()
+    elseif name == "stairs" then
+        downToTheCellar()
     elseif name == "clock" then
         -- Its winding lever is pulled once: the condition, saved with the
         -- game, remembers it.
@@ -105,5 +116,32 @@ function OnShowedDocumentButtonValidated(document, button)
     if document == "letter_zoomed_1" and button == "button0" then
         AddDiaryPage("notes")
         CompleteObjective("objective.keeper")
+    end
+end
+
+-- The cellar door opens only while the key is the object in hand; that key
+-- stays in the lock. A spare one may still be in the bag.
+function openCellar()
+    if not Selected("key") then
+        print("[Library] the door is locked")
+        return
+    end
+    RemoveFromBag()
+    cellarOpen = true
+    RemoveObject("door")
+    SetMarker("door", -1)
+    PutObject("stairs")
+    SetMarker("stairs", 0)
+    print("[Library] the door opens, keys left " .. ObjectCount("key"))
+end
+
+-- The cellar stairs in the dark: the heroine misses a step and falls,
+-- and the first time finds a bandage at the bottom.
+function downToTheCellar()
+    print("[Library] a fall on the cellar stairs")
+    AddHiptPoints(-6)
+    if not bandageFound then
+        bandageFound = true
+        AddToFirstAidKit("bandage")
     end
 end

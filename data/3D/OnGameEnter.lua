@@ -31,7 +31,38 @@ function enterHouse()
     PlayRandomSound("creaks")
 end
 
--- The player closed the bag and goes on.
+-- The player closed the bag and goes on; the bag's lesson, if it ran, is
+-- over.
 function OnInventoryClosed()
     print("[Game] bag closed")
+    if CurrentTutorial() == "tutorial.inventory" then
+        StopTutorial()
+    end
+end
+
+-- The first object picked up: the next visit of the bag shows how to sort
+-- it (while the tutorials play).
+function startBagTutorial()
+    if not bagTutorialStarted then
+        bagTutorialStarted = true
+        StartTutorial("tutorial.inventory")
+    end
+end
+
+-- The player's steps in the in-game menus while a tutorial runs. On the
+-- bag's page, only "auto" (Sort) and the bar's quit button answer, and
+-- "auto" sparkles.
+function OnTutorialEvent(event)
+    print("[Game] tutorial " .. event)
+    if CurrentTutorial() ~= "tutorial.inventory" then
+        return
+    end
+    if event == "Inventory-Enter" then
+        SetInventoryTutorial("Inventory")
+        SetInventoryTutorialText("tutorial.inventory")
+        UnlockInventoryButton("auto+quitButton")
+        SetInventoryParticles("auto")
+    elseif event == "Inventory-Auto" then
+        StopTutorial()
+    end
 end

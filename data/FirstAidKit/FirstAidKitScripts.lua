@@ -6,6 +6,12 @@ print("[FirstAidKit] scripts ready")
 -- The health points changed: a mixture, a fall, a saved game.
 function CheckHealth()
     print("[FirstAidKit] health checked")
+    -- The bag's portrait shows her hurt at 10 points or less.
+    if GetHiptPoints() > 10 then
+        SetInventoryAvatar("heroine")
+    else
+        SetInventoryAvatar("heroineHurt")
+    end
 end
 
 -- A tested mixture was applied; the key names its medicines, sorted and

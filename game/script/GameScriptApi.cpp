@@ -3,6 +3,7 @@
 #include "core/KaLua.h"
 #include "DialogFunctions.h"
 #include "EffectFunctions.h"
+#include "InventoryFunctions.h"
 #include "JournalFunctions.h"
 #include "ParticleFunctions.h"
 #include "PuzzleFunctions.h"
@@ -17,6 +18,9 @@ namespace {
 
 // New rows go in at their position.
 const GameScriptFunction kFunctions[] = {
+    {1, "Selected", SelectedBinding},
+    {2, "TestObjectLimit", TestObjectLimitBinding},
+    {3, "ObjectCount", ObjectCountBinding},
     {4, "PrintDebugMessage", PrintDebugMessageBinding},
     {5, "SetCondition", SetConditionBinding},
     {6, "UnsetCondition", UnsetConditionBinding},
@@ -29,11 +33,16 @@ const GameScriptFunction kFunctions[] = {
     {13, "AnimationSetToStart", AnimationSetToStartBinding},
     {14, "DrawText", DrawTextBinding},
     {15, "ForceDrawText", ForceDrawTextBinding},
+    {16, "DrawInventoryText", DrawInventoryTextBinding},
     {17, "PlayTutorial", PlayTutorialBinding},
     {18, "DrawTutorialText", DrawTutorialTextBinding},
     {19, "HideTutorial", HideTutorialBinding},
     {20, "SetQCMText", SetQCMTextBinding},
     {21, "ChangeWarp", ChangeWarpBinding},
+    {22, "AddToBag", AddToBagBinding},
+    {23, "AddToBagWithoutNotification", AddToBagWithoutNotificationBinding},
+    {24, "RemoveFromBag", RemoveFromBagBinding},
+    {25, "RemoveFromBag", RemoveFromBagBinding2},
     {26, "SaveGame", SaveGameBinding},
     {27, "EnableSaves", EnableSavesBinding},
     {28, "SetMarker", SetMarkerBinding},
@@ -72,6 +81,7 @@ const GameScriptFunction kFunctions[] = {
     {61, "SetDiaryPage", SetDiaryPageBinding},
     {62, "SetDiaryPageLayoutVisible", SetDiaryPageLayoutVisibleBinding},
     {63, "NotifyDiary", NotifyDiaryBinding},
+    {64, "SetInventoryAvatar", SetInventoryAvatarBinding},
     {67, "SetDrunkFactor", SetDrunkFactorBinding},
     {68, "InitDialog", InitDialogBinding},
     {69, "HideDialog", HideDialogBinding},
@@ -79,11 +89,19 @@ const GameScriptFunction kFunctions[] = {
     {71, "PushAnswer", PushAnswerBinding2},
     {72, "SetAnswerCalled", SetAnswerCalledBinding},
     {73, "HideAnswers", HideAnswersBinding},
+    {76, "AddToFirstAidKit", AddToFirstAidKitBinding},
+    {77, "AddToFirstAidKitWithoutNotification", AddToFirstAidKitWithoutNotificationBinding},
+    {78, "RemoveFromFirstAidKit", RemoveFromFirstAidKitBinding},
+    {79, "FirstAidKitObjectCount", FirstAidKitObjectCountBinding},
     {82, "AddObjective", AddObjectiveBinding},
     {83, "AddObjectiveWithoutNotification", AddObjectiveWithoutNotificationBinding},
     {84, "CompleteObjective", CompleteObjectiveBinding},
     {89, "FadeToBlack", FadeToBlackBinding},
     {90, "FadeFromBlack", FadeFromBlackBinding},
+    {103, "SetHiptPoints", SetHiptPointsBinding},
+    {104, "GetHiptPoints", GetHiptPointsBinding},
+    {105, "AddHiptPoints", AddHiptPointsBinding},
+    {106, "GoodHealthCare", GoodHealthCareBinding},
     {107, "StartSickness", StartSicknessBinding},
     {108, "StopSickness", StopSicknessBinding},
     {109, "SetScore", SetScoreBinding},
@@ -96,6 +114,7 @@ const GameScriptFunction kFunctions[] = {
     {126, "SetIllFactor", SetIllFactorBinding},
     {127, "SetIllFade", SetIllFadeBinding},
     {128, "SetIllFadeSprite", SetIllFadeSpriteBinding},
+    {129, "UnselectObject", UnselectObjectBinding},
     {130, "WinTrophy", WinTrophyBinding},
     {131, "IsTrophyWon", IsTrophyWonBinding},
     {132, "IsPuzzleWon", IsPuzzleWonBinding},
@@ -104,6 +123,7 @@ const GameScriptFunction kFunctions[] = {
     {135, "NbPuzzleWonInTime", NbPuzzleWonInTimeBinding},
     {136, "IsPrologue", IsPrologueBinding},
     {137, "IsCasual", IsCasualBinding},
+    {138, "SetInventoryButtonVisible", SetInventoryButtonVisibleBinding},
     {139, "GetPrologueSaveVariable", GetPrologueSaveVariableBinding},
     {140, "SetNbParticles", SetNbParticlesBinding},
     {141, "AddParticleEffect", AddParticleEffectBinding},
@@ -120,8 +140,14 @@ const GameScriptFunction kFunctions[] = {
     {152, "StartTutorial", StartTutorialBinding},
     {153, "StopTutorial", StopTutorialBinding},
     {154, "CurrentTutorial", CurrentTutorialBinding},
+    {155, "SetInventoryTutorial", SetInventoryTutorialBinding},
+    {156, "SetInventoryTutorialText", SetInventoryTutorialTextBinding},
+    {157, "UnlockInventoryButton", UnlockInventoryButtonBinding},
+    {158, "SetInventoryParticles", SetInventoryParticlesBinding},
     {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
     {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
+    {161, "LockInventoryAccess", LockInventoryAccessBinding},
+    {162, "UnlockInventoryAccess", UnlockInventoryAccessBinding},
     {163, "SkipWarp", SkipWarpBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };

@@ -23,27 +23,6 @@ protected:
     static Question2& question() { return warp().question; }
     static DocumentsViewer& viewer() { return warp().documentsViewer; }
 
-    // The marker's button, the view turned as the player drags it to the
-    // first side where it shows; then clicked.
-    void clickMarker(const char* name)
-    {
-        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-            warp().setPitch(0.0f);
-            warp().setYaw(yaw);
-            ASSERT_TRUE(game->step());
-            KaMarker3* marker = warp().globalWarp.markerByName(name);
-            if (!marker || !marker->button || !marker->button->worldVisible())
-                continue;
-            const KaVector2s32 at = game->centre(marker->button);
-            const KaVector3f32 size = KaMainWindow::instance()->size();
-            if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y)) {
-                ASSERT_TRUE(game->click(marker->button));
-                return;
-            }
-        }
-        FAIL() << "no marker " << name << " on screen";
-    }
-
     // A click on the object itself, the view turned (as the player drags
     // it) until the object is under the window's centre.
     void clickObject(const char* name)

@@ -5,6 +5,7 @@
 // going on.
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "KaTestSupport.h"
 #include "app/Application.h"
 #include "script/GameScriptApi.h"
+#include "ui/KaMainWindow.h"
+#include "warp/KaMarker3.h"
 
 namespace katest {
 
@@ -55,6 +58,49 @@ protected:
     {
         return std::string("step:1: error in function '") + function + "'.\n     argument #" +
                std::to_string(position) + " is '" + given + "'; '" + expected + "' expected.\n";
+    }
+
+    // The marker's button, the view turned as the player drags it to the
+    // first side where it shows; then clicked.
+    void clickMarker(const char* name)
+    {
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setPitch(0.0f);
+            warp().setYaw(yaw);
+            ASSERT_TRUE(game->step());
+            KaMarker3* marker = warp().globalWarp.markerByName(name);
+            if (!marker || !marker->button || !marker->button->worldVisible())
+                continue;
+            const KaVector2s32 at = game->centre(marker->button);
+            const KaVector3f32 size = KaMainWindow::instance()->size();
+            if (at.x > 0 && at.y > 0 && at.x < int(size.x) && at.y < int(size.y)) {
+                ASSERT_TRUE(game->click(marker->button));
+                return;
+            }
+        }
+        FAIL() << "no marker " << name << " on screen";
+    }
+
+    // A call that fails an argument test, and the error it raises.
+    struct ArgumentErrorCase
+    {
+        const char* code;
+        const char* function;
+        int position;
+        const char* given;
+        // "(null)": the test that nothing follows the declared arguments.
+        const char* expected;
+    };
+    // Each call logs its error through the Lua host.
+    void expectArgumentErrors(std::initializer_list<ArgumentErrorCase> cases)
+    {
+        for (const ArgumentErrorCase& c : cases) {
+            SCOPED_TRACE(c.code);
+            const std::string log = script(c.code);
+            EXPECT_NE(log.find("KaLuaThread::_resume: " + argumentError(c.function, c.position, c.given, c.expected)),
+                      std::string::npos)
+                << log;
+        }
     }
 
     // Frames until the condition holds; voices play in real time.

@@ -98,28 +98,13 @@ TEST_F(DialogFunctionsGlTest, ALineTheTextsLackChangesNothingAtAll)
 
 TEST_F(DialogFunctionsGlTest, WrongCallsRaiseTheirErrorsAndQueueNothing)
 {
-    struct Case
-    {
-        const char* code;
-        const char* function;
-        int position;
-        const char* given;
-        const char* expected;
-    };
-    const Case cases[] = {
+    expectArgumentErrors({
         {"DrawText('dialog.keeper.1')", "DrawText", 2, "[no object]", "string"},
         {"DrawText('dialog.keeper.1', 'keeper1.ogg', 'one')", "DrawText", 3, "string", "number"},
         {"PushAnswer('answer.keeper.book', 'GUI/answer.lua', 'extra')", "PushAnswer", 1, "string", "const KaString"},
         {"PushAnswer({'answer.keeper.book'})", "PushAnswer", 1, "table", "const KaString"},
         {"SetImportantDocument()", "SetImportantDocument", 1, "[no object]", "string"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const std::string log = script(c.code);
-        EXPECT_NE(log.find("KaLuaThread::_resume: " + argumentError(c.function, c.position, c.given, c.expected)),
-                  std::string::npos)
-            << log;
-    }
+    });
     EXPECT_EQ(lines(), 0u);
     EXPECT_TRUE(question().answers.isEmpty());
 }

@@ -57,6 +57,9 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     };
     // Each function that is built adds its row here at its position.
     const Row expected[] = {
+        {1, "Selected"},
+        {2, "TestObjectLimit"},
+        {3, "ObjectCount"},
         {4, "PrintDebugMessage"},
         {5, "SetCondition"},
         {6, "UnsetCondition"},
@@ -69,11 +72,16 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {13, "AnimationSetToStart"},
         {14, "DrawText"},
         {15, "ForceDrawText"},
+        {16, "DrawInventoryText"},
         {17, "PlayTutorial"},
         {18, "DrawTutorialText"},
         {19, "HideTutorial"},
         {20, "SetQCMText"},
         {21, "ChangeWarp"},
+        {22, "AddToBag"},
+        {23, "AddToBagWithoutNotification"},
+        {24, "RemoveFromBag"},
+        {25, "RemoveFromBag"},
         {26, "SaveGame"},
         {27, "EnableSaves"},
         {28, "SetMarker"},
@@ -113,12 +121,17 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {62, "SetDiaryPageLayoutVisible"},
         {63, "NotifyDiary"},
         {67, "SetDrunkFactor"},
+        {64, "SetInventoryAvatar"},
         {68, "InitDialog"},
         {69, "HideDialog"},
         {70, "HideQuitDialog"},
         {71, "PushAnswer"},
         {72, "SetAnswerCalled"},
         {73, "HideAnswers"},
+        {76, "AddToFirstAidKit"},
+        {77, "AddToFirstAidKitWithoutNotification"},
+        {78, "RemoveFromFirstAidKit"},
+        {79, "FirstAidKitObjectCount"},
         {82, "AddObjective"},
         {83, "AddObjectiveWithoutNotification"},
         {84, "CompleteObjective"},
@@ -126,6 +139,10 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {90, "FadeFromBlack"},
         {107, "StartSickness"},
         {108, "StopSickness"},
+        {103, "SetHiptPoints"},
+        {104, "GetHiptPoints"},
+        {105, "AddHiptPoints"},
+        {106, "GoodHealthCare"},
         {109, "SetScore"},
         {110, "GetScore"},
         {111, "AddScore"},
@@ -136,6 +153,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {126, "SetIllFactor"},
         {127, "SetIllFade"},
         {128, "SetIllFadeSprite"},
+        {129, "UnselectObject"},
         {130, "WinTrophy"},
         {131, "IsTrophyWon"},
         {132, "IsPuzzleWon"},
@@ -144,6 +162,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {135, "NbPuzzleWonInTime"},
         {136, "IsPrologue"},
         {137, "IsCasual"},
+        {138, "SetInventoryButtonVisible"},
         {139, "GetPrologueSaveVariable"},
         {140, "SetNbParticles"},
         {141, "AddParticleEffect"},
@@ -160,8 +179,14 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {152, "StartTutorial"},
         {153, "StopTutorial"},
         {154, "CurrentTutorial"},
+        {155, "SetInventoryTutorial"},
+        {156, "SetInventoryTutorialText"},
+        {157, "UnlockInventoryButton"},
+        {158, "SetInventoryParticles"},
         {159, "TestFileFlagSystemFlag"},
         {160, "IsContinueFromEndPrologue"},
+        {161, "LockInventoryAccess"},
+        {162, "UnlockInventoryAccess"},
         {163, "SkipWarp"},
         {177, "PuzzleCadenasStart"},
     };
@@ -458,6 +483,29 @@ TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
         {"AddParticleExplosionEffectInWarp", "ssnnnn"},
         {"AddParticleTrajectoryPointInWarp", "snnn"},
         {"AddParticleTrajectoryCircleInWarp", "snnnn"},
+        {"Selected", "s"},
+        {"ObjectCount", "s"},
+        {"TestObjectLimit", "sn"},
+        {"AddToBag", "s"},
+        {"AddToBagWithoutNotification", "s"},
+        {"UnselectObject", "s"},
+        {"SetInventoryAvatar", "s"},
+        {"DrawInventoryText", "sS"},
+        {"SetInventoryButtonVisible", "b"},
+        {"LockInventoryAccess", ""},
+        {"UnlockInventoryAccess", ""},
+        {"AddToFirstAidKit", "s"},
+        {"AddToFirstAidKitWithoutNotification", "s"},
+        {"RemoveFromFirstAidKit", "s"},
+        {"FirstAidKitObjectCount", "s"},
+        {"GetHiptPoints", ""},
+        {"SetHiptPoints", "nB"},
+        {"AddHiptPoints", "nB"},
+        {"GoodHealthCare", ""},
+        {"SetInventoryTutorial", "s"},
+        {"SetInventoryTutorialText", "s"},
+        {"UnlockInventoryButton", "s"},
+        {"SetInventoryParticles", "sN"},
     };
     openGameScriptApi(state);
     struct Kind
@@ -560,6 +608,44 @@ TEST_F(GameScriptApiTest, PushAnswerTakesAnIdAndAFileAndFallsBackToTheEngineStri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(run(c.code), argumentError("PushAnswer", c.position, c.given, c.expected));
+    }
+}
+
+TEST_F(GameScriptApiTest, RemoveFromBagTakesAnIdAndFallsBackToTheNoArgumentForm)
+{
+    openGameScriptApi(state);
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    std::vector<const GameScriptFunction*> found;
+    for (size_t i = 0; i < count; ++i)
+        if (std::string(rows[i].name) == "RemoveFromBag")
+            found.push_back(&rows[i]);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->position, 24);
+    EXPECT_EQ(found[1]->position, 25);
+    lua_getglobal(state, "RemoveFromBag");
+    EXPECT_EQ(lua_tocfunction(state, -1), found[1]->binding);
+    lua_pop(state, 1);
+
+    // Whatever is neither the empty call nor one id fails as the
+    // no-argument form does: argument #1, no expected type.
+    struct Case
+    {
+        const char* code;
+        const char* given;
+    };
+    const Case cases[] = {
+        {"RemoveFromBag({})", "table"},
+        {"RemoveFromBag(true)", "boolean"},
+        {"RemoveFromBag(print)", "function"},
+        {"RemoveFromBag('key', 'key')", "string"},
+        {"RemoveFromBag('key', nil)", "string"},
+        {"RemoveFromBag(nil, nil)", "nil"},
+        {"RemoveFromBag(1, {})", "number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), argumentError("RemoveFromBag", 1, c.given, "(null)"));
     }
 }
 
