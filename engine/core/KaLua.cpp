@@ -1,6 +1,9 @@
 #include "KaLua.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/KaLog.h"
@@ -46,6 +49,66 @@ const char* valueText(lua_State* state, int index)
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
         text = lua_tostring(state, index);
     return text ? text : "(null)";
+}
+
+// Compiled scripts by the name they were loaded under, with the text they
+// came from: a file read again unchanged is loaded from its bytecode instead
+// of being compiled again (a page builds many small GUIs from one script).
+// Bytecode keeps the debug information, so errors read the same.
+struct CompiledChunk
+{
+    std::string source;
+    std::string bytecode;
+};
+
+const size_t kMaxCompiledSource = 256 * 1024;
+const size_t kMaxCompiledChunks = 256;
+
+std::mutex& compiledChunksMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<std::string, CompiledChunk>& compiledChunks()
+{
+    static std::unordered_map<std::string, CompiledChunk>* chunks =
+        new std::unordered_map<std::string, CompiledChunk>();
+    return *chunks;
+}
+
+int appendBytecode(lua_State*, const void* block, size_t size, void* bytecode)
+{
+    static_cast<std::string*>(bytecode)->append(static_cast<const char*>(block), size);
+    return 0;
+}
+
+// luaL_loadbufferx of the text, through the compiled copy when the same
+// name last compiled the same text.
+int loadChunk(lua_State* thread, const char* text, size_t size, const char* name)
+{
+    std::string bytecode;
+    {
+        std::lock_guard<std::mutex> lock(compiledChunksMutex());
+        const auto it = compiledChunks().find(name);
+        if (it != compiledChunks().end() && it->second.source.size() == size &&
+            std::memcmp(it->second.source.data(), text, size) == 0)
+            bytecode = it->second.bytecode;
+    }
+    if (!bytecode.empty())
+        return luaL_loadbufferx(thread, bytecode.data(), bytecode.size(), name, "b");
+    const int status = luaL_loadbufferx(thread, text, size, name, nullptr);
+    if (status != LUA_OK || size > kMaxCompiledSource)
+        return status;
+    CompiledChunk chunk;
+    chunk.source.assign(text, size);
+    if (lua_dump(thread, appendBytecode, &chunk.bytecode) != 0 || chunk.bytecode.empty())
+        return status;
+    std::lock_guard<std::mutex> lock(compiledChunksMutex());
+    if (compiledChunks().size() >= kMaxCompiledChunks)
+        compiledChunks().clear();
+    compiledChunks()[name] = std::move(chunk);
+    return status;
 }
 
 } // namespace
@@ -578,7 +641,7 @@ bool KaLuaThread::executeFile(const KaPath& path)
     prepareForCall();
     if (!m_thread)
         return false;
-    m_status = luaL_loadbufferx(m_thread, buffer.data(), read, path.c_str(), nullptr);
+    m_status = loadChunk(m_thread, buffer.data(), read, path.c_str());
     if (m_status != LUA_OK)
     {
         // The chunk did not compile: there is nothing to run.

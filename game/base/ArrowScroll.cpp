@@ -14,11 +14,11 @@ void ArrowScroll::step(KaScrollingLayout* list, KaTimer& timer)
         return;
     const KaVector3f32 position = list->scrollPosition();
     if (scrollingUp) {
-        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) - kStep), position.z));
+        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) - stepSize), position.z));
         timer.setAlarm(kStepDelay);
     }
     if (scrollingDown) {
-        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) + kStep), position.z));
+        list->setScrollPosition(KaVector3f32(position.x, float(double(position.y) + stepSize), position.z));
         timer.setAlarm(kStepDelay);
     }
 }
@@ -30,9 +30,14 @@ void ArrowScroll::release(bool up, KaTimer& timer, KaScrollingLayout* list, KaBu
     if (!list)
         return;
     const float y = list->scrollPosition().y;
-    if (up ? y > 0.0f : y < 1.0f)
+    if (releaseAtEnd == SnapToEnd) {
+        // Anywhere but short of the end (a lost position too) snaps there.
+        if (up ? y > endTolerance : y < 1.0f - endTolerance)
+            return;
+        list->setScrollPosition(KaVector3f32(0.0f, up ? 0.0f : 1.0f, 0.0f));
+    } else if (!(up ? atTop(y) : atBottom(y))) {
         return;
-    list->setScrollPosition(KaVector3f32(0.0f, up ? 0.0f : 1.0f, 0.0f));
+    }
     if (arrow)
         arrow->setState(KaButtonLayout::Disabled);
 }
@@ -42,13 +47,13 @@ void ArrowScroll::positionChanged(KaScrollingLayout* list, KaButtonLayout* upArr
     if (!list)
         return;
     const float y = list->scrollPosition().y;
-    if (y <= 0.0f) {
+    if (atTop(y)) {
         if (upArrow && !scrollingUp)
             upArrow->setState(KaButtonLayout::Disabled);
         scrollingUp = false;
         return;
     }
-    if (y >= 1.0f) {
+    if (atBottom(y)) {
         if (downArrow && !scrollingDown)
             downArrow->setState(KaButtonLayout::Disabled);
         scrollingDown = false;

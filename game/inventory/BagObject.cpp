@@ -139,6 +139,12 @@ void BagObject<Self, Slot>::resetToSlot()
         slot->layout->addChild(this);
         slot->updateText();
     }
+    settleInSlot();
+}
+
+template <class Self, class Slot>
+void BagObject<Self, Slot>::settleInSlot()
+{
     setSize(KaVector3f32(1.0f, 1.0f, 1.0f));
     setPosition(KaVector3f32(0.5f, 0.5f, 0.5f));
     dragging = false;
@@ -182,6 +188,7 @@ void BagObject<Self, Slot>::startPress()
     KaInputMgr* input = KaInputMgr::instance();
     input->onMovePrioritySignal().add(this, &BagObject::onMouseMove, kDragPriority);
     input->onButtonUpSignal().add(this, &BagObject::onButtonUp, kDragPriority);
+    ++m_pressHandlers;
     if (KaButtonLayout* button = guiButton(gui, "object"))
         button->onDownSignal.remove(this, &BagObject::onButtonDown);
     dragging = false;
@@ -272,8 +279,9 @@ template <class Self, class Slot>
 void BagObject<Self, Slot>::releaseInput()
 {
     KaInputMgr* input = KaInputMgr::existingInstance();
-    if (!input)
+    if (!input || m_pressHandlers == 0)
         return;
+    --m_pressHandlers;
     input->onMovePrioritySignal().remove(this, &BagObject::onMouseMove);
     input->onButtonUpSignal().remove(this, &BagObject::onButtonUp);
 }
@@ -316,6 +324,39 @@ void BagSlot<Self, Object, Owner>::removeObject(Object* object)
     objects.remove(object);
     layout->removeChild(object);
     updateText();
+}
+
+template <class Self, class Object, class Owner>
+void BagSlot<Self, Object, Owner>::resetObjects()
+{
+    if (objects.isEmpty())
+        return;
+    if (!objectsInPlace()) {
+        const KaArray<Object*> stack = objects;
+        for (unsigned int i = 0; i < stack.size(); ++i)
+            stack[i]->resetToSlot();
+        return;
+    }
+    // Taken out and put back one by one, they would end as they stand.
+    for (unsigned int i = 0; i < objects.size(); ++i)
+        objects[i]->settleInSlot();
+    updateText();
+}
+
+template <class Self, class Object, class Owner>
+bool BagSlot<Self, Object, Owner>::objectsInPlace()
+{
+    const int count = layout->childCount();
+    const int first = count - 1 - int(objects.size());
+    if (first < 0 || layout->child(count - 1) != static_cast<KaI3DObject2*>(&text))
+        return false;
+    for (unsigned int i = 0; i < objects.size(); ++i) {
+        Object* object = objects[i];
+        if (object->slot != static_cast<Self*>(this) ||
+            layout->child(first + int(i)) != static_cast<KaI3DObject2*>(object))
+            return false;
+    }
+    return true;
 }
 
 template <class Self, class Object, class Owner>

@@ -41,6 +41,9 @@ public:
     void setSlot(Slot* slot);
     // Back into the slot, filling it, with any press or drag ended.
     void resetToSlot();
+    // What resetToSlot does besides the move into the slot's layout: for an
+    // object that lies there already.
+    void settleInSlot();
 
     // The element "Object" appended to the parent.
     void saveState(TiXmlNode* parent) const;
@@ -85,6 +88,10 @@ private:
     void startDrag();
     void followPointer();
     void releaseInput();
+
+    // Move and release handlers registered by presses and not removed yet:
+    // the input's long handler lists are searched only when there are some.
+    unsigned int m_pressHandlers = 0;
 };
 
 template <class Self, class Object, class Owner>
@@ -99,6 +106,11 @@ public:
 
     void addObject(Object* object);
     void removeObject(Object* object);
+    // Every object back in the slot, as each one's resetToSlot in turn
+    // would leave them. Objects that already lie in the layout in stack
+    // order, under the count, keep their place: moving each out and back
+    // costs the whole stack.
+    void resetObjects();
     bool isMouseIn(const KaVector2s32& position);
     // The count text, back on top of the stack.
     void updateText();
@@ -113,4 +125,7 @@ public:
 private:
     BagSlot(const BagSlot&) = delete;
     BagSlot& operator=(const BagSlot&) = delete;
+
+    // The layout ends with the objects in stack order, then the count.
+    bool objectsInPlace();
 };

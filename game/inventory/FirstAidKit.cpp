@@ -163,8 +163,13 @@ void FirstAidKit::resetObjects()
 {
     if (!gui.loaded)
         return;
-    for (FirstAidKitObject* object : kitObjects())
-        object->resetToSlot();
+    // Slot by slot, in the order of kitObjects.
+    if (stackSlot)
+        stackSlot->resetObjects();
+    for (FirstAidKitSlot* slot : combinationSlots)
+        slot->resetObjects();
+    for (FirstAidKitSlot* slot : pageSlots)
+        slot->resetObjects();
 }
 
 KaArray<FirstAidKitObject*> FirstAidKit::kitObjects() const

@@ -169,9 +169,14 @@ void Inventory::resetObjects()
 {
     if (!gui.loaded)
         return;
-    const KaArray<InventoryObject*> objects = bagObjects();
-    for (unsigned int i = 0; i < objects.size(); ++i)
-        objects[i]->resetToSlot();
+    // Slot by slot, in the order of bagObjects.
+    if (stackSlot)
+        stackSlot->resetObjects();
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        combinationSlots[i]->resetObjects();
+    for (unsigned int j = 0; j < pages.size(); ++j)
+        for (unsigned int i = 0; i < pages[j].size(); ++i)
+            pages[j][i]->resetObjects();
 }
 
 KaArray<InventoryObject*> Inventory::bagObjects() const

@@ -44,20 +44,13 @@ float lineHeightShare()
 // the rounding of that: this close to an end counts as the end.
 const float kEndTolerance = 1e-4f;
 
-bool atTop(float y)
-{
-    return y <= kEndTolerance;
-}
-
-bool atBottom(float y)
-{
-    return y >= 1.0f - kEndTolerance;
-}
-
 } // namespace
 
 Posology::Posology(GameContext& context)
-    : MenuPage(context, kTraits), scrollingDown(false), scrollingUp(false), kitRecipes(nullptr)
+    : MenuPage(context, kTraits),
+      // A release at an end leaves the list where it stands.
+      ArrowScroll(scrollStep, kEndTolerance, ArrowScroll::KeepPosition),
+      kitRecipes(nullptr)
 {
     scrollTimer.onAlarm.add(this, &Posology::onScrollTick, 0.0f);
     connectVoiceLines(notify);
@@ -230,87 +223,39 @@ void Posology::sizeLines()
 
 bool Posology::onUp()
 {
-    holdArrow("Up", scrollingUp);
+    tutorialEvent("Up");
+    press(true, scrollTimer);
     return false;
 }
 
 bool Posology::onDown()
 {
-    holdArrow("Down", scrollingDown);
+    tutorialEvent("Down");
+    press(false, scrollTimer);
     return false;
 }
 
 bool Posology::onUpReleased()
 {
-    releaseArrow("flecheUp", scrollingUp, false);
+    release(true, scrollTimer, scrollArea(), gui.buttonLayout("flecheUp"));
     return false;
 }
 
 bool Posology::onDownReleased()
 {
-    releaseArrow("flecheDown", scrollingDown, true);
+    release(false, scrollTimer, scrollArea(), gui.buttonLayout("flecheDown"));
     return false;
-}
-
-void Posology::holdArrow(const char* event, bool& scrolling)
-{
-    tutorialEvent(event);
-    if (!scrolling)
-        scrollTimer.setAlarm(scrollDelay);
-    scrolling = true;
-}
-
-void Posology::releaseArrow(const char* arrow, bool& scrolling, bool bottom)
-{
-    scrolling = false;
-    scrollTimer.clearAlarm();
-    KaScrollingLayout* scroll = scrollArea();
-    if (!scroll)
-        return;
-    const float y = scroll->scrollPosition().y;
-    if (bottom ? atBottom(y) : atTop(y))
-        guiSetState(gui, arrow, KaButtonLayout::Disabled);
 }
 
 bool Posology::onScrollChanged()
 {
-    KaScrollingLayout* scroll = scrollArea();
-    if (!scroll)
-        return false;
-    const float y = scroll->scrollPosition().y;
-    if (atTop(y)) {
-        if (!scrollingUp)
-            guiSetState(gui, "flecheUp", KaButtonLayout::Disabled);
-        scrollingUp = false;
-    } else if (atBottom(y)) {
-        if (!scrollingDown)
-            guiSetState(gui, "flecheDown", KaButtonLayout::Disabled);
-        scrollingDown = false;
-    } else {
-        const char* const arrows[] = {"flecheUp", "flecheDown"};
-        for (const char* name : arrows) {
-            KaButtonLayout* arrow = gui.buttonLayout(name);
-            if (arrow && arrow->state() == KaButtonLayout::Disabled)
-                arrow->setState(KaButtonLayout::Up);
-        }
-    }
+    positionChanged(scrollArea(), gui.buttonLayout("flecheUp"), gui.buttonLayout("flecheDown"));
     return false;
 }
 
 bool Posology::onScrollTick()
 {
-    KaScrollingLayout* scroll = scrollArea();
-    if (!scroll)
-        return false;
-    const KaVector3f32 p = scroll->scrollPosition();
-    if (scrollingUp) {
-        scroll->setScrollPosition(KaVector3f32(p.x, p.y - scrollStep, p.z));
-        scrollTimer.setAlarm(scrollDelay);
-    }
-    if (scrollingDown) {
-        scroll->setScrollPosition(KaVector3f32(p.x, p.y + scrollStep, p.z));
-        scrollTimer.setAlarm(scrollDelay);
-    }
+    step(scrollArea(), scrollTimer);
     return false;
 }
 

@@ -7,6 +7,7 @@
 // the saved game; a new game empties it, unless the game goes on from the
 // prologue. Saved as
 //   <Posology><Combination value="-2"><in name="aspirin"/>...</Combination>...
+#include "base/ArrowScroll.h"
 #include "base/GameContext.h"
 #include "base/MenuPage.h"
 #include "core/KaResourceHold.h"
@@ -19,7 +20,7 @@ class PosologyLine;
 class TiXmlElement;
 class TiXmlNode;
 
-class Posology : public MenuPage
+class Posology : public MenuPage, private ArrowScroll
 {
 public:
     // A saved list is read up to this many combinations (logged beyond).
@@ -27,7 +28,7 @@ public:
     // The arrows move the list by this share of its range per tick, a tick
     // at least this many microseconds after the one before.
     static constexpr float scrollStep = 0.02f;
-    static constexpr uint64_t scrollDelay = 20000;
+    static constexpr uint64_t scrollDelay = ArrowScroll::kStepDelay;
 
     explicit Posology(GameContext& context);
     ~Posology() override;
@@ -67,8 +68,9 @@ public:
     void loadState(const TiXmlElement* element);
 
     KaTimer scrollTimer;
-    bool scrollingDown;
-    bool scrollingUp;
+    // Held arrows: scrolling from the next tick on.
+    using ArrowScroll::scrollingDown;
+    using ArrowScroll::scrollingUp;
     // Owned; the first hangs in "Cadre", each next one in the one before.
     KaArray<PosologyLine*> lines;
     // In display order.
@@ -87,11 +89,6 @@ private:
     Posology& operator=(const Posology&) = delete;
 
     KaScrollingLayout* scrollArea() const;
-    // An arrow pressed: its tutorial event, its scrolling from the next
-    // tick on. Released: no more scrolling, and the arrow off when the list
-    // stands at its end (the top, or the bottom).
-    void holdArrow(const char* event, bool& scrolling);
-    void releaseArrow(const char* arrow, bool& scrolling, bool bottom);
     void deleteLines();
     // The first line's height from the screen's definition, then "Cadre"
     // as high as the lines in "clipLayout" units.

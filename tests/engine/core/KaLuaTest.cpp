@@ -8,6 +8,7 @@
 
 #include "core/KaCore.h"
 #include "core/KaLua.h"
+#include "foundation/KaPath.h"
 #include "foundation/KaString.h"
 #include "core/KaVariant.h"
 
@@ -442,6 +443,49 @@ TEST_F(KaLuaTest, SyntaxErrorIsLoggedOnceAndNothingRuns)
     EXPECT_EQ(thread->resumeCount(), 0u);
     thread->release();
     EXPECT_EQ(context.global("ran").type(), KaVariant::Empty);
+    EXPECT_EQ(KaLuaThread::liveThreads().size(), m_threadsBefore);
+}
+
+TEST_F(KaLuaTest, AFileRunAgainRunsItsCurrentTextWithTheSameErrors)
+{
+    const std::string path = "/tmp/ka_lua_rerun_" + std::to_string(getpid()) + ".lua";
+    const auto write = [&](const char* text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    // Run in a fresh state each time: the log and the global it leaves.
+    const auto run = [&](std::string& log) {
+        KaLuaContext context;
+        KaLuaThread* thread = KaLuaThread::create(context);
+        capture();
+        thread->executeFile(KaPath(path.c_str()));
+        log = captured();
+        thread->release();
+        return context.global("n").toDouble();
+    };
+    write("n = 1\nlocal t = {}\nt.x.y = 2\n");
+    const std::string error =
+        "KaLuaThread::_resume: [string \"" + path + "\"]:3: attempt to index field 'x' (a nil value)\n";
+    for (int i = 0; i < 2; ++i) {
+        std::string log;
+        EXPECT_EQ(run(log), 1.0) << i;
+        EXPECT_EQ(log, error) << i;
+    }
+    // Changed, also keeping its length: the new text runs.
+    const struct
+    {
+        const char* text;
+        double n;
+    } changes[] = {{"n = 42\n", 42.0}, {"n = 43\n", 43.0}, {"n = 7 + 1\n", 8.0}};
+    for (const auto& change : changes) {
+        write(change.text);
+        std::string log;
+        EXPECT_EQ(run(log), change.n) << change.text;
+        EXPECT_EQ(log, "") << change.text;
+    }
+    std::remove(path.c_str());
     EXPECT_EQ(KaLuaThread::liveThreads().size(), m_threadsBefore);
 }
 

@@ -3,6 +3,7 @@
 // the threshold, the fall back into the slot, the count texts and the
 // saved element.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,61 @@ TEST_F(BagObjectsGlTest, SlotsCountTheirObjectsAndLetThemGo)
     slots[1]->onClicked.add(&listener, &Listener::onClicked, 0.0f);
     slots[1]->layout->onValidatedSignal.call();
     EXPECT_EQ(clicked, (std::vector<InventorySlot*>{slots[1]}));
+}
+
+TEST_F(BagObjectsGlTest, ASlotsResetPutsItsStackBackInOrderUnderTheCountWithNoPressLeft)
+{
+    InventoryObject* lamp = place("lamp", slots[0]);
+    InventoryObject* key = place("key", slots[0]);
+    place("box", slots[0]);
+    frame();
+    // The handlers of the widgets; a press adds its own.
+    KaInputMgr* input = KaInputMgr::instance();
+    const unsigned int releases = input->onButtonUpSignal().size();
+    const unsigned int moves = input->onMovePrioritySignal().size();
+    const KaVector2s32 start = centreOf(slots[0]->layout);
+    // What each object's resetToSlot in turn gives, from a stack lying in
+    // order, one put back on top, one held down, one dragged away.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;
+        const char* children; // before the reset
+    };
+    const Case cases[] = {
+        {"in order", [] {}, "lamp key box text "},
+        {"one put back on top", [&] { lamp->resetToSlot(); }, "key box lamp text "},
+        {"held", [&] { lamp->onButtonDown(); }, "lamp key box text "},
+        {"dragged",
+         [&] {
+             pointerAt(start);
+             key->onButtonDown();
+             pointerAt(KaVector2s32(start.x + 60, start.y + 90));
+         },
+         "lamp box text "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        EXPECT_EQ(childrenOf(slots[0]->layout, objects, &slots[0]->text), c.children);
+        slots[0]->resetObjects();
+        EXPECT_EQ(childrenOf(slots[0]->layout, objects, &slots[0]->text), "lamp key box text ");
+        EXPECT_STREQ(slots[0]->text.text().c_str(), "x3");
+        EXPECT_EQ(input->onButtonUpSignal().size(), releases);
+        EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+        for (InventoryObject* object : objects) {
+            EXPECT_FALSE(object->dragging);
+            EXPECT_EQ(objectButton(object)->onDownSignal.size(), 1u);
+            EXPECT_EQ(object->userSize(), KaVector3f32(1.0f, 1.0f, 1.0f));
+            // Centred; the depth is the stack's.
+            EXPECT_EQ(object->userPosition().x, 0.5f);
+            EXPECT_EQ(object->userPosition().y, 0.5f);
+        }
+    }
+    // An empty slot is left as it is.
+    const std::string empty = childrenOf(slots[1]->layout, objects, &slots[1]->text);
+    slots[1]->resetObjects();
+    EXPECT_EQ(childrenOf(slots[1]->layout, objects, &slots[1]->text), empty);
 }
 
 TEST_F(BagObjectsGlTest, TheObjectElementCarriesTheContentOnlyWhenSet)
