@@ -79,7 +79,11 @@ bool PuzzlePulverisateur::onClick()
     if (!spray || !root)
         return false;
 
-    KaSoundManager::instance()->playSound(gui.value("sound").toString(), 1.0f, "sfx");
+    const KaString sound = gui.value("sound").toString();
+    if (sound.isEmpty())
+        KaLog("[PuzzlePulverisateur] onClick - \"sound\" names no sound: the spray is silent\n");
+    else
+        KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
 
     const KaVector3f32 local = root->mouseToLocal(KaInputMgr::instance()->position(0));
     const KaVector3f32 size = root->size();

@@ -1,7 +1,7 @@
 // The sprayer on a window of its own with the test clock: a spray and its
 // call, a click during a spray, a stop during a spray, the spray at the
-// pointer's share of the root for two root sizes, a spray without frames,
-// a second start.
+// pointer's share of the root for two root sizes, a spray without frames
+// or sound, a second start.
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -157,6 +157,9 @@ TEST_F(PuzzlePulverisateurGlTest, ASprayWithoutFramesEndsAtOnce)
     EXPECT_NE(entered.find("[PuzzlePulverisateur] enter - the spray plays once, not forever\n"), std::string::npos)
         << entered;
     const std::string log = clickAt(100, 100);
+    EXPECT_NE(log.find("[PuzzlePulverisateur] onClick - \"sound\" names no sound: the spray is silent\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("[PuzzlePulverisateur] onClick - \"pulverisateur\" has no frames to play\n"), std::string::npos)
         << log;
     EXPECT_EQ(scriptCalls(), "OnPulverisateur;");
