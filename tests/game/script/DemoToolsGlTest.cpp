@@ -3,13 +3,10 @@
 // at the warp's left presses, and the dark corridor played through: the
 // torch flickers out, a spray on the wall shows the sign, and the save
 // keeps the corridor's globals.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
-#include "app/Application.h"
+#include "DemoGameTest.h"
 #include "script/GameScriptApi.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
@@ -24,24 +21,20 @@ using katest::GameHarness;
 const char* const kSprayCount = "sprays = 0\n"
                                 "function OnPulverisateur() sprays = sprays + 1 end\n";
 
-class DemoToolsGlTest : public ::testing::Test
+class DemoToolsGlTest : public katest::DemoGameTest
 {
 protected:
     void SetUp() override
     {
         installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-        ASSERT_TRUE(game->startNewGame());
+        DemoGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const KaVector3f32 size = KaMainWindow::instance()->size();
         width = int(size.x);
         height = int(size.y);
     }
 
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
     static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
     static double number(const char* name) { return warp().scriptContext.global(name).toDouble(); }
     static bool flag(const char* name)
@@ -104,7 +97,6 @@ protected:
         return KaVector2s32(-1, -1);
     }
 
-    std::unique_ptr<GameHarness> game;
     int width = 0;
     int height = 0;
 };
