@@ -4,6 +4,8 @@
 // its GUI script and the time records' overlay loaded, their pictures put
 // on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
 // at most 1.25 times its bare work. Each puzzle adds its row to kPuzzles.
+// The tools laid over the panorama (the torch, the sprayer) have no
+// overlay: their bare work is their own script alone.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -58,6 +60,24 @@ void barePadlock(KaLayout& parent)
     gameLoopTurn();
 }
 
+// A tool's bare work: its script under its layout, the picture its value
+// names on that sprite (none when the sprite is empty), one turn drawing
+// them, unloaded.
+void bareTool(KaLayout& parent, const char* script, const char* root, const char* sprite, const char* picture)
+{
+    KaLuaGUI tool;
+    tool.load(script);
+    if (KaLayout* layout = dynamic_cast<KaLayout*>(tool.layout(root)))
+        parent.addChild(layout);
+    if (*sprite) {
+        if (KaSpriteLayout* shown = tool.spriteLayout(sprite))
+            shown->load(KaPath(tool.value(picture).toString()));
+    }
+    gameLoopTurn();
+    tool.unload();
+    gameLoopTurn();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -65,6 +85,8 @@ int main(int argc, char* argv[])
     const unsigned rounds = argc > 1 && std::atoi(argv[1]) > 0 ? unsigned(std::atoi(argv[1])) : 15;
 
     Row padlock{"padlock", {}, {}};
+    Row torch{"torch", {}, {}};
+    Row sprayer{"sprayer", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -80,6 +102,32 @@ int main(int argc, char* argv[])
             padlock.bare.push_back(kabench::timed([&] { barePadlock(*puzzles); }));
             closed = closed && !warp.puzzleCadenas.isRunning();
         }
+        KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
+        if (!inGame)
+            return false;
+        for (unsigned r = 0; r < rounds; ++r) {
+            torch.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleTorche.enter(true);
+                gameLoopTurn();
+                warp.puzzleTorche.stop();
+                gameLoopTurn();
+            }));
+            torch.bare.push_back(kabench::timed([&] {
+                bareTool(*inGame, "Puzzles/PuzzleTorche/PuzzleTorche.lua", "PuzzleTorche", "spriteTorche",
+                         "spriteTorche");
+            }));
+            sprayer.puzzle.push_back(kabench::timed([&] {
+                warp.puzzlePulverisateur.enter();
+                gameLoopTurn();
+                warp.puzzlePulverisateur.stop();
+                gameLoopTurn();
+            }));
+            sprayer.bare.push_back(kabench::timed([&] {
+                bareTool(*puzzles, "Puzzles/PuzzlePulverisateur/PuzzlePulverisateur.lua", "PuzzlePulverisateur", "",
+                         "");
+            }));
+            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning();
+        }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds);
     });
     if (!ok) {
@@ -89,7 +137,7 @@ int main(int argc, char* argv[])
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock}) {
+    for (const Row* row : {&padlock, &torch, &sprayer}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

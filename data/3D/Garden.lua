@@ -9,6 +9,7 @@ function OnWarpEnter()
     PlayMusic("Sounds/Music/garden.ogg")
     SetMarker("Hall", 1)
     SetMarker("tree", 6)
+    SetMarker("Corridor", 1)
     Wait(1500, "bird")
 end
 
@@ -18,13 +19,15 @@ function OnWarpLeave()
     StopWait("bird")
 end
 
--- The door back to the hall ("3D\Hall"), or the tree, where the demo ends:
+-- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), or the tree, where the demo ends:
 -- a pan round the garden that a click can skip, the closing film, then the
 -- end of the game.
 function OnWarpObjectHit(name)
     print("[Garden] hit " .. name)
     if name == "3D\\Hall" then
         ChangeWarp("3D/Hall.wp")
+    elseif name == "3D\\Corridor" then
+        ChangeWarp("3D/Corridor.wp")
     elseif name == "tree" and not gardenEnding then
         gardenEnding = "pan"
         print("[Garden] the last look round")

@@ -61,6 +61,8 @@ GameWarp::GameWarp(Application& application)
       puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
+      puzzleTorche(application),
+      puzzlePulverisateur(application),
       savesEnabled(false),
       yaw(0.0f),
       pitch(0.0f),
@@ -191,6 +193,8 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     // Above the game, the orientation transition still covers everything.
     orientation.addChildBefore(inGameLayout("inGame"), &planks);
     inGameLayout("markersLayout")->addChild(&globalWarp.markerLayout());
+    // Under the bag's button, which stays usable over the torch.
+    inGameLayout("inGame")->addChildBefore(&puzzleTorche, inGameGui.buttonLayout("inventoryButton"));
 
     inventoryMenu.Load();
     orientation.addChildBefore(&inventoryMenu, &planks);
@@ -204,6 +208,10 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
         inGameLayout(places[i].parent)->addChild(places[i].puzzle);
         places[i].puzzle->reset();
     }
+    inGameLayout("puzzleLayout")->addChild(&puzzlePulverisateur);
+    // Neither tool carries over into a new or loaded game.
+    puzzleTorche.stop();
+    puzzlePulverisateur.stop();
 
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialog.Load();
@@ -282,6 +290,13 @@ void GameWarp::unloadInGameGui()
     }
     puzzleTimeHandler.leave();
     puzzleTimeHandler.records.clear();
+    // The tools are switched off and leave the screen with the puzzles.
+    puzzleTorche.stop();
+    if (puzzleTorche.parent() == inGameLayout("inGame"))
+        inGameLayout("inGame")->removeChild(&puzzleTorche);
+    puzzlePulverisateur.stop();
+    if (KaI3DObject2* holder = puzzlePulverisateur.parent())
+        holder->removeChild(&puzzlePulverisateur);
 
     // Whatever ducked the music in the game lets go of it.
     m_application.setMusicVolumeFactor(1.0f, 400);

@@ -38,7 +38,9 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTorche.h"
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
@@ -365,6 +367,10 @@ public:
     DocumentsViewer documentsViewer;
     // Hidden until its puzzle shows it.
     PuzzleTelephone puzzleTelephone;
+    // The tools a warp script lays over the panorama: the torch lies in
+    // "inGame" under the bag's button, the sprayer in "puzzleLayout".
+    PuzzleTorche puzzleTorche;
+    PuzzlePulverisateur puzzlePulverisateur;
     bool savesEnabled;
 
     // The view: angles in degrees, the rooms left to them (FLT_MAX:

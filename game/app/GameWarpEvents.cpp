@@ -233,6 +233,8 @@ bool GameWarp::isScreenFree(bool inventoryKey)
         return false;
     if (puzzleTimeHandler.overlayShown || (inventoryKey && puzzleCadenas.isRunning()))
         return false;
+    if (puzzlePulverisateur.isRunning())
+        return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)
         return false;

@@ -261,6 +261,8 @@ bool GameWarp::onMouseButtonDown(unsigned int button)
     if (button != 0)
         return true;
     setMouseLook(true);
+    if (puzzlePulverisateur.visible())
+        puzzlePulverisateur.onClick();
     return false;
 }
 

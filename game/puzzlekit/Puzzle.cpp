@@ -1,8 +1,8 @@
 #include "Puzzle.h"
 
+#include "PuzzleScreen.h"
 #include "PuzzleTimeHandler.h"
 #include "base/GuiLookup.h"
-#include "core/KaLua.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaGlobalWarp3.h"
@@ -47,21 +47,11 @@ void Puzzle::enter()
     if (m_hidMarkers)
         warps.setMarkersVisible(false);
 
-    setName(m_settings.layoutName.isEmpty() ? name : m_settings.layoutName);
-    setSizeType(Percent);
-    setSize(KaVector3f32(1.0f, 1.0f, userSize().z));
-
-    KaString script;
-    script.format("Puzzles/%s/%s.lua", name.c_str(), name.c_str());
-    gui.load(script);
-    KaLayout* root = m_settings.rootIsButton ? guiButton(gui, name) : guiNode(gui, name);
-    if (!root) {
-        KaLog("[Puzzle] enter - %s stays closed without its root layout\n", name.c_str());
-        gui.unload();
+    const KaString layoutName = m_settings.layoutName.isEmpty() ? name : m_settings.layoutName;
+    if (!openPuzzleScreen(*this, gui, name, layoutName, m_settings.rootIsButton)) {
         restoreView();
         return;
     }
-    addChild(root);
 
     if (KaButtonLayout* quit = guiButton(gui, "quit")) {
         if (m_settings.quitWithoutScript)
@@ -206,7 +196,5 @@ bool Puzzle::onStoreAndLeave()
 
 void Puzzle::runPuzzleScript(const KaString& function)
 {
-    KaLuaScript& script = m_context.warpScript();
-    if (script.context())
-        script.execute(function);
+    callWarpScript(m_context, function);
 }

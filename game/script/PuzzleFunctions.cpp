@@ -16,3 +16,61 @@ int PuzzleCadenasStartBinding(lua_State* state)
         return a.raiseError();
     return a.call([] { PuzzleCadenasStart(); });
 }
+
+void PuzzleTorcheStart(bool torch)
+{
+    Application::instance()->gameWarp().puzzleTorche.enter(torch);
+}
+
+int PuzzleTorcheStartBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PuzzleTorcheStart");
+    if (!a.check({kOptionalBoolean}))
+        return a.raiseError();
+    const bool torch = a.toBoolean(1, true);
+    return a.call([=] { PuzzleTorcheStart(torch); });
+}
+
+void PuzzleTorcheStop(bool restart)
+{
+    PuzzleTorche& torch = Application::instance()->gameWarp().puzzleTorche;
+    if (restart)
+        torch.restartStep();
+    else
+        torch.stop();
+}
+
+int PuzzleTorcheStopBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PuzzleTorcheStop");
+    if (!a.check({kOptionalBoolean}))
+        return a.raiseError();
+    const bool restart = a.toBoolean(1, false);
+    return a.call([=] { PuzzleTorcheStop(restart); });
+}
+
+void PulverisateurStart()
+{
+    Application::instance()->gameWarp().puzzlePulverisateur.enter();
+}
+
+int PulverisateurStartBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PulverisateurStart");
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([] { PulverisateurStart(); });
+}
+
+void PulverisateurStop()
+{
+    Application::instance()->gameWarp().puzzlePulverisateur.stop();
+}
+
+int PulverisateurStopBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PulverisateurStop");
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([] { PulverisateurStop(); });
+}

@@ -1,0 +1,269 @@
+// The torch and the sprayer on the demo: their script functions and
+// arguments, the in-game screen leaving and taking them back, the sprayer
+// at the warp's left presses, and the dark corridor played through: the
+// torch flickers out, a spray on the wall shows the sign, and the save
+// keeps the corridor's globals.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoGameTest.h"
+#include "script/GameScriptApi.h"
+#include "scene/KaTiledSurface.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaMarker3.h"
+
+namespace {
+
+using katest::GameHarness;
+
+const char* const kSprayCount = "sprays = 0\n"
+                                "function OnPulverisateur() sprays = sprays + 1 end\n";
+
+class DemoToolsGlTest : public katest::DemoGameTest
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        DemoGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        width = int(size.x);
+        height = int(size.y);
+    }
+
+    static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
+    static double number(const char* name) { return warp().scriptContext.global(name).toDouble(); }
+    static bool flag(const char* name)
+    {
+        bool value = false;
+        return warp().scriptContext.getGlobalBool(name, value) && value;
+    }
+    static std::string torchPicture()
+    {
+        KaSpriteLayout* sprite = warp().puzzleTorche.gui.spriteLayout("spriteTorche");
+        return sprite ? sprite->surface->path().c_str() : "";
+    }
+    static KaSpriteLayout* spray() { return warp().puzzlePulverisateur.gui.spriteLayout("pulverisateur"); }
+    // Index of the child in "inGame"; -1 when it is not one.
+    static int placeInGame(KaI3DObject2* child)
+    {
+        KaILayout* inGame = warp().inGameGui.layout("inGame");
+        KaArray<KaI3DObject2*>& children = dynamic_cast<KaLayout*>(inGame)->children();
+        for (unsigned int i = 0; i < children.size(); ++i)
+            if (children[i] == child)
+                return int(i);
+        return -1;
+    }
+    // A left click in the panorama at that window pixel, the pointer held
+    // still first so that the press turns no view.
+    void clickAt(int x, int y)
+    {
+        game->moveMouse(x, y);
+        EXPECT_TRUE(game->run(100000));
+        game->pressMouse(x, y);
+        game->releaseMouse(x, y);
+    }
+    // The marker's button of that name, the view turned to where it shows.
+    KaLayout* markerInView(const char* name)
+    {
+        for (float yaw = 0.0f; yaw < 360.0f; yaw += 45.0f) {
+            warp().setPitch(0.0f);
+            warp().setYaw(yaw);
+            EXPECT_TRUE(game->step());
+            KaMarker3* marker = warp().globalWarp.markerByName(name);
+            if (!marker || !marker->button || !marker->button->worldVisible())
+                continue;
+            const KaVector2s32 at = game->centre(marker->button);
+            if (at.x > 0 && at.y > 0 && at.x < width && at.y < height)
+                return marker->button;
+        }
+        return nullptr;
+    }
+    // A window pixel, level and straight ahead, on the object of that name.
+    KaVector2s32 pointOn(const char* name)
+    {
+        warp().setPitch(0.0f);
+        warp().setYaw(0.0f);
+        EXPECT_TRUE(game->step());
+        for (int x = 8; x < width; x += 8) {
+            game->moveMouse(x, height / 2);
+            if (warp().globalWarp.pickedObjectName() == name)
+                return KaVector2s32(x, height / 2);
+        }
+        return KaVector2s32(-1, -1);
+    }
+
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(DemoToolsGlTest, TheTorchFunctionsPickThePictureAndTheStopFunctionItsWay)
+{
+    struct Case
+    {
+        const char* call;
+        const char* picture;
+    };
+    const Case cases[] = {{"PuzzleTorcheStart()", "Puzzles/PuzzleTorche/torch.png"},
+                          {"PuzzleTorcheStart(true)", "Puzzles/PuzzleTorche/torch.png"},
+                          {"PuzzleTorcheStart(false)", "Puzzles/PuzzleTorche/nightmare.png"},
+                          {"PuzzleTorcheStart(nil)", "Puzzles/PuzzleTorche/nightmare.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(runLua(c.call));
+        ASSERT_TRUE(warp().puzzleTorche.isRunning());
+        EXPECT_EQ(torchPicture(), c.picture);
+        EXPECT_EQ(warp().puzzleTorche.parent(), warp().inGameGui.layout("inGame"));
+        // The script starts the steps.
+        EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
+        ASSERT_TRUE(runLua("PuzzleTorcheStop(true)"));
+        EXPECT_TRUE(warp().puzzleTorche.stepTimer.alarmArmed);
+        ASSERT_TRUE(runLua("PuzzleTorcheStop()"));
+        EXPECT_FALSE(warp().puzzleTorche.isRunning());
+        EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
+    }
+    // Arguments of the wrong type are the script's error.
+    for (const char* call : {"ok, message = pcall(PuzzleTorcheStart, 1)", "ok, message = pcall(PuzzleTorcheStop, 'x')",
+                             "ok, message = pcall(PulverisateurStart, true)",
+                             "ok, message = pcall(PulverisateurStop, 1)"}) {
+        SCOPED_TRACE(call);
+        ASSERT_TRUE(runLua(call));
+        EXPECT_FALSE(flag("ok"));
+        EXPECT_NE(std::string(warp().scriptContext.global("message").toString().c_str()).find("error in function"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(warp().puzzleTorche.isRunning());
+    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+}
+
+TEST_F(DemoToolsGlTest, TheInGameScreenTakesBothToolsDownAndBackUnderTheBagsButton)
+{
+    KaI3DObject2* bagButton = warp().inGameGui.buttonLayout("inventoryButton");
+    ASSERT_GE(placeInGame(&warp().puzzleTorche), 0);
+    EXPECT_EQ(placeInGame(&warp().puzzleTorche) + 1, placeInGame(bagButton));
+    EXPECT_EQ(warp().puzzlePulverisateur.parent(), warp().inGameGui.layout("puzzleLayout"));
+
+    ASSERT_TRUE(runLua("PuzzleTorcheStart() PuzzleTorcheStop(true) PulverisateurStart()"));
+    ASSERT_TRUE(warp().puzzleTorche.isRunning());
+    ASSERT_TRUE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().isScreenFree(false));
+    EXPECT_FALSE(warp().isScreenFree(true));
+
+    warp().unloadInGameGui();
+    EXPECT_FALSE(warp().puzzleTorche.isRunning());
+    EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
+    EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
+    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
+    EXPECT_EQ(warp().puzzlePulverisateur.parent(), nullptr);
+
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    bagButton = warp().inGameGui.buttonLayout("inventoryButton");
+    EXPECT_EQ(placeInGame(&warp().puzzleTorche) + 1, placeInGame(bagButton));
+    EXPECT_EQ(warp().puzzlePulverisateur.parent(), warp().inGameGui.layout("puzzleLayout"));
+    EXPECT_FALSE(warp().puzzleTorche.isRunning());
+}
+
+TEST_F(DemoToolsGlTest, TheSprayerSpraysOnceAtTheLeftPressAndANewGameSwitchesItOff)
+{
+    ASSERT_TRUE(runLua(kSprayCount));
+    // Off, a press sprays nothing.
+    clickAt(width / 2, height / 2);
+    ASSERT_TRUE(runLua("PulverisateurStart()"));
+    ASSERT_TRUE(warp().puzzlePulverisateur.visible());
+    EXPECT_FALSE(warp().isScreenFree(false));
+
+    // Two quick clicks: one spray, one call, at the first click's point.
+    clickAt(width / 4, height / 4);
+    EXPECT_TRUE(GameHarness::soundStarted("Puzzles/PuzzlePulverisateur/spray.ogg"));
+    ASSERT_TRUE(warp().puzzlePulverisateur.spraying());
+    clickAt(width * 3 / 4, height * 3 / 4);
+    ASSERT_NE(spray(), nullptr);
+    EXPECT_NEAR(spray()->userPosition().x, 0.25f, 0.02f);
+    EXPECT_NEAR(spray()->userPosition().y, 0.25f, 0.02f);
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(number("sprays"), 1.0);
+    EXPECT_FALSE(spray()->visible());
+
+    // The right button does not spray.
+    game->pressMouse(width / 2, height / 2, 3);
+    game->releaseMouse(width / 2, height / 2, 3);
+    EXPECT_FALSE(warp().puzzlePulverisateur.spraying());
+
+    // Switched off during a spray: no call.
+    clickAt(width / 2, height / 2);
+    ASSERT_TRUE(warp().puzzlePulverisateur.spraying());
+    ASSERT_TRUE(runLua("PulverisateurStop()"));
+    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(number("sprays"), 1.0);
+
+    // On when a new game starts: off in it, and its presses spray nothing.
+    ASSERT_TRUE(runLua("PulverisateurStart()"));
+    ASSERT_TRUE(game->startNewGame());
+    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
+    ASSERT_TRUE(runLua(kSprayCount));
+    clickAt(width / 2, height / 2);
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(number("sprays"), 0.0);
+}
+
+TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSign)
+{
+    ASSERT_TRUE(runLua("ChangeWarp('3D/Garden.wp')"));
+    ASSERT_TRUE(game->run(1500000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    KaLayout* door = markerInView("3D\\Corridor");
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(game->click(door));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Corridor.wp");
+    // The torch is up, its mask first.
+    ASSERT_TRUE(warp().puzzleTorche.isRunning());
+    EXPECT_TRUE(game->shows("cache"));
+    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+
+    // 2.55 s of steps, then the exit hands the sprayer over.
+    ASSERT_TRUE(game->run(3000000));
+    EXPECT_NE(game->log().find("[Corridor] the torch is out, run 1\n"), std::string::npos) << game->log();
+    EXPECT_FALSE(warp().puzzleTorche.isRunning());
+    ASSERT_TRUE(warp().puzzlePulverisateur.isRunning());
+
+    // A spray beside the wall shows nothing; one on it, the sign.
+    ASSERT_GE(pointOn("wall").x, 0);
+    warp().setYaw(90.0f);
+    clickAt(width / 2, height / 4);
+    ASSERT_TRUE(game->run(800000));
+    EXPECT_EQ(number("sprays"), 1.0);
+    EXPECT_FALSE(flag("signShown"));
+    const KaVector2s32 wall = pointOn("wall");
+    ASSERT_GE(wall.x, 0);
+    clickAt(wall.x, wall.y);
+    ASSERT_TRUE(game->run(800000));
+    EXPECT_EQ(number("sprays"), 2.0);
+    EXPECT_TRUE(flag("signShown"));
+    EXPECT_NE(game->log().find("[Corridor] a sign shows on the wall\n"), std::string::npos);
+
+    // The save keeps the globals; a load, as the load page runs it, brings
+    // them back with the sprayer off and the torch up again.
+    warp().saveAs("0.xml");
+    const std::string save = game->saveFile("Profile1/0.xml");
+    EXPECT_NE(save.find("<Boolean name=\"signShown\" value=\"1\" />"), std::string::npos) << save;
+    EXPECT_NE(save.find("<Number name=\"torchRuns\" value=\"1\" />"), std::string::npos) << save;
+    EXPECT_NE(save.find("<Number name=\"sprays\" value=\"2\" />"), std::string::npos) << save;
+    ASSERT_TRUE(runLua("signShown = false sprays = 0"));
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    ASSERT_TRUE(warp().load("0.xml"));
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_TRUE(flag("signShown"));
+    EXPECT_EQ(number("sprays"), 2.0);
+    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_TRUE(warp().puzzleTorche.isRunning());
+}
+
+} // namespace
