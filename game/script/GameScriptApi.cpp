@@ -70,6 +70,8 @@ const GameScriptFunction kFunctions[] = {
     {61, "SetDiaryPage", SetDiaryPageBinding},
     {62, "SetDiaryPageLayoutVisible", SetDiaryPageLayoutVisibleBinding},
     {63, "NotifyDiary", NotifyDiaryBinding},
+    {65, "PuzzleTimerSetDifficulty", PuzzleTimerSetDifficultyBinding},
+    {66, "PuzzleTimerExit", PuzzleTimerExitBinding},
     {68, "InitDialog", InitDialogBinding},
     {69, "HideDialog", HideDialogBinding},
     {70, "HideQuitDialog", HideQuitDialogBinding},
@@ -101,6 +103,7 @@ const GameScriptFunction kFunctions[] = {
     {159, "TestFileFlagSystemFlag", TestFileFlagSystemFlagBinding},
     {160, "IsContinueFromEndPrologue", IsContinueFromEndPrologueBinding},
     {163, "SkipWarp", SkipWarpBinding},
+    {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
 

@@ -112,6 +112,8 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {61, "SetDiaryPage"},
         {62, "SetDiaryPageLayoutVisible"},
         {63, "NotifyDiary"},
+        {65, "PuzzleTimerSetDifficulty"},
+        {66, "PuzzleTimerExit"},
         {68, "InitDialog"},
         {69, "HideDialog"},
         {70, "HideQuitDialog"},
@@ -143,6 +145,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {159, "TestFileFlagSystemFlag"},
         {160, "IsContinueFromEndPrologue"},
         {163, "SkipWarp"},
+        {166, "PuzzleColonneStart"},
         {177, "PuzzleCadenasStart"},
     };
     size_t count = 0;
@@ -210,6 +213,11 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"EnableSaves(true, false)", "EnableSaves", 2, "boolean", "(null)"},
         {"FinishGame(1)", "FinishGame", 1, "number", "(null)"},
         {"PuzzleCadenasStart(1)", "PuzzleCadenasStart", 1, "number", "(null)"},
+        {"PuzzleColonneStart(1)", "PuzzleColonneStart", 1, "number", "(null)"},
+        {"PuzzleTimerSetDifficulty()", "PuzzleTimerSetDifficulty", 1, "[no object]", "number"},
+        {"PuzzleTimerSetDifficulty('x')", "PuzzleTimerSetDifficulty", 1, "string", "number"},
+        {"PuzzleTimerSetDifficulty(30, 1)", "PuzzleTimerSetDifficulty", 2, "number", "(null)"},
+        {"PuzzleTimerExit(true)", "PuzzleTimerExit", 1, "boolean", "(null)"},
         {"FinishGame(nil)", "FinishGame", 1, "nil", "(null)"},
         {"PutObject()", "PutObject", 1, "[no object]", "string"},
         {"PutObject(print)", "PutObject", 1, "function", "string"},
