@@ -1,6 +1,7 @@
 -- The library, right of the hall: a clock on the left wall, which shows a
 -- short film when clicked, the keeper, who talks when clicked and hands
--- over a letter, and the door back to the hall. Each callback tells the log
+-- over a letter, the carved column by the door, whose pins open to the
+-- pattern chalked beside it, and the door back to the hall. Each callback tells the log
 -- what the player does before it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
@@ -15,6 +16,8 @@ function OnWarpEnter()
     SetMarker("clock", 6)
     PutObject("keeper")
     SetMarker("keeper", 0)
+    PutObject("column")
+    SetMarker("column", columnOpen and -1 or 0)
     if libraryVisits == 1 then
         AddObjective("objective.keeper")
     end
@@ -31,6 +34,10 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Hall.wp")
     elseif name == "keeper" then
         talkToKeeper()
+    elseif name == "column" then
+        if not columnOpen then
+            PuzzleColonneStart()
+        end
     elseif name == "clock" then
         -- Its winding lever is pulled once: the condition, saved with the
         -- game, remembers it.
@@ -94,4 +101,30 @@ function OnShowedDocumentButtonValidated(document, button)
         AddDiaryPage("notes")
         CompleteObjective("objective.keeper")
     end
+end
+
+-- The column's outcomes: solved or skipped, it opens for good; left, its
+-- pins stay as they are for the next visit.
+function PuzzleColonneWin()
+    print("[Library] the column opens, tries " .. NbPuzzleTries("PuzzleColonne"))
+    columnOpen = true
+    columnSolved = true
+    SetMarker("column", -1)
+end
+
+function PuzzleColonneSkip()
+    print("[Library] the column is skipped")
+    columnSkipped = true
+    columnOpen = true
+    SetMarker("column", -1)
+end
+
+function PuzzleColonneExit()
+    print("[Library] the column is left as it is")
+end
+
+-- A countdown that a saved game brought back ran out.
+function PuzzleTimerEnd()
+    print("[Library] the time is up")
+    timeUp = (timeUp or 0) + 1
 end
