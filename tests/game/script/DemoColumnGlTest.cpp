@@ -9,8 +9,8 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
-#include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -32,28 +32,8 @@ protected:
     // no point of the screen picks it or the column does not show.
     bool openColumn()
     {
-        const KaVector3f32 size = KaMainWindow::instance()->size();
-        for (float pitch : {0.0f, 20.0f, -20.0f}) {
-            for (float yaw : {180.0f, 160.0f, 200.0f}) {
-                warp().setPitch(pitch);
-                warp().setYaw(yaw);
-                if (!game->step())
-                    return false;
-                for (int y = 16; y < int(size.y); y += 32) {
-                    for (int x = 16; x < int(size.x); x += 32) {
-                        game->moveMouse(x, y);
-                        if (warp().globalWarp.pickedObjectName() != "column")
-                            continue;
-                        if (!game->run(100000))
-                            return false;
-                        game->pressMouse(x, y);
-                        game->releaseMouse(x, y);
-                        return game->shows("pin0");
-                    }
-                }
-            }
-        }
-        return false;
+        return katest::clickWarpObject(*game, "column", {180.0f, 160.0f, 200.0f}, {0.0f, 20.0f, -20.0f}) &&
+               game->shows("pin0");
     }
 
     void turn(int pin, int clicks)
@@ -102,6 +82,24 @@ TEST_F(DemoColumnGlTest, ThePatternOnTheWallOpensTheColumnThreeSecondsAfterTheLa
     EXPECT_EQ(savedColumn(), "<PuzzleColonne playedTime=\"" + std::to_string(record->played) +
                                  "\" states=\"0-0-0-0-0-0-0-0\" />");
     EXPECT_FALSE(openColumn());
+}
+
+TEST_F(DemoColumnGlTest, AGameLeftInTheVictoryDelayNeverWinsLater)
+{
+    ASSERT_TRUE(enterLibrary());
+    ASSERT_TRUE(openColumn());
+    for (int pin = 0; pin < 8; ++pin)
+        ASSERT_NO_FATAL_FAILURE(turn(pin, kSolution[pin]));
+    ASSERT_TRUE(game->run(1000000));
+    warp().unloadInGameGui();
+    EXPECT_FALSE(warp().puzzleColonne.isRunning());
+    EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
+    ASSERT_TRUE(game->run(3000000));
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    ASSERT_TRUE(warp().load("save.xml"));
+    ASSERT_TRUE(game->run(4000000));
+    EXPECT_EQ(game->log().find("[Library] the column opens"), std::string::npos);
+    EXPECT_EQ(warp().puzzleTimeHandler.findRecord("PuzzleColonne"), nullptr);
 }
 
 TEST_F(DemoColumnGlTest, SkippedTheColumnOpensAndItsPinsComeBackWithTheSave)
