@@ -19,6 +19,7 @@
 #include "app/Application.h"
 #include "foundation/KaPath.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleColonne.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -78,6 +79,29 @@ void bareTool(KaLayout& parent, const char* script, const char* root, const char
     gameLoopTurn();
 }
 
+// The column's: the same with its eight pins' pictures.
+void bareColumn(KaLayout& parent)
+{
+    KaLuaGUI column;
+    KaLuaGUI overlay;
+    column.load("Puzzles/PuzzleColonne/PuzzleColonne.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    KaLayout* root = dynamic_cast<KaLayout*>(column.layout("PuzzleColonne"));
+    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
+    if (root)
+        parent.addChild(root);
+    if (skip)
+        parent.addChild(skip);
+    const KaString base = column.value("pinBaseFile").toString();
+    for (int i = 0; i < PuzzleColonne::kPins; ++i)
+        if (KaSpriteLayout* sprite = column.spriteLayout(KaString().format("pin%dSprite", i)))
+            sprite->load(KaPath(base + "0001.png"));
+    gameLoopTurn();
+    column.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -87,9 +111,13 @@ int main(int argc, char* argv[])
     Row padlock{"padlock", {}, {}};
     Row torch{"torch", {}, {}};
     Row sprayer{"sprayer", {}, {}};
+    Row column{"column", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
+            return false;
+        KaLayout* withBag = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleWithInventoryAccessLayout"));
+        if (!withBag)
             return false;
         bool closed = true;
         for (unsigned r = 0; r < rounds; ++r) {
@@ -101,6 +129,14 @@ int main(int argc, char* argv[])
             }));
             padlock.bare.push_back(kabench::timed([&] { barePadlock(*puzzles); }));
             closed = closed && !warp.puzzleCadenas.isRunning();
+            column.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleColonne.enter();
+                gameLoopTurn();
+                warp.puzzleColonne.leave();
+                gameLoopTurn();
+            }));
+            column.bare.push_back(kabench::timed([&] { bareColumn(*withBag); }));
+            closed = closed && !warp.puzzleColonne.isRunning();
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -128,7 +164,8 @@ int main(int argc, char* argv[])
             }));
             closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning();
         }
-        return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds);
+        return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -137,7 +174,7 @@ int main(int argc, char* argv[])
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &torch, &sprayer}) {
+    for (const Row* row : {&padlock, &column, &torch, &sprayer}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -1,7 +1,11 @@
 // The puzzles' elements of a saved game: the time records of the
-// "PuzzleTimeHandler" element (the puzzles that keep an element of their
-// own add theirs here). Any bytes give records that save and read back to
-// the same records, and counts that stay within the number of records.
+// "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
+// puzzles' own elements ("PuzzleColonne"). Any bytes give records that
+// save and read back to the same records, and counts that stay within the
+// number of records; a countdown that runs or not, with seconds left within
+// its duration (at least one while it runs); pins within their four
+// positions and played seconds of 0 or more, which save and read back the
+// same.
 #include <cstdlib>
 #include <string>
 
@@ -12,14 +16,49 @@
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
+#include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleColonne.h"
 
 namespace {
 
-std::string saved(PuzzleTimeHandler& handler)
+template <class Saved>
+std::string saved(Saved& object)
 {
     TiXmlDocument document;
-    handler.save(&document);
+    object.save(&document);
     return katest::printedXml(document);
+}
+
+void checkCountdown(katest::RecordingContext& context, const TiXmlElement* element)
+{
+    PuzzleTimer timer(context);
+    timer.load(element);
+    if (timer.running != 0 && timer.running != 1)
+        std::abort(); // a running flag that is no flag
+    if (timer.duration < 1)
+        std::abort(); // a gauge that divides by nothing
+    const TiXmlElement* left = element->FirstChildElement("TimeLeft");
+    if (left && left->Attribute("value") && (timer.timeLeft < timer.running || timer.timeLeft > timer.duration))
+        std::abort(); // seconds left beyond the countdown
+    timer.stop();
+}
+
+void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleColonne column(context, handler);
+    column.load(element);
+    if (column.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (int state : column.states)
+        if (state < 0 || state >= PuzzleColonne::kPositions)
+            std::abort(); // a pin beyond its four positions
+    const std::string text = saved(column);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleColonne copy(context, handler);
+    copy.load(again.FirstChildElement("PuzzleColonne"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
 }
 
 } // namespace
@@ -29,10 +68,14 @@ KA_FUZZ_TARGET(data, size)
     static katest::RecordingContext* context = new katest::RecordingContext;
     TiXmlDocument document;
     KaXmlParse(document, reinterpret_cast<const char*>(data), size);
+    PuzzleTimeHandler handler(*context);
+    if (const TiXmlElement* countdown = document.FirstChildElement("PuzzleTimer"))
+        checkCountdown(*context, countdown);
+    if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
+        checkColumn(*context, handler, column);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
-    PuzzleTimeHandler handler(*context);
     handler.load(element);
     const int count = int(handler.records.size());
     for (int limit : {-1, 0, 60, 2147483647}) {
@@ -59,4 +102,12 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("odd.xml", std::string("<PuzzleTimeHandler><Puzzle played=\"-5\" try=\"99999999999\" win=\"x\"/>"
                                      "<Other name=\"a\"/><Puzzle name=\"a\" played=\"2147483647\" win=\"1\"/>"
                                      "<Puzzle name=\"b\" played=\"2147483647\" win=\"1\"/>text</PuzzleTimeHandler>"));
+    seeds.add("countdown.xml", std::string("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"4\"/>"
+                                           "</PuzzleTimer>"));
+    seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"
+                                               "<TimeLeft value=\"2147483647\"/><TimeLeft value=\"x\"/>"
+                                               "<TimeLeft value=\"0\"/></PuzzleTimer>"));
+    seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
+    seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
+                                            "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

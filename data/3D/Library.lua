@@ -1,8 +1,10 @@
 -- The library, right of the hall: a clock on the left wall, which shows a
 -- short film when clicked, the keeper, who talks when clicked and hands
--- over a letter, the door back to the hall, the trapdoor down to the
--- cellar, and a locked door before the cellar stairs, which only the hall's
--- key opens. Each callback tells the log what the player does before it acts.
+-- over a letter, the carved column by the door, whose pins open to the
+-- pattern chalked beside it, the door back to the hall, the trapdoor down to
+-- the cellar, and a locked door before the cellar stairs, which only the
+-- hall's key opens. Each callback tells the log what the player does before
+-- it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
@@ -18,6 +20,8 @@ function OnWarpEnter()
     SetMarker("keeper", 0)
     PutObject("trapdoor")
     SetMarker("trapdoor", 0)
+    PutObject("column")
+    SetMarker("column", columnOpen and -1 or 0)
     if libraryVisits == 1 then
         AddObjective("objective.keeper")
     end
@@ -49,6 +53,10 @@ function OnWarpObjectHit(name)
         openCellar()
     elseif name == "stairs" then
         downToTheCellar()
+    elseif name == "column" then
+        if not columnOpen then
+            PuzzleColonneStart()
+        end
     elseif name == "clock" then
         -- Its winding lever is pulled once: the condition, saved with the
         -- game, remembers it.
@@ -144,4 +152,30 @@ function downToTheCellar()
         bandageFound = true
         AddToFirstAidKit("bandage")
     end
+end
+
+-- The column's outcomes: solved or skipped, it opens for good; left, its
+-- pins stay as they are for the next visit.
+function PuzzleColonneWin()
+    print("[Library] the column opens, tries " .. NbPuzzleTries("PuzzleColonne"))
+    columnOpen = true
+    columnSolved = true
+    SetMarker("column", -1)
+end
+
+function PuzzleColonneSkip()
+    print("[Library] the column is skipped")
+    columnSkipped = true
+    columnOpen = true
+    SetMarker("column", -1)
+end
+
+function PuzzleColonneExit()
+    print("[Library] the column is left as it is")
+end
+
+-- A countdown that a saved game brought back ran out.
+function PuzzleTimerEnd()
+    print("[Library] the time is up")
+    timeUp = (timeUp or 0) + 1
 end

@@ -58,6 +58,8 @@ GameWarp::GameWarp(Application& application)
       warpTutorial(application),
       tutorialPlaying(false),
       puzzleCadenas(application, puzzleTimeHandler),
+      puzzleColonne(application, puzzleTimeHandler),
+      puzzleTimer(application),
       puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
@@ -130,8 +132,16 @@ KaLayout* GameWarp::inGameLayout(const char* name) const
 KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 {
     KaArray<PuzzlePlace> places;
+    places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
     return places;
+}
+
+KaArray<Puzzle*> GameWarp::savedPuzzles()
+{
+    KaArray<Puzzle*> saved;
+    saved.pushBack(&puzzleColonne);
+    return saved;
 }
 
 KaString GameWarp::missingInGameNames()
@@ -297,6 +307,9 @@ void GameWarp::unloadInGameGui()
     puzzlePulverisateur.stop();
     if (KaI3DObject2* holder = puzzlePulverisateur.parent())
         holder->removeChild(&puzzlePulverisateur);
+    // A countdown ends with its game, without its script call: it must not
+    // tick over the menus, and the next load finds no overlay in its way.
+    puzzleTimer.stop();
 
     // Whatever ducked the music in the game lets go of it.
     m_application.setMusicVolumeFactor(1.0f, 400);

@@ -38,6 +38,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
@@ -361,6 +362,7 @@ public:
     // The puzzles come before the time records they use: none of them
     // touches the records while it is built or destroyed.
     PuzzleCadenas puzzleCadenas;
+    PuzzleColonne puzzleColonne;
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
@@ -444,6 +446,9 @@ private:
         const char* parent;
     };
     KaArray<PuzzlePlace> puzzlePlaces();
+    // The puzzles with an element of their own in the saved game, in the
+    // save's order; each is written and read under savedPuzzleQualifies.
+    KaArray<Puzzle*> savedPuzzles();
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
     // The score on the menu bar: in the main game after the prologue's

@@ -231,7 +231,8 @@ bool GameWarp::isScreenFree(bool inventoryKey)
     // both keys.
     if (!inGameGui.loaded)
         return false;
-    if (puzzleTimeHandler.overlayShown || (inventoryKey && puzzleCadenas.isRunning()))
+    if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleColonne.isRunning() ||
+        (inventoryKey && puzzleCadenas.isRunning()))
         return false;
     if (puzzlePulverisateur.isRunning())
         return false;

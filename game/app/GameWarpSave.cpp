@@ -117,9 +117,13 @@ void GameWarp::saveAs(const KaString& fileName)
     inventoryMenu.diary.saveState(&document);
     puzzleTimeHandler.save(&document);
     puzzleTimer.save(&document);
-    // The puzzles' elements follow here, in their fixed order, each when
+    // The puzzles' elements, in their fixed order, each when
     // savedPuzzleQualifies its record ("Telephone" and "PuzzleGeiger"
-    // always); they come with the puzzles.
+    // always, when they come).
+    const KaArray<Puzzle*> saved = savedPuzzles();
+    for (unsigned int i = 0; i < saved.size(); ++i)
+        if (savedPuzzleQualifies(saved[i]->settings().name))
+            saved[i]->save(&document);
 
     writeOwnElements(&document);
     globalWarp.save(&document);
@@ -247,9 +251,16 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
         puzzleTimeHandler.load(e);
     if (const TiXmlElement* e = document.FirstChildElement("PuzzleTimer"))
         puzzleTimer.load(e);
-    // The puzzles' elements are read here, "Telephone" first, then the
-    // others in their saved order, each when present and savedPuzzleQualifies
-    // its record (not for "PuzzleGeiger"); they come with the puzzles.
+    // The puzzles' elements ("Telephone" first when it comes), in their
+    // saved order, each when present and its just restored record
+    // qualifies (not for "PuzzleGeiger").
+    const KaArray<Puzzle*> saved = savedPuzzles();
+    for (unsigned int i = 0; i < saved.size(); ++i) {
+        const KaString& name = saved[i]->settings().name;
+        const TiXmlElement* e = document.FirstChildElement(name.c_str());
+        if (e && savedPuzzleQualifies(name))
+            saved[i]->load(e);
+    }
 
     readOwnElements(document);
     if (const TiXmlElement* e = document.FirstChildElement("KaGlobalWarp"))

@@ -1,11 +1,14 @@
 #include "Puzzle.h"
 
 #include "PuzzleScreen.h"
+#include <tinyxml.h>
+
 #include "PuzzleTimeHandler.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaGlobalWarp3.h"
+#include "warp/KaWarpAttributes.h"
 
 namespace {
 
@@ -166,7 +169,7 @@ void Puzzle::finish(const char* outcome, bool won, bool skipped)
 
 bool Puzzle::onWin()
 {
-    if (gui.loaded)
+    if (gui.loaded && victoryDelayEnded())
         finish("Win", true, false);
     return false;
 }
@@ -197,4 +200,28 @@ bool Puzzle::onStoreAndLeave()
 void Puzzle::runPuzzleScript(const KaString& function)
 {
     callWarpScript(m_context, function);
+}
+
+void Puzzle::save(TiXmlNode* parent)
+{
+    TiXmlElement* element = new TiXmlElement(m_settings.name.c_str());
+    element->SetAttribute("playedTime", playedTime);
+    saveState(*element);
+    parent->LinkEndChild(element);
+}
+
+void Puzzle::load(const TiXmlElement* element)
+{
+    playedTime = 0;
+    if (!element)
+        return;
+    // The save is the user's file: the time records sum these seconds.
+    int seconds = 0;
+    const KaAttributeRead read = kaReadIntAttribute(*element, "playedTime", seconds);
+    if (read == KaAttributeRead::Bad || seconds < 0)
+        KaLog("[Puzzle] load - %s: playedTime \"%s\" is no count of seconds: 0\n", m_settings.name.c_str(),
+              element->Attribute("playedTime"));
+    else if (read == KaAttributeRead::Read)
+        playedTime = seconds;
+    loadState(*element);
 }

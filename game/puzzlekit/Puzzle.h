@@ -13,6 +13,10 @@
 // binding its widgets, reading its values, drawing, its victory rule, the
 // buttons the victory disables and its own teardown.
 //
+// A saved puzzle keeps an element named like it in the saved game:
+// "playedTime" first, then its own state (saveState, loadState); the game
+// controller decides which puzzles are saved and when.
+//
 // A puzzle never attaches its own layout: the game controller keeps it
 // under one of the in-game layouts, builds it before the time records and
 // leaves every open puzzle when the game is left. Constructors and
@@ -25,6 +29,8 @@
 #include "ui/KaLuaGUI.h"
 
 class PuzzleTimeHandler;
+class TiXmlElement;
+class TiXmlNode;
 
 class Puzzle : public KaLayout
 {
@@ -69,6 +75,13 @@ public:
     // New game: no time played and the puzzle's own state cleared.
     void reset();
 
+    // Appends the puzzle's element: "playedTime" ("%d"), then its state.
+    void save(TiXmlNode* parent);
+    // From the puzzle's element: playedTime is 0, then its "playedTime"
+    // when present (one that is no count of seconds is logged and stays
+    // 0); then the state, whose absent attributes leave it as it is.
+    void load(const TiXmlElement* element);
+
     // The three ends; all return false.
     bool onWin();
     bool onSkip();
@@ -104,6 +117,12 @@ protected:
     virtual void teardown() {}
     // The puzzle's own new-game state.
     virtual void resetState() {}
+    // The puzzle's own attributes of its saved element, after "playedTime".
+    virtual void saveState(TiXmlElement&) {}
+    virtual void loadState(const TiXmlElement&) {}
+    // The victory delay ended: true wins now; a puzzle that shows more
+    // first arms the next alarm itself and answers false.
+    virtual bool victoryDelayEnded() { return true; }
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

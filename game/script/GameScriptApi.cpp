@@ -82,6 +82,8 @@ const GameScriptFunction kFunctions[] = {
     {62, "SetDiaryPageLayoutVisible", SetDiaryPageLayoutVisibleBinding},
     {63, "NotifyDiary", NotifyDiaryBinding},
     {64, "SetInventoryAvatar", SetInventoryAvatarBinding},
+    {65, "PuzzleTimerSetDifficulty", PuzzleTimerSetDifficultyBinding},
+    {66, "PuzzleTimerExit", PuzzleTimerExitBinding},
     {67, "SetDrunkFactor", SetDrunkFactorBinding},
     {68, "InitDialog", InitDialogBinding},
     {69, "HideDialog", HideDialogBinding},
@@ -153,6 +155,7 @@ const GameScriptFunction kFunctions[] = {
     {161, "LockInventoryAccess", LockInventoryAccessBinding},
     {162, "UnlockInventoryAccess", UnlockInventoryAccessBinding},
     {163, "SkipWarp", SkipWarpBinding},
+    {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
 

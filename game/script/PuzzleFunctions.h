@@ -1,6 +1,7 @@
 #pragma once
 // The puzzle functions of the warp scripts, and their bindings: each start
-// function opens its puzzle on the game controller. Each free function
+// function opens its puzzle on the game controller; the countdown's two
+// change its duration or stop it. Each free function
 // reaches the game only through Application::instance.
 #include <lua.hpp>
 
@@ -11,8 +12,17 @@ void PuzzleTorcheStart(bool torch);
 void PuzzleTorcheStop(bool restart);
 void PulverisateurStart();
 void PulverisateurStop();
+void PuzzleColonneStart();
+// The countdown counts that many seconds from the next second on, when it
+// runs; a count below one second is refused (logged).
+void PuzzleTimerSetDifficulty(int seconds);
+// The countdown stops and its overlay goes, without "PuzzleTimerEnd".
+void PuzzleTimerExit();
 
 int PuzzleCadenasStartBinding(lua_State* state);
+int PuzzleColonneStartBinding(lua_State* state);
+int PuzzleTimerSetDifficultyBinding(lua_State* state);
+int PuzzleTimerExitBinding(lua_State* state);
 int PuzzleTorcheStartBinding(lua_State* state);
 int PuzzleTorcheStopBinding(lua_State* state);
 int PulverisateurStartBinding(lua_State* state);

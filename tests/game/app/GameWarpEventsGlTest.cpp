@@ -398,7 +398,12 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
              game().documentsViewer.name = KaString();
          }},
         {"clicks locked", [&] { game().setClicksLocked(true); }, [&] { game().setClicksLocked(false); }},
+        {"countdown", [&] { game().puzzleTimer.running = 1; }, [&] { game().puzzleTimer.running = 0; }},
+        // The column's screen up, without the time records' overlay.
+        {"column", [&] { game().puzzleColonne.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleColonne.gui.unload(); }},
     };
+    katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;
     colourFade.duration = 60000.0f;
     ASSERT_NE(withoutBag, nullptr);

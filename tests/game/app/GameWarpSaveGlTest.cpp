@@ -421,6 +421,98 @@ TEST_F(GameWarpSaveGlTest, APuzzleElementQualifiesByItsTimeRecordWithATry)
     }
 }
 
+// The time record a saved puzzle's element is tested against.
+std::string recordOf(const char* name, int tries)
+{
+    return "<PuzzleTimeHandler><Puzzle name=\"" + std::string(name) + "\" played=\"3\" try=\"" +
+           std::to_string(tries) + "\" skip=\"0\" win=\"0\"/></PuzzleTimeHandler>\n";
+}
+
+TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndReadOnlyWhenItsRecordQualifies)
+{
+    startGame();
+    PuzzleColonne& column = game().puzzleColonne;
+    for (int i = 0; i < PuzzleColonne::kPins; ++i)
+        column.states[i] = i % 4;
+    column.playedTime = 12;
+    // Never started: no element.
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleColonne"), std::string::npos);
+
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = "PuzzleColonne";
+    record.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(record);
+    game().saveAs("tried.xml");
+    const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
+    const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
+                              "<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\" />\n");
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
+    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    EXPECT_EQ((at + 1)->rfind("<WarpName ", 0), 0u);
+
+    // A new game clears the pins; the load brings them back.
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(std::string(column.statesText().c_str()), "0-0-0-0-0-0-0-0");
+    EXPECT_EQ(column.playedTime, 0);
+    ASSERT_TRUE(game().load("tried.xml"));
+    EXPECT_EQ(std::string(column.statesText().c_str()), "0-1-2-3-0-1-2-3");
+    EXPECT_EQ(column.playedTime, 12);
+    leaveGame();
+
+    struct Case
+    {
+        const char* what;
+        std::string records;
+        const char* states;
+    };
+    const Case cases[] = {
+        {"no record", "", "0-0-0-0-0-0-0-0"},
+        {"a record without a try", recordOf("PuzzleColonne", 0), "0-0-0-0-0-0-0-0"},
+        {"another puzzle's record", recordOf("PuzzleCadenas", 2), "0-0-0-0-0-0-0-0"},
+        {"a record with a try", recordOf("PuzzleColonne", 1), "3-2-1-0-3-2-1-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadSave(saveWith(c.records + "<PuzzleColonne playedTime=\"5\" states=\"3-2-1-0-3-2-1-0\"/>")));
+        EXPECT_EQ(std::string(column.statesText().c_str()), c.states);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, ACountdownStopsWithItsGameAndALaterLoadShowsTheSavedOne)
+{
+    katest::writeFile(folders.data + "/Puzzles/PuzzleTimer/PuzzleTimer.lua",
+                      "TimerDuration = '20'\nKaLayout{name = 'PuzzleTimer', KaSpriteLayout{name = 'JaugeFg'}}\n");
+    const std::string running = "<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"5\"/></PuzzleTimer>";
+    ASSERT_TRUE(loadSave(saveWith(running)));
+    defineCallbacks({"PuzzleTimerEnd"});
+    PuzzleTimer& countdown = game().puzzleTimer;
+    EXPECT_EQ(countdown.running, 1);
+    EXPECT_TRUE(countdown.gui.loaded);
+    ASSERT_TRUE(harness->run(1100000));
+    EXPECT_EQ(countdown.timeLeft, 4);
+
+    // Left for the menus: no tick there, no end called.
+    leaveGame();
+    EXPECT_EQ(countdown.running, 0);
+    EXPECT_FALSE(countdown.gui.loaded);
+    scriptNotes().clear();
+    ASSERT_TRUE(harness->run(6000000));
+    EXPECT_EQ(countdown.timeLeft, 4);
+    EXPECT_TRUE(scriptNotes().empty());
+
+    ASSERT_TRUE(loadSave(saveWith("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"3\"/></PuzzleTimer>")));
+    EXPECT_TRUE(countdown.gui.loaded);
+    EXPECT_EQ(countdown.timeLeft, 3);
+    // Saved as it runs.
+    game().saveAs("running.xml");
+    EXPECT_NE(readProfileFile("running.xml").find("<PuzzleTimer>\n    <PuzzleEnCours value=\"1\" />\n    <TimeLeft "
+                                                  "value=\"3\" />\n</PuzzleTimer>"),
+              std::string::npos);
+}
+
 TEST_F(GameWarpSaveGlTest, ALoadOutsideAGameIsRefused)
 {
     const size_t before = harness->log().size();

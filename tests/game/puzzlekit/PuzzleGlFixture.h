@@ -39,20 +39,21 @@ const char* const kTimeHandlerScript =
     "KaLayoutPositionLinearAnimation{name = 'skipUp', duration = 100, startValue = {0.9, 0.1},\n"
     "  endValue = {1.05, 0.1}, curve = {0, 1}}\n";
 
-// The warp script's outcomes: each adds its name to the global "calls";
-// "PuzzleFixtureWin" and "PuzzleCadenasWin" wait (yield) when the global
-// "waitOnWin" is set.
+// The warp script's outcomes and the countdown's end: each adds its name
+// to the global "calls"; the wins wait (yield) when the global "waitOnWin"
+// is set.
 const char* const kOutcomeScript =
     "calls = ''\n"
     "local function record(name) calls = calls .. name .. ';' end\n"
-    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleFixture'}) do\n"
+    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleFixture'}) do\n"
     "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
     "    _G[p .. o] = function()\n"
     "      record(p .. o)\n"
     "      if o == 'Win' and waitOnWin then coroutine.yield() end\n"
     "    end\n"
     "  end\n"
-    "end\n";
+    "end\n"
+    "function PuzzleTimerEnd() record('PuzzleTimerEnd') end\n";
 
 class PuzzleGlFixture : public MainWindowGlTest
 {

@@ -9,12 +9,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "DemoObjectClick.h"
 #include "GameHarness.h"
 #include "KaTestSupport.h"
 #include "app/Application.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaMainWindow.h"
 
 namespace {
 
@@ -40,29 +40,8 @@ protected:
     // no point of the screen picks it or the padlock does not show.
     bool openChest()
     {
-        const KaVector3f32 size = KaMainWindow::instance()->size();
-        for (float pitch : {0.0f, 15.0f, -15.0f}) {
-            for (float yaw : {90.0f, -90.0f, 0.0f, 180.0f}) {
-                warp().setPitch(pitch);
-                warp().setYaw(yaw);
-                if (!game->step())
-                    return false;
-                for (int y = 16; y < int(size.y); y += 32) {
-                    for (int x = 16; x < int(size.x); x += 32) {
-                        game->moveMouse(x, y);
-                        if (warp().globalWarp.pickedObjectName() != "chest")
-                            continue;
-                        // Held still, so that the press drags nothing.
-                        if (!game->run(100000))
-                            return false;
-                        game->pressMouse(x, y);
-                        game->releaseMouse(x, y);
-                        return game->shows("molette0");
-                    }
-                }
-            }
-        }
-        return false;
+        return katest::clickWarpObject(*game, "chest", {90.0f, -90.0f, 0.0f, 180.0f}, {0.0f, 15.0f, -15.0f}) &&
+               game->shows("molette0");
     }
 
     // That many clicks on the wheel.

@@ -121,6 +121,8 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {62, "SetDiaryPageLayoutVisible"},
         {63, "NotifyDiary"},
         {64, "SetInventoryAvatar"},
+        {65, "PuzzleTimerSetDifficulty"},
+        {66, "PuzzleTimerExit"},
         {67, "SetDrunkFactor"},
         {68, "InitDialog"},
         {69, "HideDialog"},
@@ -192,6 +194,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {161, "LockInventoryAccess"},
         {162, "UnlockInventoryAccess"},
         {163, "SkipWarp"},
+        {166, "PuzzleColonneStart"},
         {177, "PuzzleCadenasStart"},
     };
     size_t count = 0;
@@ -259,6 +262,11 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"EnableSaves(true, false)", "EnableSaves", 2, "boolean", "(null)"},
         {"FinishGame(1)", "FinishGame", 1, "number", "(null)"},
         {"PuzzleCadenasStart(1)", "PuzzleCadenasStart", 1, "number", "(null)"},
+        {"PuzzleColonneStart(1)", "PuzzleColonneStart", 1, "number", "(null)"},
+        {"PuzzleTimerSetDifficulty()", "PuzzleTimerSetDifficulty", 1, "[no object]", "number"},
+        {"PuzzleTimerSetDifficulty('x')", "PuzzleTimerSetDifficulty", 1, "string", "number"},
+        {"PuzzleTimerSetDifficulty(30, 1)", "PuzzleTimerSetDifficulty", 2, "number", "(null)"},
+        {"PuzzleTimerExit(true)", "PuzzleTimerExit", 1, "boolean", "(null)"},
         {"FinishGame(nil)", "FinishGame", 1, "nil", "(null)"},
         {"PutObject()", "PutObject", 1, "[no object]", "string"},
         {"PutObject(print)", "PutObject", 1, "function", "string"},

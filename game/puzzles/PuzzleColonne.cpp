@@ -1,0 +1,209 @@
+#include "PuzzleColonne.h"
+
+#include <tinyxml.h>
+
+#include "base/GuiLookup.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+Puzzle::Settings columnSettings()
+{
+    Puzzle::Settings settings;
+    settings.name = "PuzzleColonne";
+    settings.rootIsButton = true;
+    settings.hidesMarkers = true;
+    settings.victoryDelay = 2;
+    return settings;
+}
+
+// The pins shown fallen back before the win.
+const uint64_t kFallBackDelay = 1000000;
+
+} // namespace
+
+PuzzleColonne::PuzzleColonne(GameContext& context, PuzzleTimeHandler& timeHandler)
+    : Puzzle(context, timeHandler, columnSettings()),
+      states{0, 0, 0, 0, 0, 0, 0, 0},
+      solution{0, 0, 0, 0, 0, 0, 0, 0},
+      m_fallingBack(false)
+{
+}
+
+PuzzleColonne::~PuzzleColonne()
+{
+}
+
+KaString PuzzleColonne::pinPicture(const KaString& base, int position)
+{
+    KaString path;
+    path.format("%s%.4d.png", base.c_str(), position + 1);
+    return KaPath(path);
+}
+
+KaString PuzzleColonne::statesText() const
+{
+    KaString text;
+    for (int i = 0; i < kPins; ++i)
+        text.append(KaString().format(i ? "-%d" : "%d", states[i]));
+    return text;
+}
+
+void PuzzleColonne::bindWidgets()
+{
+    bool (PuzzleColonne::*const handlers[kPins])() = {
+        &PuzzleColonne::onPin0, &PuzzleColonne::onPin1, &PuzzleColonne::onPin2, &PuzzleColonne::onPin3,
+        &PuzzleColonne::onPin4, &PuzzleColonne::onPin5, &PuzzleColonne::onPin6, &PuzzleColonne::onPin7};
+    for (int i = 0; i < kPins; ++i)
+        if (KaButtonLayout* pin = guiButton(gui, numberedName("pin", i)))
+            pin->onDownSignal.add(this, handlers[i]);
+    m_fallingBack = false;
+}
+
+void PuzzleColonne::readValues()
+{
+    int* s = solution;
+    guiString(gui, "solution").scanf("%d-%d-%d-%d-%d-%d-%d-%d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
+}
+
+void PuzzleColonne::drawPin(int pin)
+{
+    const KaString base = guiString(gui, "pinBaseFile");
+    if (KaSpriteLayout* picture = guiSprite(gui, KaString().format("pin%dSprite", pin)))
+        picture->load(pinPicture(base, states[pin]));
+}
+
+void PuzzleColonne::drawPieces()
+{
+    for (int i = 0; i < kPins; ++i)
+        drawPin(i);
+}
+
+void PuzzleColonne::updatePin(int pin)
+{
+    if (pin == -1)
+        drawPieces();
+    else if (pin >= 0 && pin < kPins)
+        drawPin(pin);
+    testVictory();
+}
+
+bool PuzzleColonne::isSolved() const
+{
+    for (int i = 0; i < kPins; ++i)
+        if (states[i] != solution[i])
+            return false;
+    return true;
+}
+
+KaArray<KaString> PuzzleColonne::pieceButtons() const
+{
+    KaArray<KaString> names;
+    for (int i = 0; i < kPins; ++i)
+        names.pushBack(numberedName("pin", i));
+    return names;
+}
+
+bool PuzzleColonne::victoryDelayEnded()
+{
+    if (m_fallingBack)
+        return true;
+    m_fallingBack = true;
+    for (int i = 0; i < kPins; ++i)
+        states[i] = 0;
+    updatePin(-1);
+    victoryTimer.setAlarm(kFallBackDelay);
+    return false;
+}
+
+void PuzzleColonne::teardown()
+{
+    m_fallingBack = false;
+}
+
+void PuzzleColonne::resetState()
+{
+    for (int i = 0; i < kPins; ++i)
+        states[i] = 0;
+    m_fallingBack = false;
+}
+
+void PuzzleColonne::saveState(TiXmlElement& element)
+{
+    element.SetAttribute("states", statesText().c_str());
+}
+
+void PuzzleColonne::loadState(const TiXmlElement& element)
+{
+    const char* text = element.Attribute("states");
+    if (!text)
+        return;
+    int* s = states;
+    KaString(text).scanf("%d-%d-%d-%d-%d-%d-%d-%d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
+    // A pin knows four positions: anything else from the file is taken
+    // round them, as the turns go.
+    for (int i = 0; i < kPins; ++i) {
+        if (states[i] >= 0 && states[i] < kPositions)
+            continue;
+        const int position = int(unsigned(states[i]) % unsigned(kPositions));
+        KaLog("[PuzzleColonne] load - pin %d state %d is out of 0 to 3: %d\n", i, states[i], position);
+        states[i] = position;
+    }
+}
+
+void PuzzleColonne::turn(int pin)
+{
+    states[pin] = (states[pin] + 1) % kPositions;
+    updatePin(pin);
+}
+
+bool PuzzleColonne::onPin0()
+{
+    turn(0);
+    return false;
+}
+
+bool PuzzleColonne::onPin1()
+{
+    turn(1);
+    return false;
+}
+
+bool PuzzleColonne::onPin2()
+{
+    turn(2);
+    return false;
+}
+
+bool PuzzleColonne::onPin3()
+{
+    turn(3);
+    return false;
+}
+
+bool PuzzleColonne::onPin4()
+{
+    turn(4);
+    return false;
+}
+
+bool PuzzleColonne::onPin5()
+{
+    turn(5);
+    return false;
+}
+
+bool PuzzleColonne::onPin6()
+{
+    turn(6);
+    return false;
+}
+
+bool PuzzleColonne::onPin7()
+{
+    turn(7);
+    return false;
+}
