@@ -3,7 +3,7 @@
 // drawn in one loop turn and closed, next to the bare work it stands on:
 // its GUI script and the time records' overlay loaded, their pictures put
 // on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
-// at most 1.25 times its bare work. Each puzzle adds its row to kPuzzles.
+// at most 1.25 times its bare work. Each puzzle has its row.
 // The tools laid over the panorama (the torch, the sprayer) have no
 // overlay: their bare work is their own script alone.
 //
