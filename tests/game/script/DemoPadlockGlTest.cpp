@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoObjectClick.h"
+#include "DemoScriptFixture.h"
 #include "GameHarness.h"
 #include "KaTestSupport.h"
 #include "app/Application.h"
@@ -18,24 +19,9 @@
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoPadlockGlTest : public ::testing::Test
+class DemoPadlockGlTest : public katest::DemoScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-        ASSERT_TRUE(game->startNewGame());
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
-
     // A click on the chest itself, the view turned to it first; false when
     // no point of the screen picks it or the padlock does not show.
     bool openChest()
@@ -71,7 +57,6 @@ protected:
         return at == std::string::npos ? save : save.substr(at, save.find("/>", at) + 2 - at);
     }
 
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoPadlockGlTest, TheCombinationOpensTheChestTwoSecondsAfterTheLastTurn)
