@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "core/LocFile.h"
 #include "foundation/KaLog.h"
 
 namespace {
@@ -103,4 +104,14 @@ KaString fillTwoIntegers(const KaString& format, int first, int second)
     if (start < n)
         out.append(format.substr(start, n - start));
     return out;
+}
+
+KaString localisedText(const LocFile& texts, const KaString& id, const char* who)
+{
+    if (const KaString* text = texts.text(id))
+        return *text;
+    static std::set<std::string> reported;
+    if (reported.insert(std::string(who) + '\n' + id.c_str()).second)
+        KaLog("[%s] no text for the id \"%s\"\n", who, id.c_str());
+    return KaString();
 }

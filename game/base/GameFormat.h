@@ -15,3 +15,8 @@ bool isTwoIntegerFormat(const KaString& format);
 // and "%%" by "%". Any other format is logged and the two numbers are given
 // plainly, "first second".
 KaString fillTwoIntegers(const KaString& format, int first, int second);
+
+class LocFile;
+// The localised text of an id; empty when the table lacks it, logged once
+// per caller and id ("[<who>] no text for the id ...").
+KaString localisedText(const LocFile& texts, const KaString& id, const char* who);

@@ -1,6 +1,5 @@
 #include "MenuPage.h"
 
-#include <set>
 #include <string>
 
 #include "base/GameFormat.h"
@@ -132,12 +131,7 @@ void MenuPage::unlockButtons(const KaString& names)
 
 KaString MenuPage::localText(const KaString& id)
 {
-    if (const KaString* text = m_context.locFile().text(id))
-        return *text;
-    static std::set<std::string> reported;
-    if (reported.insert(id.c_str()).second)
-        KaLog("[%s] no text for the id \"%s\"\n", m_traits.nodeName, id.c_str());
-    return KaString();
+    return localisedText(m_context.locFile(), id, m_traits.nodeName);
 }
 
 KaString MenuPage::joinTexts(const KaString& ids)

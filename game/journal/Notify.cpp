@@ -1,7 +1,6 @@
 #include "Notify.h"
 
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "InventoryMenu.h"
@@ -134,12 +133,7 @@ void Notify::fill(const NotifyData& data)
 
 KaString Notify::localText(const KaString& id)
 {
-    if (const KaString* text = m_context.locFile().text(id))
-        return *text;
-    static std::set<std::string> reported;
-    if (reported.insert(id.c_str()).second)
-        KaLog("[Notify] no text for the id \"%s\"\n", id.c_str());
-    return KaString();
+    return localisedText(m_context.locFile(), id, "Notify");
 }
 
 KaSpriteLayout* Notify::shownFrame() const

@@ -1,0 +1,294 @@
+#include "InspectionPuzzle.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "PuzzleTimeHandler.h"
+#include "base/GameFormat.h"
+#include "base/GuiLookup.h"
+#include "foundation/KaLog.h"
+#include "media/KaSoundManager.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaITextLayout.h"
+
+namespace {
+
+const char* const kToolNames[InspectionPuzzle::kTools] = {"Loupe", "Scalpel", "Coton"};
+// Below every widget: the widgets see the move first.
+const float kMovePriority = -1000.0f;
+const uint64_t kSecond = 1000000;
+
+} // namespace
+
+InspectionPuzzle::InspectionPuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings,
+                                   const KaArray<MagnifierView>& views)
+    : Puzzle(context, timeHandler, settings),
+      magnifierOffset(0, 0),
+      toolSelected{false, false, false},
+      m_views(views)
+{
+}
+
+InspectionPuzzle::~InspectionPuzzle()
+{
+    if (KaInputMgr* input = KaInputMgr::existingInstance())
+        input->onMovePrioritySignal().remove(this, &InspectionPuzzle::onMouseMove, kMovePriority);
+}
+
+void InspectionPuzzle::bindWidgets()
+{
+    bindOwnWidgets();
+    for (int i = 0; i < kTools; ++i)
+        toolSelected[i] = false;
+    bool (InspectionPuzzle::*const handlers[kTools])() = {
+        &InspectionPuzzle::onLoupeClicked, &InspectionPuzzle::onScalpelClicked, &InspectionPuzzle::onCotonClicked};
+    for (int i = 0; i < kTools; ++i)
+        if (KaButtonLayout* button = guiButton(gui, kToolNames[i]))
+            button->onValidatedSignal.add(this, handlers[i]);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &InspectionPuzzle::onMouseMove, kMovePriority);
+    notify.reset(guiText(gui, "text"));
+    notify.onStopLineFinished.add(this, &InspectionPuzzle::onVictoryLineFinished);
+    pushHint("help0", false, true, false, KaString());
+}
+
+void InspectionPuzzle::teardown()
+{
+    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &InspectionPuzzle::onMouseMove, kMovePriority);
+    notify.onStopLineFinished.remove(this, &InspectionPuzzle::onVictoryLineFinished);
+    notify.clear();
+    ownTeardown();
+}
+
+void InspectionPuzzle::selectTool(int tool)
+{
+    if (tool < 0 || tool >= kTools) {
+        KaLog("[%s] selectTool - no tool %d\n", settings().name.c_str(), tool);
+        return;
+    }
+    const bool taken = !toolSelected[tool];
+    for (int i = 0; i < kTools; ++i)
+        toolSelected[i] = false;
+    toolSelected[tool] = taken;
+    for (int i = 0; i < kTools; ++i) {
+        guiSetVisible(gui, KaString(kToolNames[i]) + "On", toolSelected[i]);
+        guiSetVisible(gui, KaString(kToolNames[i]) + "Up", !toolSelected[i]);
+    }
+    for (unsigned int i = 0; i < m_views.size(); ++i)
+        guiSetVisible(gui, m_views[i].zoom, toolSelected[Loupe]);
+}
+
+int InspectionPuzzle::selectedTool() const
+{
+    for (int i = 0; i < kTools; ++i)
+        if (toolSelected[i])
+            return i;
+    return NoTool;
+}
+
+bool InspectionPuzzle::onLoupeClicked()
+{
+    selectTool(Loupe);
+    toolClicked(Loupe);
+    return false;
+}
+
+bool InspectionPuzzle::onScalpelClicked()
+{
+    selectTool(Scalpel);
+    toolClicked(Scalpel);
+    return false;
+}
+
+bool InspectionPuzzle::onCotonClicked()
+{
+    selectTool(Coton);
+    toolClicked(Coton);
+    return false;
+}
+
+bool InspectionPuzzle::onMouseMove(unsigned int)
+{
+    if (!gui.loaded)
+        return false;
+    KaLayout* loupe = guiNode(gui, "loupeFront");
+    const int lift = loupe ? int(loupe->size().y / 2.0f) : 0;
+    magnifierOffset = KaVector2s32(0, -lift);
+    const float offsetX = float(magnifierOffset.x);
+    const float offsetY = float(magnifierOffset.y);
+
+    // A layout of no size divides nothing: its step is left out, so no
+    // infinity or NaN reaches a layout.
+    for (unsigned int i = 0; i < m_views.size(); ++i) {
+        KaLayout* buttons = guiNode(gui, m_views[i].buttons);
+        KaLayout* fake = guiNode(gui, m_views[i].fake);
+        if (!buttons || !fake)
+            continue;
+        const KaVector3f32 f = fake->size();
+        if (f.x != 0.0f && f.y != 0.0f)
+            buttons->setAnchor(KaVector3f32(0.5f - offsetX / f.x, 0.5f + offsetY / f.y, 0.0f));
+    }
+
+    const KaVector2s32 examined = KaInputMgr::instance()->position(0) - magnifierOffset;
+    for (unsigned int i = 0; i < m_views.size(); ++i) {
+        const MagnifierView& view = m_views[i];
+        KaLayout* resize = guiNode(gui, view.resize);
+        KaLayout* zoom = guiNode(gui, view.zoom);
+        KaLayout* big = guiNode(gui, view.big);
+        KaLayout* fake = guiNode(gui, view.fake);
+        if (!resize || !zoom || !big || !fake)
+            continue;
+        const KaVector3f32 r = resize->size();
+        if (r.x != 0.0f && r.y != 0.0f) {
+            const KaVector3f32 local = resize->mouseToLocal(examined);
+            const float lx = local.x + r.x / 2.0f;
+            const float ly = local.y + r.y / 2.0f;
+            zoom->setPosition(KaVector3f32(lx / r.x, ly / r.y, 0.0f));
+        }
+        KaVector3f32 z = zoom->userPosition();
+        if (z.x < 0.0f)
+            zoom->setPosition(KaVector3f32(0.0f, z.y, z.z));
+        z = zoom->userPosition();
+        if (z.x > 1.0f)
+            zoom->setPosition(KaVector3f32(1.0f, z.y, z.z));
+        z = zoom->userPosition();
+        if (z.y < 0.0f)
+            zoom->setPosition(KaVector3f32(z.x, 0.0f, z.z));
+        z = zoom->userPosition();
+        if (z.y > 1.0f)
+            zoom->setPosition(KaVector3f32(z.x, 1.0f, z.z));
+        z = zoom->userPosition();
+
+        const KaVector3f32 f = fake->size();
+        const KaVector3f32 window = zoom->size();
+        if (f.x == 0.0f)
+            big->setPosition(KaVector3f32(-0.5f, -0.5f, 0.0f));
+        else if (window.x != 0.0f && window.y != 0.0f)
+            big->setPosition(KaVector3f32(0.5f - z.x * f.x / window.x, 0.5f - z.y * f.y / window.y, 0.0f));
+    }
+    afterMagnifierMove(examined.x, examined.y);
+    return false;
+}
+
+bool InspectionPuzzle::onVictoryLineFinished(KaString name)
+{
+    if (name != "victory" || !gui.loaded)
+        return false;
+    playedTime = m_timeHandler.getTotalTime(settings().name);
+    victoryTimer.setAlarm(kSecond);
+    return false;
+}
+
+bool InspectionPuzzle::storeTimeAndLeave()
+{
+    return onStoreAndLeave();
+}
+
+KaString InspectionPuzzle::hintText(const KaString& valueName)
+{
+    const KaString id = guiString(gui, valueName);
+    return fillFormat(guiString(gui, "helpTextFormat"),
+                      localisedText(m_context.locFile(), id, settings().name.c_str()));
+}
+
+void InspectionPuzzle::pushHint(const KaString& valueName, bool voiced, bool pending, bool stopAfter,
+                                const KaString& name)
+{
+    const KaString sound = voiced ? guiString(gui, valueName) : KaString();
+    notify.push(hintText(valueName), sound, pending, stopAfter, name);
+}
+
+void InspectionPuzzle::onClueFound()
+{
+    const KaString sound = guiString(gui, "soundFound");
+    if (!sound.isEmpty())
+        KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
+    KaVector2s32 point = KaInputMgr::instance()->position(0);
+    if (selectedTool() == Loupe)
+        point = point - magnifierOffset;
+    particles.addParticleList("sparks", "found", KaVector3f32(float(point.x), float(point.y), 0.0f), 50, 500);
+}
+
+void InspectionPuzzle::closeWithLine(const KaString& valueName)
+{
+    guiSetState(gui, "quit", KaButtonLayout::Disabled);
+    const int tool = selectedTool();
+    if (tool != NoTool)
+        selectTool(tool);
+    const KaArray<KaString> buttons = pieceButtons();
+    for (unsigned int i = 0; i < buttons.size(); ++i)
+        guiSetState(gui, buttons[i], KaButtonLayout::Disabled);
+    m_timeHandler.disableSkip();
+    pushHint(valueName, true, false, true, "victory");
+}
+
+void InspectionPuzzle::addFoundId(const KaString& id)
+{
+    if (!isFound(id))
+        foundIds.pushBack(id);
+}
+
+void InspectionPuzzle::moveFoundIdToEnd(const KaString& id)
+{
+    foundIds.remove(id);
+    foundIds.pushBack(id);
+}
+
+bool InspectionPuzzle::isFound(const KaString& id) const
+{
+    return foundIds.find(id);
+}
+
+KaString InspectionPuzzle::foundIdsText() const
+{
+    KaString text;
+    for (unsigned int i = 0; i < foundIds.size(); ++i) {
+        text.append(foundIds[i]);
+        text.append(":");
+    }
+    return text;
+}
+
+void InspectionPuzzle::readFoundIds(const KaString& text)
+{
+    const KaArray<KaString> parts = text.split(":");
+    for (unsigned int i = 0; i < parts.size(); ++i)
+        if (!parts[i].isEmpty())
+            moveFoundIdToEnd(parts[i]);
+}
+
+KaString InspectionPuzzle::flagsText(const bool* flags, int count)
+{
+    KaString text;
+    for (int i = 0; i < count; ++i)
+        text.append(flags[i] ? "1:" : "0:");
+    return text;
+}
+
+bool InspectionPuzzle::leadingNumber(const KaString& text, int& value)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start)
+        return false;
+    if (errno == ERANGE || number > INT32_MAX)
+        value = number < 0 ? INT32_MIN : INT32_MAX;
+    else
+        value = number < INT32_MIN ? INT32_MIN : int(number);
+    return true;
+}
+
+void InspectionPuzzle::readFlags(const KaString& text, bool* flags, int count, const char* who)
+{
+    const KaArray<KaString> parts = text.split(":");
+    for (unsigned int i = 0; i < parts.size() && int(i) < count; ++i) {
+        int value = 0;
+        if (!leadingNumber(parts[i], value))
+            KaLog("[%s] load - \"%s\" is no number: flag %u left as it is\n", who, parts[i].c_str(), i);
+        else if (value == 1)
+            flags[i] = true;
+    }
+}
