@@ -102,6 +102,26 @@ void bareColumn(KaLayout& parent)
     gameLoopTurn();
 }
 
+// The library document's: its script (whose sprites name their pictures)
+// and the overlay's, one turn drawing them, both unloaded.
+void bareDocument(KaLayout& parent)
+{
+    KaLuaGUI document;
+    KaLuaGUI overlay;
+    document.load("Puzzles/PuzzleBibliotheque/PuzzleBibliotheque.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    KaLayout* root = dynamic_cast<KaLayout*>(document.layout("PuzzleBibliotheque"));
+    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
+    if (root)
+        parent.addChild(root);
+    if (skip)
+        parent.addChild(skip);
+    gameLoopTurn();
+    document.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -112,6 +132,7 @@ int main(int argc, char* argv[])
     Row torch{"torch", {}, {}};
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
+    Row library{"library", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -137,6 +158,14 @@ int main(int argc, char* argv[])
             }));
             column.bare.push_back(kabench::timed([&] { bareColumn(*withBag); }));
             closed = closed && !warp.puzzleColonne.isRunning();
+            library.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleBibliotheque.enter();
+                gameLoopTurn();
+                warp.puzzleBibliotheque.leave();
+                gameLoopTurn();
+            }));
+            library.bare.push_back(kabench::timed([&] { bareDocument(*puzzles); }));
+            closed = closed && !warp.puzzleBibliotheque.isRunning();
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -165,7 +194,8 @@ int main(int argc, char* argv[])
             closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning();
         }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -174,7 +204,7 @@ int main(int argc, char* argv[])
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &torch, &sprayer}) {
+    for (const Row* row : {&padlock, &column, &library, &torch, &sprayer}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

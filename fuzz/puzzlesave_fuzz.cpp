@@ -1,11 +1,12 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
-// puzzles' own elements ("PuzzleColonne"). Any bytes give records that
+// puzzles' own elements ("PuzzleColonne", "PuzzleBibliotheque"). Any bytes give records that
 // save and read back to the same records, and counts that stay within the
 // number of records; a countdown that runs or not, with seconds left within
 // its duration (at least one while it runs); pins within their four
 // positions and played seconds of 0 or more, which save and read back the
-// same.
+// same; a library document whose characters are listed once each and whose
+// state saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "core/KaXml.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleColonne.h"
 
 namespace {
@@ -61,6 +63,28 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
         std::abort(); // the save does not read back
 }
 
+void checkDocument(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleBibliotheque document(context, handler);
+    document.load(element);
+    if (document.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (unsigned int i = 0; i < document.foundIds.size(); ++i) {
+        if (document.foundIds[i].isEmpty())
+            std::abort(); // an empty character
+        for (unsigned int j = i + 1; j < document.foundIds.size(); ++j)
+            if (document.foundIds[i] == document.foundIds[j])
+                std::abort(); // a character listed twice
+    }
+    const std::string text = saved(document);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleBibliotheque copy(context, handler);
+    copy.load(again.FirstChildElement("PuzzleBibliotheque"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -73,6 +97,8 @@ KA_FUZZ_TARGET(data, size)
         checkCountdown(*context, countdown);
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
+    if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
+        checkDocument(*context, handler, library);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -108,6 +134,11 @@ KA_FUZZ_SEEDS(seeds)
                                                "<TimeLeft value=\"2147483647\"/><TimeLeft value=\"x\"/>"
                                                "<TimeLeft value=\"0\"/></PuzzleTimer>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
+    seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
+                                          "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));
+    seeds.add("document-odd.xml", std::string("<PuzzleBibliotheque playedTime=\"x\"><Clues value=\"F:I:F::Q\"/>"
+                                              "<Diapo value=\"2\"/><Scotch value=\"1:0:1\"/><Diapo/>"
+                                              "<Scotch value=\"9:1:x:1:1:1\"/><Clues/></PuzzleBibliotheque>"));
     seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
                                             "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

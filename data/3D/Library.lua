@@ -13,6 +13,7 @@ function OnWarpEnter()
     SaveGame("1.xml")
     enterHouse()
     SetMarker("Hall", 1)
+    SetMarker("ReadingRoom", 1)
     AnimationSetToStart("clock", true)
     -- A look marker: shown whatever the help option says.
     SetMarker("clock", 6)
@@ -38,11 +39,14 @@ function OnWarpLeave()
     print("[Library] leave")
 end
 
--- The clock, or the door back to the hall ("3D\Hall").
+-- The clock, the door back to the hall ("3D\Hall") or the way to the
+-- reading room ("3D\ReadingRoom").
 function OnWarpObjectHit(name)
     print("[Library] hit " .. name)
     if name == "3D\\Hall" then
         ChangeWarp("3D/Hall.wp")
+    elseif name == "3D\\ReadingRoom" then
+        ChangeWarp("3D/ReadingRoom.wp")
     elseif name == "keeper" then
         talkToKeeper()
     elseif name == "trapdoor" then

@@ -58,6 +58,7 @@ GameWarp::GameWarp(Application& application)
       warpTutorial(application),
       tutorialPlaying(false),
       puzzleCadenas(application, puzzleTimeHandler),
+      puzzleBibliotheque(application, puzzleTimeHandler),
       puzzleColonne(application, puzzleTimeHandler),
       puzzleTimer(application),
       puzzleTimeHandler(application),
@@ -132,6 +133,7 @@ KaLayout* GameWarp::inGameLayout(const char* name) const
 KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 {
     KaArray<PuzzlePlace> places;
+    places.pushBack(PuzzlePlace{&puzzleBibliotheque, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
     return places;
@@ -140,6 +142,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 KaArray<Puzzle*> GameWarp::savedPuzzles()
 {
     KaArray<Puzzle*> saved;
+    saved.pushBack(&puzzleBibliotheque);
     saved.pushBack(&puzzleColonne);
     return saved;
 }

@@ -37,6 +37,7 @@
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -362,6 +363,7 @@ public:
     // The puzzles come before the time records they use: none of them
     // touches the records while it is built or destroyed.
     PuzzleCadenas puzzleCadenas;
+    PuzzleBibliotheque puzzleBibliotheque;
     PuzzleColonne puzzleColonne;
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;

@@ -232,6 +232,7 @@ bool GameWarp::isScreenFree(bool inventoryKey)
     if (!inGameGui.loaded)
         return false;
     if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleColonne.isRunning() ||
+        puzzleBibliotheque.isRunning() ||
         (inventoryKey && puzzleCadenas.isRunning()))
         return false;
     if (puzzlePulverisateur.isRunning())

@@ -100,6 +100,7 @@ const GameScriptFunction kFunctions[] = {
     {84, "CompleteObjective", CompleteObjectiveBinding},
     {89, "FadeToBlack", FadeToBlackBinding},
     {90, "FadeFromBlack", FadeFromBlackBinding},
+    {91, "PuzzleBibliothequeStart", PuzzleBibliothequeStartBinding},
     {101, "PuzzleTorcheStart", PuzzleTorcheStartBinding},
     {102, "PuzzleTorcheStop", PuzzleTorcheStopBinding},
     {103, "SetHiptPoints", SetHiptPointsBinding},

@@ -105,3 +105,18 @@ int PuzzleTimerExitBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleTimerExit", PuzzleTimerExit);
 }
+
+void PuzzleBibliothequeStart()
+{
+    GameWarp& game = Application::instance()->gameWarp();
+    game.puzzleBibliotheque.enter();
+    // The document covers the panorama; one that could not open leaves the
+    // game as it was.
+    if (game.puzzleBibliotheque.isRunning())
+        game.inGame = false;
+}
+
+int PuzzleBibliothequeStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleBibliothequeStart", PuzzleBibliothequeStart);
+}

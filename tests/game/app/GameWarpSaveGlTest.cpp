@@ -481,6 +481,79 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
     }
 }
 
+TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButNotTheBoatName)
+{
+    startGame();
+    PuzzleBibliotheque& document = game().puzzleBibliotheque;
+    for (const char* id : {"F", "0", "I"})
+        document.foundIds.pushBack(id);
+    document.slidePresent = false;
+    document.tapeCut[0] = document.tapeCut[1] = true;
+    document.boatNameSeen = true;
+    document.playedTime = 7;
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBibliotheque"), std::string::npos);
+
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = "PuzzleBibliotheque";
+    record.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(record);
+    game().saveAs("tried.xml");
+    const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
+    const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
+                              "<PuzzleBibliotheque playedTime=\"7\">\n    <Clues value=\"F:0:I:\" />\n"
+                              "    <Diapo value=\"0\" />\n    <Scotch value=\"1:1:0:0:\" />\n"
+                              "</PuzzleBibliotheque>\n");
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
+    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+
+    // A new game clears it all; the load brings all back but the boat's
+    // name, which is found again.
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(std::string(document.foundIdsText().c_str()), "");
+    EXPECT_TRUE(document.slidePresent);
+    EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), "0:0:0:0:");
+    EXPECT_FALSE(document.boatNameSeen);
+    ASSERT_TRUE(game().load("tried.xml"));
+    EXPECT_EQ(std::string(document.foundIdsText().c_str()), "F:0:I:");
+    EXPECT_FALSE(document.slidePresent);
+    EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), "1:1:0:0:");
+    EXPECT_FALSE(document.boatNameSeen);
+    EXPECT_EQ(document.playedTime, 7);
+    leaveGame();
+
+    struct Case
+    {
+        const char* what;
+        std::string records;
+        const char* element;
+        const char* clues;
+        bool slide;
+        const char* tapes;
+    };
+    const std::string tried = recordOf("PuzzleBibliotheque", 1);
+    const Case cases[] = {
+        {"no record", "", "<Clues value=\"F:\"/><Diapo value=\"0\"/>", "", true, "0:0:0:0:"},
+        {"another puzzle's record", recordOf("PuzzleColonne", 1), "<Clues value=\"F:\"/>", "", true, "0:0:0:0:"},
+        {"a repeated character", tried, "<Clues value=\"F:I:F:\"/>", "I:F:", true, "0:0:0:0:"},
+        {"three tapes", tried, "<Scotch value=\"1:0:1\"/>", "", true, "1:0:1:0:"},
+        {"tapes that are not 1", tried, "<Scotch value=\"2:x:-1:1:1\"/>", "", true, "0:0:0:1:"},
+        {"a slide of 2", tried, "<Diapo value=\"2\"/>", "", true, "0:0:0:0:"},
+        {"the slide off", tried, "<Diapo value=\"0\"/><Diapo value=\"7\"/>", "", false, "0:0:0:0:"},
+        {"a slide of no number", tried, "<Diapo value=\"0\"/><Diapo value=\"x\"/>", "", true, "0:0:0:0:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadSave(saveWith(c.records + "<PuzzleBibliotheque playedTime=\"5\">" + c.element +
+                                      "</PuzzleBibliotheque>")));
+        EXPECT_EQ(std::string(document.foundIdsText().c_str()), c.clues);
+        EXPECT_EQ(document.slidePresent, c.slide);
+        EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), c.tapes);
+        leaveGame();
+    }
+}
+
 TEST_F(GameWarpSaveGlTest, ACountdownStopsWithItsGameAndALaterLoadShowsTheSavedOne)
 {
     katest::writeFile(folders.data + "/Puzzles/PuzzleTimer/PuzzleTimer.lua",

@@ -1,0 +1,55 @@
+-- The reading room, reached from the library: the old manifest on its desk
+-- opens the document puzzle. Each callback tells the log what the player
+-- does before it acts; the puzzle's outcomes are kept in globals, which the
+-- saved game keeps too.
+readingRoomVisits = (readingRoomVisits or 0) + 1
+
+function OnWarpEnter()
+    print("[ReadingRoom] enter, visit " .. readingRoomVisits)
+    SetMarker("Library", 1)
+    PutObject("desk")
+    SetMarker("desk", manifestRead and -1 or 0)
+end
+
+function OnWarpLeave()
+    print("[ReadingRoom] leave")
+end
+
+function OnWarpObjectHit(name)
+    print("[ReadingRoom] hit " .. name)
+    if name == "3D\\Library" then
+        ChangeWarp("3D/Library.wp")
+    elseif name == "desk" then
+        if not manifestRead then
+            PuzzleBibliothequeStart()
+        end
+    end
+end
+
+-- The slide is off the manifest: what it hid can be read.
+function PuzzleBibliothequeDiapoOut()
+    print("[ReadingRoom] the slide is off")
+    slideOff = true
+end
+
+-- The five characters are found: they make a code.
+function PuzzleBibliothequeFIV05()
+    print("[ReadingRoom] the five characters are found")
+    manifestCode = "FIV05"
+    AddScore(5)
+end
+
+-- Read to the end, or skipped: the manifest has told what it knows.
+function PuzzleBibliothequeWin()
+    print("[ReadingRoom] the manifest is read, tries " .. NbPuzzleTries("PuzzleBibliotheque"))
+    manifestRead = true
+    manifestSolved = true
+    SetMarker("desk", -1)
+end
+
+function PuzzleBibliothequeSkip()
+    print("[ReadingRoom] the manifest is skipped")
+    manifestRead = true
+    manifestSkipped = true
+    SetMarker("desk", -1)
+end
