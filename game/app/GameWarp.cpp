@@ -57,6 +57,7 @@ GameWarp::GameWarp(Application& application)
       dialog(application),
       warpTutorial(application),
       tutorialPlaying(false),
+      puzzleTurner(application, puzzleTimeHandler),
       puzzleCadenas(application, puzzleTimeHandler),
       puzzleColonne(application, puzzleTimeHandler),
       puzzleTimer(application),
@@ -132,6 +133,7 @@ KaLayout* GameWarp::inGameLayout(const char* name) const
 KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 {
     KaArray<PuzzlePlace> places;
+    places.pushBack(PuzzlePlace{&puzzleTurner, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
     return places;
@@ -140,6 +142,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 KaArray<Puzzle*> GameWarp::savedPuzzles()
 {
     KaArray<Puzzle*> saved;
+    saved.pushBack(&puzzleTurner);
     saved.pushBack(&puzzleColonne);
     return saved;
 }

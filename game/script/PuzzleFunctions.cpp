@@ -105,3 +105,18 @@ int PuzzleTimerExitBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleTimerExit", PuzzleTimerExit);
 }
+
+void PuzzleTurnerStart()
+{
+    GameWarp& game = Application::instance()->gameWarp();
+    game.puzzleTurner.enter();
+    // The painting covers the panorama; a painting that could not open
+    // leaves the game as it was.
+    if (game.puzzleTurner.isRunning())
+        game.inGame = false;
+}
+
+int PuzzleTurnerStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleTurnerStart", PuzzleTurnerStart);
+}
