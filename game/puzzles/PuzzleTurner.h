@@ -71,9 +71,9 @@ private:
 class PuzzleTurner : public InspectionPuzzle
 {
 public:
-    static const int kNails = 4;
+    static constexpr int kNails = 4;
     // The clue table's rows.
-    static const int kClueRows = 13;
+    static constexpr int kClueRows = 13;
 
     PuzzleTurner(GameContext& context, PuzzleTimeHandler& timeHandler);
     ~PuzzleTurner() override;

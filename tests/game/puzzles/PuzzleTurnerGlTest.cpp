@@ -537,6 +537,17 @@ TEST_F(PuzzleTurnerGlTest, TheSavedElementAndItsReading)
         EXPECT_EQ(turner->frontShown, c.frontShown);
         EXPECT_EQ(std::string(InspectionPuzzle::flagsText(turner->nailPulled, 4).c_str()), c.nails);
     }
+    // A list far longer than any painting's is cut, the ids already listed
+    // still moved to the end.
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += std::to_string(i) + ":";
+    TiXmlDocument in;
+    in.Parse(("<PuzzleTurner><Clues value=\"" + many + "\"/><Clues value=\"0:999\"/></PuzzleTurner>").c_str());
+    const std::string log = katest::capturedStdout([&] { turner->load(in.FirstChildElement()); });
+    ASSERT_EQ(turner->foundIds.size(), InspectionPuzzle::kMaxFoundIds);
+    EXPECT_EQ(std::string(turner->foundIds[InspectionPuzzle::kMaxFoundIds - 1].c_str()), "0");
+    EXPECT_NE(log.find("more than 256 found ids"), std::string::npos) << log;
 }
 
 } // namespace
