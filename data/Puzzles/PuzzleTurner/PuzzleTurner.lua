@@ -148,7 +148,7 @@ end
 
 local function tool(name, image, y)
     return KaButtonLayout{name = name, sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
-        position = {0.74 + y, 0.2},
+        position = {0.72 + y, 0.2},
         KaSpriteLayout{name = name .. "Up", image = dir .. image .. "Up.png", sizeType = Percent, size = {1, 1}},
         KaSpriteLayout{name = name .. "On", image = dir .. image .. "On.png", sizeType = Percent, size = {1, 1},
             visible = false}}
@@ -163,7 +163,7 @@ KaButtonLayout{
     tool("Scalpel", "scalpel", 0.075),
     tool("Coton", "coton", 0.15),
     KaButtonLayout{name = "Retourner", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
-        position = {0.74 + 0.225, 0.2},
+        position = {0.72 + 0.225, 0.2},
         KaSpriteLayout{name = "RetournerUp", image = dir .. "turn.png", sizeType = Percent, size = {1, 1}}},
     KaSpriteLayout{name = "clueListPaper", image = dir .. "list.png", sizeType = Percent, size = {0.3, 0.5},
         positionType = Percent, position = {0.84, 0.5}},
