@@ -1,12 +1,14 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
-// puzzles' own elements ("PuzzleColonne", "PuzzleBibliotheque"). Any bytes give records that
+// puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque"). Any
+// bytes give records that
 // save and read back to the same records, and counts that stay within the
 // number of records; a countdown that runs or not, with seconds left within
 // its duration (at least one while it runs); pins within their four
 // positions and played seconds of 0 or more, which save and read back the
-// same; a library document whose characters are listed once each and whose
-// state saves and reads back the same.
+// same; the painting's found ids each once and never empty, which save and
+// read back the same; a library document whose characters are listed once
+// each and whose state saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -63,6 +66,28 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
         std::abort(); // the save does not read back
 }
 
+void checkPainting(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleTurner painting(context, handler);
+    painting.load(element);
+    if (painting.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (unsigned int i = 0; i < painting.foundIds.size(); ++i) {
+        if (painting.foundIds[i].isEmpty())
+            std::abort(); // an empty id
+        for (unsigned int j = 0; j < i; ++j)
+            if (painting.foundIds[j] == painting.foundIds[i])
+                std::abort(); // an id listed twice
+    }
+    const std::string text = saved(painting);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleTurner copy(context, handler);
+    copy.load(again.FirstChildElement("PuzzleTurner"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 void checkDocument(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleBibliotheque document(context, handler);
@@ -97,6 +122,8 @@ KA_FUZZ_TARGET(data, size)
         checkCountdown(*context, countdown);
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
+    if (const TiXmlElement* painting = document.FirstChildElement("PuzzleTurner"))
+        checkPainting(*context, handler, painting);
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
         checkDocument(*context, handler, library);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
@@ -133,6 +160,13 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"
                                                "<TimeLeft value=\"2147483647\"/><TimeLeft value=\"x\"/>"
                                                "<TimeLeft value=\"0\"/></PuzzleTimer>"));
+    seeds.add("painting.xml", std::string("<PuzzleTurner playedTime=\"12\"><Clues value=\"1138:1142:\"/>"
+                                          "<CadreOut value=\"1\"/><Front value=\"0\"/><Nails value=\"1:0:1:1:\"/>"
+                                          "</PuzzleTurner>"));
+    seeds.add("painting-odd.xml", std::string("<PuzzleTurner playedTime=\"x\"><Clues value=\"a:::a:b\"/><Clues/>"
+                                              "<CadreOut value=\"99999999999\"/><Front value=\"-0\"/>"
+                                              "<Nails value=\"1:1:1:1:1:1:x\"/><Other value=\"1\"/>text"
+                                              "</PuzzleTurner>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

@@ -57,6 +57,7 @@ GameWarp::GameWarp(Application& application)
       dialog(application),
       warpTutorial(application),
       tutorialPlaying(false),
+      puzzleTurner(application, puzzleTimeHandler),
       puzzleCadenas(application, puzzleTimeHandler),
       puzzleBibliotheque(application, puzzleTimeHandler),
       puzzleColonne(application, puzzleTimeHandler),
@@ -133,6 +134,7 @@ KaLayout* GameWarp::inGameLayout(const char* name) const
 KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 {
     KaArray<PuzzlePlace> places;
+    places.pushBack(PuzzlePlace{&puzzleTurner, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleBibliotheque, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
@@ -142,6 +144,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 KaArray<Puzzle*> GameWarp::savedPuzzles()
 {
     KaArray<Puzzle*> saved;
+    saved.pushBack(&puzzleTurner);
     saved.pushBack(&puzzleBibliotheque);
     saved.pushBack(&puzzleColonne);
     return saved;

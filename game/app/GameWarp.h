@@ -43,6 +43,7 @@
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
+#include "puzzles/PuzzleTurner.h"
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
@@ -362,6 +363,7 @@ public:
     ParticleEffect particleEffect;
     // The puzzles come before the time records they use: none of them
     // touches the records while it is built or destroyed.
+    PuzzleTurner puzzleTurner;
     PuzzleCadenas puzzleCadenas;
     PuzzleBibliotheque puzzleBibliotheque;
     PuzzleColonne puzzleColonne;

@@ -231,6 +231,8 @@ bool GameWarp::isScreenFree(bool inventoryKey)
     // both keys.
     if (!inGameGui.loaded)
         return false;
+    if (puzzleTurner.isRunning())
+        return false;
     if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleColonne.isRunning() ||
         puzzleBibliotheque.isRunning() ||
         (inventoryKey && puzzleCadenas.isRunning()))

@@ -253,9 +253,17 @@ KaString InspectionPuzzle::foundIdsText() const
 void InspectionPuzzle::readFoundIds(const KaString& text)
 {
     const KaArray<KaString> parts = text.split(":");
-    for (unsigned int i = 0; i < parts.size(); ++i)
-        if (!parts[i].isEmpty())
-            moveFoundIdToEnd(parts[i]);
+    for (unsigned int i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        // A puzzle has a handful of findings: a list far longer is no save
+        // of ours, and each id costs a walk through the list.
+        if (foundIds.size() >= kMaxFoundIds && !isFound(parts[i])) {
+            KaLog("[%s] load - more than %u found ids: the rest left out\n", settings().name.c_str(), kMaxFoundIds);
+            return;
+        }
+        moveFoundIdToEnd(parts[i]);
+    }
 }
 
 KaString InspectionPuzzle::flagsText(const bool* flags, int count)

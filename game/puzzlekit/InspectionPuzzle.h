@@ -35,7 +35,7 @@ public:
         // selectedTool with nothing in hand.
         NoTool = 3
     };
-    static const int kTools = 3;
+    static constexpr int kTools = 3;
 
     // One place the magnifier examines, by the names of its layouts.
     struct MagnifierView
@@ -100,8 +100,10 @@ public:
     bool isFound(const KaString& id) const;
     // Each found id followed by ":".
     KaString foundIdsText() const;
-    // Each non-empty part of "id:id:..." moved to the end.
+    // Each non-empty part of "id:id:..." moved to the end; new ids beyond
+    // kMaxFoundIds are left out (logged).
     void readFoundIds(const KaString& text);
+    static constexpr unsigned int kMaxFoundIds = 256;
     // The number a text starts with, as atoi reads it (leading blanks, a
     // sign, digits; beyond the int range the nearest int); false, value
     // untouched, when it starts with none.

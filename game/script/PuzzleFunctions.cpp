@@ -5,6 +5,19 @@
 #include "ScriptArguments.h"
 #include "ScriptBindings.h"
 
+namespace {
+
+// A puzzle that covers the panorama: once it is up the panorama stays
+// frozen under it; one that could not open leaves the game as it was.
+void startCoveringPuzzle(Puzzle& puzzle)
+{
+    puzzle.enter();
+    if (puzzle.isRunning())
+        Application::instance()->gameWarp().inGame = false;
+}
+
+} // namespace
+
 void PuzzleCadenasStart()
 {
     Application::instance()->gameWarp().puzzleCadenas.enter();
@@ -106,14 +119,19 @@ int PuzzleTimerExitBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleTimerExit", PuzzleTimerExit);
 }
 
+void PuzzleTurnerStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleTurner);
+}
+
+int PuzzleTurnerStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleTurnerStart", PuzzleTurnerStart);
+}
+
 void PuzzleBibliothequeStart()
 {
-    GameWarp& game = Application::instance()->gameWarp();
-    game.puzzleBibliotheque.enter();
-    // The document covers the panorama; one that could not open leaves the
-    // game as it was.
-    if (game.puzzleBibliotheque.isRunning())
-        game.inGame = false;
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBibliotheque);
 }
 
 int PuzzleBibliothequeStartBinding(lua_State* state)

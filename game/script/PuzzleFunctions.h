@@ -13,6 +13,8 @@ void PuzzleTorcheStop(bool restart);
 void PulverisateurStart();
 void PulverisateurStop();
 void PuzzleColonneStart();
+// Opens the painting; the panorama then stays frozen under it.
+void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
 void PuzzleBibliothequeStart();
 // The countdown counts that many seconds from the next second on, when it
@@ -23,6 +25,7 @@ void PuzzleTimerExit();
 
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
+int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
 int PuzzleTimerExitBinding(lua_State* state);

@@ -402,6 +402,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         // The column's screen up, without the time records' overlay.
         {"column", [&] { game().puzzleColonne.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleColonne.gui.unload(); }},
+        {"painting", [&] { game().puzzleTurner.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleTurner.gui.unload(); }},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;

@@ -111,6 +111,14 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     record.tries = 2;
     record.won = true;
     game().puzzleTimeHandler.records.pushBack(record);
+    PuzzleTurner& painting = game().puzzleTurner;
+    painting.playedTime = 75;
+    painting.foundIds.pushBack("1140");
+    painting.foundIds.pushBack("1138");
+    painting.frameOut = true;
+    painting.frontShown = false;
+    for (bool& nail : painting.nailPulled)
+        nail = true;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -479,6 +487,54 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
         EXPECT_EQ(std::string(column.statesText().c_str()), c.states);
         leaveGame();
     }
+}
+
+TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameClearsIt)
+{
+    PuzzleTurner& painting = game().puzzleTurner;
+    auto state = [&] {
+        return std::string(painting.foundIdsText().c_str()) + "|" + (painting.frameOut ? "out" : "in") + "|" +
+               (painting.frontShown ? "front" : "back") + "|" +
+               InspectionPuzzle::flagsText(painting.nailPulled, PuzzleTurner::kNails).c_str() + "|" +
+               std::to_string(painting.playedTime);
+    };
+    struct Case
+    {
+        const char* what;
+        std::string records;
+        std::string element;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"as saved", recordOf("PuzzleTurner", 1),
+         "<Clues value=\"1138:1142:\"/><CadreOut value=\"1\"/><Front value=\"0\"/><Nails value=\"1:0:1:1:\"/>",
+         "1138:1142:|out|back|1:0:1:1:|5"},
+        {"an id twice", recordOf("PuzzleTurner", 1), "<Clues value=\"1138:1142:1138:\"/>",
+         "1142:1138:|in|front|0:0:0:0:|5"},
+        {"values that change nothing", recordOf("PuzzleTurner", 1),
+         "<CadreOut value=\"2\"/><Front value=\"1\"/><Nails value=\"0:2:x\"/>", "|in|front|0:0:0:0:|5"},
+        {"no try", recordOf("PuzzleTurner", 0), "<Clues value=\"1138:\"/>", "|in|front|0:0:0:0:|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadSave(saveWith(c.records + "<PuzzleTurner playedTime=\"5\">" + c.element + "</PuzzleTurner>")));
+        EXPECT_EQ(state(), c.state);
+        leaveGame();
+    }
+    // Saved right after the countdown, and a new game starts it afresh.
+    ASSERT_TRUE(loadSave(saveWith(recordOf("PuzzleTurner", 1) + "<PuzzleTurner playedTime=\"5\"><Nails value=\"1:\"/>"
+                                                                "</PuzzleTurner>")));
+    game().saveAs("painting.xml");
+    const SavedDocument saved = readDocument(readProfileFile("painting.xml"));
+    const auto at = std::find_if(saved.nodes.begin(), saved.nodes.end(),
+                                 [](const std::string& node) { return node.rfind("<PuzzleTurner ", 0) == 0; });
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("painting.xml");
+    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    EXPECT_NE(at->find("<Nails value=\"1:0:0:0:\" />"), std::string::npos) << *at;
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(state(), "|in|front|0:0:0:0:|0");
+    leaveGame();
 }
 
 TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButNotTheBoatName)

@@ -1,0 +1,46 @@
+-- The gallery, right of the garden: the painting on the front wall opens the
+-- painting puzzle; its frame taken off, the puzzle won or skipped are kept
+-- in globals that the saved game keeps. Each callback tells the log what
+-- the player does before it acts.
+galleryVisits = (galleryVisits or 0) + 1
+
+function OnWarpEnter()
+    print("[Gallery] enter, visit " .. galleryVisits)
+    SetMarker("Garden", 1)
+    PutObject("painting")
+    SetMarker("painting", paintingDone and -1 or 0)
+end
+
+function OnWarpLeave()
+    print("[Gallery] leave")
+end
+
+function OnWarpObjectHit(name)
+    print("[Gallery] hit " .. name)
+    if name == "3D\\Garden" then
+        ChangeWarp("3D/Garden.wp")
+    elseif name == "painting" and not paintingDone then
+        PuzzleTurnerStart()
+    end
+end
+
+-- The painting's outcomes; "quit" calls none: the findings wait for the
+-- next look.
+function PuzzleTurnerCadreOut()
+    print("[Gallery] the frame is off")
+    paintingFrameOut = true
+end
+
+function PuzzleTurnerWin()
+    print("[Gallery] the painting has told everything, tries " .. NbPuzzleTries("PuzzleTurner"))
+    paintingSolved = true
+    paintingDone = true
+    SetMarker("painting", -1)
+end
+
+function PuzzleTurnerSkip()
+    print("[Gallery] the painting is skipped")
+    paintingSkipped = true
+    paintingDone = true
+    SetMarker("painting", -1)
+end
