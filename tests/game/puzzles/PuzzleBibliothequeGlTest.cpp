@@ -425,6 +425,48 @@ TEST_F(PuzzleBibliothequeGlTest, TheBoatNameFirstThenTheFiveEndOnHelpFive)
     EXPECT_EQ(calls(), "DiapoOut;FIV05;Win;");
 }
 
+TEST_F(PuzzleBibliothequeGlTest, ALeaveWhileTheWinWaitsBringsNoLaterWin)
+{
+    enter();
+    document->slidePresent = false;
+    document->boatNameSeen = true;
+    for (const char* zone : kCharacterZones) {
+        ASSERT_TRUE(withLoupe(zone)) << zone;
+    }
+    // The closing line has ended: the win is a second away.
+    frames(3);
+    ASSERT_TRUE(document->victoryTimer.alarmArmed);
+    // What the in-game screen's unload does.
+    quietly([&] { document->leave(); });
+    EXPECT_FALSE(document->victoryTimer.alarmArmed);
+    run(3000);
+    EXPECT_EQ(calls(), "FIV05;");
+    // The next visit waits for its own closing line.
+    enter();
+    run(3000);
+    EXPECT_EQ(calls(), "FIV05;");
+    EXPECT_TRUE(document->isRunning());
+}
+
+TEST_F(PuzzleBibliothequeGlTest, MissingWidgetsAreLoggedAndTheRestPlays)
+{
+    std::string script = std::string(kApart) + kScript;
+    for (const char* name : {"'Retourner'", "'scotch2BigOff'", "'diapoBigOn'", "'chiffre0Found'"})
+        script.replace(script.find(name), std::string(name).size(), "'gone'");
+    katest::writeFile(work + "Puzzles/PuzzleBibliotheque/PuzzleBibliotheque.lua", script);
+    std::string log = enter();
+    ASSERT_TRUE(document->isRunning());
+    ASSERT_NO_FATAL_FAILURE(cutAllTapes());
+    ASSERT_TRUE(click(gui(), "diapo"));
+    EXPECT_FALSE(document->slidePresent);
+    for (const char* zone : kCharacterZones) {
+        ASSERT_TRUE(withLoupe(zone)) << zone;
+    }
+    EXPECT_EQ(document->charactersFound(), 5);
+    for (const char* name : {"Retourner", "scotch2BigOff", "diapoBigOn", "chiffre0Found"})
+        EXPECT_NE(log.find(name), std::string::npos) << name << "\n" << log;
+}
+
 TEST_F(PuzzleBibliothequeGlTest, TheHintZoneAnswersByStage)
 {
     enter();
