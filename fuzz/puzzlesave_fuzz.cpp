@@ -48,6 +48,19 @@ void checkCountdown(katest::RecordingContext& context, const TiXmlElement* eleme
     timer.stop();
 }
 
+// What the object saves, read by a new one, saves the same.
+template <class Saved>
+void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handler, Saved& object, const char* name)
+{
+    const std::string text = saved(object);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    Saved copy(context, handler);
+    copy.load(again.FirstChildElement(name));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleColonne column(context, handler);
@@ -57,57 +70,27 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
     for (int state : column.states)
         if (state < 0 || state >= PuzzleColonne::kPositions)
             std::abort(); // a pin beyond its four positions
-    const std::string text = saved(column);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleColonne copy(context, handler);
-    copy.load(again.FirstChildElement("PuzzleColonne"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
+    checkReadsBack(context, handler, column, "PuzzleColonne");
 }
 
-void checkPainting(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+// An inspection puzzle's element: its seconds and its found ids, each once
+// and never empty; then what it saves reads back the same.
+template <class Inspected>
+void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element,
+                     const char* name)
 {
-    PuzzleTurner painting(context, handler);
-    painting.load(element);
-    if (painting.playedTime < 0)
+    Inspected puzzle(context, handler);
+    puzzle.load(element);
+    if (puzzle.playedTime < 0)
         std::abort(); // negative seconds for the time records
-    for (unsigned int i = 0; i < painting.foundIds.size(); ++i) {
-        if (painting.foundIds[i].isEmpty())
+    for (unsigned int i = 0; i < puzzle.foundIds.size(); ++i) {
+        if (puzzle.foundIds[i].isEmpty())
             std::abort(); // an empty id
         for (unsigned int j = 0; j < i; ++j)
-            if (painting.foundIds[j] == painting.foundIds[i])
+            if (puzzle.foundIds[j] == puzzle.foundIds[i])
                 std::abort(); // an id listed twice
     }
-    const std::string text = saved(painting);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleTurner copy(context, handler);
-    copy.load(again.FirstChildElement("PuzzleTurner"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
-}
-
-void checkDocument(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
-{
-    PuzzleBibliotheque document(context, handler);
-    document.load(element);
-    if (document.playedTime < 0)
-        std::abort(); // negative seconds for the time records
-    for (unsigned int i = 0; i < document.foundIds.size(); ++i) {
-        if (document.foundIds[i].isEmpty())
-            std::abort(); // an empty character
-        for (unsigned int j = i + 1; j < document.foundIds.size(); ++j)
-            if (document.foundIds[i] == document.foundIds[j])
-                std::abort(); // a character listed twice
-    }
-    const std::string text = saved(document);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleBibliotheque copy(context, handler);
-    copy.load(again.FirstChildElement("PuzzleBibliotheque"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
+    checkReadsBack(context, handler, puzzle, name);
 }
 
 } // namespace
@@ -123,9 +106,9 @@ KA_FUZZ_TARGET(data, size)
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
     if (const TiXmlElement* painting = document.FirstChildElement("PuzzleTurner"))
-        checkPainting(*context, handler, painting);
+        checkInspection<PuzzleTurner>(*context, handler, painting, "PuzzleTurner");
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
-        checkDocument(*context, handler, library);
+        checkInspection<PuzzleBibliotheque>(*context, handler, library, "PuzzleBibliotheque");
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;

@@ -67,21 +67,7 @@ protected:
         ASSERT_TRUE(game->step());
     }
 
-    bool global(const char* name)
-    {
-        bool value = false;
-        return warp().scriptContext.getGlobalBool(name, value) && value;
-    }
-
-    // The document's element as the saved game "0.xml" keeps it.
-    std::string savedDocument()
-    {
-        warp().saveAs("0.xml");
-        const std::string save = game->saveFile("Profile1/0.xml");
-        const size_t at = save.find("<PuzzleBibliotheque ");
-        const std::string end = "</PuzzleBibliotheque>";
-        return at == std::string::npos ? "(none)" : save.substr(at, save.find(end, at) + end.size() - at);
-    }
+    std::string savedDocument() { return savedElement("PuzzleBibliotheque"); }
 
     PuzzleBibliotheque& document() { return warp().puzzleBibliotheque; }
 };
@@ -151,12 +137,7 @@ TEST_F(DemoLibraryDocumentGlTest, SkippedTheManifestIsReadAndItsTapesAreInTheSav
     ASSERT_TRUE(openDocument());
     ASSERT_TRUE(game->click("Scalpel"));
     ASSERT_TRUE(game->click("scotch1"));
-    ASSERT_TRUE(game->run(31000000, 100000));
-    ASSERT_TRUE(game->shows("skip"));
-    ASSERT_TRUE(game->run(600000));
-    ASSERT_TRUE(game->click("skip"));
-    ASSERT_TRUE(game->click("yes"));
-    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(skipPuzzle());
     EXPECT_FALSE(document().isRunning());
     EXPECT_TRUE(warp().inGame);
     EXPECT_TRUE(global("manifestSkipped"));

@@ -103,6 +103,41 @@ protected:
         }
     }
 
+    // A boolean global of the warp script that is true.
+    bool global(const char* name)
+    {
+        bool value = false;
+        return warp().scriptContext.getGlobalBool(name, value) && value;
+    }
+
+    // The element of that name in the saved game "0.xml", written now;
+    // "(none)" without one.
+    std::string savedElement(const std::string& name)
+    {
+        warp().saveAs("0.xml");
+        const std::string save = game->saveFile("Profile1/0.xml");
+        const size_t at = save.find("<" + name + " ");
+        if (at == std::string::npos)
+            return "(none)";
+        // An empty element ends with its tag, another with its closing tag.
+        const size_t tagEnd = save.find('>', at);
+        if (tagEnd == std::string::npos)
+            return save.substr(at);
+        if (save[tagEnd - 1] == '/')
+            return save.substr(at, tagEnd + 1 - at);
+        const std::string closing = "</" + name + ">";
+        const size_t close = save.find(closing, tagEnd);
+        return save.substr(at, close == std::string::npos ? std::string::npos : close + closing.size() - at);
+    }
+
+    // A puzzle's skip as the player finds it: the skip button waited for,
+    // pressed and confirmed (casual play).
+    bool skipPuzzle()
+    {
+        return game->run(31000000, 100000) && game->shows("skip") && game->run(600000) && game->click("skip") &&
+               game->click("yes") && game->step();
+    }
+
     // Frames until the condition holds; voices play in real time.
     bool until(const std::function<bool()>& condition, double seconds = 15.0)
     {
