@@ -6,7 +6,6 @@
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
 

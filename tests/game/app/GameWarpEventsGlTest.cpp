@@ -404,6 +404,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleColonne.gui.unload(); }},
         {"painting", [&] { game().puzzleTurner.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleTurner.gui.unload(); }},
+        {"library document", [&] { game().puzzleBibliotheque.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleBibliotheque.gui.unload(); }},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;
