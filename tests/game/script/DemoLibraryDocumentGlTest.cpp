@@ -4,7 +4,8 @@
 // boat's name, and the closing line wins; the room's script keeps what it
 // was told in globals the save keeps, and the document's state is in the
 // saved game. Skipped, it ends all the same; left with "quit", the script
-// hears nothing and the state waits for the next visit.
+// hears nothing and the state waits for the next visit. The library's
+// marker leads to the reading room and its own back.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,18 @@ TEST_F(DemoLibraryDocumentGlTest, LeftWithQuitTheScriptHearsNothingAndTheFinding
     ASSERT_NO_FATAL_FAILURE(examine(kCharacters[0]));
     EXPECT_EQ(std::string(document().foundIdsText().c_str()), "V:F:");
     EXPECT_EQ(warp().puzzleTimeHandler.tries("PuzzleBibliotheque"), 2);
+}
+
+TEST_F(DemoLibraryDocumentGlTest, TheLibraryLeadsToTheReadingRoomAndBack)
+{
+    play("ChangeWarp('3D/Library.wp')");
+    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
+                      60.0));
+    ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\ReadingRoom"));
+    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/ReadingRoom.wp"; }, 60.0));
+    ASSERT_TRUE(until([&] { return warp().fadeColorAnim.timer.stopped; }, 60.0));
+    ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\Library"));
+    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60.0));
 }
 
 } // namespace
