@@ -45,6 +45,20 @@ void checkCountdown(katest::RecordingContext& context, const TiXmlElement* eleme
     timer.stop();
 }
 
+// A puzzle's element saved, read by another puzzle of its kind and saved
+// again gives the same text.
+template <class P>
+void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handler, P& puzzle)
+{
+    const std::string text = saved(puzzle);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    P copy(context, handler);
+    copy.load(again.FirstChildElement(puzzle.settings().name.c_str()));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleColonne column(context, handler);
@@ -54,13 +68,7 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
     for (int state : column.states)
         if (state < 0 || state >= PuzzleColonne::kPositions)
             std::abort(); // a pin beyond its four positions
-    const std::string text = saved(column);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleColonne copy(context, handler);
-    copy.load(again.FirstChildElement("PuzzleColonne"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
+    checkReadsBack(context, handler, column);
 }
 
 void checkPainting(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -76,13 +84,7 @@ void checkPainting(katest::RecordingContext& context, PuzzleTimeHandler& handler
             if (painting.foundIds[j] == painting.foundIds[i])
                 std::abort(); // an id listed twice
     }
-    const std::string text = saved(painting);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleTurner copy(context, handler);
-    copy.load(again.FirstChildElement("PuzzleTurner"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
+    checkReadsBack(context, handler, painting);
 }
 
 } // namespace

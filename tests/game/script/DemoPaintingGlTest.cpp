@@ -112,12 +112,7 @@ TEST_F(DemoPaintingGlTest, SkippedThePaintingIsDone)
     app().options().difficulty = false;
     ASSERT_TRUE(enterGallery());
     ASSERT_TRUE(openPainting());
-    ASSERT_TRUE(game->run(31000000, 100000));
-    ASSERT_TRUE(game->shows("skip"));
-    ASSERT_TRUE(game->run(600000));
-    ASSERT_TRUE(game->click("skip"));
-    ASSERT_TRUE(game->click("yes"));
-    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(skipPuzzle());
     EXPECT_FALSE(game->shows("Loupe"));
     EXPECT_TRUE(global("paintingSkipped"));
     EXPECT_FALSE(global("paintingSolved"));

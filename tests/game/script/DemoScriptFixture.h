@@ -103,6 +103,14 @@ protected:
         }
     }
 
+    // A puzzle whose skip button shows after 30 s skipped as a player does:
+    // the button waited for, clicked, the question answered yes.
+    bool skipPuzzle()
+    {
+        return game->run(31000000, 100000) && game->shows("skip") && game->run(600000) && game->click("skip") &&
+               game->click("yes") && game->step();
+    }
+
     // Frames until the condition holds; voices play in real time.
     bool until(const std::function<bool()>& condition, double seconds = 15.0)
     {
