@@ -129,6 +129,9 @@ TEST_F(DemoPaintingGlTest, QuitCallsNothingAndTheFindingsWaitForTheNextLook)
     ASSERT_TRUE(game->click("tonneau"));
     EXPECT_NE(game->log().find("[PuzzleTurner] the clue list has no line \"1142\": nothing found"), std::string::npos);
     ASSERT_TRUE(game->click("ligneBlancheVerticale"));
+    // Saved while open, twice: the line found is written once.
+    savedPainting();
+    EXPECT_NE(savedPainting().find("<Clues value=\"1138:\" />"), std::string::npos) << savedPainting();
     const size_t before = game->log().size();
     ASSERT_TRUE(game->click("quit"));
     ASSERT_TRUE(game->step());
