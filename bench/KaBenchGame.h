@@ -77,8 +77,10 @@ inline double timed(const std::function<void()>& work)
 // a player of its own (under the temporary folder, made afresh) with the
 // first profile active, start-up up to the main menu, where the work runs;
 // then the shutdown. The program's output is thrown away meanwhile. False
-// when the main menu is not reached, else the work's answer.
-inline bool runAtMainMenu(const char* name, const std::function<bool(Application&)>& work)
+// when the main menu is not reached, else the work's answer. A benchmark
+// may give a data folder of its own built on the demo's.
+inline bool runAtMainMenu(const char* name, const std::function<bool(Application&)>& work,
+                          const std::string& dataFolder = KA_DEMO_DIR)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -86,7 +88,7 @@ inline bool runAtMainMenu(const char* name, const std::function<bool(Application
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     usePlayer(root, 0);
-    const std::string program = std::string(KA_DEMO_DIR) + "/kagame";
+    const std::string program = dataFolder + "/kagame";
     bool ok = false;
     withoutOutput([&] {
         if (gameStartUp(program.c_str()) != 0)
@@ -103,14 +105,18 @@ inline bool runAtMainMenu(const char* name, const std::function<bool(Application
 
 // The same, the work running on a game's in-game screen built from the
 // main menu. False when that screen is not reached, else the work's answer.
-inline bool runInGame(const char* name, const std::function<bool(Application&, GameWarp&)>& work)
+inline bool runInGame(const char* name, const std::function<bool(Application&, GameWarp&)>& work,
+                      const std::string& dataFolder = KA_DEMO_DIR)
 {
-    return runAtMainMenu(name, [&](Application& app) {
-        app.mainMenu().leave();
-        app.globalMenu().leave();
-        GameWarp& warp = app.gameWarp();
-        return warp.loadInGameGui(false, false) && work(app, warp);
-    });
+    return runAtMainMenu(
+        name,
+        [&](Application& app) {
+            app.mainMenu().leave();
+            app.globalMenu().leave();
+            GameWarp& warp = app.gameWarp();
+            return warp.loadInGameGui(false, false) && work(app, warp);
+        },
+        dataFolder);
 }
 #endif
 

@@ -5,12 +5,17 @@
 // on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
 // at most 1.25 times its bare work. Each puzzle has its row.
 // The tools laid over the panorama (the torch, the sprayer) have no
-// overlay: their bare work is their own script alone.
+// overlay: their bare work is their own script alone. The painting runs on
+// a data folder of its own, the demo's but for its GUI script, which lists
+// fifteen clue lines, each a GUI script of its own.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,10 @@
 #include "foundation/KaPath.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleTurner.h"
+#include "base/GameFormat.h"
+#include "core/LocFile.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -122,6 +131,96 @@ void bareDocument(KaLayout& parent)
     gameLoopTurn();
 }
 
+const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
+const int kPaintingLines = 15;
+
+// The demo's folder linked entry by entry, but for the painting's GUI
+// script: the demo's with the list made fifteen lines long. Empty when it
+// cannot be made.
+std::string paintingData()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path demo(KA_DEMO_DIR);
+    const fs::path root(kabench::ownFolder("puzzle_bench-data"));
+    fs::remove_all(root, ec);
+    const fs::path script(kPaintingScript);
+    // Linked but for the folders on the way to the script.
+    std::function<bool(const fs::path&, const fs::path&)> mirror = [&](const fs::path& from, const fs::path& rel) {
+        fs::create_directories(root / rel, ec);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+            const fs::path name = rel / entry.path().filename();
+            const std::string text = name.generic_string();
+            if (text == script.generic_string())
+                continue;
+            if (script.generic_string().rfind(text + "/", 0) == 0) {
+                if (!mirror(entry.path(), name))
+                    return false;
+                continue;
+            }
+            fs::create_symlink(entry.path(), root / name, ec);
+            if (ec)
+                return false;
+        }
+        return !ec;
+    };
+    if (!mirror(demo, fs::path()))
+        return std::string();
+    std::ifstream in(demo / script);
+    std::stringstream text;
+    text << in.rdbuf();
+    const char* more[] = {"front:1140", "front:1141", "front:1142", "front:1143", "front:1144",
+                          "front:1145", "front:1146", "front:1149", "back:1151",  "title:painting.clues"};
+    std::ofstream out(root / script);
+    out << text.str();
+    for (int i = 0; i < 10; ++i)
+        out << "clue" << (5 + i) << " = \"" << more[i] << "\"\n";
+    return out ? root.string() : std::string();
+}
+
+// The painting's bare work: its script and the overlay's, each line's
+// script in the list with its text, one turn drawing them, all unloaded.
+void barePainting(KaLayout& parent, LocFile& texts)
+{
+    KaLuaGUI painting;
+    KaLuaGUI overlay;
+    painting.load(kPaintingScript);
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    KaLayout* root = dynamic_cast<KaLayout*>(painting.layout("PuzzleTurner"));
+    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
+    KaLayout* list = dynamic_cast<KaLayout*>(painting.layout("clueListContent"));
+    if (root)
+        parent.addChild(root);
+    if (skip)
+        parent.addChild(skip);
+    const KaString format = painting.value("textFormat").toString();
+    std::vector<KaLuaGUI*> lines;
+    for (int n = 0;; ++n) {
+        const KaString line = painting.value(KaString().format("clue%d", n)).toString();
+        if (line.isEmpty())
+            break;
+        KaLuaGUI* clue = new KaLuaGUI;
+        clue->load("Puzzles/PuzzleTurner/PuzzleTurnerClue.lua");
+        const KaArray<KaString> tokens = line.split(":");
+        const KaString* text = texts.text(tokens[tokens.size() - 1]);
+        if (KaITextLayout* layout = clue->textLayout("text"))
+            layout->setText(fillFormat(format, text ? *text : KaString()));
+        if (KaLayout* entry = dynamic_cast<KaLayout*>(clue->layout("Clue")))
+            if (list)
+                list->addChild(entry);
+        lines.push_back(clue);
+    }
+    const KaString* opening = texts.text(painting.value("help0").toString());
+    if (KaITextLayout* hint = painting.textLayout("text"))
+        hint->setText(fillFormat(painting.value("helpTextFormat").toString(), opening ? *opening : KaString()));
+    gameLoopTurn();
+    for (KaLuaGUI* clue : lines)
+        delete clue;
+    painting.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -201,10 +300,43 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
         return 1;
     }
+    Row painting{"painting", {}, {}};
+    const std::string data = paintingData();
+    const bool paintingOk =
+        !data.empty() &&
+        kabench::runInGame(
+            "puzzle_bench",
+            [&](Application& app, GameWarp& warp) {
+                KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
+                if (!puzzles)
+                    return false;
+                bool fifteen = true;
+                for (unsigned r = 0; r < rounds; ++r) {
+                    painting.puzzle.push_back(kabench::timed([&] {
+                        warp.puzzleTurner.enter();
+                        fifteen = fifteen && warp.puzzleTurner.clues.size() == unsigned(kPaintingLines);
+                        gameLoopTurn();
+                        warp.puzzleTurner.leave();
+                        gameLoopTurn();
+                    }));
+                    painting.bare.push_back(kabench::timed([&] { barePainting(*puzzles, app.locFile()); }));
+                }
+                return fifteen && !warp.puzzleTurner.isRunning() &&
+                       warp.puzzleTimeHandler.tries("PuzzleTurner") == int(rounds);
+            },
+            data);
+    std::error_code ec;
+    if (!data.empty())
+        std::filesystem::remove_all(data, ec);
+    if (!paintingOk) {
+        std::fprintf(stderr, "puzzle_bench: the painting did not run with fifteen lines on a copy of %s\n",
+                     KA_DEMO_DIR);
+        return 1;
+    }
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &library, &torch, &sprayer}) {
+    for (const Row* row : {&padlock, &column, &library, &torch, &sprayer, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -48,15 +48,16 @@ void checkCountdown(katest::RecordingContext& context, const TiXmlElement* eleme
     timer.stop();
 }
 
-// What the object saves, read by a new one, saves the same.
-template <class Saved>
-void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handler, Saved& object, const char* name)
+// A puzzle's element saved, read by another puzzle of its kind and saved
+// again gives the same text.
+template <class P>
+void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handler, P& puzzle)
 {
-    const std::string text = saved(object);
+    const std::string text = saved(puzzle);
     TiXmlDocument again;
     KaXmlParse(again, text.c_str(), text.size());
-    Saved copy(context, handler);
-    copy.load(again.FirstChildElement(name));
+    P copy(context, handler);
+    copy.load(again.FirstChildElement(puzzle.settings().name.c_str()));
     if (saved(copy) != text)
         std::abort(); // the save does not read back
 }
@@ -70,14 +71,13 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
     for (int state : column.states)
         if (state < 0 || state >= PuzzleColonne::kPositions)
             std::abort(); // a pin beyond its four positions
-    checkReadsBack(context, handler, column, "PuzzleColonne");
+    checkReadsBack(context, handler, column);
 }
 
 // An inspection puzzle's element: its seconds and its found ids, each once
 // and never empty; then what it saves reads back the same.
 template <class Inspected>
-void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element,
-                     const char* name)
+void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     Inspected puzzle(context, handler);
     puzzle.load(element);
@@ -90,7 +90,7 @@ void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handl
             if (puzzle.foundIds[j] == puzzle.foundIds[i])
                 std::abort(); // an id listed twice
     }
-    checkReadsBack(context, handler, puzzle, name);
+    checkReadsBack(context, handler, puzzle);
 }
 
 } // namespace
@@ -106,9 +106,9 @@ KA_FUZZ_TARGET(data, size)
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
     if (const TiXmlElement* painting = document.FirstChildElement("PuzzleTurner"))
-        checkInspection<PuzzleTurner>(*context, handler, painting, "PuzzleTurner");
+        checkInspection<PuzzleTurner>(*context, handler, painting);
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
-        checkInspection<PuzzleBibliotheque>(*context, handler, library, "PuzzleBibliotheque");
+        checkInspection<PuzzleBibliotheque>(*context, handler, library);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;

@@ -246,11 +246,7 @@ void PuzzleTurner::bindOwnWidgets()
             if (name)
                 if (KaButtonLayout* button = guiButton(gui, name))
                     button->onValidatedSignal.add(this, rows[row]);
-    for (int row = 0; row < kClueRows; ++row)
-        if (kRows[row].needsFrameOut)
-            for (const char* name : kRows[row].buttons)
-                if (name)
-                    guiSetState(gui, name, KaButtonLayout::Disabled);
+    setFrameSpots(KaButtonLayout::Disabled);
     viewPressed = false;
 }
 
@@ -392,6 +388,15 @@ bool PuzzleTurner::checkVictory()
     return true;
 }
 
+void PuzzleTurner::setFrameSpots(int state)
+{
+    for (int row = 0; row < kClueRows; ++row)
+        if (kRows[row].needsFrameOut)
+            for (const char* name : kRows[row].buttons)
+                if (name)
+                    guiSetState(gui, name, KaButtonLayout::State(state));
+}
+
 void PuzzleTurner::showNail(int nail, bool shown)
 {
     const bool in = !nailPulled[nail];
@@ -460,11 +465,7 @@ void PuzzleTurner::takeFrameOff()
         for (const char* suffix : kNailSuffixes)
             guiSetVisible(gui, nailSprite(i, suffix), false);
     }
-    for (int row = 0; row < kClueRows; ++row)
-        if (kRows[row].needsFrameOut)
-            for (const char* name : kRows[row].buttons)
-                if (name)
-                    guiSetState(gui, name, KaButtonLayout::Up);
+    setFrameSpots(KaButtonLayout::Up);
     frameOut = true;
     runPuzzleScript("PuzzleTurnerCadreOut");
 }
@@ -493,11 +494,7 @@ void PuzzleTurner::refresh()
     guiSetVisible(gui, "paintingBackCadre", !frameOut);
     guiSetVisible(gui, "paintingFrontBig", true);
     guiSetVisible(gui, "paintingBackBig", true);
-    for (int row = 0; row < kClueRows; ++row)
-        if (kRows[row].needsFrameOut)
-            for (const char* name : kRows[row].buttons)
-                if (name)
-                    guiSetState(gui, name, frameOut ? KaButtonLayout::Up : KaButtonLayout::Disabled);
+    setFrameSpots(frameOut ? KaButtonLayout::Up : KaButtonLayout::Disabled);
     guiSetVisible(gui, "Front", frontShown);
     guiSetVisible(gui, "Back", !frontShown);
     const Clue* charcoal = findClue(kCharcoalId);

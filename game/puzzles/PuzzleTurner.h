@@ -137,5 +137,7 @@ private:
     // The finding steps of a row; withButtons: its buttons disabled last.
     void findRow(int row, bool withButtons);
     void showNail(int nail, bool shown);
+    // The spots only the frameless painting shows, all in that button state.
+    void setFrameSpots(int state);
     void releaseClues();
 };

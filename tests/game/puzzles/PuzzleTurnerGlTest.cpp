@@ -496,6 +496,21 @@ TEST_F(PuzzleTurnerGlTest, NailsPulledWithTheScalpelLetTheFrameComeOffOnce)
     EXPECT_EQ(std::string(turner->gui.textLayout("text")->text().c_str()), "");
 }
 
+TEST_F(PuzzleTurnerGlTest, DestroyedOpenItReleasesItsLinesAndLeavesTheMoveSignal)
+{
+    enter();
+    ASSERT_EQ(turner->clues.size(), 6u);
+    const unsigned int moves = KaInputMgr::instance()->onMovePrioritySignal().size();
+    quietly([&] {
+        puzzleLayout.removeChild(turner.get());
+        turner.reset();
+    });
+    EXPECT_EQ(KaInputMgr::instance()->onMovePrioritySignal().size(), moves - 1);
+    // A move now reaches no puzzle.
+    moveTo(10, 10);
+    run(20);
+}
+
 TEST_F(PuzzleTurnerGlTest, TheSavedElementAndItsReading)
 {
     enter();

@@ -109,12 +109,7 @@ TEST_F(DemoColumnGlTest, SkippedTheColumnOpensAndItsPinsComeBackWithTheSave)
     ASSERT_TRUE(openColumn());
     turn(2, 3);
     turn(5, 1);
-    ASSERT_TRUE(game->run(31000000, 100000));
-    ASSERT_TRUE(game->shows("skip"));
-    ASSERT_TRUE(game->run(600000));
-    ASSERT_TRUE(game->click("skip"));
-    ASSERT_TRUE(game->click("yes"));
-    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(skipPuzzle());
     EXPECT_FALSE(game->shows("pin0"));
     EXPECT_TRUE(global("columnSkipped"));
     EXPECT_TRUE(global("columnOpen"));

@@ -112,12 +112,7 @@ TEST_F(DemoPaintingGlTest, SkippedThePaintingIsDone)
     app().options().difficulty = false;
     ASSERT_TRUE(enterGallery());
     ASSERT_TRUE(openPainting());
-    ASSERT_TRUE(game->run(31000000, 100000));
-    ASSERT_TRUE(game->shows("skip"));
-    ASSERT_TRUE(game->run(600000));
-    ASSERT_TRUE(game->click("skip"));
-    ASSERT_TRUE(game->click("yes"));
-    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(skipPuzzle());
     EXPECT_FALSE(game->shows("Loupe"));
     EXPECT_TRUE(global("paintingSkipped"));
     EXPECT_FALSE(global("paintingSolved"));
@@ -134,6 +129,9 @@ TEST_F(DemoPaintingGlTest, QuitCallsNothingAndTheFindingsWaitForTheNextLook)
     ASSERT_TRUE(game->click("tonneau"));
     EXPECT_NE(game->log().find("[PuzzleTurner] the clue list has no line \"1142\": nothing found"), std::string::npos);
     ASSERT_TRUE(game->click("ligneBlancheVerticale"));
+    // Saved while open, twice: the line found is written once.
+    savedPainting();
+    EXPECT_NE(savedPainting().find("<Clues value=\"1138:\" />"), std::string::npos) << savedPainting();
     const size_t before = game->log().size();
     ASSERT_TRUE(game->click("quit"));
     ASSERT_TRUE(game->step());

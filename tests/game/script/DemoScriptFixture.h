@@ -130,8 +130,8 @@ protected:
         return save.substr(at, close == std::string::npos ? std::string::npos : close + closing.size() - at);
     }
 
-    // A puzzle's skip as the player finds it: the skip button waited for,
-    // pressed and confirmed (casual play).
+    // A puzzle whose skip button shows after 30 s skipped as a player does:
+    // the button waited for, clicked, the question answered yes.
     bool skipPuzzle()
     {
         return game->run(31000000, 100000) && game->shows("skip") && game->run(600000) && game->click("skip") &&
