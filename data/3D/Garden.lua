@@ -10,6 +10,7 @@ function OnWarpEnter()
     SetMarker("Hall", 1)
     SetMarker("tree", 6)
     SetMarker("Corridor", 1)
+    SetMarker("Terrace", 1)
     Wait(1500, "bird")
 end
 
@@ -28,6 +29,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Hall.wp")
     elseif name == "3D\\Corridor" then
         ChangeWarp("3D/Corridor.wp")
+    elseif name == "3D\\Terrace" then
+        ChangeWarp("3D/Terrace.wp")
     elseif name == "tree" and not gardenEnding then
         gardenEnding = "pan"
         print("[Garden] the last look round")

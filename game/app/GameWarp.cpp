@@ -59,12 +59,14 @@ GameWarp::GameWarp(Application& application)
       tutorialPlaying(false),
       puzzleCadenas(application, puzzleTimeHandler),
       puzzleColonne(application, puzzleTimeHandler),
+      puzzleBoussole(application, puzzleTimeHandler),
       puzzleTimer(application),
       puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
       puzzleTorche(application),
       puzzlePulverisateur(application),
+      puzzlePhoto(application),
       savesEnabled(false),
       yaw(0.0f),
       pitch(0.0f),
@@ -133,6 +135,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 {
     KaArray<PuzzlePlace> places;
     places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
+    places.pushBack(PuzzlePlace{&puzzleBoussole, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
     return places;
 }
@@ -140,6 +143,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
 KaArray<Puzzle*> GameWarp::savedPuzzles()
 {
     KaArray<Puzzle*> saved;
+    saved.pushBack(&puzzleBoussole);
     saved.pushBack(&puzzleColonne);
     return saved;
 }
@@ -212,6 +216,8 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
 
     inGameGui.buttonLayout("helpButton")->setVisible(false);
 
+    // Under the puzzles: the compass stays usable over the viewfinder.
+    inGameLayout("puzzleLayout")->addChild(&puzzlePhoto);
     // Closed, each starts a new game.
     const KaArray<PuzzlePlace> places = puzzlePlaces();
     for (unsigned int i = 0; i < places.size(); ++i) {
@@ -219,9 +225,11 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
         places[i].puzzle->reset();
     }
     inGameLayout("puzzleLayout")->addChild(&puzzlePulverisateur);
-    // Neither tool carries over into a new or loaded game.
+    // No tool carries over into a new or loaded game.
+    puzzlePhoto.quit();
     puzzleTorche.stop();
     puzzlePulverisateur.stop();
+    puzzleBoussole.stop();
 
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialog.Load();
@@ -290,6 +298,11 @@ void GameWarp::unloadInGameGui()
         }
     }
 
+    // The viewfinder closes as its "quit" does: its "PuzzlePhotoExit" runs
+    // in the game being left.
+    puzzlePhoto.quit();
+    if (KaI3DObject2* holder = puzzlePhoto.parent())
+        holder->removeChild(&puzzlePhoto);
     // Every open puzzle closes, with its overlay and its input callbacks,
     // without calling the script; then every puzzle leaves the screen.
     const KaArray<PuzzlePlace> places = puzzlePlaces();

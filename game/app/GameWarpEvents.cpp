@@ -234,7 +234,7 @@ bool GameWarp::isScreenFree(bool inventoryKey)
     if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleColonne.isRunning() ||
         (inventoryKey && puzzleCadenas.isRunning()))
         return false;
-    if (puzzlePulverisateur.isRunning())
+    if (puzzlePulverisateur.isRunning() || puzzlePhoto.isRunning() || puzzleBoussole.isRunning())
         return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)
