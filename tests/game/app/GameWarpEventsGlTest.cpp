@@ -402,6 +402,11 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         // The column's screen up, without the time records' overlay.
         {"column", [&] { game().puzzleColonne.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleColonne.gui.unload(); }},
+        // The tools over the panorama: the compass without its overlay.
+        {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleBoussole.gui.unload(); }},
+        {"viewfinder", [&] { game().puzzlePhoto.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzlePhoto.gui.unload(); }},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;
