@@ -14,6 +14,7 @@ local pitchRoom = 12
 function OnWarpEnter()
     print("[Terrace] enter, visit " .. terraceVisits)
     SetMarker("Garden", 1)
+    PutObject("camera")
     SetMarker("camera", 6)
     BoussoleStart()
 end
