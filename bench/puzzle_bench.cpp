@@ -4,8 +4,9 @@
 // its GUI script and the time records' overlay loaded, their pictures put
 // on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
 // at most 1.25 times its bare work. Each puzzle has its row.
-// The tools laid over the panorama (the torch, the sprayer) have no
-// overlay: their bare work is their own script alone.
+// The tools laid over the panorama (the torch, the sprayer, the
+// viewfinder) have no overlay: their bare work is their own script alone;
+// the compass has the overlay.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "KaBenchGame.h"
 #include "app/Application.h"
 #include "foundation/KaPath.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "ui/KaLuaGUI.h"
@@ -102,6 +104,24 @@ void bareColumn(KaLayout& parent)
     gameLoopTurn();
 }
 
+// The compass's: its script and the overlay's, their pictures as the
+// scripts name them, one turn drawing them, both unloaded.
+void bareCompass(KaLayout& parent)
+{
+    KaLuaGUI compass;
+    KaLuaGUI overlay;
+    compass.load("Puzzles/PuzzleBoussole/PuzzleBoussole.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(compass.layout("PuzzleBoussole")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    gameLoopTurn();
+    compass.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -112,6 +132,8 @@ int main(int argc, char* argv[])
     Row torch{"torch", {}, {}};
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
+    Row compass{"compass", {}, {}};
+    Row photo{"photo", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -137,6 +159,14 @@ int main(int argc, char* argv[])
             }));
             column.bare.push_back(kabench::timed([&] { bareColumn(*withBag); }));
             closed = closed && !warp.puzzleColonne.isRunning();
+            compass.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleBoussole.enter();
+                gameLoopTurn();
+                warp.puzzleBoussole.stop();
+                gameLoopTurn();
+            }));
+            compass.bare.push_back(kabench::timed([&] { bareCompass(*puzzles); }));
+            closed = closed && !warp.puzzleBoussole.isRunning();
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -162,10 +192,20 @@ int main(int argc, char* argv[])
                 bareTool(*puzzles, "Puzzles/PuzzlePulverisateur/PuzzlePulverisateur.lua", "PuzzlePulverisateur", "",
                          "");
             }));
-            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning();
+            photo.puzzle.push_back(kabench::timed([&] {
+                warp.puzzlePhoto.enter();
+                gameLoopTurn();
+                warp.puzzlePhoto.quit();
+                gameLoopTurn();
+            }));
+            photo.bare.push_back(kabench::timed(
+                [&] { bareTool(*puzzles, "Puzzles/PuzzlePhoto/PuzzlePhoto.lua", "PuzzlePhoto", "", ""); }));
+            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning() &&
+                     !warp.puzzlePhoto.isRunning();
         }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -174,7 +214,7 @@ int main(int argc, char* argv[])
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &torch, &sprayer}) {
+    for (const Row* row : {&padlock, &column, &compass, &torch, &sprayer, &photo}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

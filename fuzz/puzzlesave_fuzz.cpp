@@ -1,11 +1,11 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
-// puzzles' own elements ("PuzzleColonne"). Any bytes give records that
-// save and read back to the same records, and counts that stay within the
-// number of records; a countdown that runs or not, with seconds left within
-// its duration (at least one while it runs); pins within their four
-// positions and played seconds of 0 or more, which save and read back the
-// same.
+// puzzles' own elements ("PuzzleColonne", "PuzzleBoussole"). Any bytes give
+// records that save and read back to the same records, and counts that stay
+// within the number of records; a countdown that runs or not, with seconds
+// left within its duration (at least one while it runs); pins within their
+// four positions, a compass angle within a turn, and played seconds of 0
+// or more, which save and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "core/KaXml.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
 
 namespace {
@@ -61,6 +62,23 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
         std::abort(); // the save does not read back
 }
 
+void checkCompass(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleBoussole compass(context, handler);
+    compass.load(element);
+    if (compass.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (compass.dialAngle < 0 || compass.dialAngle >= 360)
+        std::abort(); // an angle beyond a turn
+    const std::string text = saved(compass);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleBoussole copy(context, handler);
+    copy.load(again.FirstChildElement("PuzzleBoussole"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -73,6 +91,8 @@ KA_FUZZ_TARGET(data, size)
         checkCountdown(*context, countdown);
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
+    if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
+        checkCompass(*context, handler, compass);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -108,6 +128,9 @@ KA_FUZZ_SEEDS(seeds)
                                                "<TimeLeft value=\"2147483647\"/><TimeLeft value=\"x\"/>"
                                                "<TimeLeft value=\"0\"/></PuzzleTimer>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
+    seeds.add("compass.xml", std::string("<PuzzleBoussole playedTime=\"30\" angle=\"271\"/>"));
+    seeds.add("compass-odd.xml", std::string("<PuzzleBoussole playedTime=\"x\" angle=\"-2147483648\"/>"
+                                             "<PuzzleBoussole angle=\"99999999999\"/>"));
     seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
                                             "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

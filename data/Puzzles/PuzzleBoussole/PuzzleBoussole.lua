@@ -8,7 +8,7 @@ skipDelay = "20"
 KaLayout{
     name = "PuzzleBoussole", sizeType = Percent, size = {1, 1},
     KaButtonLayout{name = "boussole", sizeType = Percent, size = {0.3, 0.36}, ratio = 1, ratioMode = LetterBox,
-        positionType = Percent, position = {0.86, 0.78},
+        positionType = Percent, position = {0.87, 0.52},
         KaSpriteLayout{name = "background", image = "Puzzles/PuzzleBoussole/rose.png", sizeType = Percent,
             size = {1, 1}},
         KaSpriteLayout{name = "needle", image = "Puzzles/PuzzleBoussole/needle.png", sizeType = Percent,
