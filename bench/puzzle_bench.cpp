@@ -4,10 +4,11 @@
 // its GUI script and the time records' overlay loaded, their pictures put
 // on the sprites, one loop turn drawing them, both unloaded. A puzzle costs
 // at most 1.25 times its bare work. Each puzzle has its row.
-// The tools laid over the panorama (the torch, the sprayer) have no
-// overlay: their bare work is their own script alone. The painting runs on
-// a data folder of its own, the demo's but for its GUI script, which lists
-// fifteen clue lines, each a GUI script of its own.
+// The tools laid over the panorama (the torch, the sprayer, the
+// viewfinder) have no overlay: their bare work is their own script alone;
+// the compass has the overlay. The painting runs on a data folder of its
+// own, the demo's but for its GUI script, which lists fifteen clue lines,
+// each a GUI script of its own.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "KaBenchGame.h"
 #include "app/Application.h"
 #include "foundation/KaPath.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleTurner.h"
@@ -111,22 +113,21 @@ void bareColumn(KaLayout& parent)
     gameLoopTurn();
 }
 
-// The library document's: its script (whose sprites name their pictures)
-// and the overlay's, one turn drawing them, both unloaded.
-void bareDocument(KaLayout& parent)
+// A puzzle whose sprites name their pictures in its script (the library
+// document, the compass): its script and the overlay's, one turn drawing
+// them, both unloaded.
+void bareWithOverlay(KaLayout& parent, const char* script, const char* rootName)
 {
-    KaLuaGUI document;
+    KaLuaGUI puzzle;
     KaLuaGUI overlay;
-    document.load("Puzzles/PuzzleBibliotheque/PuzzleBibliotheque.lua");
+    puzzle.load(script);
     overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
-    KaLayout* root = dynamic_cast<KaLayout*>(document.layout("PuzzleBibliotheque"));
-    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
-    if (root)
+    if (KaLayout* root = dynamic_cast<KaLayout*>(puzzle.layout(rootName)))
         parent.addChild(root);
-    if (skip)
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
         parent.addChild(skip);
     gameLoopTurn();
-    document.unload();
+    puzzle.unload();
     overlay.unload();
     gameLoopTurn();
 }
@@ -232,6 +233,8 @@ int main(int argc, char* argv[])
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
     Row library{"library", {}, {}};
+    Row compass{"compass", {}, {}};
+    Row photo{"photo", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -263,8 +266,20 @@ int main(int argc, char* argv[])
                 warp.puzzleBibliotheque.leave();
                 gameLoopTurn();
             }));
-            library.bare.push_back(kabench::timed([&] { bareDocument(*puzzles); }));
+            library.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleBibliotheque/PuzzleBibliotheque.lua", "PuzzleBibliotheque");
+            }));
             closed = closed && !warp.puzzleBibliotheque.isRunning();
+            compass.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleBoussole.enter();
+                gameLoopTurn();
+                warp.puzzleBoussole.stop();
+                gameLoopTurn();
+            }));
+            compass.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleBoussole/PuzzleBoussole.lua", "PuzzleBoussole");
+            }));
+            closed = closed && !warp.puzzleBoussole.isRunning();
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -290,11 +305,21 @@ int main(int argc, char* argv[])
                 bareTool(*puzzles, "Puzzles/PuzzlePulverisateur/PuzzlePulverisateur.lua", "PuzzlePulverisateur", "",
                          "");
             }));
-            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning();
+            photo.puzzle.push_back(kabench::timed([&] {
+                warp.puzzlePhoto.enter();
+                gameLoopTurn();
+                warp.puzzlePhoto.quit();
+                gameLoopTurn();
+            }));
+            photo.bare.push_back(kabench::timed(
+                [&] { bareTool(*puzzles, "Puzzles/PuzzlePhoto/PuzzlePhoto.lua", "PuzzlePhoto", "", ""); }));
+            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning() &&
+                     !warp.puzzlePhoto.isRunning();
         }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -336,7 +361,7 @@ int main(int argc, char* argv[])
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &library, &torch, &sprayer, &painting}) {
+    for (const Row* row : {&padlock, &column, &library, &compass, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

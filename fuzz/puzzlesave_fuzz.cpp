@@ -1,14 +1,14 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
-// puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque"). Any
-// bytes give records that
-// save and read back to the same records, and counts that stay within the
-// number of records; a countdown that runs or not, with seconds left within
-// its duration (at least one while it runs); pins within their four
-// positions and played seconds of 0 or more, which save and read back the
-// same; the painting's found ids each once and never empty, which save and
-// read back the same; a library document whose characters are listed once
-// each and whose state saves and reads back the same.
+// puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
+// "PuzzleBoussole"). Any bytes give records that save and read back to the
+// same records, and counts that stay within the number of records; a
+// countdown that runs or not, with seconds left within its duration (at
+// least one while it runs); pins within their four positions, a compass
+// angle within a turn, and played seconds of 0 or more, which save and read
+// back the same; the painting's found ids each once and never empty, which
+// save and read back the same; a library document whose characters are
+// listed once each and whose state saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleTurner.h"
 
@@ -93,6 +94,17 @@ void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handl
     checkReadsBack(context, handler, puzzle);
 }
 
+void checkCompass(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleBoussole compass(context, handler);
+    compass.load(element);
+    if (compass.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (compass.dialAngle < 0 || compass.dialAngle >= 360)
+        std::abort(); // an angle beyond a turn
+    checkReadsBack(context, handler, compass);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -109,6 +121,8 @@ KA_FUZZ_TARGET(data, size)
         checkInspection<PuzzleTurner>(*context, handler, painting);
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
         checkInspection<PuzzleBibliotheque>(*context, handler, library);
+    if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
+        checkCompass(*context, handler, compass);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -156,6 +170,9 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("document-odd.xml", std::string("<PuzzleBibliotheque playedTime=\"x\"><Clues value=\"F:I:F::Q\"/>"
                                               "<Diapo value=\"2\"/><Scotch value=\"1:0:1\"/><Diapo/>"
                                               "<Scotch value=\"9:1:x:1:1:1\"/><Clues/></PuzzleBibliotheque>"));
+    seeds.add("compass.xml", std::string("<PuzzleBoussole playedTime=\"30\" angle=\"271\"/>"));
+    seeds.add("compass-odd.xml", std::string("<PuzzleBoussole playedTime=\"x\" angle=\"-2147483648\"/>"
+                                             "<PuzzleBoussole angle=\"99999999999\"/>"));
     seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
                                             "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

@@ -11,6 +11,7 @@ function OnWarpEnter()
     SetMarker("tree", 6)
     SetMarker("Corridor", 1)
     SetMarker("Gallery", 1)
+    SetMarker("Terrace", 1)
     Wait(1500, "bird")
 end
 
@@ -31,6 +32,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Corridor.wp")
     elseif name == "3D\\Gallery" then
         ChangeWarp("3D/Gallery.wp")
+    elseif name == "3D\\Terrace" then
+        ChangeWarp("3D/Terrace.wp")
     elseif name == "tree" and not gardenEnding then
         gardenEnding = "pan"
         print("[Garden] the last look round")

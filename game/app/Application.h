@@ -156,6 +156,9 @@ public:
     uint32_t score() const override { return m_gameWarp.score; }
     void setScore(int value) override { m_gameWarp.setScore(value); }
     KaVector3f32 screenCenter() override { return m_gameWarp.screenCenter(); }
+    float cameraYaw() const override { return m_gameWarp.yaw; }
+    float cameraPitch() const override { return m_gameWarp.pitch; }
+    void setInventoryButtonVisible(bool visible) override { m_gameWarp.setInventoryButtonVisible(visible); }
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
     void winProfileTrophy(const KaString& id) override;

@@ -61,12 +61,14 @@ GameWarp::GameWarp(Application& application)
       puzzleCadenas(application, puzzleTimeHandler),
       puzzleBibliotheque(application, puzzleTimeHandler),
       puzzleColonne(application, puzzleTimeHandler),
+      puzzleBoussole(application, puzzleTimeHandler),
       puzzleTimer(application),
       puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
       puzzleTorche(application),
       puzzlePulverisateur(application),
+      puzzlePhoto(application),
       savesEnabled(false),
       yaw(0.0f),
       pitch(0.0f),
@@ -137,6 +139,7 @@ KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
     places.pushBack(PuzzlePlace{&puzzleTurner, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleBibliotheque, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
+    places.pushBack(PuzzlePlace{&puzzleBoussole, "puzzleLayout"});
     places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
     return places;
 }
@@ -146,6 +149,7 @@ KaArray<Puzzle*> GameWarp::savedPuzzles()
     KaArray<Puzzle*> saved;
     saved.pushBack(&puzzleTurner);
     saved.pushBack(&puzzleBibliotheque);
+    saved.pushBack(&puzzleBoussole);
     saved.pushBack(&puzzleColonne);
     return saved;
 }
@@ -218,6 +222,8 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
 
     inGameGui.buttonLayout("helpButton")->setVisible(false);
 
+    // Under the puzzles: the compass stays usable over the viewfinder.
+    inGameLayout("puzzleLayout")->addChild(&puzzlePhoto);
     // Closed, each starts a new game.
     const KaArray<PuzzlePlace> places = puzzlePlaces();
     for (unsigned int i = 0; i < places.size(); ++i) {
@@ -225,9 +231,11 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
         places[i].puzzle->reset();
     }
     inGameLayout("puzzleLayout")->addChild(&puzzlePulverisateur);
-    // Neither tool carries over into a new or loaded game.
+    // No tool carries over into a new or loaded game.
+    puzzlePhoto.quit();
     puzzleTorche.stop();
     puzzlePulverisateur.stop();
+    puzzleBoussole.stop();
 
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialog.Load();
@@ -296,6 +304,11 @@ void GameWarp::unloadInGameGui()
         }
     }
 
+    // The viewfinder closes as its "quit" does: its "PuzzlePhotoExit" runs
+    // in the game being left.
+    puzzlePhoto.quit();
+    if (KaI3DObject2* holder = puzzlePhoto.parent())
+        holder->removeChild(&puzzlePhoto);
     // Every open puzzle closes, with its overlay and its input callbacks,
     // without calling the script; then every puzzle leaves the screen.
     const KaArray<PuzzlePlace> places = puzzlePlaces();

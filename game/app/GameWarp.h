@@ -38,8 +38,10 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
@@ -367,6 +369,7 @@ public:
     PuzzleCadenas puzzleCadenas;
     PuzzleBibliotheque puzzleBibliotheque;
     PuzzleColonne puzzleColonne;
+    PuzzleBoussole puzzleBoussole;
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
@@ -374,9 +377,11 @@ public:
     // Hidden until its puzzle shows it.
     PuzzleTelephone puzzleTelephone;
     // The tools a warp script lays over the panorama: the torch lies in
-    // "inGame" under the bag's button, the sprayer in "puzzleLayout".
+    // "inGame" under the bag's button, the sprayer and the viewfinder in
+    // "puzzleLayout".
     PuzzleTorche puzzleTorche;
     PuzzlePulverisateur puzzlePulverisateur;
+    PuzzlePhoto puzzlePhoto;
     bool savesEnabled;
 
     // The view: angles in degrees, the rooms left to them (FLT_MAX:

@@ -237,7 +237,7 @@ bool GameWarp::isScreenFree(bool inventoryKey)
         puzzleBibliotheque.isRunning() ||
         (inventoryKey && puzzleCadenas.isRunning()))
         return false;
-    if (puzzlePulverisateur.isRunning())
+    if (puzzlePulverisateur.isRunning() || puzzlePhoto.isRunning() || puzzleBoussole.isRunning())
         return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)

@@ -167,6 +167,8 @@ void GameWarp::setYaw(const float& wantedYaw)
     const float wanted = moveWithinRooms(yaw, wantedYaw, yawIncreaseRoom, yawDecreaseRoom);
     // The remainder of a division truncated toward zero: within (-360, 360).
     yaw = std::fmod(wanted, 360.0f);
+    if (puzzleBoussole.visible())
+        puzzleBoussole.setNeedleAngle(yaw);
 }
 
 void GameWarp::setPitch(const float& wantedPitch)

@@ -124,6 +124,11 @@ public:
     virtual void setScore(int value) = 0;
     // Half the main window's size.
     virtual KaVector3f32 screenCenter() = 0;
+    // The camera's direction in the panorama, in degrees.
+    virtual float cameraYaw() const = 0;
+    virtual float cameraPitch() const = 0;
+    // Shows or hides the in-game screen's button of the bag.
+    virtual void setInventoryButtonVisible(bool visible) = 0;
     // The warp effects' ill fade: that many pulses (0 ends none that runs).
     virtual void setIllFade(int pulses) = 0;
     // The end of the game's score trophy: the profile's trophies and the

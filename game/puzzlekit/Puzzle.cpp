@@ -7,13 +7,11 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
-#include "warp/KaGlobalWarp3.h"
 #include "warp/KaWarpAttributes.h"
 
 namespace {
 
 const int64_t kSecond = 1000000;
-const char* const kCursor = "2D/arrow6.png";
 
 } // namespace
 
@@ -44,11 +42,8 @@ void Puzzle::enter()
     if (m_clearedInGame)
         m_context.setInGame(false);
     if (m_settings.setsCursor)
-        m_context.setCursor(kCursor);
-    KaGlobalWarp3& warps = m_context.globalWarp();
-    m_hidMarkers = m_settings.hidesMarkers && warps.currentWarp();
-    if (m_hidMarkers)
-        warps.setMarkersVisible(false);
+        m_context.setCursor(kPuzzleCursor);
+    m_hidMarkers = m_settings.hidesMarkers && hidePuzzleMarkers(m_context);
 
     const KaString layoutName = m_settings.layoutName.isEmpty() ? name : m_settings.layoutName;
     if (!openPuzzleScreen(*this, gui, name, layoutName, m_settings.rootIsButton)) {
@@ -56,7 +51,8 @@ void Puzzle::enter()
         return;
     }
 
-    if (KaButtonLayout* quit = guiButton(gui, "quit")) {
+    KaButtonLayout* quit = m_settings.hasQuit ? guiButton(gui, "quit") : nullptr;
+    if (quit) {
         if (m_settings.quitWithoutScript)
             quit->onValidatedSignal.add(this, &Puzzle::onStoreAndLeave);
         else
@@ -66,7 +62,7 @@ void Puzzle::enter()
     readValues();
     drawPieces();
 
-    if (victoryTimer.stopped)
+    if (m_settings.runsVictoryTimer && victoryTimer.stopped)
         victoryTimer.start();
     m_timeHandler.start(name, playedTime, skipDelay(), m_settings.armSkip);
     addChild(&m_timeHandler);
@@ -137,13 +133,8 @@ void Puzzle::restoreView()
     if (m_clearedInGame)
         m_context.setInGame(true);
     m_clearedInGame = false;
-    if (m_hidMarkers) {
-        KaGlobalWarp3& warps = m_context.globalWarp();
-        if (warps.currentWarp()) {
-            warps.setMarkersVisible(m_context.options().markers);
-            warps.showMarkers();
-        }
-    }
+    if (m_hidMarkers)
+        showPuzzleMarkers(m_context);
     m_hidMarkers = false;
 }
 

@@ -59,6 +59,10 @@ public:
         bool armSkip = true;
         // "quit" stores the time and leaves without calling the script.
         bool quitWithoutScript = false;
+        // A tool laid over the panorama has no "quit" (the script or the
+        // skip closes it) and cannot be won: no victory timer runs.
+        bool hasQuit = true;
+        bool runsVictoryTimer = true;
     };
 
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);

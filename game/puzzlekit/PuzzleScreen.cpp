@@ -3,6 +3,25 @@
 #include "base/GuiLookup.h"
 #include "core/KaLua.h"
 #include "foundation/KaLog.h"
+#include "warp/KaGlobalWarp3.h"
+
+bool hidePuzzleMarkers(GameContext& context)
+{
+    KaGlobalWarp3& warps = context.globalWarp();
+    if (!warps.currentWarp())
+        return false;
+    warps.setMarkersVisible(false);
+    return true;
+}
+
+void showPuzzleMarkers(GameContext& context)
+{
+    KaGlobalWarp3& warps = context.globalWarp();
+    if (!warps.currentWarp())
+        return;
+    warps.setMarkersVisible(context.options().markers);
+    warps.showMarkers();
+}
 
 KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name, const KaString& layoutName,
                            bool rootIsButton)
@@ -29,4 +48,12 @@ void callWarpScript(GameContext& context, const KaString& function)
     KaLuaScript& script = context.warpScript();
     if (script.context())
         script.execute(function);
+}
+
+void callWarpScript(GameContext& context, const KaString& function, const KaVariant& argument1,
+                    const KaVariant& argument2)
+{
+    KaLuaScript& script = context.warpScript();
+    if (script.context())
+        script.execute(function, argument1, argument2);
 }

@@ -1,12 +1,24 @@
 #pragma once
 // The steps every screen a warp script opens shares with the puzzles, for
 // the tools that are not full puzzles (no time record, no skip, no victory):
-// the layout framed over its parent, the GUI script loaded, its root laid
-// in; and the call back into the warp script.
+// the puzzles' cursor, the panorama's markers hidden and given back, the
+// layout framed over its parent, the GUI script loaded, its root laid in;
+// and the call back into the warp script.
 #include "base/GameContext.h"
+#include "core/KaVariant.h"
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+
+// The cursor of every puzzle screen.
+inline constexpr const char* kPuzzleCursor = "2D/arrow6.png";
+
+// The current panorama's markers hidden; false (nothing done) when no
+// panorama is loaded.
+bool hidePuzzleMarkers(GameContext& context);
+// The current panorama's markers back as the markers option wants them,
+// with those every player must see; nothing when no panorama is loaded.
+void showPuzzleMarkers(GameContext& context);
 
 // The layout takes layoutName (the whole of its parent, its z kept), gui
 // loads "Puzzles/<name>/<name>.lua" and the root named name, looked up
@@ -18,3 +30,6 @@ KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name
 // The warp script's function of that name, without arguments, in a
 // coroutine of its own; nothing while the game has no script state.
 void callWarpScript(GameContext& context, const KaString& function);
+// The same with two arguments.
+void callWarpScript(GameContext& context, const KaString& function, const KaVariant& argument1,
+                    const KaVariant& argument2);

@@ -96,6 +96,8 @@ const GameScriptFunction kFunctions[] = {
     {77, "AddToFirstAidKitWithoutNotification", AddToFirstAidKitWithoutNotificationBinding},
     {78, "RemoveFromFirstAidKit", RemoveFromFirstAidKitBinding},
     {79, "FirstAidKitObjectCount", FirstAidKitObjectCountBinding},
+    {80, "PuzzlePhotoStart", PuzzlePhotoStartBinding},
+    {81, "PuzzlePhotoQuit", PuzzlePhotoQuitBinding},
     {82, "AddObjective", AddObjectiveBinding},
     {83, "AddObjectiveWithoutNotification", AddObjectiveWithoutNotificationBinding},
     {84, "CompleteObjective", CompleteObjectiveBinding},
@@ -157,6 +159,8 @@ const GameScriptFunction kFunctions[] = {
     {161, "LockInventoryAccess", LockInventoryAccessBinding},
     {162, "UnlockInventoryAccess", UnlockInventoryAccessBinding},
     {163, "SkipWarp", SkipWarpBinding},
+    {164, "BoussoleStart", BoussoleStartBinding},
+    {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };

@@ -137,4 +137,42 @@ void PuzzleBibliothequeStart()
 int PuzzleBibliothequeStartBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleBibliothequeStart", PuzzleBibliothequeStart);
+void BoussoleStart()
+{
+    Application::instance()->gameWarp().puzzleBoussole.enter();
+}
+
+int BoussoleStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "BoussoleStart", BoussoleStart);
+}
+
+void BoussoleStop()
+{
+    Application::instance()->gameWarp().puzzleBoussole.stop();
+}
+
+int BoussoleStopBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "BoussoleStop", BoussoleStop);
+}
+
+void PuzzlePhotoStart()
+{
+    Application::instance()->gameWarp().puzzlePhoto.enter();
+}
+
+int PuzzlePhotoStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePhotoStart", PuzzlePhotoStart);
+}
+
+void PuzzlePhotoQuit()
+{
+    Application::instance()->gameWarp().puzzlePhoto.quitPending = true;
+}
+
+int PuzzlePhotoQuitBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePhotoQuit", PuzzlePhotoQuit);
 }

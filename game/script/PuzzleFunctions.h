@@ -22,6 +22,12 @@ void PuzzleBibliothequeStart();
 void PuzzleTimerSetDifficulty(int seconds);
 // The countdown stops and its overlay goes, without "PuzzleTimerEnd".
 void PuzzleTimerExit();
+// The compass opens (or, open, reads its north again), or closes.
+void BoussoleStart();
+void BoussoleStop();
+// The viewfinder opens; the quit request closes it after its next shot.
+void PuzzlePhotoStart();
+void PuzzlePhotoQuit();
 
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
@@ -33,3 +39,7 @@ int PuzzleTorcheStartBinding(lua_State* state);
 int PuzzleTorcheStopBinding(lua_State* state);
 int PulverisateurStartBinding(lua_State* state);
 int PulverisateurStopBinding(lua_State* state);
+int BoussoleStartBinding(lua_State* state);
+int BoussoleStopBinding(lua_State* state);
+int PuzzlePhotoStartBinding(lua_State* state);
+int PuzzlePhotoQuitBinding(lua_State* state);

@@ -406,6 +406,11 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleTurner.gui.unload(); }},
         {"library document", [&] { game().puzzleBibliotheque.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBibliotheque.gui.unload(); }},
+        // The tools over the panorama: the compass without its overlay.
+        {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleBoussole.gui.unload(); }},
+        {"viewfinder", [&] { game().puzzlePhoto.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzlePhoto.gui.unload(); }},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;

@@ -119,6 +119,13 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     painting.frontShown = false;
     for (bool& nail : painting.nailPulled)
         nail = true;
+    PuzzleTimeHandler::PuzzleTimeData compass;
+    compass.name = "PuzzleBoussole";
+    compass.played = 20;
+    compass.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(compass);
+    game().puzzleBoussole.playedTime = 20;
+    game().puzzleBoussole.dialAngle = 45;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -148,6 +155,7 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_EQ(game().inventoryMenu.posology.combinations.size(), 1u);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleTurner"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleTurner")->played, 75);
+    EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");
@@ -608,6 +616,40 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
         EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), c.tapes);
         leaveGame();
     }
+TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurnsItBackTo0)
+{
+    startGame();
+    PuzzleBoussole& compass = game().puzzleBoussole;
+    compass.dialAngle = 123;
+    compass.playedTime = 9;
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBoussole"), std::string::npos);
+
+    for (const char* name : {"PuzzleBoussole", "PuzzleColonne"}) {
+        PuzzleTimeHandler::PuzzleTimeData record;
+        record.name = name;
+        record.tries = 1;
+        game().puzzleTimeHandler.records.pushBack(record);
+    }
+    game().saveAs("tried.xml");
+    const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
+    const auto at = std::find(saved.nodes.begin(), saved.nodes.end(), "<PuzzleBoussole playedTime=\"9\" angle=\"123\" />\n");
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
+    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    EXPECT_EQ((at + 1)->rfind("<PuzzleColonne ", 0), 0u);
+
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(compass.dialAngle, 0);
+    EXPECT_EQ(compass.playedTime, 0);
+    EXPECT_FALSE(compass.visible());
+    ASSERT_TRUE(game().load("tried.xml"));
+    EXPECT_EQ(compass.dialAngle, 123);
+    EXPECT_EQ(compass.playedTime, 9);
+    leaveGame();
+    // Without its record the element is not read.
+    ASSERT_TRUE(loadSave(saveWith("<PuzzleBoussole playedTime=\"5\" angle=\"77\"/>")));
+    EXPECT_EQ(compass.dialAngle, 0);
 }
 
 TEST_F(GameWarpSaveGlTest, ACountdownStopsWithItsGameAndALaterLoadShowsTheSavedOne)

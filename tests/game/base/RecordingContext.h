@@ -94,6 +94,12 @@ public:
     uint32_t score() const override { return gameScore; }
     void setScore(int value) override { calls.push_back("setScore " + std::to_string(value)); }
     KaVector3f32 screenCenter() override { return centre; }
+    float cameraYaw() const override { return yaw; }
+    float cameraPitch() const override { return pitch; }
+    void setInventoryButtonVisible(bool visible) override
+    {
+        calls.push_back(visible ? "setInventoryButtonVisible 1" : "setInventoryButtonVisible 0");
+    }
     void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
     void winProfileTrophy(const KaString& id) override
     {
@@ -146,6 +152,9 @@ public:
     bool inGameFlag = true;
     uint32_t gameScore = 0;
     KaVector3f32 centre = KaVector3f32(512.0f, 384.0f, 0.0f);
+    // The camera's direction, in degrees.
+    float yaw = 0.0f;
+    float pitch = 0.0f;
     KaSignal1Param<KaString> transitionFinished;
     // What the notifications answer, and their queue's news.
     bool notifyShown = false;

@@ -1,0 +1,60 @@
+-- The terrace, right of the garden: the sea all round, the lighthouse due
+-- north and a camera on its tripod. The compass comes up as the player
+-- steps out; the camera, clicked, gives its viewfinder. A shot of the
+-- lighthouse closes the camera after it; any other shot is only counted.
+terraceVisits = (terraceVisits or 0) + 1
+
+-- Where the lighthouse stands, in the photo's degrees, and how far off a
+-- shot may be.
+local lighthouseYaw = 270
+local lighthousePitch = 8
+local yawRoom = 15
+local pitchRoom = 12
+
+function OnWarpEnter()
+    print("[Terrace] enter, visit " .. terraceVisits)
+    SetMarker("Garden", 1)
+    PutObject("camera")
+    SetMarker("camera", 6)
+    BoussoleStart()
+end
+
+function OnWarpLeave()
+    print("[Terrace] leave")
+    BoussoleStop()
+end
+
+function OnWarpObjectHit(name)
+    print("[Terrace] hit " .. name)
+    if name == "3D\\Garden" then
+        ChangeWarp("3D/Garden.wp")
+    elseif name == "camera" then
+        PuzzlePhotoStart()
+    end
+end
+
+-- The shot's yaw runs 0 to 359: the window may wrap round 0.
+local function offBy(a, b)
+    local d = math.abs(a - b) % 360
+    return math.min(d, 360 - d)
+end
+
+function PuzzlePhotoCoords(yaw, pitch)
+    photoShots = (photoShots or 0) + 1
+    print(string.format("[Terrace] a shot at %d x %.1f", yaw, pitch))
+    if offBy(yaw, lighthouseYaw) <= yawRoom and math.abs(pitch - lighthousePitch) <= pitchRoom then
+        print("[Terrace] the lighthouse is in the picture")
+        lighthousePhotographed = true
+        PuzzlePhotoQuit()
+    end
+end
+
+function PuzzlePhotoExit()
+    print("[Terrace] the camera is put away")
+    cameraPutAway = (cameraPutAway or 0) + 1
+end
+
+function PuzzleBoussoleSkip()
+    print("[Terrace] the compass is put away")
+    compassSkipped = true
+end

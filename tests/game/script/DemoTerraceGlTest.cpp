@@ -1,0 +1,186 @@
+// The terrace played on the demo: reached through the garden's door, it
+// opens the compass, whose needle follows the view and whose rose turns
+// under a drag; the camera on its tripod opens the viewfinder (markers and
+// the bag's button hidden), a shot beside the lighthouse is only counted,
+// a shot of it closes the camera; the rose's angle is in the saved game. A
+// game left during a flash puts the camera away once and takes no shot in
+// the next one.
+#include <cmath>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoObjectClick.h"
+#include "DemoScriptFixture.h"
+#include "puzzles/PuzzleBoussole.h"
+
+namespace {
+
+class DemoTerraceGlTest : public katest::DemoScriptTest
+{
+protected:
+    bool enterTerrace()
+    {
+        play("ChangeWarp('3D/Garden.wp')");
+        if (!until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
+                   60.0))
+            return false;
+        clickMarker("3D\\Terrace");
+        return until([&] { return warp().currentWarpName() == "3D/Terrace.wp" && warp().fadeColorAnim.timer.stopped; },
+                     60.0);
+    }
+
+    bool global(const char* name)
+    {
+        bool value = false;
+        return warp().scriptContext.getGlobalBool(name, value) && value;
+    }
+    double number(const char* name) { return warp().scriptContext.global(name).toDouble(); }
+
+    // The view turned as a player leaves it, one frame drawn.
+    bool look(float yaw, float pitch)
+    {
+        warp().setYaw(yaw);
+        warp().setPitch(pitch);
+        return game->step();
+    }
+    // The garden's door, the view turned to it.
+    bool doorShown()
+    {
+        if (!look(180.0f, 0.0f))
+            return false;
+        KaMarker3* marker = warp().globalWarp.markerByName("3D\\Garden");
+        return marker && marker->button && marker->button->worldVisible();
+    }
+    std::string savedCompass()
+    {
+        warp().saveAs("0.xml");
+        const std::string save = game->saveFile("Profile1/0.xml");
+        const size_t at = save.find("<PuzzleBoussole ");
+        return at == std::string::npos ? "(none)" : save.substr(at, save.find("/>", at) + 2 - at);
+    }
+};
+
+TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed)
+{
+    ASSERT_TRUE(enterTerrace()) << game->log().substr(game->log().size() > 3000 ? game->log().size() - 3000 : 0);
+    PuzzleBoussole& compass = warp().puzzleBoussole;
+    ASSERT_TRUE(compass.isRunning());
+    EXPECT_TRUE(game->shows("needle"));
+    EXPECT_EQ(compass.northAngle, -90);
+    // The player still turns the view, the compass up.
+    EXPECT_TRUE(warp().inGame);
+
+    // The needle turns with the view: a quarter turn right of north when
+    // the view faces west, straight up when it faces the lighthouse.
+    KaILayout* needle = compass.gui.layout("needle");
+    ASSERT_NE(needle, nullptr);
+    for (float yaw : {0.0f, -90.0f}) {
+        SCOPED_TRACE(yaw);
+        ASSERT_TRUE(look(yaw, 0.0f));
+        const KaQuaternion expected = PuzzleBoussole::rotationOf(yaw + 90.0f);
+        EXPECT_NEAR(needle->rotation().z, expected.z, 1e-5f);
+        EXPECT_NEAR(needle->rotation().w, expected.w, 1e-5f);
+    }
+
+    // The rose dragged a quarter turn clockwise, from its top to its right.
+    KaLayout* rose = game->layout("boussole");
+    ASSERT_NE(rose, nullptr);
+    const KaVector2s32 centre = game->centre(rose);
+    const int r = int(rose->size().y / 3.0f);
+    const float yawBefore = warp().yaw;
+    game->moveMouse(centre.x, centre.y - r);
+    game->pressMouse(centre.x, centre.y - r);
+    ASSERT_TRUE(compass.dragging);
+    for (int i = 1; i <= 6; ++i) {
+        const double a = 3.14159265358979 / 2.0 * i / 6.0;
+        game->moveMouse(centre.x + int(std::lround(r * std::sin(a))), centre.y - int(std::lround(r * std::cos(a))));
+    }
+    game->releaseMouse(centre.x + r, centre.y);
+    EXPECT_FALSE(compass.dragging);
+    EXPECT_NEAR(compass.dialAngle, 90, 2);
+    // The press was the rose's, not the view's.
+    EXPECT_EQ(warp().yaw, yawBefore);
+
+    // The camera on its tripod.
+    const double before = number("photoShots");
+    ASSERT_TRUE(doorShown());
+    ASSERT_TRUE(game->shows("inventoryButton"));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "camera", {0.0f, 10.0f, -10.0f}, {-20.0f, -30.0f, -10.0f}));
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->shows("photo"));
+    EXPECT_FALSE(doorShown());
+    EXPECT_FALSE(game->shows("inventoryButton"));
+    EXPECT_FALSE(warp().isScreenFree(false));
+
+    // A shot of the sea: counted, the camera stays.
+    ASSERT_TRUE(look(-20.0f, 0.0f));
+    ASSERT_TRUE(game->click("photo"));
+    EXPECT_TRUE(game->shows("flash"));
+    ASSERT_TRUE(game->run(400000));
+    EXPECT_FALSE(game->shows("flash"));
+    EXPECT_EQ(number("photoShots"), before + 1);
+    EXPECT_FALSE(global("lighthousePhotographed"));
+    EXPECT_TRUE(game->shows("photo"));
+    EXPECT_NE(game->log().find("[Terrace] a shot at 340 x 0.0"), std::string::npos);
+
+    // The lighthouse, the compass still up: the camera is put away after.
+    ASSERT_TRUE(look(-88.0f, 6.0f));
+    ASSERT_TRUE(game->click("photo"));
+    ASSERT_TRUE(game->run(400000));
+    EXPECT_TRUE(global("lighthousePhotographed"));
+    EXPECT_EQ(number("cameraPutAway"), 1.0);
+    EXPECT_FALSE(warp().puzzlePhoto.isRunning());
+    // The markers back as the option has them.
+    EXPECT_EQ(doorShown(), app().options().markers);
+    EXPECT_TRUE(game->shows("inventoryButton"));
+    EXPECT_TRUE(compass.isRunning());
+
+    // The rose's angle is saved, and the compass goes with the terrace.
+    const std::string saved = savedCompass();
+    EXPECT_NE(saved.find("angle=\"" + std::to_string(compass.dialAngle) + "\""), std::string::npos) << saved;
+    play("ChangeWarp('3D/Garden.wp')");
+    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
+                      60.0));
+    EXPECT_FALSE(compass.isRunning());
+    EXPECT_FALSE(game->shows("needle"));
+    EXPECT_TRUE(warp().isScreenFree(false));
+}
+
+TEST_F(DemoTerraceGlTest, AGameLeftDuringAFlashPutsTheCameraAwayOnceAndTakesNoShotInTheNext)
+{
+    ASSERT_TRUE(enterTerrace());
+    play("PuzzlePhotoStart() PuzzlePhotoQuit()");
+    ASSERT_TRUE(warp().puzzlePhoto.isRunning());
+    // Asked while aiming, the camera waits for its shot.
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_TRUE(warp().puzzlePhoto.isRunning());
+    // Up already: a second start is only logged.
+    const std::string again = script("PuzzlePhotoStart()");
+    EXPECT_NE(again.find("[PuzzlePhoto] enter - the viewfinder is up already\n"), std::string::npos) << again;
+    ASSERT_TRUE(game->click("photo"));
+    ASSERT_TRUE(game->run(100000));
+    const size_t before = game->log().size();
+    warp().unloadInGameGui();
+    const std::string left = game->log().substr(before);
+    EXPECT_NE(left.find("[Terrace] the camera is put away"), std::string::npos) << left;
+    EXPECT_EQ(left.find("[Terrace] the camera is put away"), left.rfind("[Terrace] the camera is put away"));
+    EXPECT_EQ(left.find("[Terrace] a shot"), std::string::npos) << left;
+    EXPECT_FALSE(warp().puzzlePhoto.isRunning());
+    EXPECT_FALSE(warp().puzzleBoussole.isRunning());
+
+    // The next game: a compass that is closed, at 0, and a camera that
+    // shoots only when told.
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    EXPECT_EQ(warp().puzzleBoussole.dialAngle, 0);
+    EXPECT_FALSE(warp().puzzleBoussole.visible());
+    ASSERT_TRUE(warp().load("none.xml"));
+    ASSERT_TRUE(enterTerrace());
+    const size_t next = game->log().size();
+    play("PuzzlePhotoStart()");
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(game->log().find("[Terrace] a shot", next), std::string::npos);
+    EXPECT_TRUE(warp().puzzlePhoto.isRunning());
+    EXPECT_NE(savedCompass().find("angle=\"0\""), std::string::npos);
+}
+
+} // namespace
