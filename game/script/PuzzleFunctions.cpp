@@ -137,6 +137,8 @@ void PuzzleBibliothequeStart()
 int PuzzleBibliothequeStartBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleBibliothequeStart", PuzzleBibliothequeStart);
+}
+
 void BoussoleStart()
 {
     Application::instance()->gameWarp().puzzleBoussole.enter();
