@@ -58,6 +58,8 @@ void InspectionPuzzle::teardown()
     KaInputMgr::instance()->onMovePrioritySignal().remove(this, &InspectionPuzzle::onMouseMove, kMovePriority);
     notify.onStopLineFinished.remove(this, &InspectionPuzzle::onVictoryLineFinished);
     notify.clear();
+    // "text" goes with the GUI; a line still speaking ends unseen.
+    notify.listener = nullptr;
     ownTeardown();
 }
 

@@ -127,7 +127,7 @@ protected:
     // queue on "text" and the opening line "help0" (pending, silent).
     void bindWidgets() final;
     // The move signal and the closing-line listener left, the queue
-    // cleared, then ownTeardown.
+    // cleared and its text layout forgotten, then ownTeardown.
     void teardown() final;
 
     virtual void bindOwnWidgets() {}

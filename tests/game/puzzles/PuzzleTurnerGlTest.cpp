@@ -420,6 +420,8 @@ TEST_F(PuzzleTurnerGlTest, QuitStoresTheTimeWithoutAScriptCallAndSkipCallsSkip)
     EXPECT_EQ(turner->playedTime, 2);
     EXPECT_EQ(std::string(turner->foundIdsText().c_str()), "1142:");
     EXPECT_TRUE(turner->clues.size() == 0);
+    // The hint's text layout went with the screen.
+    EXPECT_EQ(turner->notify.listener, nullptr);
     // The move signal is left with the screen.
     quietly([&] { moveTo(10, 10); });
 
