@@ -375,7 +375,7 @@ TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheir
             const float dz = k.z - 2.0f;
             const float expected = c.orthographic ? dz * dz : c.sign * (k.x * k.x + k.y * k.y + dz * dz);
             EXPECT_FLOAT_EQ(p.depthKey, expected) << "type " << c.type << " record " << r;
-            EXPECT_EQ(p.firstVertex, 3 * r);
+            EXPECT_EQ(p.firstIndex, 3 * r);
             EXPECT_EQ(p.indexCount, 3u);
             EXPECT_TRUE(p.modelView == KaMatrix4x4());
             EXPECT_TRUE(p.drawable);
@@ -383,13 +383,18 @@ TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheir
             EXPECT_TRUE(p.material == m);
             EXPECT_TRUE(p.camera == view(c.type, 2.0f));
         }
-        // The corners are moved now; without vertex colours each takes the
+        // The vertices are moved now, each queued once and named by the
+        // corners that share it; without vertex colours each takes the
         // material's diffuse colour.
+        ASSERT_EQ(renderer->transparentVertexCount(), 4u);
+        const uint32_t* corners = renderer->transparentIndices();
+        const uint32_t expectedCorners[6] = {0, 1, 2, 1, 3, 2};
+        EXPECT_TRUE(std::equal(corners, corners + 6, expectedCorners));
         const KaVector3f32* v = renderer->transparentVertices();
         EXPECT_TRUE(v[0] == KaVector3f32(1, 0, 5));
-        EXPECT_TRUE(v[4] == KaVector3f32(4, 3, 8));
-        EXPECT_TRUE(renderer->transparentNormals()[5] == KaVector3f32(0, 0, 1));
-        for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(v[3] == KaVector3f32(4, 3, 8));
+        EXPECT_TRUE(renderer->transparentNormals()[2] == KaVector3f32(0, 0, 1));
+        for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(renderer->transparentColors()[i] == m.diffuse) << i;
         renderer->resetState();
     }
