@@ -450,7 +450,7 @@ bool sameColor(const KaColor& a, const KaColor& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
+inline bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
 {
     static_assert(sizeof(KaColor) == 4, "a colour is its four bytes");
     return sameColor(a.diffuse, b.diffuse) && sameColor(a.ambient, b.ambient) && sameColor(a.specular, b.specular) &&
