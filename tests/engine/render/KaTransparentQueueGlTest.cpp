@@ -426,6 +426,62 @@ TEST_F(KaTransparentQueueGlTest, ARangeRecordKeepsModelSpaceAndTheMatrix)
     EXPECT_TRUE(renderer->transparentVertices()[0] == KaVector3f32(-1, -1, 0));
 }
 
+// A part queues each vertex it spans once and its corners name them,
+// unless it uses few of the vertices it spans: then each corner is an entry
+// of its own. Either way a corner beyond the arrays reads the origin and the
+// material's colour, and a call's entries follow those queued before.
+TEST_F(KaTransparentQueueGlTest, APartQueuesTheVerticesItSpansOnceOrEachCornerWhenItUsesFew)
+{
+    Geometry g;
+    addSquare(g, 0, 0, 0, 1, KaColor(10, 20, 30, 40));
+    addSquare(g, 5, 5, 1, 1, KaColor(50, 60, 70, 80));
+    g.colors[5] = KaColor(1, 2, 3, 4);
+    KaMaterial m;
+    m.diffuse = KaColor(200, 100, 50, 128);
+    g.materials = {m};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint16_t> indices;
+        unsigned first;
+        unsigned count;
+        unsigned entries;
+    };
+    const Case cases[] = {
+        {"a whole square", {0, 1, 2, 0, 2, 3}, 0, 0, 4},
+        {"a triangle spanning the two squares", {0, 1, 2, 0, 5, 7}, 1, 1, 3},
+        {"a corner beyond the arrays among spanned ones", {4, 5, 8, 5, 6, 7}, 0, 0, 5},
+        {"a corner far beyond the arrays", {0, 1, 12}, 0, 0, 3},
+    };
+    renderer->setCurrentCamera(view());
+    renderer->loadIdentity();
+    renderer->translate(1, 2, 3);
+    for (const Case& c : cases) {
+        g.indices = c.indices;
+        const unsigned base = renderer->transparentVertexCount();
+        const unsigned firstCorner = 3 * renderer->transparentTriangleCount();
+        renderer->addTransparentMesh(g.source(), c.first, c.count, 0);
+        ASSERT_EQ(renderer->transparentVertexCount(), base + c.entries) << c.what;
+        const unsigned cornerCount = 3 * renderer->transparentTriangleCount() - firstCorner;
+        ASSERT_EQ(cornerCount, c.indices.size() - 3 * c.first) << c.what;
+        for (unsigned k = 0; k < cornerCount; ++k) {
+            const uint32_t entry = renderer->transparentIndices()[firstCorner + k];
+            ASSERT_GE(entry, base) << c.what;
+            ASSERT_LT(entry, base + c.entries) << c.what;
+            const unsigned i = c.indices[3 * c.first + k];
+            const KaVector3f32 v = i < g.vertices.size() ? g.vertices[i] : KaVector3f32();
+            EXPECT_TRUE(renderer->transparentVertices()[entry] == v + KaVector3f32(1, 2, 3)) << c.what << " " << k;
+            EXPECT_TRUE(renderer->transparentColors()[entry] == (i < g.colors.size() ? g.colors[i] : m.diffuse))
+                << c.what << " " << k;
+        }
+    }
+    // The per-triangle records name their own corners.
+    for (unsigned r = 0; r < renderer->transparentRecordCount(); ++r) {
+        EXPECT_EQ(renderer->transparentRecord(r).firstIndex, 3 * r);
+        EXPECT_EQ(renderer->transparentRecord(r).indexCount, 3u);
+    }
+}
+
 TEST_F(KaTransparentQueueGlTest, WhatQueuesNothing)
 {
     Geometry g;
