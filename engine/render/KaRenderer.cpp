@@ -114,6 +114,7 @@ KaRenderer::KaRenderer()
       m_triangleCount(0),
       m_vertexCount(0),
       m_runCount(0),
+      m_copyTexCoords(false),
       m_viewSerial(0),
       m_lastStateViewSerial(0),
       m_transparentDrawCount(0),
@@ -797,58 +798,99 @@ void KaRenderer::mergeTransparentMeshes()
     const unsigned int n = m_recordCount;
     if (n == 0 || !m_drawingOrder)
         return;
-    reserveQueue(m_drawIndices, 3u * m_triangleCount);
+    const unsigned int cornerTotal = 3u * m_triangleCount;
+    if (m_drawVertices.size < cornerTotal) {
+        reserveQueue(m_drawVertices, cornerTotal);
+        reserveQueue(m_drawNormals, cornerTotal);
+        reserveQueue(m_drawTexCoords, cornerTotal);
+        reserveQueue(m_drawColors, cornerTotal);
+    }
+    reserveQueue(m_drawIndices, cornerTotal);
     reserveQueue(m_transparentRuns, n);
 
     const TransparentMeshState* states = m_transparentStates.data;
     const QueuedRecord* sorted = m_drawingOrder;
     const uint32_t* queued = m_transparentIndices.data;
+    const KaVector3f32* vertices = m_transparentVertices.data;
+    const KaVector3f32* normals = m_transparentNormals.data;
+    const KaVector2f32* texCoords = m_transparentTexCoords.data;
+    const KaColor* colors = m_transparentColors.data;
+    KaVector3f32* drawVertices = m_drawVertices.data;
+    KaVector3f32* drawNormals = m_drawNormals.data;
+    KaVector2f32* drawTexCoords = m_drawTexCoords.data;
+    KaColor* drawColors = m_drawColors.data;
     uint32_t* indices = m_drawIndices.data;
     Run* runs = m_transparentRuns.data;
+    const bool withTexCoords = m_copyTexCoords;
 
     uint32_t runState = sorted[0].state;
-    unsigned int runStart = 0;
+    // Equal materials are equally lit, so the normals of a run were all
+    // kept or none.
+    bool withNormals = states[runState].material.lighting;
+    Run run = Run{runState, 0, 0, 0, 0};
     unsigned int index = 0;
-    // The vertices the run's corners name lie between these.
-    uint32_t lowest = 0xFFFFFFFFu;
-    uint32_t highest = 0;
-    // In drawing order the records' corners lie all over the queue: those
-    // of a few records ahead are asked for early.
+    uint32_t vertex = 0;
+    // The queued vertices of the triangle laid out last in this run and
+    // their entries. Neighbours in the drawing order, such as the two
+    // triangles of a quad, share their edge's entries.
+    uint32_t lastQueued[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t lastEntry[3] = {0, 0, 0};
+    // In drawing order the records' corners lie all over the queue: the
+    // corners of records far ahead are asked for early, and the vertices
+    // of nearer ones once their corners are at hand.
     const unsigned int ahead = 8;
     for (unsigned int k = 0; k < n; ++k) {
-        if (k + ahead < n)
-            __builtin_prefetch(&queued[sorted[k + ahead].firstIndex]);
+        if (k + 2u * ahead < n)
+            __builtin_prefetch(&queued[sorted[k + 2u * ahead].firstIndex]);
+        if (k + ahead < n) {
+            const uint32_t q = queued[sorted[k + ahead].firstIndex];
+            __builtin_prefetch(&vertices[q]);
+            __builtin_prefetch(&colors[q]);
+        }
         const QueuedRecord& r = sorted[k];
         // Calls queued apart may still have equal states.
         if (r.state != runState && states[r.state] != states[runState]) {
-            runs[m_runCount++] = Run{runState, runStart, index - runStart, lowest, highest};
+            run.indexCount = index - run.firstIndex;
+            run.lastVertex = vertex - 1u;
+            runs[m_runCount++] = run;
             runState = r.state;
-            runStart = index;
-            lowest = 0xFFFFFFFFu;
-            highest = 0;
+            withNormals = states[runState].material.lighting;
+            run = Run{runState, index, 0, vertex, 0};
+            lastQueued[0] = lastQueued[1] = lastQueued[2] = 0xFFFFFFFFu;
         }
         const uint32_t* from = queued + r.firstIndex;
-        if (r.indexCount == 3u) {
-            // A triangle of its own, most of what is queued.
-            const uint32_t a = from[0], b = from[1], c = from[2];
-            indices[index] = a;
-            indices[index + 1u] = b;
-            indices[index + 2u] = c;
-            index += 3u;
-            const uint32_t low = std::min(a, std::min(b, c));
-            const uint32_t high = std::max(a, std::max(b, c));
-            lowest = low < lowest ? low : lowest;
-            highest = high > highest ? high : highest;
-            continue;
-        }
-        for (unsigned int c = 0; c < r.indexCount; ++c) {
-            const uint32_t v = from[c];
-            lowest = v < lowest ? v : lowest;
-            highest = v > highest ? v : highest;
-            indices[index++] = v;
+        for (unsigned int t = 0; t < r.indexCount; t += 3u) {
+            uint32_t made[3];
+            for (unsigned int c = 0; c < 3u; ++c) {
+                const uint32_t q = from[t + c];
+                uint32_t d;
+                if (q == lastQueued[0]) {
+                    d = lastEntry[0];
+                } else if (q == lastQueued[1]) {
+                    d = lastEntry[1];
+                } else if (q == lastQueued[2]) {
+                    d = lastEntry[2];
+                } else {
+                    d = vertex++;
+                    drawVertices[d] = vertices[q];
+                    drawColors[d] = colors[q];
+                    if (withNormals)
+                        drawNormals[d] = normals[q];
+                    if (withTexCoords)
+                        drawTexCoords[d] = texCoords[q];
+                }
+                made[c] = d;
+                indices[index++] = d;
+            }
+            for (unsigned int c = 0; c < 3u; ++c) {
+                lastQueued[c] = from[t + c];
+                lastEntry[c] = made[c];
+            }
         }
     }
-    runs[m_runCount++] = Run{runState, runStart, index - runStart, lowest, highest};
+    run.indexCount = index - run.firstIndex;
+    run.lastVertex = vertex - 1u;
+    runs[m_runCount++] = run;
 }
 
 void KaRenderer::renderTransparentMeshes()
@@ -861,15 +903,21 @@ void KaRenderer::renderTransparentMeshes()
     glDepthMask(GL_FALSE);
 
     sortTransparentRecords();
-    mergeTransparentMeshes();
-    // Texture coordinates count only with texturing on: when it is on
-    // already, or a material turns it on.
+    // Texture coordinates count only with texturing on: they are copied
+    // when it is on already or some material may turn it on (generated
+    // coordinates leave it on).
     bool textured = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    m_copyTexCoords = textured;
+    for (unsigned int k = 0; k < m_transparentStates.size; ++k) {
+        const KaMaterial& material = m_transparentStates.data[k].material;
+        m_copyTexCoords = m_copyTexCoords || material.texture || material.textureGeneration;
+    }
+    mergeTransparentMeshes();
 
-    glVertexPointer(3, GL_FLOAT, 12, m_transparentVertices.data);
-    glNormalPointer(GL_FLOAT, 12, m_transparentNormals.data);
-    glTexCoordPointer(2, GL_FLOAT, 8, m_transparentTexCoords.data);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_transparentColors.data);
+    glVertexPointer(3, GL_FLOAT, 12, m_drawVertices.data);
+    glNormalPointer(GL_FLOAT, 12, m_drawNormals.data);
+    glTexCoordPointer(2, GL_FLOAT, 8, m_drawTexCoords.data);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_drawColors.data);
     glEnableClientState(GL_VERTEX_ARRAY);
     // The other arrays are on only while what is drawn reads them.
     bool colorArray = true;

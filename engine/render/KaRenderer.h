@@ -180,9 +180,9 @@ public:
                             unsigned int count, int material, const KaMatrix4x4* modelView = nullptr);
     // End of a frame: sorts the queue by depth key, merges neighbours with
     // the same state and draws it with depth writes off; then empties it.
-    // Each run of records with one state is one draw of the queued vertices;
-    // viewport and projection are loaded when the camera view changes, the
-    // matrix when it changes, the material when it differs.
+    // Each run of records with one state is one draw over vertices of its
+    // own; viewport and projection are loaded when the camera view changes,
+    // the matrix when it changes, the material when it differs.
     void renderTransparentMeshes();
     // 1 when a's key is greater, 0 when equal, -1 when smaller. A NaN key
     // counts as greater than every number and equal to another NaN, so the
@@ -190,8 +190,8 @@ public:
     static int compareTransparentMeshes(const TransparentMeshProperties& a,
                                         const TransparentMeshProperties& b);
     // Groups the sorted records into runs that share their state and lays
-    // their corners' numbers out in drawing order, a run one stretch of them
-    // drawn by one call (run by renderTransparentMeshes after sorting).
+    // their vertices out in drawing order, a run one stretch of them drawn
+    // by one call (run by renderTransparentMeshes after sorting).
     void mergeTransparentMeshes();
     // The queue as it stands (records in queue order until it is drawn).
     unsigned int transparentRecordCount() const { return m_recordCount; }
@@ -273,8 +273,8 @@ private:
         uint32_t state;
     };
     // Records next to each other in the drawing order that share a state,
-    // drawn as one: indexCount numbers from firstIndex of the drawing order,
-    // which name queued vertices firstVertex .. lastVertex.
+    // drawn as one: indexCount corners from firstIndex of the drawing order,
+    // which name entries firstVertex .. lastVertex of the drawing arrays.
     struct Run
     {
         uint32_t state;
@@ -309,8 +309,7 @@ private:
     KaArrayImplementation<TransparentMeshState> m_transparentStates;
     // In queue order until the queue is drawn, when they are sorted.
     KaArrayImplementation<QueuedRecord> m_transparentRecords;
-    // The queued vertices, drawn from where they were queued: a run's
-    // corners name them in drawing order.
+    // The queued vertices, in queue order.
     KaArrayImplementation<KaVector3f32> m_transparentVertices;
     KaArrayImplementation<KaVector3f32> m_transparentNormals;
     KaArrayImplementation<KaVector2f32> m_transparentTexCoords;
@@ -324,12 +323,22 @@ private:
     // left them; null until the queue is sorted.
     const QueuedRecord* m_drawingOrder;
     KaArrayImplementation<Run> m_transparentRuns;
-    // The corners' numbers again, in drawing order.
+    // The vertices again, as OpenGL reads them: in drawing order, so that
+    // the draw reads them in turn rather than from all over the queue. A
+    // corner that names a vertex of the triangle before takes its entry.
+    KaArrayImplementation<KaVector3f32> m_drawVertices;
+    KaArrayImplementation<KaVector3f32> m_drawNormals;
+    KaArrayImplementation<KaVector2f32> m_drawTexCoords;
+    KaArrayImplementation<KaColor> m_drawColors;
+    // The corners in drawing order: entries of the drawing arrays.
     KaArrayImplementation<uint32_t> m_drawIndices;
     unsigned int m_recordCount;
     unsigned int m_triangleCount;
     unsigned int m_vertexCount;
     unsigned int m_runCount;
+    // Whether the merge copies texture coordinates: only when texturing
+    // may be on while the queue is drawn.
+    bool m_copyTexCoords;
     // Counts the changes of camera and scissor, so that a call queued while
     // neither changed takes the state of the call before without comparing
     // them: the count when that state was taken.
