@@ -190,8 +190,8 @@ public:
     static int compareTransparentMeshes(const TransparentMeshProperties& a,
                                         const TransparentMeshProperties& b);
     // Groups the sorted records into runs that share their state and lays
-    // their vertices out in drawing order, a run one stretch of them drawn
-    // by one call (run by renderTransparentMeshes after sorting).
+    // their vertices out in drawing order, a run one stretch of them drawn by
+    // one call (run by renderTransparentMeshes after sorting).
     void mergeTransparentMeshes();
     // The queue as it stands (records in queue order until it is drawn).
     unsigned int transparentRecordCount() const { return m_recordCount; }
