@@ -7,7 +7,7 @@
 // sorting, merging and submitting); "frame" adds glFinish, so it also holds
 // the rasterisation, which is the same for both.
 //
-//   transparent_queue_bench [rounds, default 15]
+//   transparent_queue_bench [rounds, default 15] [N, default 1000, 10000 and 100000]
 //
 // Needs an OpenGL context: SDL's offscreen driver (Mesa) unless
 // SDL_VIDEODRIVER says otherwise.
@@ -182,7 +182,11 @@ int main(int argc, char** argv)
                 rounds);
     std::printf("%8s  %10s %10s %7s   %10s %10s %7s\n", "N", "queue cpu", "bare cpu", "ratio", "queue frame",
                 "bare frame", "ratio");
-    for (int n : {1000, 10000, 100000}) {
+    std::vector<int> sizes = {1000, 10000, 100000};
+    // One size alone, for a profiler.
+    if (argc > 2 && std::atoi(argv[2]) > 0)
+        sizes = {std::atoi(argv[2])};
+    for (int n : sizes) {
         Scene scene(n);
         // Warm up: storage grown, code paged in.
         ours(scene, *camera);

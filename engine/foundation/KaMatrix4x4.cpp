@@ -109,17 +109,31 @@ KaMatrix4x4 KaMatrix4x4::fromTranslationRotationScale(const KaVector3f32& t, con
                                                       const KaVector3f32& s)
 {
     // The product translate * rotate * scale written out: the rotation's
-    // columns scaled, the translation beside them. Same values as the three
-    // products, without their 192 multiplications.
-    KaMatrix4x4 out = r.toMatrix();
+    // columns as KaQuaternion::toMatrix makes them, each rounded and then
+    // scaled, the translation beside them. Same values as the three
+    // products, without their 192 multiplications; a node's matrix is made
+    // every time it is drawn.
+    const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+    const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+    const float xw = r.x * r.w, yw = r.y * r.w, zw = r.z * r.w;
+    KaMatrix4x4 out;
     float* m = out.m;
-    const float factor[3] = {s.x, s.y, s.z};
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            m[4 * c + row] *= factor[c];
+    m[0] = (1.0f - 2.0f * (yy + zz)) * s.x;
+    m[1] = (2.0f * (xy - zw)) * s.x;
+    m[2] = (2.0f * (xz + yw)) * s.x;
+    m[3] = 0.0f;
+    m[4] = (2.0f * (xy + zw)) * s.y;
+    m[5] = (1.0f - 2.0f * (xx + zz)) * s.y;
+    m[6] = (2.0f * (yz - xw)) * s.y;
+    m[7] = 0.0f;
+    m[8] = (2.0f * (xz - yw)) * s.z;
+    m[9] = (2.0f * (yz + xw)) * s.z;
+    m[10] = (1.0f - 2.0f * (xx + yy)) * s.z;
+    m[11] = 0.0f;
     m[12] = t.x;
     m[13] = t.y;
     m[14] = t.z;
+    m[15] = 1.0f;
     return out;
 }
 

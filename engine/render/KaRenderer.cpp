@@ -112,6 +112,7 @@ KaRenderer::KaRenderer()
       m_drawingOrder(nullptr),
       m_recordCount(0),
       m_triangleCount(0),
+      m_vertexCount(0),
       m_runCount(0),
       m_copyTexCoords(false),
       m_viewSerial(0),
@@ -394,8 +395,9 @@ KaVector3f32 centroid(const KaVector3f32& a, const KaVector3f32& b, const KaVect
     return KaVector3f32((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
 }
 
-// Largest number of queued vertices: their numbers, and the byte sizes of
-// the arrays, must stay within 32 bits.
+// Largest number of queued corners: their numbers, and the byte sizes of
+// the arrays, must stay within 32 bits. There are never more queued
+// vertices than corners.
 const unsigned int maxQueuedVertices = 0x0FFFFFFFu;
 
 // Whether the triangles first .. first + count - 1 leave every pixel as it
@@ -423,20 +425,38 @@ uint32_t sortableKey(float key)
 {
     if (std::isnan(key))
         return 0xFFFFFFFFu;
-    if (key == 0.0f)
-        key = 0.0f;
+    // -0 + 0 is +0; every other number stays as it is.
+    key += 0.0f;
     uint32_t bits = 0;
     std::memcpy(&bits, &key, sizeof bits);
-    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    // Negative numbers: every bit flipped; others: the sign bit set.
+    return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
 }
 
+// The key a sortable number was made from (+0 for -0, a NaN for any NaN).
+float keyOfSortable(uint32_t sortable)
+{
+    const uint32_t bits = (sortable & 0x80000000u) ? (sortable & 0x7FFFFFFFu) : ~sortable;
+    float key = 0.0f;
+    std::memcpy(&key, &bits, sizeof key);
+    return key;
+}
 
 // Whether a call may take the state of the call before: everything drawing
 // reads must match, the switch and the texture object that KaMaterial
-// equality leaves aside included.
-bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
+// equality leaves aside included. The same texture object has the same
+// name, so this is KaMaterial equality and more, without its call.
+bool sameColor(const KaColor& a, const KaColor& b)
 {
-    return a == b && a.textureGeneration == b.textureGeneration && a.texture.get() == b.texture.get();
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
+{
+    static_assert(sizeof(KaColor) == 4, "a colour is its four bytes");
+    return sameColor(a.diffuse, b.diffuse) && sameColor(a.ambient, b.ambient) && sameColor(a.specular, b.specular) &&
+           sameColor(a.emission, b.emission) && a.texture.get() == b.texture.get() && a.mode == b.mode &&
+           a.lighting == b.lighting && a.textureGeneration == b.textureGeneration && a.shininess == b.shininess;
 }
 
 // Turns a client array on or off when it is not so already.
@@ -474,6 +494,7 @@ void KaRenderer::emptyTransparentQueue()
 {
     m_recordCount = 0;
     m_triangleCount = 0;
+    m_vertexCount = 0;
     m_runCount = 0;
     m_drawingOrder = nullptr;
     // Releases the cameras' copies and the textures; the room stays for the
@@ -500,25 +521,38 @@ KaRenderer::TransparentMeshProperties KaRenderer::transparentRecord(unsigned int
     const QueuedRecord& r = m_transparentRecords.data[i];
     TransparentMeshProperties p;
     static_cast<TransparentMeshState&>(p) = m_transparentStates.data[r.state];
-    p.firstVertex = r.firstVertex;
-    p.indexCount = r.vertexCount;
-    p.depthKey = r.depthKey;
+    p.firstIndex = r.firstIndex;
+    p.indexCount = r.indexCount;
+    p.depthKey = keyOfSortable(r.key);
     return p;
 }
 
-unsigned int KaRenderer::transparentState(const KaMaterial& material, const KaMatrix4x4& modelView,
-                                          int textureEnvMode, bool hasVertexColors)
+inline unsigned int KaRenderer::transparentState(const KaMaterial& material, const KaMatrix4x4& modelView,
+                                                 int textureEnvMode, bool hasVertexColors)
+{
+    const unsigned int n = m_transparentStates.size;
+    if (n) {
+        const TransparentMeshState& last = m_transparentStates.data[n - 1];
+        // Camera and scissor are the last state's when neither was set since.
+        if (m_viewSerial == m_lastStateViewSerial && last.textureEnvMode == textureEnvMode &&
+            last.hasVertexColors == hasVertexColors && sameMaterial(last.material, material) &&
+            last.modelView == modelView)
+            return n - 1;
+    }
+    return newTransparentState(material, modelView, textureEnvMode, hasVertexColors);
+}
+
+unsigned int KaRenderer::newTransparentState(const KaMaterial& material, const KaMatrix4x4& modelView,
+                                             int textureEnvMode, bool hasVertexColors)
 {
     const int rect[4] = {m_scissorRect.x, m_scissorRect.y, m_scissorRect.width, m_scissorRect.height};
     const unsigned int n = m_transparentStates.size;
     if (n) {
         const TransparentMeshState& last = m_transparentStates.data[n - 1];
-        // Camera and scissor are the last state's when neither was set since.
-        const bool sameView = m_viewSerial == m_lastStateViewSerial ||
-                              (last.scissorEnabled == m_scissorEnabled &&
-                               std::memcmp(last.scissorRect, rect, sizeof rect) == 0 && last.camera == m_currentCamera);
-        if (sameView && last.textureEnvMode == textureEnvMode && last.hasVertexColors == hasVertexColors &&
-            last.modelView == modelView && sameMaterial(last.material, material)) {
+        if (last.scissorEnabled == m_scissorEnabled && std::memcmp(last.scissorRect, rect, sizeof rect) == 0 &&
+            last.camera == m_currentCamera && last.textureEnvMode == textureEnvMode &&
+            last.hasVertexColors == hasVertexColors && sameMaterial(last.material, material) &&
+            last.modelView == modelView) {
             m_lastStateViewSerial = m_viewSerial;
             return n - 1;
         }
@@ -599,53 +633,113 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     const KaMatrix4x4& m = modelView ? *modelView : m_matrixStacks[1].top();
     const uint32_t state = transparentState(mat, perTriangle ? identity : m, mesh.textureEnvMode, hasColors);
 
-    const unsigned int base = 3u * m_triangleCount;
-    const unsigned int vertexTotal = base + 3u * count;
+    // The part's corners: three a triangle, or a strip's sliding three.
+    const uint16_t* corners = mesh.indices + (strip ? first : 3u * first);
+    const unsigned int cornerCount = strip ? count + 2u : 3u * count;
+    unsigned int lowest = corners[0];
+    unsigned int highest = corners[0];
+    for (unsigned int k = 1; k < cornerCount; ++k) {
+        const unsigned int i = corners[k];
+        lowest = i < lowest ? i : lowest;
+        highest = i > highest ? i : highest;
+    }
+    // Every vertex the part spans is queued once, and a corner names it,
+    // unless the part uses few of them: then each corner is an entry.
+    const unsigned int indexCount = 3u * count;
+    const bool spanned = highest - lowest < indexCount;
+    const unsigned int entryCount = spanned ? highest - lowest + 1u : indexCount;
+
+    const unsigned int vertexBase = m_vertexCount;
+    const unsigned int indexBase = 3u * m_triangleCount;
+    const unsigned int vertexTotal = vertexBase + entryCount;
     const unsigned int recordTotal = m_recordCount + (perTriangle ? count : 1u);
-    reserveQueue(m_transparentVertices, vertexTotal);
-    reserveQueue(m_transparentNormals, vertexTotal);
-    reserveQueue(m_transparentTexCoords, vertexTotal);
-    reserveQueue(m_transparentColors, vertexTotal);
+    // The four vertex arrays grow together: one size stands for all.
+    if (m_transparentVertices.size < vertexTotal) {
+        reserveQueue(m_transparentVertices, vertexTotal);
+        reserveQueue(m_transparentNormals, vertexTotal);
+        reserveQueue(m_transparentTexCoords, vertexTotal);
+        reserveQueue(m_transparentColors, vertexTotal);
+    }
+    reserveQueue(m_transparentIndices, indexBase + indexCount);
     reserveQueue(m_transparentRecords, recordTotal);
 
-    KaVector3f32* vertices = m_transparentVertices.data + base;
-    KaVector3f32* normals = m_transparentNormals.data + base;
-    KaVector2f32* texCoords = m_transparentTexCoords.data + base;
-    KaColor* colors = m_transparentColors.data + base;
+    uint32_t* indices = m_transparentIndices.data + indexBase;
+    if (spanned) {
+        const uint32_t shift = vertexBase - lowest;
+        for (unsigned int j = 0; j < count; ++j) {
+            const uint16_t* t = corners + (strip ? j : 3u * j);
+            indices[3u * j] = t[0] + shift;
+            indices[3u * j + 1u] = t[1] + shift;
+            indices[3u * j + 2u] = t[2] + shift;
+        }
+    } else {
+        for (unsigned int k = 0; k < indexCount; ++k)
+            indices[k] = vertexBase + k;
+    }
+
+    // Entry e holds the mesh's vertex at(e). Each array is filled on its
+    // own: a part that spans vertices all of whose entries the mesh holds
+    // is read straight through.
+    auto at = [&](unsigned int e) { return spanned ? lowest + e : unsigned(corners[strip ? e / 3u + e % 3u : e]); };
     const KaVector3f32 none;
-    for (unsigned int j = 0; j < count; ++j) {
-        const unsigned int t = first + j;
-        const uint16_t* corners = mesh.indices + (strip ? t : 3u * t);
-        for (unsigned int c = 0; c < 3; ++c) {
-            const unsigned int i = corners[c];
-            const unsigned int s = 3u * j + c;
+    KaVector3f32* vertices = m_transparentVertices.data + vertexBase;
+    if (spanned && highest < vertexLimit) {
+        const KaVector3f32* from = mesh.vertices + lowest;
+        if (perTriangle) {
+            for (unsigned int e = 0; e < entryCount; ++e)
+                vertices[e] = m.transformAffine(from[e]);
+        } else {
+            std::memcpy(vertices, from, entryCount * sizeof *vertices);
+        }
+    } else {
+        for (unsigned int e = 0; e < entryCount; ++e) {
+            const unsigned int i = at(e);
             const KaVector3f32& v = i < vertexLimit ? mesh.vertices[i] : none;
-            vertices[s] = perTriangle ? m.transformAffine(v) : v;
-            if (keepNormals) {
-                const KaVector3f32& n = i < normalLimit ? mesh.normals[i] : none;
-                normals[s] = perTriangle ? m.transformDirection(n) : n;
-            }
-            // Without coordinates the entries are left as they are.
-            if (texCoordLimit)
-                texCoords[s] = i < texCoordLimit ? mesh.textureCoords[i] : KaVector2f32();
-            colors[s] = i < colorLimit ? mesh.colors[i] : mat.diffuse;
+            vertices[e] = perTriangle ? m.transformAffine(v) : v;
+        }
+    }
+    if (keepNormals) {
+        KaVector3f32* normals = m_transparentNormals.data + vertexBase;
+        for (unsigned int e = 0; e < entryCount; ++e) {
+            const unsigned int i = at(e);
+            const KaVector3f32& n = i < normalLimit ? mesh.normals[i] : none;
+            normals[e] = perTriangle ? m.transformDirection(n) : n;
+        }
+    }
+    // Without coordinates the entries are left as they are.
+    if (texCoordLimit) {
+        KaVector2f32* texCoords = m_transparentTexCoords.data + vertexBase;
+        for (unsigned int e = 0; e < entryCount; ++e) {
+            const unsigned int i = at(e);
+            texCoords[e] = i < texCoordLimit ? mesh.textureCoords[i] : KaVector2f32();
+        }
+    }
+    KaColor* colors = m_transparentColors.data + vertexBase;
+    if (spanned && highest < colorLimit) {
+        std::memcpy(colors, mesh.colors + lowest, entryCount * sizeof *colors);
+    } else {
+        for (unsigned int e = 0; e < entryCount; ++e) {
+            const unsigned int i = at(e);
+            colors[e] = i < colorLimit ? mesh.colors[i] : mat.diffuse;
         }
     }
 
+    const KaVector3f32* queued = m_transparentVertices.data;
     QueuedRecord* records = m_transparentRecords.data + m_recordCount;
     if (perTriangle) {
         for (unsigned int j = 0; j < count; ++j) {
-            const KaVector3f32* v = vertices + 3u * j;
-            const float key = depthKey(centroid(v[0], v[1], v[2]), nearPlane, projectionType);
-            records[j] = QueuedRecord{key, base + 3u * j, 3u, state};
+            const uint32_t* t = indices + 3u * j;
+            const float key = depthKey(centroid(queued[t[0]], queued[t[1]], queued[t[2]]), nearPlane, projectionType);
+            records[j] = QueuedRecord{sortableKey(key), indexBase + 3u * j, 3u, state};
         }
     } else {
-        const float key = depthKey(centroid(m.transformAffine(vertices[0]), m.transformAffine(vertices[1]),
-                                            m.transformAffine(vertices[2])),
+        const float key = depthKey(centroid(m.transformAffine(queued[indices[0]]), m.transformAffine(queued[indices[1]]),
+                                            m.transformAffine(queued[indices[2]])),
                                    nearPlane, projectionType);
-        records[0] = QueuedRecord{key, base, 3u * count, state};
+        records[0] = QueuedRecord{sortableKey(key), indexBase, indexCount, state};
     }
     m_triangleCount += count;
+    m_vertexCount = vertexTotal;
     m_recordCount = recordTotal;
     // Sorted again when drawn.
     m_drawingOrder = nullptr;
@@ -658,32 +752,32 @@ void KaRenderer::sortTransparentRecords()
     m_drawingOrder = from;
     // Records are sorted themselves, so that the merge reads them in turn.
     // Equal keys stay in queue order: the comparison sort looks at the
-    // first vertex, which grows with it; the radix sort's passes are stable
+    // first corner, which grows with it; the radix sort's passes are stable
     // and start from that order.
     if (n < 512) {
         std::sort(from, from + n, [](const QueuedRecord& a, const QueuedRecord& b) {
-            const uint32_t ka = sortableKey(a.depthKey);
-            const uint32_t kb = sortableKey(b.depthKey);
-            return ka < kb || (ka == kb && a.firstVertex < b.firstVertex);
+            return a.key < b.key || (a.key == b.key && a.firstIndex < b.firstIndex);
         });
         return;
     }
     reserveQueue(m_transparentRecordsSpare, n);
     QueuedRecord* to = m_transparentRecordsSpare.data;
-    // Three passes of 11 bits over the 32-bit key.
-    const unsigned int digits = 2048;
-    unsigned int counts[3][digits] = {};
+    // Four passes of 8 bits over the 32-bit key: small tables, which the
+    // scattering writes stay within the cache with.
+    const unsigned int digits = 256;
+    unsigned int counts[4][digits] = {};
     for (unsigned int k = 0; k < n; ++k) {
-        const uint32_t key = sortableKey(from[k].depthKey);
-        ++counts[0][key & 0x7FFu];
-        ++counts[1][(key >> 11) & 0x7FFu];
-        ++counts[2][key >> 22];
+        const uint32_t key = from[k].key;
+        ++counts[0][key & 0xFFu];
+        ++counts[1][(key >> 8) & 0xFFu];
+        ++counts[2][(key >> 16) & 0xFFu];
+        ++counts[3][key >> 24];
     }
-    for (unsigned int pass = 0; pass < 3; ++pass) {
+    for (unsigned int pass = 0; pass < 4; ++pass) {
         unsigned int* start = counts[pass];
-        const unsigned int shift = 11u * pass;
+        const unsigned int shift = 8u * pass;
         // A digit that is the same in every key orders nothing.
-        if (start[(sortableKey(from[0].depthKey) >> shift) & 0x7FFu] == n)
+        if (start[(from[0].key >> shift) & 0xFFu] == n)
             continue;
         unsigned int offset = 0;
         for (unsigned int d = 0; d < digits; ++d) {
@@ -692,7 +786,7 @@ void KaRenderer::sortTransparentRecords()
             offset += c;
         }
         for (unsigned int k = 0; k < n; ++k)
-            to[start[(sortableKey(from[k].depthKey) >> shift) & 0x7FFu]++] = from[k];
+            to[start[(from[k].key >> shift) & 0xFFu]++] = from[k];
         std::swap(from, to);
     }
     m_drawingOrder = from;
@@ -705,15 +799,18 @@ void KaRenderer::mergeTransparentMeshes()
     if (n == 0 || !m_drawingOrder)
         return;
     const unsigned int cornerTotal = 3u * m_triangleCount;
-    reserveQueue(m_drawVertices, cornerTotal);
-    reserveQueue(m_drawColors, cornerTotal);
-    reserveQueue(m_drawNormals, cornerTotal);
-    reserveQueue(m_drawTexCoords, cornerTotal);
+    if (m_drawVertices.size < cornerTotal) {
+        reserveQueue(m_drawVertices, cornerTotal);
+        reserveQueue(m_drawNormals, cornerTotal);
+        reserveQueue(m_drawTexCoords, cornerTotal);
+        reserveQueue(m_drawColors, cornerTotal);
+    }
     reserveQueue(m_drawIndices, cornerTotal);
     reserveQueue(m_transparentRuns, n);
 
     const TransparentMeshState* states = m_transparentStates.data;
     const QueuedRecord* sorted = m_drawingOrder;
+    const uint32_t* queued = m_transparentIndices.data;
     const KaVector3f32* vertices = m_transparentVertices.data;
     const KaVector3f32* normals = m_transparentNormals.data;
     const KaVector2f32* texCoords = m_transparentTexCoords.data;
@@ -732,28 +829,21 @@ void KaRenderer::mergeTransparentMeshes()
     bool withNormals = states[runState].material.lighting;
     Run run = Run{runState, 0, 0, 0, 0};
     unsigned int index = 0;
-    unsigned int vertex = 0;
-    // The drawing arrays' entries of the triangle laid out last in this run,
-    // and of the one being laid out.
-    uint32_t corners[2][3] = {};
-    uint32_t* last = corners[0];
-    uint32_t* made = corners[1];
-    bool hasLast = false;
-    // A corner that repeats one of the triangle before, attribute for
-    // attribute, is drawn from the same entry: neighbours in the drawing
-    // order, such as the two triangles of a quad, share their edge.
-    auto sameVertex = [&](unsigned int q, uint32_t d) {
-        return std::memcmp(&vertices[q], &drawVertices[d], sizeof *vertices) == 0 &&
-               std::memcmp(&colors[q], &drawColors[d], sizeof *colors) == 0 &&
-               (!withNormals || std::memcmp(&normals[q], &drawNormals[d], sizeof *normals) == 0) &&
-               (!withTexCoords || std::memcmp(&texCoords[q], &drawTexCoords[d], sizeof *texCoords) == 0);
-    };
-    // In drawing order the records' vertices lie all over the queue: those
-    // of a few records ahead are asked for early.
+    uint32_t vertex = 0;
+    // The queued vertices of the triangle laid out last in this run and
+    // their entries. Neighbours in the drawing order, such as the two
+    // triangles of a quad, share their edge's entries.
+    uint32_t lastQueued[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t lastEntry[3] = {0, 0, 0};
+    // In drawing order the records' corners lie all over the queue: the
+    // corners of records far ahead are asked for early, and the vertices
+    // of nearer ones once their corners are at hand.
     const unsigned int ahead = 8;
     for (unsigned int k = 0; k < n; ++k) {
+        if (k + 2u * ahead < n)
+            __builtin_prefetch(&queued[sorted[k + 2u * ahead].firstIndex]);
         if (k + ahead < n) {
-            const unsigned int q = sorted[k + ahead].firstVertex;
+            const uint32_t q = queued[sorted[k + ahead].firstIndex];
             __builtin_prefetch(&vertices[q]);
             __builtin_prefetch(&colors[q]);
         }
@@ -761,38 +851,45 @@ void KaRenderer::mergeTransparentMeshes()
         // Calls queued apart may still have equal states.
         if (r.state != runState && states[r.state] != states[runState]) {
             run.indexCount = index - run.firstIndex;
-            run.vertexCount = vertex - run.firstVertex;
+            run.lastVertex = vertex - 1u;
             runs[m_runCount++] = run;
             runState = r.state;
             withNormals = states[runState].material.lighting;
             run = Run{runState, index, 0, vertex, 0};
-            hasLast = false;
+            lastQueued[0] = lastQueued[1] = lastQueued[2] = 0xFFFFFFFFu;
         }
-        for (unsigned int s = r.firstVertex, end = r.firstVertex + r.vertexCount; s < end; s += 3) {
-            for (unsigned int c = 0; c < 3; ++c) {
-                const unsigned int q = s + c;
-                unsigned int m = 0;
-                while (hasLast && m < 3 && !sameVertex(q, last[m]))
-                    ++m;
-                if (hasLast && m < 3) {
-                    made[c] = last[m];
+        const uint32_t* from = queued + r.firstIndex;
+        for (unsigned int t = 0; t < r.indexCount; t += 3u) {
+            uint32_t made[3];
+            for (unsigned int c = 0; c < 3u; ++c) {
+                const uint32_t q = from[t + c];
+                uint32_t d;
+                if (q == lastQueued[0]) {
+                    d = lastEntry[0];
+                } else if (q == lastQueued[1]) {
+                    d = lastEntry[1];
+                } else if (q == lastQueued[2]) {
+                    d = lastEntry[2];
                 } else {
-                    drawVertices[vertex] = vertices[q];
-                    drawColors[vertex] = colors[q];
+                    d = vertex++;
+                    drawVertices[d] = vertices[q];
+                    drawColors[d] = colors[q];
                     if (withNormals)
-                        drawNormals[vertex] = normals[q];
+                        drawNormals[d] = normals[q];
                     if (withTexCoords)
-                        drawTexCoords[vertex] = texCoords[q];
-                    made[c] = vertex++;
+                        drawTexCoords[d] = texCoords[q];
                 }
-                indices[index++] = made[c];
+                made[c] = d;
+                indices[index++] = d;
             }
-            std::swap(last, made);
-            hasLast = true;
+            for (unsigned int c = 0; c < 3u; ++c) {
+                lastQueued[c] = from[t + c];
+                lastEntry[c] = made[c];
+            }
         }
     }
     run.indexCount = index - run.firstIndex;
-    run.vertexCount = vertex - run.firstVertex;
+    run.lastVertex = vertex - 1u;
     runs[m_runCount++] = run;
 }
 
@@ -882,8 +979,8 @@ void KaRenderer::renderTransparentMeshes()
         setClientArray(GL_COLOR_ARRAY, colorArray, ownArrays);
         setClientArray(GL_NORMAL_ARRAY, normalArray, last->lighting && !generating);
         setClientArray(GL_TEXTURE_COORD_ARRAY, texCoordArray, ownArrays && textured && !generating);
-        glDrawRangeElements(GL_TRIANGLES, run.firstVertex, run.firstVertex + run.vertexCount - 1,
-                            GLsizei(run.indexCount), GL_UNSIGNED_INT, m_drawIndices.data + run.firstIndex);
+        glDrawRangeElements(GL_TRIANGLES, run.firstVertex, run.lastVertex, GLsizei(run.indexCount), GL_UNSIGNED_INT,
+                            m_drawIndices.data + run.firstIndex);
         ++m_transparentDrawCount;
 
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -115,7 +115,9 @@ public:
     // One queued draw: a triangle, or a range of triangles of one mesh.
     struct TransparentMeshProperties : TransparentMeshState
     {
-        unsigned int firstVertex = 0;
+        // Its corners: entries firstIndex .. firstIndex + indexCount - 1 of
+        // transparentIndices().
+        unsigned int firstIndex = 0;
         unsigned int indexCount = 0;
         float depthKey = 0.0f;
         // Records are folded into the draw of an earlier one only while the
@@ -196,11 +198,16 @@ public:
     unsigned int transparentTriangleCount() const { return m_triangleCount; }
     // A copy of record i, 0 .. transparentRecordCount() - 1.
     TransparentMeshProperties transparentRecord(unsigned int i) const;
-    // Three entries a queued triangle, in queue order. Only lighting reads
-    // normals: they are kept for the triangles of lit materials only.
+    // The queued vertices, in queue order: a mesh's vertices that its part
+    // uses, each once, or three entries a triangle for a part that uses few
+    // of the vertices it spans. Only lighting reads normals: they are kept
+    // for the vertices of lit materials only.
+    unsigned int transparentVertexCount() const { return m_vertexCount; }
     const KaVector3f32* transparentVertices() const { return m_transparentVertices.data; }
     const KaVector3f32* transparentNormals() const { return m_transparentNormals.data; }
     const KaColor* transparentColors() const { return m_transparentColors.data; }
+    // Three numbers of queued vertices a queued triangle, in queue order.
+    const uint32_t* transparentIndices() const { return m_transparentIndices.data; }
     // Draw calls the last renderTransparentMeshes made (merged records share one).
     unsigned int transparentDrawCount() const { return m_transparentDrawCount; }
 
@@ -255,24 +262,26 @@ private:
         int x, y, width, height;
     };
 
-    // A queued record as it is kept: its state is an entry of the states.
+    // A queued record as it is kept: the depth key in the unsigned form
+    // that sorts as compareTransparentMeshes orders, its corners' numbers,
+    // and its state, an entry of the states.
     struct QueuedRecord
     {
-        float depthKey;
-        uint32_t firstVertex;
-        uint32_t vertexCount;
+        uint32_t key;
+        uint32_t firstIndex;
+        uint32_t indexCount;
         uint32_t state;
     };
     // Records next to each other in the drawing order that share a state,
-    // drawn as one: indexCount indices from firstIndex, which name entries
-    // firstVertex .. firstVertex + vertexCount - 1 of the drawing arrays.
+    // drawn as one: indexCount corners from firstIndex of the drawing order,
+    // which name entries firstVertex .. lastVertex of the drawing arrays.
     struct Run
     {
         uint32_t state;
         uint32_t firstIndex;
         uint32_t indexCount;
         uint32_t firstVertex;
-        uint32_t vertexCount;
+        uint32_t lastVertex;
     };
 
     // Makes room for n elements. The queue's storage grows by half again
@@ -283,6 +292,10 @@ private:
     // The state of what is queued now, the last one when nothing changed.
     unsigned int transparentState(const KaMaterial& material, const KaMatrix4x4& modelView, int textureEnvMode,
                                   bool hasVertexColors);
+    // The same once camera or scissor may have been set since the last
+    // state was taken: compares them, or adds a state.
+    unsigned int newTransparentState(const KaMaterial& material, const KaMatrix4x4& modelView, int textureEnvMode,
+                                     bool hasVertexColors);
     // Sorts the records by key, equal keys in queue order.
     void sortTransparentRecords();
     void emptyTransparentQueue();
@@ -296,27 +309,32 @@ private:
     KaArrayImplementation<TransparentMeshState> m_transparentStates;
     // In queue order until the queue is drawn, when they are sorted.
     KaArrayImplementation<QueuedRecord> m_transparentRecords;
-    // Three vertices a queued triangle, in queue order.
+    // The queued vertices, in queue order.
     KaArrayImplementation<KaVector3f32> m_transparentVertices;
     KaArrayImplementation<KaVector3f32> m_transparentNormals;
     KaArrayImplementation<KaVector2f32> m_transparentTexCoords;
     KaArrayImplementation<KaColor> m_transparentColors;
+    // Three a queued triangle, in queue order. 32-bit: a frame may queue
+    // more vertices than 16-bit numbers reach.
+    KaArrayImplementation<uint32_t> m_transparentIndices;
     // The sort's other buffer.
     KaArrayImplementation<QueuedRecord> m_transparentRecordsSpare;
     // The records in drawing order, in whichever of the two buffers the sort
     // left them; null until the queue is sorted.
     const QueuedRecord* m_drawingOrder;
     KaArrayImplementation<Run> m_transparentRuns;
-    // The vertices again, in drawing order, as OpenGL reads them: a corner
-    // that repeats one of the triangle before takes its entry. 32-bit
-    // indices: a frame may queue more than 16-bit numbers reach.
+    // The vertices again, as OpenGL reads them: in drawing order, so that
+    // the draw reads them in turn rather than from all over the queue. A
+    // corner that names a vertex of the triangle before takes its entry.
     KaArrayImplementation<KaVector3f32> m_drawVertices;
     KaArrayImplementation<KaVector3f32> m_drawNormals;
     KaArrayImplementation<KaVector2f32> m_drawTexCoords;
     KaArrayImplementation<KaColor> m_drawColors;
+    // The corners in drawing order: entries of the drawing arrays.
     KaArrayImplementation<uint32_t> m_drawIndices;
     unsigned int m_recordCount;
     unsigned int m_triangleCount;
+    unsigned int m_vertexCount;
     unsigned int m_runCount;
     // Whether the merge copies texture coordinates: only when texturing
     // may be on while the queue is drawn.

@@ -375,7 +375,7 @@ TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheir
             const float dz = k.z - 2.0f;
             const float expected = c.orthographic ? dz * dz : c.sign * (k.x * k.x + k.y * k.y + dz * dz);
             EXPECT_FLOAT_EQ(p.depthKey, expected) << "type " << c.type << " record " << r;
-            EXPECT_EQ(p.firstVertex, 3 * r);
+            EXPECT_EQ(p.firstIndex, 3 * r);
             EXPECT_EQ(p.indexCount, 3u);
             EXPECT_TRUE(p.modelView == KaMatrix4x4());
             EXPECT_TRUE(p.drawable);
@@ -383,13 +383,18 @@ TEST_F(KaTransparentQueueGlTest, PerTriangleRecordsAreTransformedAndKeyedOnTheir
             EXPECT_TRUE(p.material == m);
             EXPECT_TRUE(p.camera == view(c.type, 2.0f));
         }
-        // The corners are moved now; without vertex colours each takes the
+        // The vertices are moved now, each queued once and named by the
+        // corners that share it; without vertex colours each takes the
         // material's diffuse colour.
+        ASSERT_EQ(renderer->transparentVertexCount(), 4u);
+        const uint32_t* corners = renderer->transparentIndices();
+        const uint32_t expectedCorners[6] = {0, 1, 2, 1, 3, 2};
+        EXPECT_TRUE(std::equal(corners, corners + 6, expectedCorners));
         const KaVector3f32* v = renderer->transparentVertices();
         EXPECT_TRUE(v[0] == KaVector3f32(1, 0, 5));
-        EXPECT_TRUE(v[4] == KaVector3f32(4, 3, 8));
-        EXPECT_TRUE(renderer->transparentNormals()[5] == KaVector3f32(0, 0, 1));
-        for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(v[3] == KaVector3f32(4, 3, 8));
+        EXPECT_TRUE(renderer->transparentNormals()[2] == KaVector3f32(0, 0, 1));
+        for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(renderer->transparentColors()[i] == m.diffuse) << i;
         renderer->resetState();
     }
@@ -419,6 +424,62 @@ TEST_F(KaTransparentQueueGlTest, ARangeRecordKeepsModelSpaceAndTheMatrix)
     const float y = (-1.0f + 1.0f + 1.0f) / 3.0f;
     EXPECT_FLOAT_EQ(p.depthKey, x * x + y * y + 100.0f);
     EXPECT_TRUE(renderer->transparentVertices()[0] == KaVector3f32(-1, -1, 0));
+}
+
+// A part queues each vertex it spans once and its corners name them,
+// unless it uses few of the vertices it spans: then each corner is an entry
+// of its own. Either way a corner beyond the arrays reads the origin and the
+// material's colour, and a call's entries follow those queued before.
+TEST_F(KaTransparentQueueGlTest, APartQueuesTheVerticesItSpansOnceOrEachCornerWhenItUsesFew)
+{
+    Geometry g;
+    addSquare(g, 0, 0, 0, 1, KaColor(10, 20, 30, 40));
+    addSquare(g, 5, 5, 1, 1, KaColor(50, 60, 70, 80));
+    g.colors[5] = KaColor(1, 2, 3, 4);
+    KaMaterial m;
+    m.diffuse = KaColor(200, 100, 50, 128);
+    g.materials = {m};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint16_t> indices;
+        unsigned first;
+        unsigned count;
+        unsigned entries;
+    };
+    const Case cases[] = {
+        {"a whole square", {0, 1, 2, 0, 2, 3}, 0, 0, 4},
+        {"a triangle spanning the two squares", {0, 1, 2, 0, 5, 7}, 1, 1, 3},
+        {"a corner beyond the arrays among spanned ones", {4, 5, 8, 5, 6, 7}, 0, 0, 5},
+        {"a corner far beyond the arrays", {0, 1, 12}, 0, 0, 3},
+    };
+    renderer->setCurrentCamera(view());
+    renderer->loadIdentity();
+    renderer->translate(1, 2, 3);
+    for (const Case& c : cases) {
+        g.indices = c.indices;
+        const unsigned base = renderer->transparentVertexCount();
+        const unsigned firstCorner = 3 * renderer->transparentTriangleCount();
+        renderer->addTransparentMesh(g.source(), c.first, c.count, 0);
+        ASSERT_EQ(renderer->transparentVertexCount(), base + c.entries) << c.what;
+        const unsigned cornerCount = 3 * renderer->transparentTriangleCount() - firstCorner;
+        ASSERT_EQ(cornerCount, c.indices.size() - 3 * c.first) << c.what;
+        for (unsigned k = 0; k < cornerCount; ++k) {
+            const uint32_t entry = renderer->transparentIndices()[firstCorner + k];
+            ASSERT_GE(entry, base) << c.what;
+            ASSERT_LT(entry, base + c.entries) << c.what;
+            const unsigned i = c.indices[3 * c.first + k];
+            const KaVector3f32 v = i < g.vertices.size() ? g.vertices[i] : KaVector3f32();
+            EXPECT_TRUE(renderer->transparentVertices()[entry] == v + KaVector3f32(1, 2, 3)) << c.what << " " << k;
+            EXPECT_TRUE(renderer->transparentColors()[entry] == (i < g.colors.size() ? g.colors[i] : m.diffuse))
+                << c.what << " " << k;
+        }
+    }
+    // The per-triangle records name their own corners.
+    for (unsigned r = 0; r < renderer->transparentRecordCount(); ++r) {
+        EXPECT_EQ(renderer->transparentRecord(r).firstIndex, 3 * r);
+        EXPECT_EQ(renderer->transparentRecord(r).indexCount, 3u);
+    }
 }
 
 TEST_F(KaTransparentQueueGlTest, WhatQueuesNothing)
