@@ -583,11 +583,35 @@ void KaLayout::draw()
     if (!visible() || !worldVisible())
         return;
     worldTransformationMatrix();
+    // With automatic depth each child lies above the ones before it, and
+    // what a layout draws stays within its own depth: under a child that
+    // covers the window, the layouts before it would leave no pixel (nor
+    // depth) of theirs. Any other kind of child before it is drawn.
+    int covered = 0;
+    if (m_autoZ) {
+        for (int i = childCount() - 1; i > 0 && covered == 0; --i) {
+            KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
+            if (layout && layout->coversWindow())
+                covered = i;
+        }
+    }
     for (int i = 0; i < childCount(); ++i) {
         KaI3DObject2* c = child(i);
-        if (c)
+        if (c && (i >= covered || !dynamic_cast<KaLayout*>(c)))
             c->draw();
     }
+}
+
+bool KaLayout::coversWindow()
+{
+    if (!m_autoZ || !visible() || !worldVisible())
+        return false;
+    for (int i = childCount() - 1; i >= 0; --i) {
+        KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
+        if (layout && layout->coversWindow())
+            return true;
+    }
+    return false;
 }
 
 void KaLayout::replaceChild(KaLayout*& role, KaLayout* layout)
