@@ -54,7 +54,7 @@ void KaClipLayout::clipRectangle(int& x, int& y, int& width, int& height)
     height = KaTruncate(sh);
 }
 
-bool KaClipLayout::coversWindow()
+bool KaClipLayout::coversWindow(int)
 {
     return false;
 }

@@ -15,7 +15,7 @@ public:
     // the outer clip.
     void draw() override;
     // Never: the rectangle may cut off what is inside.
-    bool coversWindow() override;
+    bool coversWindow(int levels) override;
 
     // The rectangle of this layout in window pixels (x, y from the window's
     // bottom-left corner, width, height), before any intersection.

@@ -586,12 +586,15 @@ void KaLayout::draw()
     // With automatic depth each child lies above the ones before it, and
     // what a layout draws stays within its own depth: under a child that
     // covers the window, the layouts before it would leave no pixel (nor
-    // depth) of theirs. Any other kind of child before it is drawn.
+    // depth) of theirs. Any other kind of child before it is drawn. The
+    // search stays near the top of each child (a screen's backdrop), so
+    // that it costs little on every level.
+    const int levels = 3;
     int covered = 0;
     if (m_autoZ) {
         for (int i = childCount() - 1; i > 0 && covered == 0; --i) {
             KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
-            if (layout && layout->coversWindow())
+            if (layout && layout->coversWindow(levels))
                 covered = i;
         }
     }
@@ -602,13 +605,13 @@ void KaLayout::draw()
     }
 }
 
-bool KaLayout::coversWindow()
+bool KaLayout::coversWindow(int levels)
 {
-    if (!m_autoZ || !visible() || !worldVisible())
+    if (levels <= 0 || !m_autoZ || !visible() || !worldVisible())
         return false;
     for (int i = childCount() - 1; i >= 0; --i) {
         KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
-        if (layout && layout->coversWindow())
+        if (layout && layout->coversWindow(levels - 1))
             return true;
     }
     return false;

@@ -135,8 +135,9 @@ public:
     void draw() override;
     // Whether drawing the layout paints every pixel of the main window
     // opaquely, above whatever its earlier siblings draw: shown, stacked
-    // by automatic depth, and one of its children (or its own picture) so.
-    virtual bool coversWindow();
+    // by automatic depth, and one of its children (or its own picture) so,
+    // looking no more than levels generations down.
+    virtual bool coversWindow(int levels);
     void updateZ() override;
     bool onParentWorldTransformationMatrixChanged() override;
 

@@ -158,9 +158,9 @@ void KaSpriteLayout::setLeftCropping(float fraction)
 // ---------------------------------------------------------------------------
 // Drawing
 
-bool KaSpriteLayout::coversWindow()
+bool KaSpriteLayout::coversWindow(int levels)
 {
-    if (KaLayout::coversWindow())
+    if (KaLayout::coversWindow(levels))
         return true;
     if (!visible() || !worldVisible() || !surface->isLoaded() || surface->meshes.size() == 0)
         return false;

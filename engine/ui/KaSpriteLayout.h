@@ -55,7 +55,7 @@ public:
     void draw() override;
     // Also when its own picture does: opaque, uncropped, unturned and over
     // the centre of every pixel of the main window.
-    bool coversWindow() override;
+    bool coversWindow(int levels) override;
 
     // Cropping driven by curve animations; the other sides are set on the
     // surface directly.
