@@ -459,6 +459,13 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
             l->setSizeType(KaILayout::Percent);
             l->setSize(KaVector3f32(1, 1, 0));
         }
+        placeAt(screens, 0, 0);
+        for (KaLayout* l : {static_cast<KaLayout*>(&page), static_cast<KaLayout*>(&under),
+                            static_cast<KaLayout*>(&veil), static_cast<KaLayout*>(&holder),
+                            static_cast<KaLayout*>(&clip)}) {
+            l->setPositionType(KaILayout::Percent);
+            l->setPosition(KaVector3f32(0.5f, 0.5f, 0));
+        }
         KaSpriteLayout cover;
         if (c.change == AlphaChannel) {
             KaImage rgba;
@@ -470,6 +477,8 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
         }
         cover.setSizeType(c.change == PixelShort ? KaILayout::Pixel : KaILayout::Percent);
         cover.setSize(c.change == PixelShort ? KaVector3f32(kWidth - 1, kHeight, 0) : KaVector3f32(1, 1, 0));
+        cover.setPositionType(KaILayout::Percent);
+        cover.setPosition(KaVector3f32(0.5f, 0.5f, 0));
         if (c.change == Translucent)
             cover.setColor(KaColor(255, 255, 255, 254));
         if (c.change == Hidden)

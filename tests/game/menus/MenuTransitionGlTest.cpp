@@ -126,16 +126,11 @@ void writePicture(const std::string& path, uint32_t side, Rgb c)
     katest::writeFile(path, katest::makePng(layout, rows));
 }
 
-// A page of a picture file, with a second one as its child.
-KaSpriteLayout* pageOf(const char* picture, const char* other = nullptr)
+// A page of a picture file.
+KaSpriteLayout* pageOf(const char* picture)
 {
     KaSpriteLayout* sprite = new KaSpriteLayout();
     quietly([&] { sprite->load(KaPath(picture)); });
-    if (other) {
-        KaSpriteLayout* child = new KaSpriteLayout();
-        quietly([&] { child->load(KaPath(other)); });
-        sprite->addChild(child);
-    }
     return sprite;
 }
 
@@ -266,23 +261,32 @@ TEST_F(MenuTransitionGlTest, AWipeReportsItsTargetOnceBetweenItsCurtainsAndUnloa
     }
 }
 
-// The old page's pictures are held through the switch: the new page takes
-// the one it shares as it is, though its file changed meanwhile; the one it
-// does not share is let go, and read again afterwards.
+// The screens' pictures are held through the switch: the new page takes
+// the one it shares with the old page as it is, though its file changed
+// meanwhile; one that only the old screens showed is let go after the
+// switch, and read again.
 TEST_F(MenuTransitionGlTest, TheNewPageTakesTheOldPagesPicturesAsTheyAre)
 {
     writeFrames(work + kIn, 2, 10, kInColour);
     writeFrames(work + kOut, 2, 10, kOutColour);
     writePicture(work + "shared.png", 8, kOldPage);
     writePicture(work + "oldOnly.png", 8, kOldPage);
-    pages->current = pageOf("shared.png", "oldOnly.png");
+    pages->current = pageOf("shared.png");
     context.orientation.addChildBefore(pages->current, &context.planks);
+    std::unique_ptr<KaSpriteLayout> oldOnly(pageOf("oldOnly.png"));
+    context.orientation.addChildBefore(oldOnly.get(), &context.planks);
     ASSERT_EQ(pages->current->surface->pictureWidth(), 8u);
-    // The files change under the screen.
+    // The files change under the screens.
     writePicture(work + "shared.png", 16, kNewPage);
     writePicture(work + "oldOnly.png", 16, kNewPage);
     uint32_t sharedWidth = 0;
+    uint32_t oldOnlyWidth = 0;
     pages->makeNext = [&] {
+        // The old screens go with the old page.
+        context.orientation.removeChild(oldOnly.get());
+        oldOnly.reset();
+        std::unique_ptr<KaSpriteLayout> again(pageOf("oldOnly.png"));
+        oldOnlyWidth = again->surface->pictureWidth();
         KaSpriteLayout* next = pageOf("shared.png");
         sharedWidth = next->surface->pictureWidth();
         return next;
@@ -293,6 +297,7 @@ TEST_F(MenuTransitionGlTest, TheNewPageTakesTheOldPagesPicturesAsTheyAre)
     quietly([&] { transition->start("optionsMenu"); });
     ASSERT_GE(until(clock, now, [&] { return !pages->targets.empty(); }), 0);
     EXPECT_EQ(sharedWidth, 8u);
+    EXPECT_EQ(oldOnlyWidth, 8u);
     std::unique_ptr<KaSpriteLayout> fresh(pageOf("oldOnly.png"));
     EXPECT_EQ(fresh->surface->pictureWidth(), 16u);
     EXPECT_GE(until(clock, now, [&] { return !transition->visible(); }), 0);
