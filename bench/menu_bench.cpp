@@ -198,6 +198,12 @@ bool runMenuFrames(const std::string& program, unsigned rounds, FrameTimes& time
         Application* app = Application::instance();
         ok = !failed(kabench::runToMainMenu(), "the main menu not reached");
         MenuTransition& transition = app->menuTransition();
+        // The menu comes in with a cross-fade on the same overlay as the
+        // wipes: a wipe started under it would be cut off by its end.
+        const Clock::time_point entered = Clock::now();
+        while (ok && transition.visible() && since(entered) < 5.0)
+            ok = gameLoopTurn() && ok;
+        ok = ok && !failed(!transition.visible(), "the menu's cross-fade did not end");
         times.size = KaMainWindow::instance()->size();
         for (unsigned r = 0; r < rounds && ok; ++r) {
             for (int i = 0; i < 30; ++i) {

@@ -4,9 +4,10 @@
 // first frame (the codec opened and frame 0 turned into an RGBA picture).
 // Each row prints the median in milliseconds; then the ratio of the start
 // to the bare decode, whose goal is at most 2. The start holds a whole
-// frame of the screen, the menu beneath the movie included: the rows beneath
-// split it (the call, the frame after it), give a frame of the menu alone
-// (taken just before, each round) and the call's own ratio to the decode.
+// frame of the screen, finished by OpenGL (the menu under the movie's
+// backdrop is not drawn): the rows beneath split it (the call, the frame
+// after it), give a frame of the menu alone (taken just before, each round)
+// and the call's own ratio to the decode.
 //
 //   movie_start_bench [rounds]
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <GL/gl.h>
 
 #include "KaBench.h"
 #include "KaBenchGame.h"
@@ -37,12 +40,21 @@ int main(int argc, char* argv[])
     const bool ok = kabench::runAtMainMenu("movie_start_bench", [&](Application& app) {
         VideoPlayer& player = app.videoPlayer();
         bool played = true;
+        // A frame is drawn once OpenGL has finished it: each timed turn ends
+        // with glFinish, and the drawing left from the turn before is
+        // finished first, out of the time (a software renderer draws at the
+        // flush: a turn would pay for the one before it).
         for (unsigned r = 0; r < rounds && played; ++r) {
-            still.push_back(kabench::timed([&] { gameLoopTurn(); }));
+            glFinish();
+            still.push_back(kabench::timed([&] {
+                gameLoopTurn();
+                glFinish();
+            }));
             double called = 0.0;
             start.push_back(kabench::timed([&] {
                 called = kabench::timed([&] { player.playMovie(kMovie, kSound, "", ""); });
                 gameLoopTurn();
+                glFinish();
             }));
             call.push_back(called);
             frame.push_back(start.back() - called);

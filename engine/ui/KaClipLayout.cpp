@@ -54,6 +54,11 @@ void KaClipLayout::clipRectangle(int& x, int& y, int& width, int& height)
     height = KaTruncate(sh);
 }
 
+bool KaClipLayout::coversWindow(int)
+{
+    return false;
+}
+
 void KaClipLayout::draw()
 {
     if (!visible() || !worldVisible())

@@ -14,6 +14,8 @@ public:
     // rectangle is the intersection with the outer one, so nothing escapes
     // the outer clip.
     void draw() override;
+    // Never: the rectangle may cut off what is inside.
+    bool coversWindow(int levels) override;
 
     // The rectangle of this layout in window pixels (x, y from the window's
     // bottom-left corner, width, height), before any intersection.

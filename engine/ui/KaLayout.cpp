@@ -583,11 +583,38 @@ void KaLayout::draw()
     if (!visible() || !worldVisible())
         return;
     worldTransformationMatrix();
+    // With automatic depth each child lies above the ones before it, and
+    // what a layout draws stays within its own depth: under a child that
+    // covers the window, the layouts before it would leave no pixel (nor
+    // depth) of theirs. Any other kind of child before it is drawn. The
+    // search stays near the top of each child (a screen's backdrop), so
+    // that it costs little on every level.
+    const int levels = 3;
+    int covered = 0;
+    if (m_autoZ) {
+        for (int i = childCount() - 1; i > 0 && covered == 0; --i) {
+            KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
+            if (layout && layout->coversWindow(levels))
+                covered = i;
+        }
+    }
     for (int i = 0; i < childCount(); ++i) {
         KaI3DObject2* c = child(i);
-        if (c)
+        if (c && (i >= covered || !dynamic_cast<KaLayout*>(c)))
             c->draw();
     }
+}
+
+bool KaLayout::coversWindow(int levels)
+{
+    if (levels <= 0 || !m_autoZ || !visible() || !worldVisible())
+        return false;
+    for (int i = childCount() - 1; i >= 0; --i) {
+        KaLayout* layout = dynamic_cast<KaLayout*>(child(i));
+        if (layout && layout->coversWindow(levels - 1))
+            return true;
+    }
+    return false;
 }
 
 void KaLayout::replaceChild(KaLayout*& role, KaLayout* layout)

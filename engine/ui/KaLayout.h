@@ -130,7 +130,14 @@ public:
     void setScale(const KaVector3f32& scale) override;
     void setRotation(const KaQuaternion& rotation) override;
     KaMatrix4x4 worldTransformationMatrix() override;
+    // The children in their order; those beneath a later child that covers
+    // the window are not drawn: it would paint over every pixel of theirs.
     void draw() override;
+    // Whether drawing the layout paints every pixel of the main window
+    // opaquely, above whatever its earlier siblings draw: shown, stacked
+    // by automatic depth, and one of its children (or its own picture) so,
+    // looking no more than levels generations down.
+    virtual bool coversWindow(int levels);
     void updateZ() override;
     bool onParentWorldTransformationMatrixChanged() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KaMainWindow.h"
 #include "render/KaRenderer.h"
 
 KaSpriteLayout::KaSpriteLayout() : surface(new KaTiledSurface()), m_sizeSet(false)
@@ -156,6 +157,38 @@ void KaSpriteLayout::setLeftCropping(float fraction)
 
 // ---------------------------------------------------------------------------
 // Drawing
+
+bool KaSpriteLayout::coversWindow(int levels)
+{
+    if (KaLayout::coversWindow(levels))
+        return true;
+    if (!visible() || !worldVisible() || !surface->isLoaded() || surface->meshes.size() == 0)
+        return false;
+    if (worldColor().a != 255 || surface->leftCropping != 0.0f || surface->rightCropping != 0.0f ||
+        surface->topCropping != 0.0f || surface->bottomCropping != 0.0f)
+        return false;
+    for (unsigned i = 0; i < surface->meshes.size(); ++i)
+        if (surface->meshes[i].isTransparent(0))
+            return false;
+    // The window camera puts world (0, 0) at the window's centre.
+    const KaMatrix4x4 m = worldTransformationMatrix();
+    if (m.m[1] != 0.0f || m.m[2] != 0.0f || m.m[4] != 0.0f || m.m[6] != 0.0f)
+        return false;
+    const float x = m_sizeType == Pixel ? std::trunc(m.m[12]) : m.m[12];
+    const float y = m_sizeType == Pixel ? std::trunc(m.m[13]) : m.m[13];
+    const float halfWidth = std::fabs(m.m[0] * xSize()) / 2.0f;
+    const float halfHeight = std::fabs(m.m[5] * ySize()) / 2.0f;
+    KaMainWindow* window = KaMainWindow::instance();
+    const KaCamera* camera = window->windowCamera.get();
+    // Within the camera's depth range (its view looks down -z).
+    if (!camera || !(m.m[14] > -camera->farPlane && m.m[14] < -camera->nearPlane))
+        return false;
+    const KaVector3f32 size = window->size();
+    // The outermost pixel centres lie half a pixel inside the edges.
+    const float w = size.x / 2.0f - 0.5f;
+    const float h = size.y / 2.0f - 0.5f;
+    return x - halfWidth < -w && x + halfWidth > w && y - halfHeight < -h && y + halfHeight > h;
+}
 
 void KaSpriteLayout::draw()
 {

@@ -53,6 +53,9 @@ public:
     // The picture, then the children in front of it. A pixel-sized sprite
     // lands on whole pixels.
     void draw() override;
+    // Also when its own picture does: opaque, uncropped, unturned and over
+    // the centre of every pixel of the main window.
+    bool coversWindow(int levels) override;
 
     // Cropping driven by curve animations; the other sides are set on the
     // surface directly.

@@ -1,5 +1,7 @@
 #include "MenuTransition.h"
 
+#include <vector>
+
 #include "base/ScreenCapture.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
@@ -38,6 +40,22 @@ KaVector3f32 slideOffset(int direction)
 bool hasFrames(const KaSpriteLayout& sprite)
 {
     return sprite.surface->isLoaded() && sprite.surface->hasFrames();
+}
+
+// The pictures of every sprite under the node, shown or not, but those under
+// skipped (the curtains: theirs change on every frame).
+void collectPictures(KaI3DObject2* node, const KaI3DObject2* skipped,
+                     std::vector<KaIntrusivePtr<KaTiledTexture>>& pictures)
+{
+    if (node == skipped)
+        return;
+    if (KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(node)) {
+        if (sprite->surface->tiledTexture())
+            pictures.push_back(sprite->surface->tiledTexture());
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        if (KaI3DObject2* c = node->child(i))
+            collectPictures(c, skipped, pictures);
 }
 
 } // namespace
@@ -183,7 +201,13 @@ void MenuTransition::start(KaString target)
 bool MenuTransition::onInAnimationFinished()
 {
     const KaString target = targetName;
+    // The pages mostly show the same pictures (the frame, the buttons): the
+    // screens' pictures are held while the old page goes and the new one
+    // comes, so that it takes them as they are instead of reading them again.
+    std::vector<KaIntrusivePtr<KaTiledTexture>> held;
+    collectPictures(&m_context.orientationLayout(), this, held);
     onTransitionAnimFinished.call(target);
+    held.clear();
     // The new screen went in before the overlay: the curtain covers it
     // until it opens.
     raise();

@@ -386,3 +386,124 @@ TEST_F(KaSpriteLayoutGlTest, PixelSizedSpritesLandOnWholePixels)
         window->removeChild(&sprite);
     }
 }
+
+namespace {
+
+// A page that counts how often it is drawn.
+struct CountedPage : KaLayout
+{
+    void draw() override
+    {
+        ++draws;
+        KaLayout::draw();
+    }
+    int draws = 0;
+};
+
+} // namespace
+
+// Layouts beneath a later sibling whose picture paints every pixel of the
+// window opaquely are not drawn: the window shows what it showed with the
+// cover alone. Anything short of that draws them.
+TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNotDrawn)
+{
+    const std::string greenPath = picture("green.png", 16, 16, plain(kGreen));
+    const std::string bluePath = picture("blue.png", 16, 16, plain(kBlue));
+    enum Change
+    {
+        None,
+        Translucent,
+        AlphaChannel,
+        PixelShort,
+        Hidden,
+        Cropped,
+        Clipped,
+        Beneath
+    };
+    struct Case
+    {
+        const char* what;
+        Change change;
+        bool pageDrawn;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the whole window", None, false},
+        {"its colour not quite opaque", Translucent, true},
+        {"a picture with an alpha channel", AlphaChannel, true},
+        {"a pixel short of the window's width", PixelShort, true},
+        {"hidden", Hidden, true},
+        {"cropped", Cropped, true},
+        {"in a clip layout", Clipped, true},
+        {"beneath the page", Beneath, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The screens: a page (a picture with a translucent one over it),
+        // then a holder with the cover, as a video screen holds its picture.
+        KaLayout screens;
+        screens.setSizeType(KaILayout::Percent);
+        screens.setSize(KaVector3f32(1, 1, 0));
+        CountedPage page;
+        page.setSizeType(KaILayout::Percent);
+        page.setSize(KaVector3f32(1, 1, 0));
+        KaSpriteLayout under, veil;
+        ASSERT_TRUE(loadQuietly(under, greenPath));
+        ASSERT_TRUE(loadQuietly(veil, greenPath));
+        veil.setColor(KaColor(255, 255, 255, 128));
+        page.addChild(&under);
+        page.addChild(&veil);
+        KaLayout holder;
+        KaClipLayout clip;
+        KaLayout& coverParent = c.change == Clipped ? static_cast<KaLayout&>(clip) : holder;
+        for (KaLayout* l : {static_cast<KaLayout*>(&holder), static_cast<KaLayout*>(&clip)}) {
+            l->setSizeType(KaILayout::Percent);
+            l->setSize(KaVector3f32(1, 1, 0));
+        }
+        placeAt(screens, 0, 0);
+        for (KaLayout* l : {static_cast<KaLayout*>(&page), static_cast<KaLayout*>(&under),
+                            static_cast<KaLayout*>(&veil), static_cast<KaLayout*>(&holder),
+                            static_cast<KaLayout*>(&clip)}) {
+            l->setPositionType(KaILayout::Percent);
+            l->setPosition(KaVector3f32(0.5f, 0.5f, 0));
+        }
+        KaSpriteLayout cover;
+        if (c.change == AlphaChannel) {
+            KaImage rgba;
+            rgba.create(KaImage::RGBA, 16, 16);
+            rgba.fill(0, 0, 255, 255);
+            ASSERT_TRUE(cover.loadImage(rgba));
+        } else {
+            ASSERT_TRUE(loadQuietly(cover, bluePath));
+        }
+        cover.setSizeType(c.change == PixelShort ? KaILayout::Pixel : KaILayout::Percent);
+        cover.setSize(c.change == PixelShort ? KaVector3f32(kWidth - 1, kHeight, 0) : KaVector3f32(1, 1, 0));
+        cover.setPositionType(KaILayout::Percent);
+        cover.setPosition(KaVector3f32(0.5f, 0.5f, 0));
+        if (c.change == Translucent)
+            cover.setColor(KaColor(255, 255, 255, 254));
+        if (c.change == Hidden)
+            cover.setVisible(false);
+        if (c.change == Cropped)
+            cover.setLeftCropping(0.25f);
+        coverParent.addChild(&cover);
+        if (c.change == Beneath) {
+            screens.addChild(&coverParent);
+            screens.addChild(&page);
+        } else {
+            screens.addChild(&page);
+            screens.addChild(&coverParent);
+        }
+        window->addChild(&screens);
+
+        frame();
+        EXPECT_EQ(page.draws > 0, c.pageDrawn);
+        if (c.change == None) {
+            const std::vector<uint8_t> covered = pixels;
+            screens.removeChild(&page);
+            frame();
+            EXPECT_TRUE(covered == pixels) << "the window differs from the cover alone";
+            EXPECT_TRUE(near(at(0, 0), kBlue) && near(at(kWidth - 1, kHeight - 1), kBlue)) << text(at(0, 0));
+        }
+        window->removeChild(&screens);
+    }
+}

@@ -80,6 +80,8 @@ struct Switch
             delete current;
             current = nullptr;
         }
+        if (!next && makeNext)
+            next = makeNext();
         if (next) {
             context.orientation.addChildBefore(next, &context.planks);
             current = next;
@@ -95,6 +97,8 @@ struct Switch
     bool openingShown = true;
     KaSpriteLayout* current = nullptr;
     KaSpriteLayout* next = nullptr;
+    // Makes the next page at the switch, the old one gone, when none waits.
+    std::function<KaSpriteLayout*()> makeNext;
 };
 
 // A page: a sprite of one colour, by default over the whole screen.
@@ -109,6 +113,24 @@ KaSpriteLayout* page(Rgb c, float height = 1.0f, float y = 0.5f)
     picture.create(KaImage::RGB, 8, 8);
     picture.fill(c.r, c.g, c.b, 255);
     sprite->loadImage(picture);
+    return sprite;
+}
+
+// A plain picture file of the given side.
+void writePicture(const std::string& path, uint32_t side, Rgb c)
+{
+    const katest::PngLayout layout = {side, side, PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false};
+    katest::Bytes rows;
+    for (uint32_t i = 0; i < side * side; ++i)
+        rows.insert(rows.end(), {c.r, c.g, c.b});
+    katest::writeFile(path, katest::makePng(layout, rows));
+}
+
+// A page of a picture file.
+KaSpriteLayout* pageOf(const char* picture)
+{
+    KaSpriteLayout* sprite = new KaSpriteLayout();
+    quietly([&] { sprite->load(KaPath(picture)); });
     return sprite;
 }
 
@@ -237,6 +259,48 @@ TEST_F(MenuTransitionGlTest, AWipeReportsItsTargetOnceBetweenItsCurtainsAndUnloa
         clock.frame(now);
         EXPECT_EQ(pages->targets.size(), 1u);
     }
+}
+
+// The screens' pictures are held through the switch: the new page takes
+// the one it shares with the old page as it is, though its file changed
+// meanwhile; one that only the old screens showed is let go after the
+// switch, and read again.
+TEST_F(MenuTransitionGlTest, TheNewPageTakesTheOldPagesPicturesAsTheyAre)
+{
+    writeFrames(work + kIn, 2, 10, kInColour);
+    writeFrames(work + kOut, 2, 10, kOutColour);
+    writePicture(work + "shared.png", 8, kOldPage);
+    writePicture(work + "oldOnly.png", 8, kOldPage);
+    pages->current = pageOf("shared.png");
+    context.orientation.addChildBefore(pages->current, &context.planks);
+    std::unique_ptr<KaSpriteLayout> oldOnly(pageOf("oldOnly.png"));
+    context.orientation.addChildBefore(oldOnly.get(), &context.planks);
+    ASSERT_EQ(pages->current->surface->pictureWidth(), 8u);
+    // The files change under the screens.
+    writePicture(work + "shared.png", 16, kNewPage);
+    writePicture(work + "oldOnly.png", 16, kNewPage);
+    uint32_t sharedWidth = 0;
+    uint32_t oldOnlyWidth = 0;
+    pages->makeNext = [&] {
+        // The old screens go with the old page.
+        context.orientation.removeChild(oldOnly.get());
+        oldOnly.reset();
+        std::unique_ptr<KaSpriteLayout> again(pageOf("oldOnly.png"));
+        oldOnlyWidth = again->surface->pictureWidth();
+        KaSpriteLayout* next = pageOf("shared.png");
+        sharedWidth = next->surface->pictureWidth();
+        return next;
+    };
+    katest::DrivenAnimationClock clock;
+    int64_t now = 0;
+    clock.frame(now);
+    quietly([&] { transition->start("optionsMenu"); });
+    ASSERT_GE(until(clock, now, [&] { return !pages->targets.empty(); }), 0);
+    EXPECT_EQ(sharedWidth, 8u);
+    EXPECT_EQ(oldOnlyWidth, 8u);
+    std::unique_ptr<KaSpriteLayout> fresh(pageOf("oldOnly.png"));
+    EXPECT_EQ(fresh->surface->pictureWidth(), 16u);
+    EXPECT_GE(until(clock, now, [&] { return !transition->visible(); }), 0);
 }
 
 // A curtain folder that is missing, empty or broken: the pages switch all
