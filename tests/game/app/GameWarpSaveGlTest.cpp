@@ -616,6 +616,8 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
         EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), c.tapes);
         leaveGame();
     }
+}
+
 TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurnsItBackTo0)
 {
     startGame();
