@@ -40,6 +40,17 @@ bool holdsBuffer(const KaImage& image, int32_t format)
     return image.pixels() && needed != 0 && needed <= image.byteSize();
 }
 
+// Whether every alpha byte of an RGBA buffer is 255, margins included.
+bool alphaFull(const KaImage& image)
+{
+    const uint8_t* p = image.pixels();
+    const uint64_t count = uint64_t(image.bufferWidth()) * image.bufferHeight();
+    for (uint64_t i = 0; i < count; ++i)
+        if (p[i * 4 + 3] != 255)
+            return false;
+    return true;
+}
+
 } // namespace
 
 Ka3DTexture::Ka3DTexture()
@@ -56,7 +67,8 @@ Ka3DTexture::Ka3DTexture()
       m_name(noName),
       m_internalFormat(sameAsUpload),
       m_created(false),
-      m_loaded(false)
+      m_loaded(false),
+      m_opaque(false)
 {
     createGLTexture();
 }
@@ -74,6 +86,7 @@ void Ka3DTexture::createGLTexture()
     m_format = KaImage::None;
     verticalFlip = false;
     m_loaded = false;
+    m_opaque = false;
     if (m_created)
         return;
 
@@ -106,6 +119,7 @@ bool Ka3DTexture::unload()
     glBindTexture(GL_TEXTURE_2D, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     m_loaded = false;
+    m_opaque = false;
     return true;
 }
 
@@ -203,9 +217,12 @@ bool Ka3DTexture::loadImage(const KaImage& image)
                      GL_UNSIGNED_BYTE, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(image.bufferWidth()),
                         GLsizei(image.bufferHeight()), layout, GL_UNSIGNED_BYTE, image.pixels());
-    } else if (m_format != KaImage::None) {
-        KaLog("[Ka3DTexture::loadImage] Pixels of format %d are not uploaded: %s\n", m_format,
-              image.resourcePath().c_str());
+        m_opaque = m_format == KaImage::RGBA && wholeOpaque(image);
+    } else {
+        m_opaque = false;
+        if (m_format != KaImage::None)
+            KaLog("[Ka3DTexture::loadImage] Pixels of format %d are not uploaded: %s\n", m_format,
+                  image.resourcePath().c_str());
     }
 
     buildMatrix(verticalFlip);
@@ -235,6 +252,21 @@ void Ka3DTexture::updateImage(const KaImage& image, int32_t x, int32_t y)
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, GLsizei(image.bufferWidth()),
                     GLsizei(image.bufferHeight()), layout, GL_UNSIGNED_BYTE, image.pixels());
+    if (m_format != KaImage::RGBA)
+        return;
+    // A new picture of the same size (a video's next frame) decides alone;
+    // a part can only keep the texture opaque or end that.
+    const bool whole = x == 0 && y == 0 && image.width() == m_width && image.height() == m_height;
+    m_opaque = whole ? wholeOpaque(image) : m_opaque && alphaFull(image);
+}
+
+bool Ka3DTexture::wholeOpaque(const KaImage& image) const
+{
+    // Filtering reads a texel past the picture's far edges: that one must be
+    // uploaded too, or be clamped to.
+    const bool edgesDefined = (image.bufferWidth() > m_width || m_width == m_textureWidth) &&
+                              (image.bufferHeight() > m_height || m_height == m_textureHeight);
+    return edgesDefined && alphaFull(image);
 }
 
 void Ka3DTexture::copyFromScreen()

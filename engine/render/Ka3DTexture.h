@@ -47,6 +47,11 @@ public:
 
     // Formats 1, 2, 6, 9 and 11.
     bool hasAlpha() const;
+    // Whether every texel a draw can sample is opaque: a format without
+    // alpha, or RGBA pixels uploaded with alpha 255 throughout and nothing
+    // undefined within a texel past the picture. Kept up to date by the
+    // uploads, not worked out when asked.
+    bool isOpaque() const { return !hasAlpha() || m_opaque; }
 
     // Each side rounded up to a power of two, at least 8.
     static void nextPowerOfTwo(int32_t& width, int32_t& height);
@@ -94,6 +99,9 @@ private:
 
     // The matrix from the stored sizes and borders, flipped when asked.
     void buildMatrix(bool flip);
+    // Whether an RGBA picture of this texture's sizes, uploaded whole, leaves
+    // every texel a draw samples opaque.
+    bool wholeOpaque(const KaImage& image) const;
     static void setUnpackState();
 
     uint32_t m_width;
@@ -106,4 +114,6 @@ private:
     uint32_t m_internalFormat;
     bool m_created;
     bool m_loaded;
+    // The alpha of the uploaded RGBA pixels is all 255 (see isOpaque).
+    bool m_opaque;
 };

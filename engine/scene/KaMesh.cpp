@@ -192,6 +192,16 @@ bool KaMesh::isTransparent(unsigned int part) const
     return r || m.mode == 1 || m.ambient.a != 255 || m.diffuse.a != 255;
 }
 
+bool KaMesh::paintsOpaquely(unsigned int part) const
+{
+    if (!isTransparent(part))
+        return true;
+    if (part >= materials.size() || (hasAlpha && colors.size != 0))
+        return false;
+    const KaMaterial& m = materials[part];
+    return m.mode == 1 && m.ambient.a == 255 && m.diffuse.a == 255 && m.texture && m.texture->isOpaque();
+}
+
 void KaMesh::skin(const KaArray<KaMatrix4x4>* boneMatrices, const KaArray<KaMatrix4x4>* blendedMatrices)
 {
     skinTo(updatedVertices, updatedNormals, boneMatrices, blendedMatrices);

@@ -67,6 +67,10 @@ public:
     void resizeUpdated(uint32_t n);
 
     bool isTransparent(unsigned int part) const;
+    // Whether the part paints every pixel it covers opaquely: not
+    // transparent, or only by modulating a texture whose texels are all
+    // opaque (it still draws in the transparent order).
+    bool paintsOpaquely(unsigned int part) const;
 
     // Skins the vertices and normals into the updated arrays: each vertex by
     // its matrix index, into the bone matrices, then the blended ones, else

@@ -168,7 +168,7 @@ bool KaSpriteLayout::coversWindow(int levels)
         surface->topCropping != 0.0f || surface->bottomCropping != 0.0f)
         return false;
     for (unsigned i = 0; i < surface->meshes.size(); ++i)
-        if (surface->meshes[i].isTransparent(0))
+        if (!surface->meshes[i].paintsOpaquely(0))
             return false;
     // The window camera puts world (0, 0) at the window's centre.
     const KaMatrix4x4 m = worldTransformationMatrix();

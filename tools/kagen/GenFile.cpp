@@ -512,6 +512,16 @@ bool GenFile::picture(const Block& block, bool series)
         return false;
     }
     Canvas canvas(1, 1, Rgba());
+    // The engine plays a series only when every picture has the first one's
+    // format: RGBA for all of them as soon as one is transparent.
+    bool opaque = true;
+    for (size_t k = 0; png && opaque && k < files.size(); ++k) {
+        if (!render(drawing, uint32_t(k), m_fonts, canvas, errorLine, m_error)) {
+            m_line = errorLine;
+            return false;
+        }
+        opaque = canvas.opaque();
+    }
     for (size_t k = 0; k < files.size(); ++k) {
         if (!render(drawing, uint32_t(k), m_fonts, canvas, errorLine, m_error)) {
             m_line = errorLine;
@@ -519,7 +529,6 @@ bool GenFile::picture(const Block& block, bool series)
         }
         Bytes bytes;
         if (png) {
-            const bool opaque = canvas.opaque();
             bytes = opaque ? katools::encodePng(canvas.width(), canvas.height(), canvas.rgb().data(), false)
                            : katools::encodePng(canvas.width(), canvas.height(), canvas.pixels().data(), true);
         } else {

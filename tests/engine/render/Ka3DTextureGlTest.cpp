@@ -358,6 +358,60 @@ TEST_F(Ka3DTextureTest, UpdateImageUsesTheTexturesFormatAndStaysInside)
         ASSERT_EQ(std::memcmp(&texels[size_t(i) * 4], wideBase.pixels(), 4), 0) << i;
 }
 
+TEST_F(Ka3DTextureTest, OpaqueFollowsTheUploadedAlphaAndTheTexelsPastTheEdges)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t format;
+        uint32_t side, bufferSide;
+        bool short254;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"RGB", KaImage::RGB, 16, 16, false, true},
+        {"RGBA at 255 throughout", KaImage::RGBA, 16, 16, false, true},
+        {"RGBA with one texel at 254", KaImage::RGBA, 16, 16, true, false},
+        {"RGBA with a margin at 254", KaImage::RGBA, 12, 14, true, false},
+        {"RGBA with a margin past its edges", KaImage::RGBA, 12, 14, false, true},
+        {"RGBA with undefined texels past its edges", KaImage::RGBA, 12, 12, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KaImage image;
+        ASSERT_TRUE(image.create(c.format, c.side, c.side, c.bufferSide, c.bufferSide));
+        image.fill(10, 20, 30, 255);
+        if (c.short254)
+            image.pixelAddress(c.bufferSide - 1, 3)[3] = 254;
+        Ka3DTexture texture;
+        texture.loadImage(image);
+        EXPECT_EQ(texture.isOpaque(), c.opaque);
+    }
+
+    // A video's next frame decides alone; a part can only end opacity.
+    KaImage full, flawed, part;
+    ASSERT_TRUE(full.create(KaImage::RGBA, 16, 16));
+    full.fill(1, 2, 3, 255);
+    ASSERT_TRUE(flawed.create(KaImage::RGBA, 16, 16));
+    flawed.fill(1, 2, 3, 255);
+    flawed.pixelAddress(5, 9)[3] = 254;
+    ASSERT_TRUE(part.create(KaImage::RGBA, 4, 4));
+    part.fill(1, 2, 3, 255);
+    Ka3DTexture texture;
+    texture.loadImage(full);
+    texture.updateImage(flawed, 0, 0);
+    EXPECT_FALSE(texture.isOpaque());
+    texture.updateImage(part, 4, 4);
+    EXPECT_FALSE(texture.isOpaque());
+    texture.updateImage(full, 0, 0);
+    EXPECT_TRUE(texture.isOpaque());
+    texture.updateImage(part, 4, 4);
+    EXPECT_TRUE(texture.isOpaque());
+    part.pixelAddress(0, 0)[3] = 0;
+    texture.updateImage(part, 4, 4);
+    EXPECT_FALSE(texture.isOpaque());
+}
+
 TEST_F(Ka3DTextureTest, GreyAndBgrPicturesAreUploadedInTheirLayout)
 {
     KaImage grey;

@@ -413,7 +413,8 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
     {
         None,
         Translucent,
-        AlphaChannel,
+        AlphaFull,
+        AlphaShort,
         PixelShort,
         Hidden,
         Cropped,
@@ -429,7 +430,8 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
     const Case cases[] = {
         {"an opaque picture over the whole window", None, false},
         {"its colour not quite opaque", Translucent, true},
-        {"a picture with an alpha channel", AlphaChannel, true},
+        {"an alpha channel at 255 throughout", AlphaFull, false},
+        {"an alpha channel with one texel at 254", AlphaShort, true},
         {"a pixel short of the window's width", PixelShort, true},
         {"hidden", Hidden, true},
         {"cropped", Cropped, true},
@@ -467,10 +469,13 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
             l->setPosition(KaVector3f32(0.5f, 0.5f, 0));
         }
         KaSpriteLayout cover;
-        if (c.change == AlphaChannel) {
+        if (c.change == AlphaFull || c.change == AlphaShort) {
             KaImage rgba;
             rgba.create(KaImage::RGBA, 16, 16);
             rgba.fill(0, 0, 255, 255);
+            rgba.setPath(c.change == AlphaShort ? "short.rgba" : "full.rgba");
+            if (c.change == AlphaShort)
+                rgba.setPixel(9, 4, KaColor(0, 0, 255, 254));
             ASSERT_TRUE(cover.loadImage(rgba));
         } else {
             ASSERT_TRUE(loadQuietly(cover, bluePath));
@@ -497,7 +502,7 @@ TEST_F(KaSpriteLayoutGlTest, LayoutsUnderAnOpaquePictureOverTheWholeWindowAreNot
 
         frame();
         EXPECT_EQ(page.draws > 0, c.pageDrawn);
-        if (c.change == None) {
+        if (!c.pageDrawn) {
             const std::vector<uint8_t> covered = pixels;
             screens.removeChild(&page);
             frame();

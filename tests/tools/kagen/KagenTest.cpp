@@ -192,7 +192,10 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
                                        "frames a/f%02d.png 3 16 8\n"
                                        "  move 4 0\n"
                                        "  rect 0 0 4 8 255 255 255\n"
-                                       "frames b.anim/%04d.png 3 4 4 color 9 9 9 rate 12\n"}}));
+                                       "frames b.anim/%04d.png 3 4 4 color 9 9 9 rate 12\n"
+                                       "frames c/%d.png 2 4 4\n"
+                                       "  move 2 0\n"
+                                       "  rect 0 0 4 4 255 255 255\n"}}));
     struct Pixel
     {
         const char* file;
@@ -242,9 +245,11 @@ TEST_F(KagenTest, PicturesHoldTheirShapesWhereDescribed)
     EXPECT_EQ(sequence.frameCount(), 3);
     EXPECT_EQ(sequence.frameRate(), 12.0f);
     // A picture with transparent pixels keeps its alpha; an opaque one does
-    // without.
+    // without. A series has one format: its opaque first picture keeps the
+    // alpha of the second.
     const std::pair<const char*, int> formats[] = {
-        {"shapes.png", KaImage::RGBA}, {"flat.png", KaImage::RGB}, {"photo.jpg", KaImage::RGB}};
+        {"shapes.png", KaImage::RGBA}, {"flat.png", KaImage::RGB},   {"photo.jpg", KaImage::RGB},
+        {"b.anim/0002.png", KaImage::RGB}, {"c/0.png", KaImage::RGBA}, {"c/1.png", KaImage::RGBA}};
     for (const auto& f : formats) {
         KaImage image;
         ASSERT_TRUE(image.load(out(f.first).c_str()));
