@@ -75,12 +75,12 @@ void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
     checkReadsBack(context, handler, column);
 }
 
-// An inspection puzzle's element: its seconds and its found ids, each once
+// An clue puzzle's element: its seconds and its found ids, each once
 // and never empty; then what it saves reads back the same.
-template <class Inspected>
-void checkInspection(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+template <class WithClues>
+void checkCluePuzzle(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
-    Inspected puzzle(context, handler);
+    WithClues puzzle(context, handler);
     puzzle.load(element);
     if (puzzle.playedTime < 0)
         std::abort(); // negative seconds for the time records
@@ -118,9 +118,9 @@ KA_FUZZ_TARGET(data, size)
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
         checkColumn(*context, handler, column);
     if (const TiXmlElement* painting = document.FirstChildElement("PuzzleTurner"))
-        checkInspection<PuzzleTurner>(*context, handler, painting);
+        checkCluePuzzle<PuzzleTurner>(*context, handler, painting);
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
-        checkInspection<PuzzleBibliotheque>(*context, handler, library);
+        checkCluePuzzle<PuzzleBibliotheque>(*context, handler, library);
     if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
         checkCompass(*context, handler, compass);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");

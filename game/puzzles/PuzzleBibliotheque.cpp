@@ -23,10 +23,10 @@ Puzzle::Settings documentSettings()
     return settings;
 }
 
-KaArray<InspectionPuzzle::MagnifierView> documentViews()
+KaArray<CluePuzzle::MagnifierView> documentViews()
 {
-    KaArray<InspectionPuzzle::MagnifierView> views;
-    views.pushBack(InspectionPuzzle::MagnifierView{"buttonsBig", "frontBigFake", "Front", "zoomLayoutFront",
+    KaArray<CluePuzzle::MagnifierView> views;
+    views.pushBack(CluePuzzle::MagnifierView{"buttonsBig", "frontBigFake", "Front", "zoomLayoutFront",
                                                    "frontBig"});
     return views;
 }
@@ -61,7 +61,7 @@ const Zone kZones[] = {
 } // namespace
 
 PuzzleBibliotheque::PuzzleBibliotheque(GameContext& context, PuzzleTimeHandler& timeHandler)
-    : InspectionPuzzle(context, timeHandler, documentSettings(), documentViews()),
+    : CluePuzzle(context, timeHandler, documentSettings(), documentViews()),
       tapeCut{false, false, false, false},
       slidePresent(true),
       boatNameSeen(false),

@@ -12,7 +12,7 @@
 // On the pointer platforms ("PC", "MacOSX", "iPad") the character zones are
 // clicked; on any other the magnifier finds a zone by passing over it.
 //
-// Its GUI script gives, besides what the inspection puzzles share, the
+// Its GUI script gives, besides what the clue puzzles share, the
 // root button "PuzzleBibliotheque", the sheet "Front" (its one magnifier
 // view: "zoomLayoutFront", "frontBig", "frontBigFake", "buttonsBig"),
 // "Retourner" (always disabled here), the tapes "scotch0" … "scotch3" with
@@ -24,11 +24,11 @@
 // its text values "help0" … "help5". The saved element is
 //   <PuzzleBibliotheque playedTime="…"><Clues value="F:0:I:"/>
 //   <Diapo value="1"/><Scotch value="1:1:0:0:"/></PuzzleBibliotheque>
-#include "puzzlekit/InspectionPuzzle.h"
+#include "puzzlekit/CluePuzzle.h"
 
 class KaILayout;
 
-class PuzzleBibliotheque : public InspectionPuzzle
+class PuzzleBibliotheque : public CluePuzzle
 {
 public:
     static const int kTapes = 4;

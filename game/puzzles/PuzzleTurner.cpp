@@ -57,9 +57,9 @@ Puzzle::Settings turnerSettings()
     return settings;
 }
 
-KaArray<InspectionPuzzle::MagnifierView> turnerViews()
+KaArray<CluePuzzle::MagnifierView> turnerViews()
 {
-    KaArray<InspectionPuzzle::MagnifierView> views;
+    KaArray<CluePuzzle::MagnifierView> views;
     views.pushBack({"buttonsFrontBig", "frontBigFake", "frontResize", "zoomLayoutFront", "frontBig"});
     views.pushBack({"buttonsBackBig", "backBigFake", "backResize", "zoomLayoutBack", "backBig"});
     return views;
@@ -131,7 +131,7 @@ void Clue::unload()
 }
 
 PuzzleTurner::PuzzleTurner(GameContext& context, PuzzleTimeHandler& timeHandler)
-    : InspectionPuzzle(context, timeHandler, turnerSettings(), turnerViews()),
+    : CluePuzzle(context, timeHandler, turnerSettings(), turnerViews()),
       viewPressed(false),
       nailPulled{false, false, false, false},
       frameOut(false),

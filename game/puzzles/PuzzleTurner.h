@@ -9,7 +9,7 @@
 //
 // Its GUI script "Puzzles/PuzzleTurner/PuzzleTurner.lua" gives the root
 // button "PuzzleTurner", the tools and the magnifier's layouts (see
-// InspectionPuzzle; the magnifier looks at the front and the back), the
+// CluePuzzle; the magnifier looks at the front and the back), the
 // turn-over button "Retourner", the view buttons "Front" and "Back" with
 // "buttonCacheFront"/"buttonCacheBack" over them, the nails "nail0" …
 // "nail3" with their sprites "nail<i>On|Off|BigOn|BigOff", the frames
@@ -30,7 +30,7 @@
 //   </PuzzleTurner>
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
-#include "puzzlekit/InspectionPuzzle.h"
+#include "puzzlekit/CluePuzzle.h"
 #include "ui/KaLuaGUI.h"
 
 class KaButtonLayout;
@@ -68,7 +68,7 @@ private:
     KaString m_id;
 };
 
-class PuzzleTurner : public InspectionPuzzle
+class PuzzleTurner : public CluePuzzle
 {
 public:
     static constexpr int kNails = 4;

@@ -503,7 +503,7 @@ TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameCle
     auto state = [&] {
         return std::string(painting.foundIdsText().c_str()) + "|" + (painting.frameOut ? "out" : "in") + "|" +
                (painting.frontShown ? "front" : "back") + "|" +
-               InspectionPuzzle::flagsText(painting.nailPulled, PuzzleTurner::kNails).c_str() + "|" +
+               CluePuzzle::flagsText(painting.nailPulled, PuzzleTurner::kNails).c_str() + "|" +
                std::to_string(painting.playedTime);
     };
     struct Case

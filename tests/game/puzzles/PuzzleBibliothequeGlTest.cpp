@@ -178,7 +178,7 @@ protected:
     // that is), then clicks the zone.
     bool withLoupe(const char* zone)
     {
-        if (document->selectedTool() != InspectionPuzzle::Loupe && !tool("Loupe"))
+        if (document->selectedTool() != CluePuzzle::Loupe && !tool("Loupe"))
             return false;
         const bool clicked = click(gui(), zone);
         listen();
@@ -186,7 +186,7 @@ protected:
     }
     void cutAllTapes()
     {
-        if (document->selectedTool() != InspectionPuzzle::Scalpel) {
+        if (document->selectedTool() != CluePuzzle::Scalpel) {
             ASSERT_TRUE(tool("Scalpel"));
         }
         for (int i = 0; i < 4; ++i)
@@ -227,7 +227,7 @@ TEST_F(PuzzleBibliothequeGlTest, EntryBindsTheScreenAndShowsTheOpeningLine)
     EXPECT_TRUE(gui().buttonLayout("Front")->clickPassThrough);
     EXPECT_TRUE(gui().buttonLayout("diapo")->clickPassThrough);
     EXPECT_EQ(timeHandler.tries("PuzzleBibliotheque"), 1);
-    EXPECT_EQ(document->selectedTool(), InspectionPuzzle::NoTool);
+    EXPECT_EQ(document->selectedTool(), CluePuzzle::NoTool);
 
     // "quit" stores the time and leaves without a script call.
     run(2010);
@@ -283,7 +283,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheSlideComesOffAfterTheFourTapesWithAnyToolBut
             ASSERT_NO_FATAL_FAILURE(cutAllTapes());
         }
         // Whatever is in hand is put down, then the case's tool taken.
-        if (document->selectedTool() != InspectionPuzzle::NoTool)
+        if (document->selectedTool() != CluePuzzle::NoTool)
             document->selectTool(document->selectedTool());
         if (*c.tool) {
             ASSERT_TRUE(tool(c.tool));
@@ -348,7 +348,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheBoatNameIsSeenSilentlyWithAnotherToolAndTheF
     // The five with the boat seen: "help5" closes, "help4" is queued behind
     // it but never heard; every control is off.
     EXPECT_EQ(calls(), "DiapoOut;FIV05;");
-    EXPECT_EQ(document->selectedTool(), InspectionPuzzle::NoTool);
+    EXPECT_EQ(document->selectedTool(), CluePuzzle::NoTool);
     EXPECT_FALSE(shows(gui(), "zoomLayoutFront"));
     for (const char* name : {"quit", "Loupe", "Scalpel", "Coton", "Retourner", "scotch0", "scotch3", "diapo",
                              "boatName", "lettreF", "chiffre5"})

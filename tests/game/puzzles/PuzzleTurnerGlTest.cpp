@@ -172,7 +172,7 @@ protected:
     }
     void tool(int t)
     {
-        if (t != InspectionPuzzle::NoTool)
+        if (t != CluePuzzle::NoTool)
             quietly([&] { turner->selectTool(t); });
     }
     bool found(const char* id)
@@ -199,7 +199,7 @@ protected:
     }
     void pullAllNails()
     {
-        tool(InspectionPuzzle::Scalpel);
+        tool(CluePuzzle::Scalpel);
         for (const char* nail : {"nail0", "nail1", "nail2", "nail3"})
             ASSERT_TRUE(click(turner->gui, nail));
     }
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(PuzzleTurnerGlTest, EachRuleAgainstEveryHand)
 {
-    using IP = InspectionPuzzle;
+    using IP = CluePuzzle;
     struct Case
     {
         const char* button;
@@ -270,7 +270,7 @@ TEST_F(PuzzleTurnerGlTest, EachRuleAgainstEveryHand)
 TEST_F(PuzzleTurnerGlTest, TheMagnifierFollowsThePointerWithinItsWindow)
 {
     enter();
-    tool(InspectionPuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
     EXPECT_TRUE(shows(turner->gui, "zoomLayoutFront"));
     EXPECT_TRUE(shows(turner->gui, "LoupeOn"));
     EXPECT_FALSE(shows(turner->gui, "LoupeUp"));
@@ -317,10 +317,10 @@ TEST_F(PuzzleTurnerGlTest, TheMagnifierFollowsThePointerWithinItsWindow)
     EXPECT_FLOAT_EQ(sparks->relativePoint.y, expected.y);
 
     // A second click on the magnifier puts it down.
-    tool(InspectionPuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
     EXPECT_FALSE(shows(turner->gui, "zoomLayoutFront"));
     EXPECT_TRUE(shows(turner->gui, "LoupeUp"));
-    EXPECT_EQ(turner->selectedTool(), int(InspectionPuzzle::NoTool));
+    EXPECT_EQ(turner->selectedTool(), int(CluePuzzle::NoTool));
 }
 
 TEST_F(PuzzleTurnerGlTest, LayoutsOfNoSizeLeaveOutTheStepsThatDivideByThem)
@@ -331,7 +331,7 @@ TEST_F(PuzzleTurnerGlTest, LayoutsOfNoSizeLeaveOutTheStepsThatDivideByThem)
     s.front = "{0, 0}";
     writeScript({"1138"}, s);
     enter();
-    tool(InspectionPuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
     moveTo(110, 100);
     for (const char* name : {"zoomLayoutFront", "frontBig", "zoomLayoutBack", "backBig"}) {
         const KaVector3f32 p = node(name)->userPosition();
@@ -383,14 +383,14 @@ TEST_F(PuzzleTurnerGlTest, TheLastLineFoundClosesThePuzzleAndItIsWonASecondAfter
     clickLogged("tonneau");
     EXPECT_TRUE(turner->isRunning());
     EXPECT_EQ(state("quit"), KaButtonLayout::Up);
-    tool(InspectionPuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
     clickLogged("ligneBlancheVerticaleBig");
     // The title never counted: the victory now.
     for (const char* name : {"quit", "Loupe", "Scalpel", "Coton", "Retourner", "fusain", "nail0", "nail3", "Front",
                              "Back", "lanterne", "microEclaboussureBig"})
         EXPECT_EQ(state(name), KaButtonLayout::Disabled) << name;
     EXPECT_EQ(timeHandler.gui.buttonLayout("skip")->state(), KaButtonLayout::Disabled);
-    EXPECT_EQ(turner->selectedTool(), int(InspectionPuzzle::NoTool));
+    EXPECT_EQ(turner->selectedTool(), int(CluePuzzle::NoTool));
     EXPECT_FALSE(shows(turner->gui, "zoomLayoutFront"));
     EXPECT_TRUE(queued("[done]"));
     while (ends.names.empty() && now < 10000000)
@@ -441,10 +441,10 @@ TEST_F(PuzzleTurnerGlTest, NailsPulledWithTheScalpelLetTheFrameComeOffOnce)
     startTurnerScript();
     enter();
     // Another hand moves no nail.
-    tool(InspectionPuzzle::Coton);
+    tool(CluePuzzle::Coton);
     EXPECT_TRUE(click(turner->gui, "nail0"));
     EXPECT_FALSE(turner->nailPulled[0]);
-    tool(InspectionPuzzle::Scalpel);
+    tool(CluePuzzle::Scalpel);
     for (const char* nail : {"nail0", "nail1", "nail2"})
         ASSERT_TRUE(click(turner->gui, nail));
     EXPECT_TRUE(turner->nailPulled[2]);
@@ -460,17 +460,17 @@ TEST_F(PuzzleTurnerGlTest, NailsPulledWithTheScalpelLetTheFrameComeOffOnce)
 
     ASSERT_TRUE(click(turner->gui, "nail3"));
     // With the magnifier the press only shows its window.
-    tool(InspectionPuzzle::Loupe);
-    tool(InspectionPuzzle::Loupe);
-    tool(InspectionPuzzle::Loupe);
-    EXPECT_EQ(turner->selectedTool(), int(InspectionPuzzle::Loupe));
+    tool(CluePuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
+    tool(CluePuzzle::Loupe);
+    EXPECT_EQ(turner->selectedTool(), int(CluePuzzle::Loupe));
     node("zoomLayoutBack")->setVisible(false);
     press(turner->gui, "Back");
     EXPECT_TRUE(shows(turner->gui, "zoomLayoutBack"));
     releaseView("Back");
     EXPECT_FALSE(turner->frameOut);
 
-    tool(InspectionPuzzle::Scalpel);
+    tool(CluePuzzle::Scalpel);
     EXPECT_EQ(state("lanterne"), KaButtonLayout::Disabled);
     press(turner->gui, "Front");
     releaseView("Front");
@@ -552,7 +552,7 @@ TEST_F(PuzzleTurnerGlTest, TheSavedElementAndItsReading)
         EXPECT_EQ(std::string(turner->foundIdsText().c_str()), c.clues);
         EXPECT_EQ(turner->frameOut, c.frameOut);
         EXPECT_EQ(turner->frontShown, c.frontShown);
-        EXPECT_EQ(std::string(InspectionPuzzle::flagsText(turner->nailPulled, 4).c_str()), c.nails);
+        EXPECT_EQ(std::string(CluePuzzle::flagsText(turner->nailPulled, 4).c_str()), c.nails);
     }
     // A list far longer than any painting's is cut, the ids already listed
     // still moved to the end.
@@ -562,8 +562,8 @@ TEST_F(PuzzleTurnerGlTest, TheSavedElementAndItsReading)
     TiXmlDocument in;
     in.Parse(("<PuzzleTurner><Clues value=\"" + many + "\"/><Clues value=\"0:999\"/></PuzzleTurner>").c_str());
     const std::string log = katest::capturedStdout([&] { turner->load(in.FirstChildElement()); });
-    ASSERT_EQ(turner->foundIds.size(), InspectionPuzzle::kMaxFoundIds);
-    EXPECT_EQ(std::string(turner->foundIds[InspectionPuzzle::kMaxFoundIds - 1].c_str()), "0");
+    ASSERT_EQ(turner->foundIds.size(), CluePuzzle::kMaxFoundIds);
+    EXPECT_EQ(std::string(turner->foundIds[CluePuzzle::kMaxFoundIds - 1].c_str()), "0");
     EXPECT_NE(log.find("more than 256 found ids"), std::string::npos) << log;
 }
 

@@ -1,4 +1,4 @@
-#include "InspectionPuzzle.h"
+#include "CluePuzzle.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -15,14 +15,14 @@
 
 namespace {
 
-const char* const kToolNames[InspectionPuzzle::kTools] = {"Loupe", "Scalpel", "Coton"};
+const char* const kToolNames[CluePuzzle::kTools] = {"Loupe", "Scalpel", "Coton"};
 // Below every widget: the widgets see the move first.
 const float kMovePriority = -1000.0f;
 const uint64_t kSecond = 1000000;
 
 } // namespace
 
-InspectionPuzzle::InspectionPuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings,
+CluePuzzle::CluePuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings,
                                    const KaArray<MagnifierView>& views)
     : Puzzle(context, timeHandler, settings),
       magnifierOffset(0, 0),
@@ -31,39 +31,39 @@ InspectionPuzzle::InspectionPuzzle(GameContext& context, PuzzleTimeHandler& time
 {
 }
 
-InspectionPuzzle::~InspectionPuzzle()
+CluePuzzle::~CluePuzzle()
 {
     if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &InspectionPuzzle::onMouseMove, kMovePriority);
+        input->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, kMovePriority);
 }
 
-void InspectionPuzzle::bindWidgets()
+void CluePuzzle::bindWidgets()
 {
     bindOwnWidgets();
     for (int i = 0; i < kTools; ++i)
         toolSelected[i] = false;
-    bool (InspectionPuzzle::*const handlers[kTools])() = {
-        &InspectionPuzzle::onLoupeClicked, &InspectionPuzzle::onScalpelClicked, &InspectionPuzzle::onCotonClicked};
+    bool (CluePuzzle::*const handlers[kTools])() = {
+        &CluePuzzle::onLoupeClicked, &CluePuzzle::onScalpelClicked, &CluePuzzle::onCotonClicked};
     for (int i = 0; i < kTools; ++i)
         if (KaButtonLayout* button = guiButton(gui, kToolNames[i]))
             button->onValidatedSignal.add(this, handlers[i]);
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &InspectionPuzzle::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &CluePuzzle::onMouseMove, kMovePriority);
     notify.reset(guiText(gui, "text"));
-    notify.onStopLineFinished.add(this, &InspectionPuzzle::onVictoryLineFinished);
+    notify.onStopLineFinished.add(this, &CluePuzzle::onVictoryLineFinished);
     pushHint("help0", false, true, false, KaString());
 }
 
-void InspectionPuzzle::teardown()
+void CluePuzzle::teardown()
 {
-    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &InspectionPuzzle::onMouseMove, kMovePriority);
-    notify.onStopLineFinished.remove(this, &InspectionPuzzle::onVictoryLineFinished);
+    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, kMovePriority);
+    notify.onStopLineFinished.remove(this, &CluePuzzle::onVictoryLineFinished);
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.
     notify.listener = nullptr;
     ownTeardown();
 }
 
-void InspectionPuzzle::selectTool(int tool)
+void CluePuzzle::selectTool(int tool)
 {
     if (tool < 0 || tool >= kTools) {
         KaLog("[%s] selectTool - no tool %d\n", settings().name.c_str(), tool);
@@ -81,7 +81,7 @@ void InspectionPuzzle::selectTool(int tool)
         guiSetVisible(gui, m_views[i].zoom, toolSelected[Loupe]);
 }
 
-int InspectionPuzzle::selectedTool() const
+int CluePuzzle::selectedTool() const
 {
     for (int i = 0; i < kTools; ++i)
         if (toolSelected[i])
@@ -89,28 +89,28 @@ int InspectionPuzzle::selectedTool() const
     return NoTool;
 }
 
-bool InspectionPuzzle::onLoupeClicked()
+bool CluePuzzle::onLoupeClicked()
 {
     selectTool(Loupe);
     toolClicked(Loupe);
     return false;
 }
 
-bool InspectionPuzzle::onScalpelClicked()
+bool CluePuzzle::onScalpelClicked()
 {
     selectTool(Scalpel);
     toolClicked(Scalpel);
     return false;
 }
 
-bool InspectionPuzzle::onCotonClicked()
+bool CluePuzzle::onCotonClicked()
 {
     selectTool(Coton);
     toolClicked(Coton);
     return false;
 }
 
-bool InspectionPuzzle::onMouseMove(unsigned int)
+bool CluePuzzle::onMouseMove(unsigned int)
 {
     if (!gui.loaded)
         return false;
@@ -173,7 +173,7 @@ bool InspectionPuzzle::onMouseMove(unsigned int)
     return false;
 }
 
-bool InspectionPuzzle::onVictoryLineFinished(KaString name)
+bool CluePuzzle::onVictoryLineFinished(KaString name)
 {
     if (name != "victory" || !gui.loaded)
         return false;
@@ -182,26 +182,26 @@ bool InspectionPuzzle::onVictoryLineFinished(KaString name)
     return false;
 }
 
-bool InspectionPuzzle::storeTimeAndLeave()
+bool CluePuzzle::storeTimeAndLeave()
 {
     return onStoreAndLeave();
 }
 
-KaString InspectionPuzzle::hintText(const KaString& valueName)
+KaString CluePuzzle::hintText(const KaString& valueName)
 {
     const KaString id = guiString(gui, valueName);
     return fillFormat(guiString(gui, "helpTextFormat"),
                       localisedText(m_context.locFile(), id, settings().name.c_str()));
 }
 
-void InspectionPuzzle::pushHint(const KaString& valueName, bool voiced, bool pending, bool stopAfter,
+void CluePuzzle::pushHint(const KaString& valueName, bool voiced, bool pending, bool stopAfter,
                                 const KaString& name)
 {
     const KaString sound = voiced ? guiString(gui, valueName) : KaString();
     notify.push(hintText(valueName), sound, pending, stopAfter, name);
 }
 
-void InspectionPuzzle::onClueFound()
+void CluePuzzle::onClueFound()
 {
     const KaString sound = guiString(gui, "soundFound");
     if (!sound.isEmpty())
@@ -212,7 +212,7 @@ void InspectionPuzzle::onClueFound()
     particles.addParticleList("sparks", "found", KaVector3f32(float(point.x), float(point.y), 0.0f), 50, 500);
 }
 
-void InspectionPuzzle::closeWithLine(const KaString& valueName)
+void CluePuzzle::closeWithLine(const KaString& valueName)
 {
     guiSetState(gui, "quit", KaButtonLayout::Disabled);
     const int tool = selectedTool();
@@ -225,24 +225,24 @@ void InspectionPuzzle::closeWithLine(const KaString& valueName)
     pushHint(valueName, true, false, true, "victory");
 }
 
-void InspectionPuzzle::addFoundId(const KaString& id)
+void CluePuzzle::addFoundId(const KaString& id)
 {
     if (!isFound(id))
         foundIds.pushBack(id);
 }
 
-void InspectionPuzzle::moveFoundIdToEnd(const KaString& id)
+void CluePuzzle::moveFoundIdToEnd(const KaString& id)
 {
     foundIds.remove(id);
     foundIds.pushBack(id);
 }
 
-bool InspectionPuzzle::isFound(const KaString& id) const
+bool CluePuzzle::isFound(const KaString& id) const
 {
     return foundIds.find(id);
 }
 
-KaString InspectionPuzzle::foundIdsText() const
+KaString CluePuzzle::foundIdsText() const
 {
     KaString text;
     for (unsigned int i = 0; i < foundIds.size(); ++i) {
@@ -252,7 +252,7 @@ KaString InspectionPuzzle::foundIdsText() const
     return text;
 }
 
-void InspectionPuzzle::readFoundIds(const KaString& text)
+void CluePuzzle::readFoundIds(const KaString& text)
 {
     const KaArray<KaString> parts = text.split(":");
     for (unsigned int i = 0; i < parts.size(); ++i) {
@@ -268,7 +268,7 @@ void InspectionPuzzle::readFoundIds(const KaString& text)
     }
 }
 
-KaString InspectionPuzzle::flagsText(const bool* flags, int count)
+KaString CluePuzzle::flagsText(const bool* flags, int count)
 {
     KaString text;
     for (int i = 0; i < count; ++i)
@@ -276,7 +276,7 @@ KaString InspectionPuzzle::flagsText(const bool* flags, int count)
     return text;
 }
 
-bool InspectionPuzzle::leadingNumber(const KaString& text, int& value)
+bool CluePuzzle::leadingNumber(const KaString& text, int& value)
 {
     const char* start = text.c_str();
     char* end = nullptr;
@@ -291,7 +291,7 @@ bool InspectionPuzzle::leadingNumber(const KaString& text, int& value)
     return true;
 }
 
-void InspectionPuzzle::readFlags(const KaString& text, bool* flags, int count, const char* who)
+void CluePuzzle::readFlags(const KaString& text, bool* flags, int count, const char* who)
 {
     const KaArray<KaString> parts = text.split(":");
     for (unsigned int i = 0; i < parts.size() && int(i) < count; ++i) {

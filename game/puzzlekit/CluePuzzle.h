@@ -24,7 +24,7 @@
 #include "base/PuzzleNotify.h"
 #include "foundation/KaVector.h"
 
-class InspectionPuzzle : public Puzzle
+class CluePuzzle : public Puzzle
 {
 public:
     enum Tool
@@ -52,11 +52,11 @@ public:
         KaString big;
     };
 
-    InspectionPuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings,
+    CluePuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings,
                      const KaArray<MagnifierView>& views);
     // Leaves the input manager's move signal (the program may close with
     // the puzzle open).
-    ~InspectionPuzzle() override;
+    ~CluePuzzle() override;
 
     // Takes the tool in hand, or puts it down when it is in hand already;
     // the tool sprites and the zoom windows follow. Another index is
