@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "KaCore.h"
 #include "platform/KaPlatformDir.h"
@@ -157,18 +158,18 @@ KaPath KaFindVariantPath(const KaPath& path)
     KaString native = folder;
     if (native.length() > 1 && native.endsWith("/"))
         native = native.substr(0, native.length() - 1);
-    KaPlatformFindData found;
-    KaPlatformSearch* search = kaPlatformFindFirst(native.c_str(), &found);
-    if (!search)
+    // Only subfolders count: listed without looking up every file.
+    std::vector<std::string> subfolders;
+    if (!kaPlatformListSubfolders(native.c_str(), subfolders))
         return KaPath();
-    KaPath result;
-    do {
-        if (!(found.attributes & KA_ATTRIBUTE_SUBDIR) || !KaCarriesTagValue(found.name))
+    for (const std::string& name : subfolders) {
+        if (!KaCarriesTagValue(name.c_str()))
             continue;
-        result = KaFindVariantPath(KaJoinPath(KaJoinPath(folder, found.name), file));
-    } while (result.length() == 0 && kaPlatformFindNext(search, &found));
-    kaPlatformFindClose(search);
-    return result;
+        const KaPath result = KaFindVariantPath(KaJoinPath(KaJoinPath(folder, name.c_str()), file));
+        if (result.length() != 0)
+            return result;
+    }
+    return KaPath();
 }
 
 KaPath KaLanguagePath(const KaPath& path, bool* found)

@@ -76,6 +76,33 @@ KaPlatformSearch* kaPlatformFindFirst(const char* folder, KaPlatformFindData* fo
     return search;
 }
 
+bool kaPlatformListSubfolders(const char* folder, std::vector<std::string>& names)
+{
+    names.clear();
+    const std::string dir = (folder && folder[0]) ? folder : ".";
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    while (struct dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (std::strlen(name) >= KA_PLATFORM_NAME_MAX)
+            continue; // as the search: the engine cannot name it
+        bool isFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            isFolder = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder)
+            names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    return true;
+}
+
 bool kaPlatformFindNext(KaPlatformSearch* search, KaPlatformFindData* found)
 {
     if (!search || search->next >= search->entries.size())

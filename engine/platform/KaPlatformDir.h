@@ -5,6 +5,8 @@
 // sorted by name (byte order) so that every "first match" of the engine is
 // the same on every machine and file system.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Attribute bits of a found entry.
 enum : unsigned {
@@ -37,6 +39,12 @@ KaPlatformSearch* kaPlatformFindFirst(const char* folder, KaPlatformFindData* fo
 bool kaPlatformFindNext(KaPlatformSearch* search, KaPlatformFindData* found);
 // Frees the search; null is accepted.
 void kaPlatformFindClose(KaPlatformSearch* search);
+
+// The names of the folder's subfolders ("." and ".." left out), sorted as
+// the search sorts them; a link counts as what it leads to. Cheaper than a
+// search: the listing tells most entries' kind, so only links and entries
+// of unknown kind are looked up. False when the folder cannot be read.
+bool kaPlatformListSubfolders(const char* folder, std::vector<std::string>& names);
 
 // Attribute bits of a file or folder, KA_INVALID_FILE_ATTRIBUTES when it
 // does not exist.

@@ -283,6 +283,42 @@ TEST(KaPlatformDir, FileSizeOfAnySize)
     fs::remove(file);
 }
 
+TEST(KaPlatformDir, SubfoldersAreListedSortedWithLinksAsWhatTheyLeadTo)
+{
+    const std::string dir = katest::freshDir(katest::testName());
+    fs::create_directories(dir + "/b");
+    fs::create_directories(dir + "/a/inner");
+    fs::create_directories(dir + "/B");
+    katest::writeFile(dir + "/file", "x");
+    katest::writeFile(dir + "/.hidden", "x");
+    fs::create_directories(dir + "/.dotted");
+    fs::create_directory_symlink(dir + "/b", dir + "/toFolder");
+    fs::create_symlink(dir + "/file", dir + "/toFile");
+    fs::create_symlink(dir + "/missing", dir + "/dangling");
+
+    std::vector<std::string> names = {"left over"};
+    ASSERT_TRUE(kaPlatformListSubfolders(dir.c_str(), names));
+    EXPECT_EQ(names, (std::vector<std::string>{".dotted", "B", "a", "b", "toFolder"}));
+
+    // The same folders as the full search finds.
+    std::vector<std::string> searched;
+    KaPlatformFindData found;
+    KaPlatformSearch* search = kaPlatformFindFirst(dir.c_str(), &found);
+    ASSERT_NE(search, nullptr);
+    do {
+        if ((found.attributes & KA_ATTRIBUTE_SUBDIR) && std::string(found.name) != "." &&
+            std::string(found.name) != "..")
+            searched.push_back(found.name);
+    } while (kaPlatformFindNext(search, &found));
+    kaPlatformFindClose(search);
+    EXPECT_EQ(names, searched);
+
+    EXPECT_TRUE(kaPlatformListSubfolders((dir + "/a/inner").c_str(), names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(kaPlatformListSubfolders((dir + "/none").c_str(), names));
+    EXPECT_FALSE(kaPlatformListSubfolders((dir + "/file").c_str(), names));
+}
+
 // -------------------------------------------------------------------- time
 
 TEST(KaPlatformTime, MonotonicClockNeverGoesBackAndMatchesTheTick)
