@@ -20,25 +20,31 @@ struct KaPlatformSearch {
 
 namespace {
 
-unsigned attributesOf(const std::string& path, const char* name)
+// The bits of an entry whose stat gave st, or failed (null).
+unsigned attributesOf(const struct stat* st, const char* name)
 {
-    struct stat st;
     unsigned bits;
-    if (stat(path.c_str(), &st) != 0) {
+    if (!st) {
         // A dangling link still shows in the folder; it is not a file.
         bits = KA_ATTRIBUTE_SYSTEM;
-    } else if (S_ISDIR(st.st_mode)) {
+    } else if (S_ISDIR(st->st_mode)) {
         bits = KA_ATTRIBUTE_SUBDIR;
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (S_ISREG(st->st_mode)) {
         bits = KA_ATTRIBUTE_ARCHIVE;
     } else {
         bits = KA_ATTRIBUTE_SYSTEM;
     }
-    if (bits != KA_ATTRIBUTE_SYSTEM && (st.st_mode & S_IWUSR) == 0)
+    if (bits != KA_ATTRIBUTE_SYSTEM && (st->st_mode & S_IWUSR) == 0)
         bits |= KA_ATTRIBUTE_READONLY;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
         bits |= KA_ATTRIBUTE_HIDDEN;
     return bits;
+}
+
+unsigned attributesOf(const std::string& path, const char* name)
+{
+    struct stat st;
+    return attributesOf(stat(path.c_str(), &st) == 0 ? &st : nullptr, name);
 }
 
 } // namespace
@@ -126,7 +132,7 @@ unsigned kaPlatformFileAttributes(const char* path)
     if (stat(path, &st) != 0)
         return KA_INVALID_FILE_ATTRIBUTES;
     const char* slash = std::strrchr(path, '/');
-    return attributesOf(path, slash ? slash + 1 : path);
+    return attributesOf(&st, slash ? slash + 1 : path);
 }
 
 bool kaPlatformIsDirectory(const char* path)

@@ -142,9 +142,10 @@ void VideoPlayer::loadTrack(KaSubtitles& track, const char* layout, const char* 
     track.textFormat = guiString(gui, format);
     KaString file = KaString(KaPath(path));
     if (file.isEmpty()) {
-        file = fallback;
-        if (!KaBaseFile::fileExists(file))
-            file = KaString();
+        // Where the file is found (a language's folder, say) is looked up
+        // once: the track's own checks then find it at once.
+        const KaPath found = KaBaseFile::resolvePath(fallback, "");
+        file = KaBaseFile::nativeFileExists(found) ? KaString(found) : KaString();
     }
     track.load(file);
 }
