@@ -155,8 +155,11 @@ void GameWarp::writeOwnElements(TiXmlNode* document)
 
     setReal(appendElement(document, "PlayedTime"), "value", playedTime + playedTimer.timeElapsed() / 1000000.0);
 
+    // The viewfinder hides the bag's button only while it is up, and a
+    // loaded game starts without it: the button is saved as it comes back.
     KaLayout* button = inGameLayout("inventoryButton");
-    appendElement(document, "InventoryButtonVisible")->SetAttribute("value", button && button->visible() ? 1 : 0);
+    const bool buttonShown = (button && button->visible()) || puzzlePhoto.isRunning();
+    appendElement(document, "InventoryButtonVisible")->SetAttribute("value", buttonShown ? 1 : 0);
 
     appendElement(document, "Score")->SetAttribute("value", int(score));
 

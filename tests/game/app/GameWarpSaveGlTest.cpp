@@ -294,6 +294,26 @@ TEST_F(GameWarpSaveGlTest, TheInventoryButtonIsShownForAPositiveValueOrNone)
     }
 }
 
+TEST_F(GameWarpSaveGlTest, TheInventoryButtonIsSavedAsItComesBackWhenTheViewfinderCloses)
+{
+    startGame();
+    game().setInventoryButtonVisible(false);
+    game().saveAs("hidden.xml");
+    EXPECT_NE(readProfileFile("hidden.xml").find("<InventoryButtonVisible value=\"0\" />"), std::string::npos);
+
+    // Up, the viewfinder hides the button; closed, it shows it again.
+    katest::writeFile(folders.data + "/Puzzles/Viewfinder.lua", "KaLayout{name = 'viewfinder'}\n");
+    ASSERT_TRUE(game().puzzlePhoto.gui.load("Puzzles/Viewfinder.lua"));
+    game().saveAs("viewfinder.xml");
+    EXPECT_NE(readProfileFile("viewfinder.xml").find("<InventoryButtonVisible value=\"1\" />"), std::string::npos);
+    game().puzzlePhoto.gui.unload();
+    leaveGame();
+    ASSERT_TRUE(game().loadInGameGui(false, false));
+    ASSERT_TRUE(game().load("viewfinder.xml"));
+    EXPECT_TRUE(game().inGameGui.layout("inventoryButton")->visible());
+    leaveGame();
+}
+
 TEST_F(GameWarpSaveGlTest, TheTutorialOfTheGameBeforeNeverCarriesOver)
 {
     struct Case
