@@ -1,7 +1,8 @@
 // The background music: two channels between which a new music cross-fades,
 // each moved by its own volume animation, and a factor with which dialogs,
 // tutorials and videos duck it. A faded-out channel is paused, not stopped:
-// it keeps its file for a later request.
+// it keeps its file for a later request. An endless music loops in the
+// channel's stream; counted plays are played again one by one.
 #include "Application.h"
 
 namespace {
@@ -48,8 +49,6 @@ void Application::playMusic(const KaString& path, int loopCount, float volume)
         if (!channel.load(path))
             channel.setFilePath(path);
         channel.volume(0.0f);
-        // The channel never loops: the plays are counted here.
-        channel.setLoop(false);
     }
     m_musicVolume = volume;
     m_remainingPlays = loopCount;
@@ -60,7 +59,10 @@ void Application::stopMusic()
 {
     m_musicVolume = 0.0f;
     m_remainingPlays = 0;
-    m_musicChannels[m_currentMusicChannel].onStop.remove(this, &Application::onMusicFinished, 0.0f);
+    KaMusic& channel = m_musicChannels[m_currentMusicChannel];
+    channel.onStop.remove(this, &Application::onMusicFinished, 0.0f);
+    // Its current play is its last.
+    channel.setLoop(false);
     updateMusicVolume(kMusicFade);
 }
 
@@ -77,6 +79,10 @@ void Application::startCurrentMusic()
     // Exactly once, also when a stop took it away from this channel.
     channel.onStop.remove(this, &Application::onMusicFinished, 0.0f);
     channel.onStop.add(this, &Application::onMusicFinished, 0.0f);
+    // An endless music loops in its own stream, without a gap: played again
+    // from here, it would stop at each end of its file until the next frame
+    // found it over. Counted plays end and are counted in onMusicFinished.
+    channel.setLoop(m_remainingPlays == -1);
     if (!m_options.musicSwitch)
         return;
     channel.play();

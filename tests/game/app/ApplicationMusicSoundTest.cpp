@@ -1,6 +1,7 @@
 // The background music on OpenAL's null output: the cross-fade between the
 // two channels, requests for the music already current, counted plays and
-// their end in the warp script, and the ducking factor. The fades run on a
+// their end in the warp script, an endless music that loops in its stream
+// without ever ending, and the ducking factor. The fades run on a
 // driven clock; the files play in real time.
 #include <AL/al.h>
 
@@ -231,13 +232,34 @@ TEST_F(ApplicationMusicTest, ACountOfZeroFadesOutWithoutTheScriptHearingOfIt)
     EXPECT_TRUE(music.isPlaying());
     fade(4000);
     EXPECT_NEAR(music.currentVolume(), 0.6f, 1e-4f);
+    // Past several ends of its file, frames running: it loops, never ends.
     const int before = ends.calls;
-    ASSERT_TRUE(waitFor([&] {
-        KaSoundManager::instance()->update();
-        return ends.calls > before;
-    }));
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(ends.calls, before);
     EXPECT_EQ(finishedCount(), 0);
+}
+
+TEST_F(ApplicationMusicTest, AnEndlessMusicPlaysOnAcrossTheEndOfItsFileBetweenFrames)
+{
+    app->playMusic(kShort, -1, 1.0f);
+    KaMusic& music = current();
+    music.onStop.add(&ends, &katest::Counter::hit, 1.0f);
+    ASSERT_TRUE(started(music));
+    // No frame runs: the file ends several times over while the game is
+    // busy elsewhere, and the channel never stops, not even for a moment.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    while (std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(music.isPlaying());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run(300);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(ends.calls, 0);
+    EXPECT_EQ(app->remainingPlays(), -1);
 }
 
 TEST_F(ApplicationMusicTest, TheFactorDucksTheMusicAndLiftingItIsHeardAtOnce)
