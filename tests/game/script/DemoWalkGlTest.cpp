@@ -69,6 +69,16 @@ protected:
         return nullptr;
     }
 
+    // A random-sound list plays on: one file ends on its own time, and the
+    // next frame's sound update starts the next, so between the two nothing
+    // plays. True when it plays within a few frames.
+    bool playsOn(KaMusic& music)
+    {
+        for (int frame = 0; frame < 3 && !music.isPlaying(); ++frame)
+            EXPECT_TRUE(game->step());
+        return music.isPlaying();
+    }
+
     // Clicks the marker, then lets the warp change's fade end.
     void clickMarker(const char* name)
     {
@@ -295,7 +305,7 @@ TEST_F(DemoWalkGlTest, TheHouseKeepsItsAmbienceFromRoomToRoomAndTheGardenHasItsO
     ASSERT_EQ(warp().randomSoundLists.count("creaks"), 1u);
     GameWarp::RandomSoundList& creaks = *warp().randomSoundLists["creaks"];
     EXPECT_EQ(creaks.entries.size(), 2u);
-    EXPECT_TRUE(creaks.music.isPlaying());
+    EXPECT_TRUE(playsOn(creaks.music));
 
     // The library plays the same loop and music: both go on, the loop
     // without a second sound.
@@ -306,7 +316,7 @@ TEST_F(DemoWalkGlTest, TheHouseKeepsItsAmbienceFromRoomToRoomAndTheGardenHasItsO
     EXPECT_TRUE(ambience->isPlaying());
     EXPECT_EQ(warp().gameSounds.size(), 1u);
     EXPECT_EQ(Application::instance()->currentMusicChannel(), channel);
-    EXPECT_TRUE(creaks.music.isPlaying());
+    EXPECT_TRUE(playsOn(creaks.music));
 
     // The garden plays neither: the loop and the creaks stop, its own
     // music takes the other channel while the house's fades out.
