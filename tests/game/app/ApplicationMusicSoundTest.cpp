@@ -245,6 +245,7 @@ TEST_F(ApplicationMusicTest, ACountOfZeroFadesOutWithoutTheScriptHearingOfIt)
 
 TEST_F(ApplicationMusicTest, AnEndlessMusicPlaysOnAcrossTheEndOfItsFileBetweenFrames)
 {
+    openWarpScript();
     app->playMusic(kShort, -1, 1.0f);
     KaMusic& music = current();
     music.onStop.add(&ends, &katest::Counter::hit, 1.0f);
@@ -260,6 +261,17 @@ TEST_F(ApplicationMusicTest, AnEndlessMusicPlaysOnAcrossTheEndOfItsFileBetweenFr
     EXPECT_TRUE(music.isPlaying());
     EXPECT_EQ(ends.calls, 0);
     EXPECT_EQ(app->remainingPlays(), -1);
+
+    // Counted from now on, the same file loops no more: its play ends and
+    // the script hears of it.
+    app->playMusic(kShort, 1, 1.0f);
+    ASSERT_TRUE(waitFor([&] {
+        frame();
+        return finishedCount() > 0;
+    }));
+    EXPECT_EQ(ends.calls, 1);
+    EXPECT_EQ(finishedPath(), kShort);
+    EXPECT_FALSE(music.isPlaying());
 }
 
 TEST_F(ApplicationMusicTest, TheFactorDucksTheMusicAndLiftingItIsHeardAtOnce)
