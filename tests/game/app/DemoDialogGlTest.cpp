@@ -79,12 +79,15 @@ protected:
         return out;
     }
 
-    // Frames until the condition holds; the voices need real time.
+    // Frames until the condition holds. The voices need real time, the
+    // slides game time, and a loaded machine runs few frames a second: give
+    // up only once both are past the bound.
     bool until(const std::function<bool()>& condition, double seconds = 10.0)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const int64_t gameEnd = game->time() + int64_t(seconds * 1e6);
         while (!condition()) {
-            if (std::chrono::steady_clock::now() > end || !game->step())
+            if ((std::chrono::steady_clock::now() > end && game->time() > gameEnd) || !game->step())
                 return false;
         }
         return true;

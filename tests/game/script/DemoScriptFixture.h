@@ -138,12 +138,16 @@ protected:
                game->click("yes") && game->step();
     }
 
-    // Frames until the condition holds; voices play in real time.
+    // Frames until the condition holds. Voices play in real time while the
+    // game's own waits (notifications, slides) run on the test clock, and a
+    // loaded machine runs far fewer frames a second: give up only once both
+    // the wall time and the game time are past the bound.
     bool until(const std::function<bool()>& condition, double seconds = 15.0)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const int64_t gameEnd = game->time() + int64_t(seconds * 1e6);
         while (!condition()) {
-            if (std::chrono::steady_clock::now() > end || !game->step())
+            if ((std::chrono::steady_clock::now() > end && game->time() > gameEnd) || !game->step())
                 return false;
         }
         return true;
