@@ -40,6 +40,7 @@ KaMusic::KaMusic()
     , m_nextBuffer(0)
     , m_queuedCount(0)
     , m_playing(false)
+    , m_fileEnded(false)
     , m_ownVolume(1.0f)
     , m_channelName("music")
     , m_dying(false)
@@ -156,6 +157,7 @@ bool KaMusic::play()
     m_paused = false;
     m_stopRequested = false;
     m_playing = true;
+    m_fileEnded = false;
     m_amplitude = 0;
     for (int i = 0; i < bufferCount; ++i)
         m_blockData[i].clear();
@@ -221,8 +223,10 @@ void KaMusic::entry()
                 }
             }
             m_mutex.lock();
-            if (!got)
+            if (!got) {
+                m_fileEnded = true;
                 continue;
+            }
             const ALuint buffer = m_buffers[m_nextBuffer];
             m_blockData[m_nextBuffer].assign(data, data + size);
             alBufferData(buffer, m_format, data, static_cast<ALsizei>(size),
@@ -278,6 +282,24 @@ uint8_t KaMusic::currentAmplitude()
     const uint8_t amplitude = m_amplitude;
     m_mutex.unlock();
     return amplitude;
+}
+
+bool KaMusic::isStreamAhead()
+{
+    m_mutex.lock();
+    bool ahead = true;
+    if (m_playing && !m_paused) {
+        ALint state = AL_STOPPED;
+        ALint processed = 0;
+        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+        // A source that does not play waits for the thread to start it,
+        // start it again after an underrun, or end the stream. One block
+        // left may be all but played.
+        ahead = state == AL_PLAYING && (m_fileEnded || m_queuedCount - processed >= 2);
+    }
+    m_mutex.unlock();
+    return ahead;
 }
 
 void KaMusic::stop()

@@ -62,6 +62,12 @@ public:
     // The byte of decoded data at the source's play offset, as the thread
     // last sampled it (each pass); 0 while nothing plays there.
     uint8_t currentAmplitude();
+    // True when the stream needs nothing of its thread before more of it is
+    // mixed: it is not playing, or is paused, or its source plays with two
+    // blocks or more still to play, or with the rest of a file read to its
+    // end. A device that mixes on demand waits for this between two mixes,
+    // so that the thread's passes in wall time never decide what is heard.
+    bool isStreamAhead();
 
     // The OpenAL source and buffers (0 when none); main thread.
     ALuint sourceId() const { return m_source; }
@@ -97,6 +103,9 @@ private:
     int m_nextBuffer;
     int m_queuedCount;
     bool m_playing;
+    // The thread has read the file to its end (and, looping, could not open
+    // it again); what is queued is all there is.
+    bool m_fileEnded;
     float m_ownVolume;
     KaString m_channelName;
     bool m_dying;

@@ -1,12 +1,29 @@
 #include "KaSoundManager.h"
 
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <chrono>
+
 #include "core/KaCore.h"
+#include "platform/KaPlatformThread.h"
 #include "KaMusic.h"
 #include "foundation/KaPath.h"
 #include "KaSFX.h"
 
 namespace {
 KaSoundManager* g_soundManager = nullptr;
+int g_loopbackRate = 0;
+}
+
+void KaSoundManager::setLoopbackRate(int rate)
+{
+    g_loopbackRate = rate > 0 ? rate : 0;
+}
+
+int KaSoundManager::loopbackRate()
+{
+    return g_loopbackRate;
 }
 
 KaSoundManager* KaSoundManager::instance()
@@ -29,6 +46,7 @@ void KaSoundManager::deleteInstance()
 
 KaSoundManager::KaSoundManager()
     : m_created(false)
+    , m_loopback(false)
     , m_device(nullptr)
     , m_context(nullptr)
     , m_globalVolume(1.0f)
@@ -47,9 +65,23 @@ void KaSoundManager::create()
 {
     m_globalVolume = 1.0f;
     m_created = true;
-    m_device = alcOpenDevice(nullptr);
+    m_loopback = false;
+    const ALCint* attributes = nullptr;
+    const ALCint loopbackAttributes[] = {ALC_FREQUENCY,        g_loopbackRate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                         ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, 0};
+    if (g_loopbackRate > 0) {
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        m_device = openLoopback ? openLoopback(nullptr) : nullptr;
+        if (!m_device)
+            KaLog("[KaSoundManager::create()] no loopback device\n");
+        m_loopback = m_device != nullptr;
+        attributes = loopbackAttributes;
+    } else {
+        m_device = alcOpenDevice(nullptr);
+    }
     if (m_device) {
-        m_context = alcCreateContext(m_device, nullptr);
+        m_context = alcCreateContext(m_device, attributes);
         alcMakeContextCurrent(m_context);
     }
     const ALenum error = alGetError();
@@ -66,6 +98,47 @@ void KaSoundManager::destroyDevice()
         alcCloseDevice(m_device);
     m_context = nullptr;
     m_device = nullptr;
+    m_loopback = false;
+}
+
+bool KaSoundManager::waitForStreams()
+{
+    // Bounded so that a stuck thread cannot hang the caller.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        bool ahead = true;
+        for (KaLinkedList<KaMusic*>::Iterator it = m_musics.begin(); it != m_musics.end() && ahead; ++it)
+            ahead = (*it)->isStreamAhead();
+        if (ahead)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        kaPlatformSleep(1);
+    }
+}
+
+bool KaSoundManager::renderLoopback(int frames, float* out)
+{
+    if (!m_loopback || !m_device)
+        return false;
+    static auto renderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!renderSamples)
+        return false;
+    // A slice never outlasts the two blocks a stream keeps ahead.
+    const int slice = std::max(1, g_loopbackRate / 20);
+    m_mixScratch.resize(size_t(slice) * 2);
+    for (;;) {
+        if (!waitForStreams())
+            KaLog("[KaSoundManager::renderLoopback] a music's thread is late: mixed without it\n");
+        if (frames <= 0)
+            return true;
+        const int now = std::min(frames, slice);
+        renderSamples(m_device, out ? out : m_mixScratch.data(), now);
+        if (out)
+            out += size_t(now) * 2;
+        frames -= now;
+    }
 }
 
 void KaSoundManager::setGlobalVolume(float volume)

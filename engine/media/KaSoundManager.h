@@ -8,6 +8,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <vector>
+
 #include "foundation/KaLinkedList.h"
 #include "foundation/KaMap.h"
 #include "foundation/KaSignal.h"
@@ -31,8 +33,9 @@ public:
     // destroyDevice(); effects still owned are not deleted.
     virtual ~KaSoundManager();
 
-    // Opens the default device and makes a context on it current. Without a
-    // device the game runs silently.
+    // Opens the default device (or the loopback device, see below) and
+    // makes a context on it current. Without a device the game runs
+    // silently.
     void create();
     void destroyDevice();
 
@@ -59,6 +62,22 @@ public:
     void addMusic(KaMusic* music);
     void removeMusic(KaMusic* music);
 
+    // Every manager created from now on opens OpenAL Soft's loopback device
+    // at this rate (stereo floats) instead of the default output; 0 goes
+    // back to the default. Such a device plays nothing by itself: it mixes
+    // only when renderLoopback asks, so whoever calls it decides when
+    // sounds end (a test's own clock).
+    static void setLoopbackRate(int rate);
+    static int loopbackRate();
+    // Mixes the next frames of a loopback device, into out when given
+    // (stereo floats, left first), in short slices, each after every playing
+    // music's thread has queued ahead (KaMusic::isStreamAhead), and waits
+    // once more after the last, so that a stream ended in the mix reads as
+    // ended. A thread late by seconds is logged and mixed past. False without
+    // a loopback device.
+    bool renderLoopback(int frames, float* out = nullptr);
+    bool isLoopback() const { return m_loopback; }
+
     const KaLinkedList<KaSFX*>& sounds() const { return m_sounds; }
     const KaLinkedList<KaMusic*>& musics() const { return m_musics; }
     ALCdevice* device() const { return m_device; }
@@ -73,7 +92,13 @@ private:
     KaSoundManager(const KaSoundManager&) = delete;
     KaSoundManager& operator=(const KaSoundManager&) = delete;
 
+    // Waits for every playing music to have queued ahead; false when one
+    // was still late after the wait's bound.
+    bool waitForStreams();
+
     bool m_created;
+    bool m_loopback;
+    std::vector<float> m_mixScratch;
     KaLinkedList<KaSFX*> m_sounds;
     KaLinkedList<KaMusic*> m_musics;
     ALCdevice* m_device;

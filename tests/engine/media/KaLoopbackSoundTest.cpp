@@ -3,8 +3,10 @@
 // resampling), and the samples are compared with the decoded files.
 #include <AL/alext.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,87 @@ TEST_F(KaLoopbackTest, TheAmplitudeIsTheDecodedByteAtThePlayOffset)
     // Stopped, nothing plays at any offset.
     music.stop();
     EXPECT_EQ(music.currentAmplitude(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The manager's own loopback device: sound moves on only as far as it is
+// mixed, whatever the wall clock does, and the streams' threads are waited
+// for between two slices of the mix.
+class KaManagerLoopbackTest : public katest::SoundTest
+{
+protected:
+    void SetUp() override
+    {
+        KaSoundManager::setLoopbackRate(rate);
+        katest::SoundTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        katest::SoundTest::TearDown();
+        KaSoundManager::setLoopbackRate(0);
+    }
+
+    std::vector<float> mix(int frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_TRUE(manager->renderLoopback(frames, out.data()));
+        return out;
+    }
+};
+
+TEST_F(KaManagerLoopbackTest, AStreamEndsWhenItsLengthHasBeenMixedAndNotBefore)
+{
+    ASSERT_TRUE(manager->isLoopback());
+    const WavFile wav = makeWav(2, 16, rate, rate * 6 / 10);
+    KaMusic music;
+    music.setLoop(false);
+    music.setFilePath(put("voice.wav", wav.bytes()).c_str());
+    ASSERT_TRUE(music.play());
+
+    // Longer than the file in wall time, but nothing mixed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(music.isPlaying());
+    // Most of it, in one call: no slice runs the queue dry.
+    const std::vector<float> most = mix(rate / 2);
+    EXPECT_LT(worstError(most, 1.0f, [&](size_t i) { return sample16(wav.samples, i); }), 1e-5f);
+    EXPECT_TRUE(music.isPlaying());
+    // Past its end: it reads as ended when the call returns.
+    const std::vector<float> rest = mix(rate / 5);
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_LT(worstError(rest, 1.0f,
+                         [&](size_t i) {
+                             const size_t at = size_t(rate) + i;
+                             return at < wav.samples.size() / 2 ? sample16(wav.samples, at) : 0.0f;
+                         }),
+              1e-5f);
+}
+
+TEST_F(KaManagerLoopbackTest, ALoopingStreamMixedSecondsAtOnceNeverRunsDry)
+{
+    const Bytes ogg = encodeOgg(2, rate, rate * 6 / 10);
+    const ReferenceDecode ref = decodeOggReference(ogg);
+    const size_t loopSamples = ref.samples.size() / 2;
+    ASSERT_GT(loopSamples, 0u);
+    KaMusic music;
+    music.setFilePath(put("theme.ogg", ogg).c_str());
+    ASSERT_TRUE(music.play());
+    // Three seconds, four times what the stream keeps queued.
+    const std::vector<float> out = mix(rate * 3);
+    EXPECT_LT(worstError(out, 1.0f, [&](size_t i) { return sample16(ref.samples, i % loopSamples); }), 1e-5f);
+    EXPECT_TRUE(music.isPlaying());
+}
+
+TEST_F(KaManagerLoopbackTest, WithoutALoopbackDeviceNothingIsMixed)
+{
+    KaSoundManager::deleteInstance();
+    KaSoundManager::setLoopbackRate(0);
+    quietly([this] { manager = KaSoundManager::instance(); });
+    EXPECT_FALSE(manager->isLoopback());
+    EXPECT_FALSE(manager->renderLoopback(100));
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 // scene stages them: the presenter opened over the reading room, three
 // voiced lines with the keeper's talking head, the last one the question,
 // two answers, a choice, and the presenter closed. The warp script records
-// every callback it hears in the Lua table "heard"; the voices play in real
-// time on the null output while the test clock moves the slides.
-#include <chrono>
+// every callback it hears in the Lua table "heard"; the voices and the
+// slides both follow the test clock.
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,24 +78,10 @@ protected:
         return out;
     }
 
-    // Frames until the condition holds. The voices need real time, the
-    // slides game time, and a loaded machine runs few frames a second: give
-    // up only once both are past the bound.
-    bool until(const std::function<bool()>& condition, double seconds = 10.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        const int64_t gameEnd = game->time() + int64_t(seconds * 1e6);
-        while (!condition()) {
-            if ((std::chrono::steady_clock::now() > end && game->time() > gameEnd) || !game->step())
-                return false;
-        }
-        return true;
-    }
-
     // The box stands up with the line: neither slide runs.
     bool boxStands()
     {
-        return until([] { return !dialog().isSliding() && dialog().isBoxUp(); });
+        return game->until([] { return !dialog().isSliding() && dialog().isBoxUp(); });
     }
 
     void say(const char* id, const char* voice, bool forced = false)
@@ -172,16 +157,16 @@ TEST_F(DemoDialogTest, TheKeepersSceneRunsItsLinesTheQuestionAndTheChoiceToItsCl
     box->onValidatedSignal.remove(&ear, &ClickEar::onClick, -1.0f);
     EXPECT_EQ(ear.clicks, 1);
     EXPECT_TRUE(ear.sounded);
-    ASSERT_TRUE(until([&] { return heard().size() == 1; }));
+    ASSERT_TRUE(game->until([&] { return heard().size() == 1; }));
     EXPECT_EQ(heard(), Heard{"OnDialogFinished dialog.keeper.1"});
 
     // The second line ends with its voice.
-    ASSERT_TRUE(until([] { return dialog().current.id == "dialog.keeper.2"; }));
+    ASSERT_TRUE(game->until([] { return dialog().current.id == "dialog.keeper.2"; }));
     EXPECT_EQ(shownText(), "Few people find the way through the garden.");
-    ASSERT_TRUE(until([&] { return heard().size() == 2; }));
+    ASSERT_TRUE(game->until([&] { return heard().size() == 2; }));
 
     // The question stays up once its voice has ended.
-    ASSERT_TRUE(until([&] { return heard().size() == 3; }));
+    ASSERT_TRUE(game->until([&] { return heard().size() == 3; }));
     ASSERT_TRUE(game->run(500000));
     EXPECT_EQ(heard(), (Heard{"OnDialogFinished dialog.keeper.1", "OnDialogFinished dialog.keeper.2",
                               "OnDialogFinished dialog.keeper.3"}));
@@ -245,11 +230,11 @@ TEST_F(DemoDialogTest, WithSubtitlesOffOnlyTheQuestionAndForcedLinesShowTheirTex
         say(c.id, "none.ogg", c.forced);
         if (c.question)
             dialog().setQCMText(c.id);
-        ASSERT_TRUE(until([&] { return dialog().current.id == c.id && !dialog().isSliding(); }));
+        ASSERT_TRUE(game->until([&] { return dialog().current.id == c.id && !dialog().isSliding(); }));
         EXPECT_EQ(seen("dialog"), c.shown);
         EXPECT_TRUE(seen("dialogLockButton"));
         dialog().onNextClicked();
-        ASSERT_TRUE(until([] { return !dialog().isSliding(); }));
+        ASSERT_TRUE(game->until([] { return !dialog().isSliding(); }));
     }
 }
 

@@ -1,11 +1,9 @@
-// The game sounds and random-sound lists of a game in play, on OpenAL's
-// null output (which plays in real time): which sound a play takes, what
+// The game sounds and random-sound lists of a game in play, their sound
+// mixed on the test clock: which sound a play takes, what
 // the warp script hears when one stops, and how the lists choose, carry on
 // and stop.
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "InGameHarness.h"
 #include "app/GameSound.h"
@@ -25,19 +23,6 @@ protected:
         InGameTest::SetUp();
         ASSERT_TRUE(runLua("stopCount = 0\n"
                            "function OnSoundStopped(path) stopCount = stopCount + 1; lastStopped = path end"));
-    }
-
-    // Frames, in real time as the output plays, until the condition holds;
-    // false after that many milliseconds (three seconds).
-    bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000)
-    {
-        for (int i = 0; i < milliseconds / 10; ++i) {
-            if (condition())
-                return true;
-            game->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
     }
 
     double stops() { return luaNumber("stopCount"); }
@@ -107,7 +92,7 @@ TEST_F(GameWarpSoundsTest, AnEndedSoundLeavesOnceTheScriptHeardItAndNeverTakesAS
     ASSERT_EQ(w.gameSounds.size(), 2u);
     GameSound* loop = w.gameSounds[1];
 
-    ASSERT_TRUE(waitFor([&] { return w.gameSounds.size() == 1; }));
+    ASSERT_TRUE(game->until([&] { return w.gameSounds.size() == 1; }, 3000000));
     EXPECT_EQ(w.gameSounds[0], loop);
     EXPECT_EQ(stops(), 1.0);
     EXPECT_EQ(lastStopped(), kTone1);
@@ -118,7 +103,7 @@ TEST_F(GameWarpSoundsTest, AnEndedSoundLeavesOnceTheScriptHeardItAndNeverTakesAS
     EXPECT_EQ(stops(), 2.0);
     EXPECT_EQ(w.gameSounds.size(), 0u);
     // Longer than the tone.
-    EXPECT_FALSE(waitFor([&] { return stops() > 2.0; }, 500));
+    EXPECT_FALSE(game->until([&] { return stops() > 2.0; }, 500000));
 }
 
 TEST_F(GameWarpSoundsTest, AListChoosesByWeightFromTheEngineGenerator)
@@ -183,14 +168,14 @@ TEST_F(GameWarpSoundsTest, AListPlaysSoundAfterSoundUntilItIsStopped)
     } counter;
     music.onStop.add(&counter, &Counter::stopped, -1.0f);
     // Each end starts the next at once.
-    ASSERT_TRUE(waitFor([&] { return counter.stops >= 3; }));
+    ASSERT_TRUE(game->until([&] { return counter.stops >= 3; }, 3000000));
     EXPECT_TRUE(music.isPlaying());
     EXPECT_EQ(w.randomSoundLists.size(), 1u);
 
     w.stopRandomSound("drops");
     EXPECT_FALSE(music.isPlaying());
     const int stopsThen = counter.stops;
-    EXPECT_FALSE(waitFor([&] { return music.isPlaying(); }, 500));
+    EXPECT_FALSE(game->until([&] { return music.isPlaying(); }, 500000));
     EXPECT_EQ(counter.stops, stopsThen);
     // The list stays defined and plays again.
     w.playRandomSound("drops");

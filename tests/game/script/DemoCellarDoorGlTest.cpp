@@ -25,9 +25,9 @@ protected:
             return;
         // The first warp's two panels read; the tutorials still play.
         warp().warpTutorial.hideTutorial();
-        ASSERT_TRUE(until([] { return warp().warpTutorial.currentTutorial.id == "tutorial.bag"; }));
+        ASSERT_TRUE(game->until([] { return warp().warpTutorial.currentTutorial.id == "tutorial.bag"; }));
         warp().warpTutorial.hideTutorial();
-        ASSERT_TRUE(until([this] { return !game->shows("tutorialLockButton"); }));
+        ASSERT_TRUE(game->until([this] { return !game->shows("tutorialLockButton"); }));
     }
 
     static InventoryMenu& bar() { return warp().inventoryMenu; }

@@ -24,8 +24,8 @@ protected:
     bool enterLibrary()
     {
         play("ChangeWarp('3D/Library.wp')");
-        return until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60.0);
+        return game->until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
+                     60000000);
     }
 
     // A click on the column itself, the view turned to it first; false when
@@ -132,7 +132,7 @@ TEST_F(DemoColumnGlTest, ASavedRunningCountdownComesBackInTheLibraryAndRunsOut)
     ASSERT_TRUE(warp().load("timer.xml"));
     PuzzleTimer& countdown = warp().puzzleTimer;
     ASSERT_EQ(countdown.running, 1);
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60000000));
     EXPECT_TRUE(game->shows("PuzzleTimer"));
     EXPECT_TRUE(game->shows("JaugeFg"));
     EXPECT_FALSE(warp().isScreenFree(false));
@@ -144,10 +144,10 @@ TEST_F(DemoColumnGlTest, ASavedRunningCountdownComesBackInTheLibraryAndRunsOut)
             ASSERT_LT(i + 1, layers.size());
             EXPECT_EQ(layers[i + 1], static_cast<KaI3DObject2*>(&app().rotationAnim()));
         }
-    ASSERT_TRUE(until([&] { return countdown.timeLeft == 3; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return countdown.timeLeft == 3; }, 60000000));
     // The demo's countdown lasts 20 s.
     EXPECT_FLOAT_EQ(countdown.gui.spriteLayout("JaugeFg")->surface->topCropping, 0.85f);
-    ASSERT_TRUE(until([&] { return countdown.running == 0; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return countdown.running == 0; }, 60000000));
     EXPECT_NE(game->log().find("[Library] the time is up\n"), std::string::npos);
     EXPECT_FALSE(game->shows("PuzzleTimer"));
     EXPECT_TRUE(warp().isScreenFree(false));
@@ -156,10 +156,10 @@ TEST_F(DemoColumnGlTest, ASavedRunningCountdownComesBackInTheLibraryAndRunsOut)
 
     // The scripts: a new duration while it counts, and its stop, twice.
     ASSERT_TRUE(warp().load("timer.xml"));
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60000000));
     play("PuzzleTimerSetDifficulty(30)");
     EXPECT_EQ(countdown.timeLeft, 30);
-    ASSERT_TRUE(until([&] { return countdown.timeLeft == 29; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return countdown.timeLeft == 29; }, 60000000));
     play("PuzzleTimerExit() PuzzleTimerExit()");
     EXPECT_EQ(countdown.running, 0);
     EXPECT_FALSE(game->shows("PuzzleTimer"));

@@ -70,7 +70,7 @@ protected:
     // The keeper's question is up with its two answers.
     bool answersOffered()
     {
-        return until([] { return question().answers.size() == 2 && question().isLockButtonVisible(); }, 20.0);
+        return game->until([] { return question().answers.size() == 2 && question().isLockButtonVisible(); }, 20000000);
     }
 
     bool clickAnswer(unsigned int index)
@@ -126,7 +126,7 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     before = game->log().size();
     ASSERT_TRUE(clickAnswer(0));
     EXPECT_TRUE(quit->visible());
-    ASSERT_TRUE(until([] { return viewer().hasDocument(); }, 20.0));
+    ASSERT_TRUE(game->until([] { return viewer().hasDocument(); }, 20000000));
     expectInOrder({"[Library] answered answer.keeper.book\n", "[Dialog2] launchNextDialog - id: dialog.keeper.book\n",
                    "[Library] line dialog.keeper.book over\n"},
                   before);
@@ -145,7 +145,7 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     game->releaseMouse(20, 20);
     ASSERT_TRUE(game->run(250000));
     ASSERT_EQ(viewer().level, 1);
-    ASSERT_TRUE(until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
+    ASSERT_TRUE(game->until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
     KaButtonLayout* keep = viewer().documentGui.buttonLayout("button0");
     ASSERT_NE(keep, nullptr);
     ASSERT_TRUE(game->click(static_cast<KaLayout*>(keep)));
@@ -155,7 +155,7 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     // The diary's notification, then the objective's.
     ASSERT_EQ(warp().notify.queue.size(), 1u);
     EXPECT_EQ(warp().notify.queue[0].id, "NotifyCompleteObjective");
-    ASSERT_TRUE(until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
+    ASSERT_TRUE(game->until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
 
     // The button again: the diary holds the notes, so no diary notification;
     // only the objective's.
@@ -175,7 +175,7 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     EXPECT_FALSE(question().answers[1]->called);
     before = game->log().size();
     ASSERT_TRUE(clickAnswer(1));
-    ASSERT_TRUE(until([] { return !dialog().isLockButtonVisible(); }, 20.0));
+    ASSERT_TRUE(game->until([] { return !dialog().isLockButtonVisible(); }, 20000000));
     expectInOrder({"[Library] answered answer.keeper.light\n", "[Library] line dialog.keeper.light over\n"}, before);
     // The letter is given once.
     EXPECT_FALSE(viewer().hasDocument());

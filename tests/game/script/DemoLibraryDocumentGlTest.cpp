@@ -36,9 +36,9 @@ protected:
     bool enterReadingRoom()
     {
         play("ChangeWarp('3D/ReadingRoom.wp')");
-        return until(
+        return game->until(
             [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; },
-            60.0);
+            60000000);
     }
 
     // A click on the desk, the view turned to it first; false when no
@@ -116,7 +116,7 @@ TEST_F(DemoLibraryDocumentGlTest, TapesSlideFiveCharactersAndTheBoatReadTheManif
     EXPECT_TRUE(document().boatNameSeen);
     EXPECT_FALSE(document().gui.buttonLayout("quit")->isEnabled());
     EXPECT_FALSE(game->shows("zoomLayoutFront"));
-    ASSERT_TRUE(until([&] { return !document().isRunning(); }, 60.0));
+    ASSERT_TRUE(game->until([&] { return !document().isRunning(); }, 60000000));
     EXPECT_TRUE(warp().inGame);
     EXPECT_TRUE(warp().isScreenFree(false));
     EXPECT_NE(game->log().find("[ReadingRoom] the manifest is read, tries 1\n"), std::string::npos);
@@ -186,13 +186,13 @@ TEST_F(DemoLibraryDocumentGlTest, LeftWithQuitTheScriptHearsNothingAndTheFinding
 TEST_F(DemoLibraryDocumentGlTest, TheLibraryLeadsToTheReadingRoomAndBack)
 {
     play("ChangeWarp('3D/Library.wp')");
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
-                      60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
+                      60000000));
     ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\ReadingRoom"));
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/ReadingRoom.wp"; }, 60.0));
-    ASSERT_TRUE(until([&] { return warp().fadeColorAnim.timer.stopped; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/ReadingRoom.wp"; }, 60000000));
+    ASSERT_TRUE(game->until([&] { return warp().fadeColorAnim.timer.stopped; }, 60000000));
     ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\Library"));
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Library.wp"; }, 60000000));
 }
 
 } // namespace

@@ -19,8 +19,8 @@ protected:
     bool enterGallery()
     {
         play("ChangeWarp('3D/Gallery.wp')");
-        return until([&] { return warp().currentWarpName() == "3D/Gallery.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60.0);
+        return game->until([&] { return warp().currentWarpName() == "3D/Gallery.wp" && warp().fadeColorAnim.timer.stopped; },
+                     60000000);
     }
     bool openPainting()
     {
@@ -92,7 +92,7 @@ TEST_F(DemoPaintingGlTest, EveryClueFoundWithItsToolTheFrameOffAndThePaintingWon
     EXPECT_FALSE(game->shows("fusain"));
     EXPECT_EQ(painting().gui.buttonLayout("quit")->state(), KaButtonLayout::Disabled);
     EXPECT_FALSE(global("paintingSolved"));
-    ASSERT_TRUE(until([&] { return global("paintingSolved"); }, 60.0));
+    ASSERT_TRUE(game->until([&] { return global("paintingSolved"); }, 60000000));
     EXPECT_FALSE(painting().isRunning());
     EXPECT_TRUE(warp().inGame);
     EXPECT_NE(game->log().find("[Gallery] the painting has told everything, tries 1\n"), std::string::npos);

@@ -3,7 +3,6 @@
 // way to run script code in it as the warp script's callbacks run: in a
 // coroutine of the warp script state, a script error logged and the game
 // going on.
-#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -136,21 +135,6 @@ protected:
     {
         return game->run(31000000, 100000) && game->shows("skip") && game->run(600000) && game->click("skip") &&
                game->click("yes") && game->step();
-    }
-
-    // Frames until the condition holds. Voices play in real time while the
-    // game's own waits (notifications, slides) run on the test clock, and a
-    // loaded machine runs far fewer frames a second: give up only once both
-    // the wall time and the game time are past the bound.
-    bool until(const std::function<bool()>& condition, double seconds = 15.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        const int64_t gameEnd = game->time() + int64_t(seconds * 1e6);
-        while (!condition()) {
-            if ((std::chrono::steady_clock::now() > end && game->time() > gameEnd) || !game->step())
-                return false;
-        }
-        return true;
     }
 
     std::unique_ptr<GameHarness> game;

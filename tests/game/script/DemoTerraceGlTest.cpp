@@ -21,12 +21,12 @@ protected:
     bool enterTerrace()
     {
         play("ChangeWarp('3D/Garden.wp')");
-        if (!until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
-                   60.0))
+        if (!game->until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
+                   60000000))
             return false;
         clickMarker("3D\\Terrace");
-        return until([&] { return warp().currentWarpName() == "3D/Terrace.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60.0);
+        return game->until([&] { return warp().currentWarpName() == "3D/Terrace.wp" && warp().fadeColorAnim.timer.stopped; },
+                     60000000);
     }
 
     bool global(const char* name)
@@ -139,8 +139,8 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     const std::string saved = savedCompass();
     EXPECT_NE(saved.find("angle=\"" + std::to_string(compass.dialAngle) + "\""), std::string::npos) << saved;
     play("ChangeWarp('3D/Garden.wp')");
-    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
-                      60.0));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
+                      60000000));
     EXPECT_FALSE(compass.isRunning());
     EXPECT_FALSE(game->shows("needle"));
     EXPECT_TRUE(warp().isScreenFree(false));

@@ -5,7 +5,6 @@
 // replacing the first at once and ending alone, a hide while the voice
 // plays telling the script before the panel goes, and the demo's first
 // warp with its two panels in a row.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,20 +66,6 @@ protected:
     }
     static std::string ended() { return app().gameWarp().scriptContext.global("ended").toString().c_str(); }
 
-    // Frames until the condition holds; the real seconds it took, or -1
-    // after the limit. The voices play in real time.
-    double until(const std::function<bool()>& done, double limit = 10.0)
-    {
-        const auto from = std::chrono::steady_clock::now();
-        for (;;) {
-            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-            if (done())
-                return spent;
-            if (spent > limit || !game->step())
-                return -1.0;
-        }
-    }
-
     // The text shown, its height in pixels.
     static int textHeight()
     {
@@ -104,16 +89,16 @@ TEST_F(DemoTutorialGlTest, APanelShowsItsTextsDucksTheMusicAndReportsItsEndByIts
     // from here on.
     lua("ended = '' function OnWarpTutorialFinished(id) ended = ended .. id .. ';' end");
     panel().hideTutorial();
-    ASSERT_GE(until([&] { return !game->shows("tutorialLockButton"); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }));
     EXPECT_EQ(app().musicVolumeFactor(), 1.0f);
 
     // One line, then two: the ids' texts joined on two lines.
     lua("ended = '' PlayTutorial(true) DrawTutorialText('tutorial.look')");
     const int oneLine = textHeight();
     panel().hideTutorial();
-    ASSERT_GE(until([&] { return !game->shows("tutorialLockButton"); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }));
     lua("ended = '' DrawTutorialText('tutorial.look+tutorial.markers')");
-    const auto pushed = std::chrono::steady_clock::now();
+    const int64_t pushed = game->time();
     EXPECT_EQ(panel().currentTutorial.text,
               "Drag with the mouse to look around.<br/>Click a marker to use an object or go through a door.");
     EXPECT_GT(textHeight(), oneLine * 17 / 10);
@@ -122,15 +107,14 @@ TEST_F(DemoTutorialGlTest, APanelShowsItsTextsDucksTheMusicAndReportsItsEndByIts
     EXPECT_TRUE(game->shows("tutorialLockButton"));
 
     // Up, then the three bursts.
-    ASSERT_GE(until([&] { return panelUp(); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return panelUp(); }));
     ASSERT_TRUE(game->step());
     for (const char* burst : {"part1", "part2", "part3"})
         EXPECT_NE(panel().particles.runningEffect(burst), nullptr) << burst;
 
     // The silent voice's five seconds, then the report; the panel stays.
-    ASSERT_GE(until([&] { return !ended().empty(); }), 0.0);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - pushed).count();
-    EXPECT_GT(took, 4.5);
+    ASSERT_TRUE(game->until([&] { return !ended().empty(); }));
+    EXPECT_GE(game->time() - pushed, 5000000);
     EXPECT_EQ(ended(), "tutorial.look+tutorial.markers;");
     EXPECT_TRUE(panelUp());
     EXPECT_TRUE(game->shows("tutorialLockButton"));
@@ -139,7 +123,7 @@ TEST_F(DemoTutorialGlTest, APanelShowsItsTextsDucksTheMusicAndReportsItsEndByIts
     lua("ended = '' DrawTutorialText('tutorial.look') DrawTutorialText('tutorial.markers')");
     EXPECT_EQ(panel().currentTutorial.id, "tutorial.markers");
     EXPECT_EQ(panel().currentTutorial.text, "Click a marker to use an object or go through a door.");
-    ASSERT_GE(until([&] { return !ended().empty(); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return !ended().empty(); }));
     game->run(1000000);
     EXPECT_EQ(ended(), "tutorial.markers;");
 }
@@ -148,7 +132,7 @@ TEST_F(DemoTutorialGlTest, AHideWhileTheVoicePlaysReportsBeforeThePanelGoesAndLe
 {
     lua("ended = '' function OnWarpTutorialFinished(id) ended = ended .. id .. ';' end");
     panel().hideTutorial();
-    ASSERT_GE(until([&] { return !game->shows("tutorialLockButton"); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }));
     lua("ended = '' PlayTutorial(true) DrawTutorialText('tutorial.bag')");
     ASSERT_TRUE(game->run(500000));
     EXPECT_EQ(app().musicVolumeFactor(), 0.5f);
@@ -162,7 +146,7 @@ TEST_F(DemoTutorialGlTest, AHideWhileTheVoicePlaysReportsBeforeThePanelGoesAndLe
     EXPECT_EQ(app().musicVolumeFactor(), 1.0f);
     // The lock button goes with the panel.
     EXPECT_TRUE(game->shows("tutorialLockButton"));
-    ASSERT_GE(until([&] { return !game->shows("tutorialLockButton"); }, 1.0), 0.0);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 1000000));
     EXPECT_FALSE(panelUp());
     EXPECT_EQ(ended(), "tutorial.bag;");
 }
@@ -171,11 +155,11 @@ TEST_F(DemoTutorialGlTest, TheFirstWarpShowsTwoPanelsInARowThenTheGameAlone)
 {
     EXPECT_EQ(panel().currentTutorial.id, "tutorial.look+tutorial.markers");
     EXPECT_EQ(app().musicVolumeFactor(), 0.5f);
-    ASSERT_GE(until([&] { return panel().currentTutorial.id == "tutorial.bag"; }), 0.0);
+    ASSERT_TRUE(game->until([&] { return panel().currentTutorial.id == "tutorial.bag"; }));
     EXPECT_TRUE(panelUp());
     EXPECT_EQ(panel().currentTutorial.text,
               "What you pick up goes into the bag: the button in the corner opens it.");
-    ASSERT_GE(until([&] { return !game->shows("tutorialLockButton"); }), 0.0);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }));
     EXPECT_FALSE(panelUp());
     EXPECT_EQ(app().musicVolumeFactor(), 1.0f);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos);

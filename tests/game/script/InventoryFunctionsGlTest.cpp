@@ -38,7 +38,7 @@ protected:
 
     bool quiet()
     {
-        return until([] { return !notify().isShowing() && notify().queue.size() == 0; });
+        return game->until([] { return !notify().isShowing() && notify().queue.size() == 0; });
     }
     static bool notifying() { return notify().isShowing() || notify().queue.size() > 0; }
 

@@ -35,7 +35,7 @@ protected:
     // No notification shows or waits, after letting the ones there end.
     bool quiet()
     {
-        return until([] { return !notify().isShowing() && notify().queue.size() == 0; });
+        return game->until([] { return !notify().isShowing() && notify().queue.size() == 0; });
     }
     // A notification shows or waits.
     static bool notifying() { return notify().isShowing() || notify().queue.size() > 0; }

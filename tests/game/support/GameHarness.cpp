@@ -22,6 +22,9 @@ namespace katest {
 
 namespace {
 
+// The loopback device's rate: nothing listens, a low one costs least.
+const int kSoundRate = 22050;
+
 // The test's own output while the program writes its log over it; -1
 // outside a run.
 int g_testOutput = -1;
@@ -86,7 +89,7 @@ GameHarness::GameHarness(const std::string& dataFolder, const std::string& scrat
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    KaSoundManager::setLoopbackRate(kSoundRate);
     m_startFolder = std::filesystem::current_path().string();
 }
 
@@ -94,6 +97,7 @@ GameHarness::~GameHarness()
 {
     if (m_started)
         shutDown();
+    KaSoundManager::setLoopbackRate(0);
 }
 
 bool GameHarness::startAtMainMenu()
@@ -124,6 +128,7 @@ int GameHarness::start()
     g_testOutput = dup(STDOUT_FILENO);
     m_clock.reset(new DrivenClock());
     m_time = 0;
+    m_mixed = 0;
     const std::string program = m_data + "/kagame";
     const int code = gameStartUp(program.c_str());
     m_started = true;
@@ -137,8 +142,28 @@ bool GameHarness::step(int64_t step)
         return false;
     m_time += step;
     m_clock->set(m_time);
+    mixSound();
     m_running = gameLoopTurn();
     return m_running;
+}
+
+void GameHarness::mixSound()
+{
+    const int64_t due = m_time * kSoundRate / 1000000;
+    KaSoundManager* manager = KaSoundManager::existingInstance();
+    if (manager && manager->isLoopback() && due > m_mixed)
+        manager->renderLoopback(int(due - m_mixed));
+    m_mixed = due;
+}
+
+bool GameHarness::until(const std::function<bool()>& condition, int64_t limit, int64_t step)
+{
+    const int64_t end = m_time + limit;
+    while (!condition()) {
+        if (m_time >= end || !this->step(step))
+            return false;
+    }
+    return true;
 }
 
 bool GameHarness::run(int64_t duration, int64_t step)

@@ -3,14 +3,17 @@
 // and shutdown of the game library, on a data folder the test names (the
 // program path lies inside it, so it becomes the working directory). The
 // user's home and XDG folders are under the test's scratch folder, the video
-// driver is SDL's off-screen one, sound goes to OpenAL Soft's null output,
-// and time is a test clock on the engine's replaceable time source: every
-// loop turn moves it on by a step the test chooses.
+// driver is SDL's off-screen one, and time is a test clock on the engine's
+// replaceable time source: every loop turn moves it on by a step the test
+// chooses. Sound follows the same clock: it goes to OpenAL Soft's loopback
+// device, which mixes the step's length of sound before each turn, so a
+// sound ends, and the game hears of its end, at a game time the test knows.
 //
 // Between start and shutdown the program writes its log over the standard
 // output; the harness gives the test its own output back afterwards, also
 // when start-up fails.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +44,10 @@ public:
     // Loop turns of the given step until that much time has passed; false
     // when the loop ended on the way.
     bool run(int64_t duration, int64_t step = kFrame);
+    // Loop turns of the given step until the condition holds (asked before
+    // each); false once that much game time has passed without it, or when
+    // the loop ended.
+    bool until(const std::function<bool()>& condition, int64_t limit = 15000000, int64_t step = kFrame);
     // The demo's way in for most tests: start-up, the two splash screens,
     // then the main menu once the cross-fade into it has ended. False when
     // any of it fails.
@@ -107,12 +114,17 @@ private:
     void pushMouse(int type, int x, int y, int button = 1);
     void pushKey(int type, int key);
     void restoreOutput();
+    // The sound of the time up to now, mixed before the loop turn that
+    // follows.
+    void mixSound();
 
     std::string m_data;
     std::string m_documents;
     std::string m_title;
     std::unique_ptr<DrivenClock> m_clock;
     int64_t m_time = 0;
+    // Frames of sound mixed since start.
+    int64_t m_mixed = 0;
     bool m_started = false;
     bool m_running = false;
     std::string m_startFolder;
