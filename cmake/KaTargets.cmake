@@ -116,8 +116,11 @@ function(ka_test_program exe)
   # Tests start through env(1): the discovery script would split a list
   # given as the ENVIRONMENT property into separate arguments.
   set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
+  # Labelled by layer ("engine", "game"), so that ctest -L picks one.
+  string(REGEX MATCH "^[a-z]+" layer ${base})
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${layer})
 endfunction()

@@ -2,16 +2,18 @@
 # Runs the game's tests again and again while busy loops load every core, to
 # show that none of them depends on the machine's speed: their waits are in
 # game time and their sound follows the test clock. Not part of CI.
-#   tools/repeat-game-tests.sh [runs] [busy loops] [test regex] [build folder]
-# Defaults: 20 runs, 8 loops, every game test ('^game_'), build-test (made by
-# tools/run-tests.sh). Each run's failures are listed; the last line counts
+#   tools/repeat-game-tests.sh [runs] [busy loops] [ctest selection...]
+# Defaults: 20 runs, 8 loops, every game test (-L game), in build-test (made
+# by tools/run-tests.sh). Each run's failures are listed; the last line counts
 # the runs that passed and failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 busy=${2:-8}
-regex=${3:-^game_}
-build=${4:-build-test}
+shift $(( $# > 2 ? 2 : $# ))
+selection=("$@")
+[ ${#selection[@]} -gt 0 ] || selection=(-L game)
+build=build-test
 jobs=$(nproc)
 [ -d "$build" ] || { echo "no $build: run tools/run-tests.sh first" >&2; exit 2; }
 cmake --build "$build" -j "$jobs" >/dev/null || exit 2
@@ -29,7 +31,7 @@ failed=0
 log=$(mktemp -d)
 for run in $(seq "$runs"); do
   start=$(date +%s)
-  if ctest --test-dir "$build" -R "$regex" -j "$jobs" --timeout 600 > "$log/run$run.txt" 2>&1; then
+  if ctest --test-dir "$build" "${selection[@]}" -j "$jobs" --timeout 600 > "$log/run$run.txt" 2>&1; then
     passed=$((passed + 1))
     result=passed
   else
