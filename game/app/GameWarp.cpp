@@ -57,18 +57,11 @@ GameWarp::GameWarp(Application& application)
       dialog(application),
       warpTutorial(application),
       tutorialPlaying(false),
-      puzzleTurner(application, puzzleTimeHandler),
-      puzzleCadenas(application, puzzleTimeHandler),
-      puzzleBibliotheque(application, puzzleTimeHandler),
-      puzzleColonne(application, puzzleTimeHandler),
-      puzzleBoussole(application, puzzleTimeHandler),
+      puzzleTable(application, puzzleTimeHandler),
       puzzleTimer(application),
       puzzleTimeHandler(application),
       inventoryMenu(application),
       documentsViewer(application),
-      puzzleTorche(application),
-      puzzlePulverisateur(application),
-      puzzlePhoto(application),
       savesEnabled(false),
       yaw(0.0f),
       pitch(0.0f),
@@ -133,27 +126,6 @@ KaLayout* GameWarp::inGameLayout(const char* name) const
     return dynamic_cast<KaLayout*>(inGameGui.layout(name));
 }
 
-KaArray<GameWarp::PuzzlePlace> GameWarp::puzzlePlaces()
-{
-    KaArray<PuzzlePlace> places;
-    places.pushBack(PuzzlePlace{&puzzleTurner, "puzzleLayout"});
-    places.pushBack(PuzzlePlace{&puzzleBibliotheque, "puzzleLayout"});
-    places.pushBack(PuzzlePlace{&puzzleColonne, "puzzleWithInventoryAccessLayout"});
-    places.pushBack(PuzzlePlace{&puzzleBoussole, "puzzleLayout"});
-    places.pushBack(PuzzlePlace{&puzzleCadenas, "puzzleLayout"});
-    return places;
-}
-
-KaArray<Puzzle*> GameWarp::savedPuzzles()
-{
-    KaArray<Puzzle*> saved;
-    saved.pushBack(&puzzleTurner);
-    saved.pushBack(&puzzleBibliotheque);
-    saved.pushBack(&puzzleBoussole);
-    saved.pushBack(&puzzleColonne);
-    return saved;
-}
-
 KaString GameWarp::missingInGameNames()
 {
     KaString missing;
@@ -213,8 +185,6 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     // Above the game, the orientation transition still covers everything.
     orientation.addChildBefore(inGameLayout("inGame"), &planks);
     inGameLayout("markersLayout")->addChild(&globalWarp.markerLayout());
-    // Under the bag's button, which stays usable over the torch.
-    inGameLayout("inGame")->addChildBefore(&puzzleTorche, inGameGui.buttonLayout("inventoryButton"));
 
     inventoryMenu.Load();
     orientation.addChildBefore(&inventoryMenu, &planks);
@@ -222,20 +192,8 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
 
     inGameGui.buttonLayout("helpButton")->setVisible(false);
 
-    // Under the puzzles: the compass stays usable over the viewfinder.
-    inGameLayout("puzzleLayout")->addChild(&puzzlePhoto);
-    // Closed, each starts a new game.
-    const KaArray<PuzzlePlace> places = puzzlePlaces();
-    for (unsigned int i = 0; i < places.size(); ++i) {
-        inGameLayout(places[i].parent)->addChild(places[i].puzzle);
-        places[i].puzzle->reset();
-    }
-    inGameLayout("puzzleLayout")->addChild(&puzzlePulverisateur);
-    // No tool carries over into a new or loaded game.
-    puzzlePhoto.quit();
-    puzzleTorche.stop();
-    puzzlePulverisateur.stop();
-    puzzleBoussole.stop();
+    // No puzzle carries over into a new or loaded game.
+    puzzleTable.layOut(inGameGui);
 
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialog.Load();
@@ -304,28 +262,14 @@ void GameWarp::unloadInGameGui()
         }
     }
 
-    // The viewfinder closes as its "quit" does: its "PuzzlePhotoExit" runs
-    // in the game being left.
+    // The viewfinder closes first, as its "quit" does: its "PuzzlePhotoExit"
+    // runs in the game being left, before any other puzzle closes.
     puzzlePhoto.quit();
-    if (KaI3DObject2* holder = puzzlePhoto.parent())
-        holder->removeChild(&puzzlePhoto);
     // Every open puzzle closes, with its overlay and its input callbacks,
     // without calling the script; then every puzzle leaves the screen.
-    const KaArray<PuzzlePlace> places = puzzlePlaces();
-    for (unsigned int i = 0; i < places.size(); ++i) {
-        places[i].puzzle->leave();
-        if (KaI3DObject2* holder = places[i].puzzle->parent())
-            holder->removeChild(places[i].puzzle);
-    }
+    puzzleTable.takeDown();
     puzzleTimeHandler.leave();
     puzzleTimeHandler.records.clear();
-    // The tools are switched off and leave the screen with the puzzles.
-    puzzleTorche.stop();
-    if (puzzleTorche.parent() == inGameLayout("inGame"))
-        inGameLayout("inGame")->removeChild(&puzzleTorche);
-    puzzlePulverisateur.stop();
-    if (KaI3DObject2* holder = puzzlePulverisateur.parent())
-        holder->removeChild(&puzzlePulverisateur);
     // A countdown ends with its game, without its script call: it must not
     // tick over the menus, and the next load finds no overlay in its way.
     puzzleTimer.stop();

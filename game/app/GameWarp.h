@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 
+#include "PuzzleTable.h"
 #include "core/KaLua.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
@@ -363,25 +364,35 @@ public:
     KaArray<WaitTimer*> waits;
     WarpEffect warpEffect;
     ParticleEffect particleEffect;
-    // The puzzles come before the time records they use: none of them
-    // touches the records while it is built or destroyed.
-    PuzzleTurner puzzleTurner;
-    PuzzleCadenas puzzleCadenas;
-    PuzzleBibliotheque puzzleBibliotheque;
-    PuzzleColonne puzzleColonne;
-    PuzzleBoussole puzzleBoussole;
+    // The puzzles, one row each (PuzzleTable.h): the in-game layout it lies
+    // in, whether the saved game keeps its element, what it keeps from the
+    // player while it is up and, for a tool, how it closes. The saved rows
+    // are in the saved game's order. In one layout a later row lies above:
+    // the compass stays usable over the viewfinder, as the bag's button
+    // over the torch. The puzzles come before the time records they use:
+    // none of them touches the records while it is built or destroyed.
+    PuzzleTable puzzleTable;
+    PuzzleRow<PuzzlePhoto> puzzlePhoto{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, &PuzzlePhoto::quit};
+    PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                                     PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                             PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
+                                           PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleCadenas> puzzleCadenas{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                           PuzzleTable::HoldsBagKey};
+    PuzzleRow<PuzzlePulverisateur> puzzlePulverisateur{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
+                                                       &PuzzlePulverisateur::stop};
+    PuzzleRow<PuzzleTorche> puzzleTorche{puzzleTable, {"inGame", "inventoryButton"}, PuzzleTable::HoldsNothing,
+                                         &PuzzleTorche::stop};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
     DocumentsViewer documentsViewer;
-    // Hidden until its puzzle shows it.
+    // Hidden until its puzzle shows it; the dialogs speak through it, and
+    // it joins the table with its own screen.
     PuzzleTelephone puzzleTelephone;
-    // The tools a warp script lays over the panorama: the torch lies in
-    // "inGame" under the bag's button, the sprayer and the viewfinder in
-    // "puzzleLayout".
-    PuzzleTorche puzzleTorche;
-    PuzzlePulverisateur puzzlePulverisateur;
-    PuzzlePhoto puzzlePhoto;
     bool savesEnabled;
 
     // The view: angles in degrees, the rooms left to them (FLT_MAX:
@@ -448,16 +459,6 @@ private:
     bool readSave(const KaString& fileName, KaPath& warpPath);
     void writeOwnElements(TiXmlNode* document);
     void readOwnElements(const TiXmlDocument& document);
-    // Every puzzle screen with the in-game layout it lies in.
-    struct PuzzlePlace
-    {
-        Puzzle* puzzle;
-        const char* parent;
-    };
-    KaArray<PuzzlePlace> puzzlePlaces();
-    // The puzzles with an element of their own in the saved game, in the
-    // save's order; each is written and read under savedPuzzleQualifies.
-    KaArray<Puzzle*> savedPuzzles();
     // A node of the in-game screen that loadInGameGui found there.
     KaLayout* inGameLayout(const char* name) const;
     // The score on the menu bar: in the main game after the prologue's

@@ -226,18 +226,11 @@ bool GameWarp::onEscapeKey(KaKey& key)
 
 bool GameWarp::isScreenFree(bool inventoryKey)
 {
-    // The puzzles that hold the screen, and the four only the bag's key
-    // waits for, come with the puzzles; a puzzle with time records holds
-    // both keys.
     if (!inGameGui.loaded)
         return false;
-    if (puzzleTurner.isRunning())
-        return false;
-    if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleColonne.isRunning() ||
-        puzzleBibliotheque.isRunning() ||
-        (inventoryKey && puzzleCadenas.isRunning()))
-        return false;
-    if (puzzlePulverisateur.isRunning() || puzzlePhoto.isRunning() || puzzleBoussole.isRunning())
+    // The time records' overlay and the countdown hold both keys, whichever
+    // puzzle runs them; each puzzle holds what its row says.
+    if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleTable.holdsKey(inventoryKey))
         return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)

@@ -117,10 +117,10 @@ void GameWarp::saveAs(const KaString& fileName)
     inventoryMenu.diary.saveState(&document);
     puzzleTimeHandler.save(&document);
     puzzleTimer.save(&document);
-    // The puzzles' elements, in their fixed order, each when
+    // The puzzles' elements, in the table's order, each when
     // savedPuzzleQualifies its record ("Telephone" and "PuzzleGeiger"
     // always, when they come).
-    const KaArray<Puzzle*> saved = savedPuzzles();
+    const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i)
         if (savedPuzzleQualifies(saved[i]->settings().name))
             saved[i]->save(&document);
@@ -257,7 +257,7 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
     // The puzzles' elements ("Telephone" first when it comes), in their
     // saved order, each when present and its just restored record
     // qualifies (not for "PuzzleGeiger").
-    const KaArray<Puzzle*> saved = savedPuzzles();
+    const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i) {
         const KaString& name = saved[i]->settings().name;
         const TiXmlElement* e = document.FirstChildElement(name.c_str());

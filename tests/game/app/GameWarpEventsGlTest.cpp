@@ -455,6 +455,39 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
     EXPECT_NE(readProfileFile("save.xml").find("\"3D/Hall.wp\""), std::string::npos);
 }
 
+TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
+{
+    // Each screen up without the time records' overlay, which holds both.
+    struct Case
+    {
+        const char* name;
+        KaLuaGUI& gui;
+        bool escapeFree;
+        bool bagKeyFree;
+    };
+    const Case cases[] = {
+        {"viewfinder", game().puzzlePhoto.gui, false, false},
+        {"painting", game().puzzleTurner.gui, false, false},
+        {"library document", game().puzzleBibliotheque.gui, false, false},
+        {"compass", game().puzzleBoussole.gui, false, false},
+        {"column", game().puzzleColonne.gui, false, false},
+        // The padlock lets Escape leave the game, not the bag open.
+        {"padlock", game().puzzleCadenas.gui, true, false},
+        {"sprayer", game().puzzlePulverisateur.gui, false, false},
+        {"torch", game().puzzleTorche.gui, true, true},
+    };
+    katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.gui.load("Puzzles/Column.lua"));
+        EXPECT_EQ(game().isScreenFree(false), c.escapeFree);
+        EXPECT_EQ(game().isScreenFree(true), c.bagKeyFree);
+        c.gui.unload();
+        EXPECT_TRUE(game().isScreenFree(false));
+        EXPECT_TRUE(game().isScreenFree(true));
+    }
+}
+
 // ------------------------------------------------------ buttons and bag
 
 TEST_F(GameWarpEventsGlTest, TheBagButtonOpensTheBarAndTellsARunningTutorial)

@@ -168,6 +168,34 @@ TEST_F(GameWarpTest, AGameBuildsTheInGameScreenAndLeavingTakesItAllDown)
     EXPECT_EQ(unload(), "");
 }
 
+TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
+{
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        load();
+        ASSERT_TRUE(loaded);
+        // Bottom to top: the viewfinder under the puzzles, so that the
+        // compass stays usable over it, and the sprayer over them all.
+        KaLayout* puzzles = node("puzzleLayout");
+        KaI3DObject2* const layers[] = {&warp().puzzlePhoto,    &warp().puzzleTurner,  &warp().puzzleBibliotheque,
+                                        &warp().puzzleBoussole, &warp().puzzleCadenas, &warp().puzzlePulverisateur};
+        EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
+        for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
+            EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
+        EXPECT_EQ(warp().puzzleColonne.parent(), node("puzzleWithInventoryAccessLayout"));
+        // The bag's button stays usable over the torch.
+        KaLayout* game = node("inGame");
+        EXPECT_EQ(indexIn(*game, &warp().puzzleTorche) + 1,
+                  indexIn(*game, warp().inGameGui.buttonLayout("inventoryButton")));
+
+        unload();
+        for (KaI3DObject2* layer : layers)
+            EXPECT_EQ(layer->parent(), nullptr);
+        EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
+        EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
+    }
+}
+
 TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
 {
     warp().particleEffect.minimumParticles = 10;

@@ -1,0 +1,58 @@
+#include "PuzzleTable.h"
+
+#include "ui/KaLuaGUI.h"
+
+PuzzleTable::PuzzleTable(GameContext& gameContext, PuzzleTimeHandler& records)
+    : context(gameContext), timeHandler(records)
+{
+}
+
+void PuzzleTable::add(const Row& row)
+{
+    m_rows.pushBack(row);
+}
+
+void PuzzleTable::layOut(const KaLuaGUI& screen)
+{
+    for (unsigned int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        KaLayout* parent = dynamic_cast<KaLayout*>(screen.layout(row.place.parent));
+        if (row.place.below)
+            parent->addChildBefore(row.layout, screen.layout(row.place.below));
+        else
+            parent->addChild(row.layout);
+        row.close(*row.layout);
+        if (row.puzzle)
+            row.puzzle->reset();
+    }
+}
+
+void PuzzleTable::takeDown()
+{
+    for (unsigned int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        row.close(*row.layout);
+        if (KaI3DObject2* holder = row.layout->parent())
+            holder->removeChild(row.layout);
+    }
+}
+
+KaArray<Puzzle*> PuzzleTable::savedPuzzles() const
+{
+    KaArray<Puzzle*> saved;
+    for (unsigned int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].saved)
+            saved.pushBack(m_rows[i].puzzle);
+    return saved;
+}
+
+bool PuzzleTable::holdsKey(bool inventoryKey) const
+{
+    for (unsigned int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        const bool holds = row.holds == HoldsScreen || (inventoryKey && row.holds == HoldsBagKey);
+        if (holds && row.isRunning(*row.layout))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The game controller's puzzles, one row each: the in-game layout a puzzle
+// lies in, whether the saved game keeps its element, and which keys it
+// keeps from the player while it is up. Each puzzle is a member of the
+// controller declared as its row (PuzzleRow), which adds itself to the
+// table as it is built; the in-game screen's load and unload, the saved
+// game and the screen test walk the rows.
+//
+// The rows keep their declaration order: the saved rows give the order of
+// the puzzles' elements in the saved game, and within one layout a later
+// row lies above an earlier one.
+#include "foundation/KaArray.h"
+#include "puzzlekit/Puzzle.h"
+#include "ui/KaLayout.h"
+
+class GameContext;
+class KaLuaGUI;
+class PuzzleTimeHandler;
+
+class PuzzleTable
+{
+public:
+    // A layout of the in-game screen, by name; the puzzle lies on top of
+    // its children, or just under the child named below.
+    struct Place
+    {
+        const char* parent;
+        const char* below = nullptr;
+    };
+    // Whether the saved game keeps the puzzle's element.
+    enum Save
+    {
+        Unsaved,
+        Saved
+    };
+    // What a running puzzle keeps from the player: nothing, the bag's key
+    // only, or the screen (the bag's key and Escape).
+    enum Holds
+    {
+        HoldsNothing,
+        HoldsBagKey,
+        HoldsScreen
+    };
+
+    struct Row
+    {
+        KaLayout* layout;
+        Place place;
+        // A puzzle of the kit, reset for each game; null for a tool.
+        Puzzle* puzzle;
+        bool saved;
+        Holds holds;
+        // Closes the puzzle when it is up.
+        void (*close)(KaLayout& layout);
+        bool (*isRunning)(const KaLayout& layout);
+    };
+
+    // What the rows build their puzzles with; the time records need not be
+    // built yet.
+    PuzzleTable(GameContext& gameContext, PuzzleTimeHandler& records);
+
+    void add(const Row& row);
+    const KaArray<Row>& rows() const { return m_rows; }
+
+    // Every puzzle into its layout of the in-game screen, which has them
+    // all, closed and in its new-game state.
+    void layOut(const KaLuaGUI& screen);
+    // Every puzzle closed and off the screen.
+    void takeDown();
+    // The puzzles whose elements the saved game keeps, in its order.
+    KaArray<Puzzle*> savedPuzzles() const;
+    // A running puzzle keeps the key from the player: the bag's key with
+    // inventoryKey, else Escape.
+    bool holdsKey(bool inventoryKey) const;
+
+    GameContext& context;
+    PuzzleTimeHandler& timeHandler;
+
+private:
+    PuzzleTable(const PuzzleTable&) = delete;
+    PuzzleTable& operator=(const PuzzleTable&) = delete;
+
+    KaArray<Row> m_rows;
+};
+
+// A puzzle of the controller and its row of the table.
+template <class P>
+class PuzzleRow : public P
+{
+public:
+    // A puzzle of the kit: it keeps a time record, closes with leave and
+    // starts each game from reset.
+    PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Save save, PuzzleTable::Holds holds)
+        : P(table.context, table.timeHandler), m_close(&Puzzle::leave)
+    {
+        table.add(
+            {this, place, this, save == PuzzleTable::Saved, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
+    }
+    // A tool over the panorama: no time record, nothing saved; it closes
+    // with its own operation.
+    PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Holds holds, void (P::*close)())
+        : P(table.context), m_close(close)
+    {
+        table.add({this, place, nullptr, false, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
+    }
+
+private:
+    static void closeRow(KaLayout& layout)
+    {
+        PuzzleRow& row = static_cast<PuzzleRow&>(layout);
+        (row.*row.m_close)();
+    }
+    static bool rowIsRunning(const KaLayout& layout) { return static_cast<const PuzzleRow&>(layout).isRunning(); }
+
+    void (P::*m_close)();
+};
