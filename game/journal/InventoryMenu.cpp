@@ -13,9 +13,6 @@
 
 namespace {
 
-// The tab of each page, by page type.
-const char* const kTabs[] = {"inventoryButton", "firstAidKitButton", "posologyButton", "trophiesButton",
-                             "diaryButton",     "dialogsButton",     "documentsButton", "objectivesButton"};
 const int32_t kPageCount = 8;
 
 // The bar's buttons a tutorial locks.
@@ -23,20 +20,107 @@ const char* const kLockedButtons[] = {"quitButton",    "mainMenuButton",    "doc
                                       "diaryButton",   "firstAidKitButton", "objectivesButton", "posologyButton",
                                       "dialogsButton", "trophiesButton",    "avatar",           "avatarJaugeButton"};
 
-// The tutorial's page names; any other is the inventory.
-struct TutorialPageName
+const char* const kSavedStrings[] = {"tutorialText", "tutorialUnlockedButtons", "tutorialParticles"};
+
+// The pages' own operations hide MenuPage's rather than override them: the
+// bar calls each through the page's type.
+template <class Page>
+void loadPage(Page& page)
 {
-    const char* name;
-    int32_t type;
-};
-const TutorialPageName kTutorialPages[] = {
-    {"Documents", InventoryMenu::DocumentsPage}, {"FirstAidKit", InventoryMenu::FirstAidKitPage},
-    {"Objectives", InventoryMenu::ObjectivesPage}, {"Diary", InventoryMenu::DiaryPage},
-    {"Posology", InventoryMenu::PosologyPage},   {"Dialogs", InventoryMenu::DialogsPage},
-    {"Trophies", InventoryMenu::TrophiesPage},
+    page.Load();
+}
+
+// The trophies page's Load only reads its catalogue; its GUI loader reads
+// it too.
+void loadPage(TrophiesBrowser& page)
+{
+    page.loadGui();
+}
+
+template <class Page>
+void showPageText(Page& page, const KaString& ids)
+{
+    page.setBasicText(ids);
+}
+
+void showPageText(Inventory& page, const KaString& ids)
+{
+    page.setBasicInventoryText(ids);
+}
+
+using Bar = InventoryMenu;
+
+struct PageOps
+{
+    MenuPage& (*node)(Bar& bar);
+    void (*load)(Bar& bar);
+    void (*unload)(Bar& bar);
+    void (*enter)(Bar& bar);
+    void (*leave)(Bar& bar);
+    void (*setText)(Bar& bar, const KaString& ids);
+    void (*showTutorialParticles)(Bar& bar, const KaString& names);
 };
 
-const char* const kSavedStrings[] = {"tutorialText", "tutorialUnlockedButtons", "tutorialParticles"};
+// The operations of the page that member of the bar holds.
+template <auto member>
+constexpr PageOps opsOf = {
+    [](Bar& bar) -> MenuPage& { return bar.*member; },
+    [](Bar& bar) { loadPage(bar.*member); },
+    [](Bar& bar) { (bar.*member).unload(); },
+    [](Bar& bar) { (bar.*member).enter(); },
+    [](Bar& bar) { (bar.*member).leave(); },
+    [](Bar& bar, const KaString& ids) { showPageText(bar.*member, ids); },
+    [](Bar& bar, const KaString& names) { (bar.*member).showTutorialParticles(names); },
+};
+
+typedef bool (Bar::*Handler)();
+
+struct BarPage
+{
+    Bar::PageType type;
+    // The tab and its handler.
+    const char* tab;
+    Handler onTab;
+    // The tab's tutorial event, and the page's name for a tutorial.
+    const char* name;
+    // Left before the chosen page is entered; its tab is not remembered.
+    bool book;
+    // Added after the others, so that it lies over them.
+    bool onTop;
+    PageOps ops;
+};
+
+// The pages as the bar holds them: they are switched, left and unloaded in
+// this order.
+const BarPage kPages[] = {
+    {Bar::InventoryPage, "inventoryButton", &Bar::onInventory, "Inventory", false, false, opsOf<&Bar::inventory>},
+    {Bar::DocumentsPage, "documentsButton", &Bar::onDocuments, "Documents", true, false, opsOf<&Bar::documentsBrowser>},
+    {Bar::DiaryPage, "diaryButton", &Bar::onDiary, "Diary", true, true, opsOf<&Bar::diary>},
+    {Bar::FirstAidKitPage, "firstAidKitButton", &Bar::onFirstAidKit, "FirstAidKit", false, false, opsOf<&Bar::firstAidKit>},
+    {Bar::ObjectivesPage, "objectivesButton", &Bar::onObjectives, "Objectives", true, false, opsOf<&Bar::objectivesBrowser>},
+    {Bar::PosologyPage, "posologyButton", &Bar::onPosology, "Posology", false, false, opsOf<&Bar::posology>},
+    {Bar::DialogsPage, "dialogsButton", &Bar::onDialogs, "Dialogs", true, false, opsOf<&Bar::dialogsBrowser>},
+    {Bar::TrophiesPage, "trophiesButton", &Bar::onTrophies, "Trophies", false, false, opsOf<&Bar::trophiesBrowser>},
+};
+
+const BarPage* findPage(int32_t type)
+{
+    for (const BarPage& page : kPages)
+        if (page.type == type)
+            return &page;
+    return nullptr;
+}
+
+// The pages in the order they are loaded, which is also the order they
+// hear of the tutorial's locks, unlocked buttons and highlights.
+template <class Visit>
+void inLoadOrder(Visit visit)
+{
+    for (const bool onTop : {false, true})
+        for (const BarPage& page : kPages)
+            if (page.onTop == onTop)
+                visit(page);
+}
 
 // A picture of the bar's: the pattern's one number in two digits.
 KaPath numberedPicture(const char* stem, uint32_t number)
@@ -53,11 +137,10 @@ InventoryMenu::InventoryMenu(GameContext& context)
       objectivesBrowser(context), posology(context), dialogsBrowser(context), trophiesBrowser(context),
       currentPage(InventoryPage), tutorialPage(InventoryPage), m_context(context)
 {
-    MenuPage* const pages[] = {&inventory,         &documentsBrowser, &diary,          &firstAidKit,
-                               &objectivesBrowser, &posology,         &dialogsBrowser, &trophiesBrowser};
-    for (MenuPage* page : pages) {
-        page->menuBar = this;
-        page->openMenuBar = [this] { open(); };
+    for (const BarPage& page : kPages) {
+        MenuPage& node = page.ops.node(*this);
+        node.menuBar = this;
+        node.openMenuBar = [this] { open(); };
     }
     inventory.closeMenuBar = [this] { close(); };
     // The dosage page lists the kit's flagged recipes.
@@ -84,46 +167,21 @@ void InventoryMenu::Load()
     if (KaLayout* bar = guiNode(gui, "inventoryMenu"))
         addChild(bar);
 
-    inventory.Load();
-    addChild(&inventory);
-    documentsBrowser.Load();
-    addChild(&documentsBrowser);
-    firstAidKit.Load();
-    addChild(&firstAidKit);
-    objectivesBrowser.Load();
-    addChild(&objectivesBrowser);
-    posology.Load();
-    addChild(&posology);
-    dialogsBrowser.Load();
-    addChild(&dialogsBrowser);
-    trophiesBrowser.loadGui();
-    addChild(&trophiesBrowser);
-    diary.Load();
-    addChild(&diary);
+    inLoadOrder([this](const BarPage& page) {
+        page.ops.load(*this);
+        addChild(&page.ops.node(*this));
+    });
 
-    typedef bool (InventoryMenu::*Handler)();
-    struct Binding
-    {
-        const char* button;
-        Handler handler;
+    const auto bind = [this](const char* name, Handler handler) {
+        if (KaButtonLayout* button = guiButton(gui, name))
+            button->onValidatedSignal.add(this, handler, 0.0f);
     };
-    const Binding bindings[] = {
-        {"quitButton", &InventoryMenu::onQuit},
-        {"mainMenuButton", &InventoryMenu::onMainMenu},
-        {"inventoryButton", &InventoryMenu::onInventory},
-        {"firstAidKitButton", &InventoryMenu::onFirstAidKit},
-        {"posologyButton", &InventoryMenu::onPosology},
-        {"trophiesButton", &InventoryMenu::onTrophies},
-        {"diaryButton", &InventoryMenu::onDiary},
-        {"dialogsButton", &InventoryMenu::onDialogs},
-        {"documentsButton", &InventoryMenu::onDocuments},
-        {"objectivesButton", &InventoryMenu::onObjectives},
-        {"avatar", &InventoryMenu::onAvatar},
-        {"avatarJaugeButton", &InventoryMenu::onJauge},
-    };
-    for (const Binding& binding : bindings)
-        if (KaButtonLayout* button = guiButton(gui, binding.button))
-            button->onValidatedSignal.add(this, binding.handler, 0.0f);
+    bind("quitButton", &InventoryMenu::onQuit);
+    bind("mainMenuButton", &InventoryMenu::onMainMenu);
+    for (int32_t type = 0; type < kPageCount; ++type)
+        bind(findPage(type)->tab, findPage(type)->onTab);
+    bind("avatar", &InventoryMenu::onAvatar);
+    bind("avatarJaugeButton", &InventoryMenu::onJauge);
 
     guiSetVisible(gui, "inventoryMenu", false);
     currentPage = InventoryPage;
@@ -137,22 +195,10 @@ void InventoryMenu::Load()
 void InventoryMenu::unload()
 {
     close();
-    removeChild(&inventory);
-    inventory.unload();
-    removeChild(&documentsBrowser);
-    documentsBrowser.unload();
-    removeChild(&diary);
-    diary.unload();
-    removeChild(&firstAidKit);
-    firstAidKit.unload();
-    removeChild(&objectivesBrowser);
-    objectivesBrowser.unload();
-    removeChild(&posology);
-    posology.unload();
-    removeChild(&dialogsBrowser);
-    dialogsBrowser.unload();
-    removeChild(&trophiesBrowser);
-    trophiesBrowser.unload();
+    for (const BarPage& page : kPages) {
+        removeChild(&page.ops.node(*this));
+        page.ops.unload(*this);
+    }
     timer.onAlarm.remove(this, &InventoryMenu::onParticlesAlarm);
     // Nothing of the game keeps running once it is left; Load starts it
     // again.
@@ -190,24 +236,11 @@ void InventoryMenu::open()
 
 void InventoryMenu::close()
 {
-    documentsBrowser.leave();
-    diary.leave();
-    objectivesBrowser.leave();
-    dialogsBrowser.leave();
-    // The bag pages go back to the flag they found without their own
-    // leave: their dragged objects come back with the pages' content.
-    if (firstAidKit.visible()) {
-        firstAidKit.resetObjects();
-        firstAidKit.setVisible(false);
-        m_context.setInGame(firstAidKit.savedWarpInteraction);
-    }
-    posology.leave();
-    if (inventory.visible()) {
-        inventory.resetObjects();
-        inventory.setVisible(false);
-        m_context.setInGame(inventory.savedWarpInteraction);
-    }
-    trophiesBrowser.leave();
+    // The books first: one entered from the bar opens it again on a tab.
+    for (const bool book : {true, false})
+        for (const BarPage& page : kPages)
+            if (page.book == book)
+                page.ops.leave(*this);
     if (gui.loaded && gui.layout("inventoryMenu"))
         guiSetVisible(gui, "inventoryMenu", false);
     timer.clearAlarm();
@@ -225,55 +258,26 @@ bool InventoryMenu::isOpened() const
 
 void InventoryMenu::showPage(int32_t type)
 {
-    if (type != DocumentsPage)
-        documentsBrowser.leave();
-    if (type != DiaryPage)
-        diary.leave();
-    if (type != ObjectivesPage)
-        objectivesBrowser.leave();
-    if (type != DialogsPage)
-        dialogsBrowser.leave();
-
-    switch (type) {
-    case InventoryPage:
-        inventory.enter();
-        break;
-    case DiaryPage:
-        diary.enter();
-        break;
-    case DialogsPage:
-        dialogsBrowser.enter();
-        break;
-    case DocumentsPage:
-        documentsBrowser.enter();
-        break;
-    case ObjectivesPage:
-        objectivesBrowser.enter();
-        break;
-    default:
-        break;
-    }
-
+    for (const BarPage& page : kPages)
+        if (page.book && page.type != type)
+            page.ops.leave(*this);
+    for (const BarPage& page : kPages)
+        if (page.book && page.type == type)
+            page.ops.enter(*this);
     // The tabs after the chosen page: a tab left here may put back a flag
     // the chosen page has just cleared.
-    if (type != InventoryPage)
-        inventory.leave();
-    if (type == FirstAidKitPage)
-        firstAidKit.enter();
-    else
-        firstAidKit.leave();
-    if (type == PosologyPage)
-        posology.enter();
-    else
-        posology.leave();
-    if (type == TrophiesPage)
-        trophiesBrowser.enter();
-    else
-        trophiesBrowser.leave();
+    for (const BarPage& page : kPages) {
+        if (page.book)
+            continue;
+        if (page.type == type)
+            page.ops.enter(*this);
+        else
+            page.ops.leave(*this);
+    }
 
     guiSetState(gui, "mainMenuButton", KaButtonLayout::Up);
     for (int32_t i = 0; i < kPageCount; ++i)
-        guiSetState(gui, kTabs[i], i == type ? KaButtonLayout::Disabled : KaButtonLayout::Up);
+        guiSetState(gui, findPage(i)->tab, i == type ? KaButtonLayout::Disabled : KaButtonLayout::Up);
 }
 
 void InventoryMenu::updateAvatar(uint32_t damage)
@@ -325,7 +329,7 @@ KaVector3f32 InventoryMenu::sparksPlace()
 void InventoryMenu::setTutorialPage(const KaString& name)
 {
     tutorialPage = InventoryPage;
-    for (const TutorialPageName& page : kTutorialPages)
+    for (const BarPage& page : kPages)
         if (name.equals(page.name))
             tutorialPage = page.type;
     if (isOpened())
@@ -341,30 +345,11 @@ void InventoryMenu::setTutorialTextIfOpen(const KaString& ids)
 
 void InventoryMenu::setTutorialText(const KaString& ids)
 {
-    switch (tutorialPage) {
-    case FirstAidKitPage:
-        firstAidKit.setBasicText(ids);
-        break;
-    case PosologyPage:
-        posology.setBasicText(ids);
-        break;
-    case TrophiesPage:
-        trophiesBrowser.setBasicText(ids);
-        break;
-    case DiaryPage:
-        diary.setBasicText(ids);
-        break;
-    case DialogsPage:
-        dialogsBrowser.setBasicText(ids);
-        break;
-    case ObjectivesPage:
-        objectivesBrowser.setBasicText(ids);
-        break;
-    default:
-        // The documents page shows no text: the inventory's shows it.
-        inventory.setBasicInventoryText(ids);
-        break;
-    }
+    // A page without texts (the documents) leaves them to the inventory.
+    const BarPage* page = findPage(tutorialPage);
+    if (!page || !page->ops.node(*this).traits().textFormatKey)
+        page = findPage(InventoryPage);
+    page->ops.setText(*this, ids);
 }
 
 void InventoryMenu::unlockButton(const KaString& names)
@@ -384,13 +369,7 @@ void InventoryMenu::unlockButtons(const KaString& names)
             if (KaButtonLayout* button = gui.buttonLayout(list[i]))
                 button->setState(KaButtonLayout::Up);
     }
-    inventory.unlockButtons(names);
-    firstAidKit.unlockButtons(names);
-    objectivesBrowser.unlockButtons(names);
-    posology.unlockButtons(names);
-    dialogsBrowser.unlockButtons(names);
-    trophiesBrowser.unlockButtons(names);
-    diary.unlockButtons(names);
+    inLoadOrder([&](const BarPage& page) { page.ops.node(*this).unlockButtons(names); });
 }
 
 void InventoryMenu::updateTutorialLocks()
@@ -401,11 +380,7 @@ void InventoryMenu::updateTutorialLocks()
         for (const char* name : kLockedButtons)
             guiSetState(gui, name, state);
     }
-    inventory.updateTutorialLocks();
-    firstAidKit.updateTutorialLocks();
-    objectivesBrowser.updateTutorialLocks();
-    dialogsBrowser.updateTutorialLocks();
-    diary.updateTutorialLocks();
+    inLoadOrder([this](const BarPage& page) { page.ops.node(*this).updateTutorialLocks(); });
 }
 
 void InventoryMenu::setTutorialParticles(const KaString& names, uint32_t delay)
@@ -427,70 +402,20 @@ void InventoryMenu::showTutorialParticles(const KaString& names)
 {
     if (gui.loaded)
         startHighlights(particles, layoutHighlights(gui, *this, names));
-    inventory.showTutorialParticles(names);
-    firstAidKit.showTutorialParticles(names);
-    objectivesBrowser.showTutorialParticles(names);
-    posology.showTutorialParticles(names);
-    dialogsBrowser.showTutorialParticles(names);
-    trophiesBrowser.showTutorialParticles(names);
-    diary.showTutorialParticles(names);
-
-    firstAidKit.showTextParticles();
-    posology.showTextParticles();
-    trophiesBrowser.showTextParticles();
-    diary.showTextParticles();
-    dialogsBrowser.showTextParticles();
-    objectivesBrowser.showTextParticles();
-    inventory.showTextParticles();
+    inLoadOrder([&](const BarPage& page) { page.ops.showTutorialParticles(*this, names); });
+    // The shown page's text: by page type, the inventory last.
+    for (int32_t type = 1; type <= kPageCount; ++type)
+        findPage(type % kPageCount)->ops.node(*this).showTextParticles();
 }
 
-bool InventoryMenu::onTab(int32_t type, const char* event)
+bool InventoryMenu::onTab(int32_t type)
 {
-    if (type <= TrophiesPage)
+    const BarPage* page = findPage(type);
+    if (!page->book)
         currentPage = type;
     showPage(type);
-    tutorialEvent(event);
+    tutorialEvent(page->name);
     return false;
-}
-
-bool InventoryMenu::onInventory()
-{
-    return onTab(InventoryPage, "Inventory");
-}
-
-bool InventoryMenu::onFirstAidKit()
-{
-    return onTab(FirstAidKitPage, "FirstAidKit");
-}
-
-bool InventoryMenu::onPosology()
-{
-    return onTab(PosologyPage, "Posology");
-}
-
-bool InventoryMenu::onTrophies()
-{
-    return onTab(TrophiesPage, "Trophies");
-}
-
-bool InventoryMenu::onDiary()
-{
-    return onTab(DiaryPage, "Diary");
-}
-
-bool InventoryMenu::onDialogs()
-{
-    return onTab(DialogsPage, "Dialogs");
-}
-
-bool InventoryMenu::onDocuments()
-{
-    return onTab(DocumentsPage, "Documents");
-}
-
-bool InventoryMenu::onObjectives()
-{
-    return onTab(ObjectivesPage, "Objectives");
 }
 
 bool InventoryMenu::onQuit()
@@ -520,22 +445,9 @@ bool InventoryMenu::onJauge()
             ids.append("+");
         ids.append(value.toString());
     }
-    switch (currentPage) {
-    case InventoryPage:
-        inventory.setBasicInventoryText(ids);
-        break;
-    case FirstAidKitPage:
-        firstAidKit.setBasicText(ids);
-        break;
-    case PosologyPage:
-        posology.setBasicText(ids);
-        break;
-    case TrophiesPage:
-        trophiesBrowser.setBasicText(ids);
-        break;
-    default:
-        break;
-    }
+    const BarPage* page = findPage(currentPage);
+    if (page && !page->book)
+        page->ops.setText(*this, ids);
     tutorialEvent("Jauge");
     return false;
 }

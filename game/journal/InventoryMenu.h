@@ -104,14 +104,14 @@ public:
 
     // The tabs: the page shown (the first four remembered), then the
     // tutorial event.
-    bool onInventory();
-    bool onFirstAidKit();
-    bool onPosology();
-    bool onTrophies();
-    bool onDiary();
-    bool onDialogs();
-    bool onDocuments();
-    bool onObjectives();
+    bool onInventory() { return onTab(InventoryPage); }
+    bool onFirstAidKit() { return onTab(FirstAidKitPage); }
+    bool onPosology() { return onTab(PosologyPage); }
+    bool onTrophies() { return onTab(TrophiesPage); }
+    bool onDiary() { return onTab(DiaryPage); }
+    bool onDialogs() { return onTab(DialogsPage); }
+    bool onDocuments() { return onTab(DocumentsPage); }
+    bool onObjectives() { return onTab(ObjectivesPage); }
     // "quitButton": the warp script hears "OnInventoryClosed", then the bar
     // closes.
     bool onQuit();
@@ -157,7 +157,7 @@ private:
     InventoryMenu& operator=(const InventoryMenu&) = delete;
 
     // A tab: remembered when it is one of the first four, shown, told.
-    bool onTab(int32_t type, const char* event);
+    bool onTab(int32_t type);
     // "OnTutorialEvent" with "Inventory-" and the event, while a tutorial
     // runs.
     void tutorialEvent(const char* event);

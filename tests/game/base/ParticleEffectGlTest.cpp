@@ -12,11 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FreshUserGlTest.h"
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
-#include "KaTestEnv.h"
 #include "KaTestFiles.h"
-#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "base/ParticleEffect.h"
 #include "platform/KaRand.h"
@@ -41,20 +40,16 @@ katest::Bytes sparkPng(uint32_t side)
     return katest::makePng(layout, rows);
 }
 
-class ParticleEffectGlTest : public katest::MainWindowGlTest
+class ParticleEffectGlTest : public katest::FreshUserGlTest
 {
 protected:
-    ParticleEffectGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+    ParticleEffectGlTest() : FreshUserGlTest(kWidth, kHeight) {}
 
     void SetUp() override
     {
-        const std::string root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        work = root + "/work/";
-        MainWindowGlTest::SetUp();
+        FreshUserGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         katest::writeFile(work + "Particles/a.png", sparkPng(16));
         katest::writeFile(work + "Particles/b.png", sparkPng(8));
         katest::writeFile(work + "GUI/ParticleEffect.xml",
@@ -70,7 +65,7 @@ protected:
     {
         KaObject::deletePendingObjects();
         clock.reset();
-        MainWindowGlTest::TearDown();
+        FreshUserGlTest::TearDown();
     }
 
     // Frames of the given step until that many milliseconds have passed,
@@ -89,7 +84,6 @@ protected:
     // percent position (shares of the window from its top-left corner).
     static KaVector3f32 shareAt(float x, float y) { return KaVector3f32(x * kWidth, (1.0f - y) * kHeight, 0.0f); }
 
-    std::string work;
     std::unique_ptr<katest::DrivenAnimationClock> clock;
     int64_t now = 0;
 };

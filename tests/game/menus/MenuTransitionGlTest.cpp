@@ -12,11 +12,10 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "FreshUserGlTest.h"
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
-#include "KaTestEnv.h"
 #include "KaTestFiles.h"
-#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "base/RecordingContext.h"
 #include "codec/KaImage.h"
@@ -137,20 +136,16 @@ KaSpriteLayout* pageOf(const char* picture)
 const Rgb kOldPage = {20, 200, 40};
 const Rgb kNewPage = {30, 60, 220};
 
-class MenuTransitionGlTest : public katest::MainWindowGlTest
+class MenuTransitionGlTest : public katest::FreshUserGlTest
 {
 protected:
-    MenuTransitionGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+    MenuTransitionGlTest() : FreshUserGlTest(kWidth, kHeight) {}
 
     void SetUp() override
     {
-        const std::string root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        work = root + "/work/";
-        MainWindowGlTest::SetUp();
+        FreshUserGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         context.coverWindow(*window);
         transition.reset(new MenuTransition(context));
         pages.reset(new Switch(*transition, context));
@@ -167,7 +162,7 @@ protected:
             delete pages->next;
         transition.reset();
         pages.reset();
-        MainWindowGlTest::TearDown();
+        FreshUserGlTest::TearDown();
     }
 
     // The old page up, the new one ready for the switch.
@@ -201,7 +196,6 @@ protected:
         return now - from;
     }
 
-    std::string work;
     RecordingContext context;
     std::unique_ptr<MenuTransition> transition;
     std::unique_ptr<Switch> pages;

@@ -12,11 +12,10 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "FreshUserGlTest.h"
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
-#include "KaTestEnv.h"
 #include "KaTestFiles.h"
-#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "codec/KaImage.h"
 #include "core/KaCore.h"
@@ -60,20 +59,16 @@ struct Ends
     std::vector<int64_t> times;
 };
 
-class WarpEffectGlTest : public katest::MainWindowGlTest
+class WarpEffectGlTest : public katest::FreshUserGlTest
 {
 protected:
-    WarpEffectGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+    WarpEffectGlTest() : FreshUserGlTest(kWidth, kHeight) {}
 
     void SetUp() override
     {
-        const std::string root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        work = root + "/work/";
-        MainWindowGlTest::SetUp();
+        FreshUserGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         clock.reset(new katest::DrivenAnimationClock);
         clock->frame(now);
         fresh(45.0f);
@@ -83,7 +78,7 @@ protected:
     {
         effect.reset();
         clock.reset();
-        MainWindowGlTest::TearDown();
+        FreshUserGlTest::TearDown();
     }
 
     // A new overlay in a warp of that field of view.
@@ -112,7 +107,6 @@ protected:
         }
     }
 
-    std::string work;
     KaString picture;
     std::unique_ptr<katest::DrivenAnimationClock> clock;
     std::unique_ptr<WarpEffect> effect;

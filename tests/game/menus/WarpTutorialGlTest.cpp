@@ -11,11 +11,10 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "FreshUserGlTest.h"
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
-#include "KaTestEnv.h"
 #include "KaTestFiles.h"
-#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "base/RecordingContext.h"
 #include "core/KaCore.h"
@@ -56,20 +55,16 @@ struct Reports
     std::vector<std::string> ids;
 };
 
-class WarpTutorialGlTest : public katest::MainWindowGlTest
+class WarpTutorialGlTest : public katest::FreshUserGlTest
 {
 protected:
-    WarpTutorialGlTest() : MainWindowGlTest(kWidth, kHeight) {}
+    WarpTutorialGlTest() : FreshUserGlTest(kWidth, kHeight) {}
 
     void SetUp() override
     {
-        const std::string root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        work = root + "/work/";
-        MainWindowGlTest::SetUp();
+        FreshUserGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         std::filesystem::create_directories(work + "Fonts");
         std::filesystem::copy_file(KA_TEST_FONT, work + "Fonts/DejaVuSans.ttf");
         katest::writeFile(work + "GUI/ParticleEffect.xml",
@@ -89,7 +84,7 @@ protected:
         panel.reset();
         KaObject::deletePendingObjects();
         clock.reset();
-        MainWindowGlTest::TearDown();
+        FreshUserGlTest::TearDown();
     }
 
     // A panel loaded from that script; the log of its load.
@@ -136,7 +131,6 @@ protected:
         return text ? text->text().c_str() : "(none)";
     }
 
-    std::string work;
     RecordingContext context;
     std::unique_ptr<WarpTutorial> panel;
     Reports reports;

@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "FreshUserGlTest.h"
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
-#include "KaTestEnv.h"
-#include "KaTestMainWindow.h"
 #include "KaTestSupport.h"
 #include "base/RecordingContext.h"
 #include "core/KaCore.h"
@@ -55,20 +54,16 @@ const char* const kOutcomeScript =
     "end\n"
     "function PuzzleTimerEnd() record('PuzzleTimerEnd') end\n";
 
-class PuzzleGlFixture : public MainWindowGlTest
+class PuzzleGlFixture : public FreshUserGlTest
 {
 protected:
-    PuzzleGlFixture() : MainWindowGlTest(320, 240), timeHandler(context) {}
+    PuzzleGlFixture() : FreshUserGlTest(320, 240), timeHandler(context) {}
 
     void SetUp() override
     {
-        const std::string root = freshDir(testName());
-        ASSERT_TRUE(enterFreshUser(root));
-        work = root + "/work/";
-        MainWindowGlTest::SetUp();
+        FreshUserGlTest::SetUp();
         if (HasFatalFailure())
             return;
-        quietly([] { KaCore::instance()->setAppName("KaTest"); });
         writeFile(work + "Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua", kTimeHandlerScript);
         writeFile(work + "2D/arrow6.png", "not a picture");
         context.coverWindow(*window);
@@ -89,7 +84,7 @@ protected:
         if (lua.isValid())
             lua.close();
         clock.reset();
-        MainWindowGlTest::TearDown();
+        FreshUserGlTest::TearDown();
     }
 
     // The warp script's state with the recording outcomes.
@@ -152,7 +147,6 @@ protected:
         return slide && !slide->timer.stopped;
     }
 
-    std::string work;
     RecordingContext context;
     KaLayout puzzleLayout;
     PuzzleTimeHandler timeHandler;

@@ -2,17 +2,14 @@
 // and the battery taken in the hall arrive in the stack slot, "auto" sorts
 // them, and the battery dropped on the lamp lights it; a double press
 // closes the bar, and the bag comes back from the save after a restart.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
 #include "base/ProgramObjects.h"
 #include "core/KaVariant.h"
 #include "inventory/InventoryObject.h"
-#include "script/GameScriptApi.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 
@@ -20,20 +17,9 @@ namespace {
 
 using katest::GameHarness;
 
-class DemoBagTest : public ::testing::Test
+class DemoBagTest : public katest::DemoGameApiTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
     static Inventory& bag() { return warp().inventoryMenu.inventory; }
 
     // What a click on the hall's object does.
@@ -98,8 +84,6 @@ protected:
         EXPECT_EQ(heard, !warp().inventoryMenu.isOpened());
         return heard && !bag().visible();
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoBagTest, TheLampAndTheBatteryLightUpInTheBag)

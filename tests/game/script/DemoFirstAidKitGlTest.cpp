@@ -3,36 +3,20 @@
 // kit's zone and tested; the health, the portrait, the scripts and the
 // dosage page follow, the save keeps it all, and a test at full health
 // only speaks the no-use line.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
 #include "inventory/FirstAidKitObject.h"
 #include "inventory/FirstAidKitSlot.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoFirstAidKitTest : public ::testing::Test
+class DemoFirstAidKitTest : public katest::DemoGameApiTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
-    }
-
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
     static FirstAidKit& kit() { return warp().inventoryMenu.firstAidKit; }
 
     static std::string ids(const FirstAidKitSlot* slot)
@@ -87,8 +71,6 @@ protected:
             ++n;
         return n;
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)

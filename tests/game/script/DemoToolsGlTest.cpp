@@ -6,8 +6,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
-#include "DemoGameTest.h"
-#include "script/GameScriptApi.h"
+#include "DemoGameApiTest.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
@@ -21,13 +20,12 @@ using katest::GameHarness;
 const char* const kSprayCount = "sprays = 0\n"
                                 "function OnPulverisateur() sprays = sprays + 1 end\n";
 
-class DemoToolsGlTest : public katest::DemoGameTest
+class DemoToolsGlTest : public katest::DemoGameApiTest
 {
 protected:
     void SetUp() override
     {
-        installGameScriptApi();
-        DemoGameTest::SetUp();
+        DemoGameApiTest::SetUp();
         if (HasFatalFailure())
             return;
         const KaVector3f32 size = KaMainWindow::instance()->size();

@@ -3,42 +3,32 @@
 // the trophies tab, described on a click, kept by the profile across new
 // games and absent from another profile; objects and medicines announced on
 // the right.
-#include <memory>
 #include <string>
 #include <vector>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
 #include "core/KaLua.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoTrophiesTest : public ::testing::Test
+class DemoTrophiesTest : public katest::DemoGameApiTest
 {
 protected:
     void SetUp() override
     {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        ASSERT_TRUE(game->startNewGame());
-        ASSERT_TRUE(warp().inGame);
+        DemoGameApiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // What the start announced goes first.
         ASSERT_TRUE(settle());
     }
 
-    void TearDown() override { game.reset(); }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Notify& notify() { return warp().notify; }
     static bool runLua(const char* chunk)
     {
@@ -96,8 +86,6 @@ protected:
         KaButtonLayout* button = gui.buttonLayout(name);
         return button && button->worldVisible() && game->click(static_cast<KaLayout*>(button));
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoTrophiesTest, TheFirstMixturesTrophyIsAnnouncedShownWonAndKeptByTheProfile)

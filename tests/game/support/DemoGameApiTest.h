@@ -1,0 +1,19 @@
+#pragma once
+// DemoGameTest with the game's script interface installed before the game
+// starts, as the program installs it: for the tests of game/script.
+#include "DemoGameTest.h"
+#include "script/GameScriptApi.h"
+
+namespace katest {
+
+class DemoGameApiTest : public DemoGameTest
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        DemoGameTest::SetUp();
+    }
+};
+
+} // namespace katest
