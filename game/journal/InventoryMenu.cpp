@@ -237,10 +237,13 @@ void InventoryMenu::open()
 void InventoryMenu::close()
 {
     // The books first: one entered from the bar opens it again on a tab.
-    for (const bool book : {true, false})
-        for (const BarPage& page : kPages)
-            if (page.book == book)
-                page.ops.leave(*this);
+    // Then the tabs, the kit and the dosage before the bag and the
+    // trophies: each leave puts back the flag its page found.
+    for (const BarPage& page : kPages)
+        if (page.book)
+            page.ops.leave(*this);
+    for (const int32_t type : {FirstAidKitPage, PosologyPage, InventoryPage, TrophiesPage})
+        findPage(type)->ops.leave(*this);
     if (gui.loaded && gui.layout("inventoryMenu"))
         guiSetVisible(gui, "inventoryMenu", false);
     timer.clearAlarm();

@@ -116,6 +116,28 @@ TEST_F(InventoryMenuTest, TheTabsSwitchPagesAndLeaveTheInGameFlagAsTheirOrderSay
     EXPECT_EQ(context.calls.back(), "setInGame 1");
 }
 
+TEST_F(InventoryMenuTest, ClosingLeavesTheKitBeforeTheBagEachPuttingBackTheFlagItFound)
+{
+    // The bag entered found the flag set; the kit entered over it found it
+    // cleared. Closing puts back the kit's, then the bag's.
+    startGame();
+    context.setInGame(true);
+    quietly([&] {
+        menu.inventory.enter();
+        menu.firstAidKit.enter();
+    });
+    context.calls.clear();
+    quietly([&] { menu.close(); });
+    Calls flags;
+    for (const std::string& call : context.calls)
+        if (call.rfind("setInGame", 0) == 0)
+            flags.push_back(call);
+    ASSERT_GE(flags.size(), 2u);
+    EXPECT_EQ(flags[0], "setInGame 0");
+    EXPECT_EQ(flags[1], "setInGame 1");
+    EXPECT_EQ(flags.back(), "setInGame 1");
+}
+
 TEST_F(InventoryMenuTest, TheQuitButtonTellsTheScriptWhileTheBarIsStillOpen)
 {
     struct Case
