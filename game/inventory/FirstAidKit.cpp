@@ -41,17 +41,18 @@ const MenuPageTraits kTraits = {"firstAidKit",
                                 true,
                                 true};
 
+const BagPageTraits kBagTraits = {"FirstAidKit", "medicine"};
+
 } // namespace
 
 FirstAidKit::FirstAidKit(GameContext& context)
-    : MenuPage(context, kTraits), health(20), selectedObject(nullptr), stackSlot(nullptr), avatarSlot(nullptr),
-      inventory(nullptr), goodHealthCare(true), malaise(false)
+    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false)
 {
-    connectVoiceLines(notify);
+    connectVoiceLines(voiceLines);
     // The end of a voice line brings back the selection's text, not only
     // the resting one.
-    notify.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    notify.onLineFinished.add(this, &FirstAidKit::onNotifyFinished, 0.0f);
+    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
+    voiceLines.onLineFinished.add(this, &FirstAidKit::onNotifyFinished, 0.0f);
 }
 
 FirstAidKit::~FirstAidKit()
@@ -60,7 +61,7 @@ FirstAidKit::~FirstAidKit()
     updateAvatar = nullptr;
     addToPosology = nullptr;
     showMenuParticles = nullptr;
-    notify.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
+    voiceLines.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
     disconnectVoiceLines();
     unload();
 }
@@ -75,7 +76,7 @@ FirstAidKitSlot* FirstAidKit::makeSlot(KaButtonLayout* button, bool (FirstAidKit
 void FirstAidKit::Load()
 {
     loadGui();
-    selectedObject = nullptr;
+    selected = nullptr;
     catalogue.Clear();
     if (!KaXmlLoadFile(catalogue, "FirstAidKit/Objects/Objects.xml", kLoadTag))
         catalogue.Clear();
@@ -92,51 +93,18 @@ void FirstAidKit::Load()
     bindButtons(this, bindings);
     for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", n)); ++n)
         combinationSlots.pushBack(makeSlot(button, &FirstAidKit::onCombinationSlot));
-    for (int j = 0; gui.layout(numberedName("page", j)); ++j)
+    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
+        KaArray<FirstAidKitSlot*> slots;
         for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
-            pageSlots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
+            slots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
+        pages.pushBack(slots);
+    }
     recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
     if (KaButtonLayout* button = gui.buttonLayout("avatar"))
         avatarSlot = makeSlot(button, &FirstAidKit::onAvatarSlot);
-    script.attachToContext(m_context.warpScript().context());
+    script().attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
-}
-
-void FirstAidKit::unload()
-{
-    leave();
-    if (gui.loaded) {
-        // The mark may lie on a medicine about to go.
-        selectObject(nullptr);
-        KaArray<FirstAidKitSlot*> slots;
-        if (stackSlot)
-            slots.pushBack(stackSlot);
-        for (FirstAidKitSlot* slot : combinationSlots)
-            slots.pushBack(slot);
-        for (FirstAidKitSlot* slot : pageSlots)
-            slots.pushBack(slot);
-        if (avatarSlot)
-            slots.pushBack(avatarSlot);
-        for (FirstAidKitSlot* slot : slots) {
-            // Each medicine leaves its slot as it goes; a used-up one is
-            // already queued and only leaves.
-            while (!slot->objects.isEmpty()) {
-                FirstAidKitObject* object = slot->objects[0];
-                if (object->usedUp)
-                    object->setSlot(nullptr);
-                else
-                    delete object;
-            }
-            delete slot;
-        }
-        combinationSlots.clear();
-        pageSlots.clear();
-        stackSlot = nullptr;
-        avatarSlot = nullptr;
-        selectedObject = nullptr;
-    }
-    unloadGui();
 }
 
 void FirstAidKit::enter()
@@ -144,128 +112,11 @@ void FirstAidKit::enter()
     MenuPage::enter();
     if (!gui.loaded)
         return;
-    if (selectedObject)
-        selectObject(selectedObject);
+    if (selected)
+        selectObject(selected);
     // The page opens on the resting text, the mark left on the selection.
     showRestingText();
     updateCombinationZone();
-}
-
-void FirstAidKit::leave()
-{
-    if (!visible())
-        return;
-    resetObjects();
-    MenuPage::leave();
-}
-
-void FirstAidKit::resetObjects()
-{
-    if (!gui.loaded)
-        return;
-    // Slot by slot, in the order of kitObjects.
-    if (stackSlot)
-        stackSlot->resetObjects();
-    for (FirstAidKitSlot* slot : combinationSlots)
-        slot->resetObjects();
-    for (FirstAidKitSlot* slot : pageSlots)
-        slot->resetObjects();
-}
-
-KaArray<FirstAidKitObject*> FirstAidKit::kitObjects() const
-{
-    KaArray<FirstAidKitObject*> objects;
-    const auto add = [&objects](const FirstAidKitSlot* slot) {
-        for (FirstAidKitObject* object : slot->objects)
-            objects.pushBack(object);
-    };
-    if (stackSlot)
-        add(stackSlot);
-    for (const FirstAidKitSlot* slot : combinationSlots)
-        add(slot);
-    for (const FirstAidKitSlot* slot : pageSlots)
-        add(slot);
-    return objects;
-}
-
-bool FirstAidKit::addObject(const KaString& id, const KaString& contentId)
-{
-    FirstAidKitObject* object = new FirstAidKitObject;
-    object->load(id);
-    if (!contentId.isEmpty())
-        object->setContent(contentId);
-    return addObjectToSlots(object);
-}
-
-void FirstAidKit::putBack(FirstAidKitObject* object)
-{
-    if (stackSlot)
-        object->setSlot(stackSlot);
-    else
-        placeObject(object);
-}
-
-bool FirstAidKit::addObjectToSlots(FirstAidKitObject* object)
-{
-    putBack(object);
-    return settle(object);
-}
-
-bool FirstAidKit::settle(FirstAidKitObject* object)
-{
-    if (!object->slot) {
-        // Out of every slot it could not be seen, counted or saved.
-        KaLog("[FirstAidKit] no slot for the medicine \"%s\": it is not added\n", object->effectiveId().c_str());
-        delete object;
-        return false;
-    }
-    object->onPressed.add(this, &FirstAidKit::onObjectClicked, 0.0f);
-    object->onReleased.add(this, &FirstAidKit::onObjectDropped, 0.0f);
-    return true;
-}
-
-void FirstAidKit::placeObject(FirstAidKitObject* object)
-{
-    const KaString id = object->effectiveId();
-    FirstAidKitSlot* empty = nullptr;
-    for (FirstAidKitSlot* slot : pageSlots) {
-        for (FirstAidKitObject* held : slot->objects)
-            if (held->effectiveId() == id) {
-                object->setSlot(slot);
-                return;
-            }
-        if (!empty && slot->objects.isEmpty())
-            empty = slot;
-    }
-    if (empty)
-        object->setSlot(empty);
-}
-
-void FirstAidKit::removeObject(const KaString& name)
-{
-    for (FirstAidKitObject* object : kitObjects()) {
-        if (object->usedUp || !(object->effectiveId() == name))
-            continue;
-        if (object == selectedObject)
-            selectObject(nullptr);
-        object->setSlot(nullptr);
-        // A dragged medicine lies under the main window.
-        if (KaI3DObject2* holder = object->parent())
-            holder->removeChild(object);
-        // Its own release may be running: deleted after the dispatch.
-        object->deleteLater();
-        updateCombinationZone();
-        return;
-    }
-}
-
-int32_t FirstAidKit::objectCount(const KaString& name) const
-{
-    int32_t count = 0;
-    for (const FirstAidKitObject* object : kitObjects())
-        if (object->effectiveId() == name)
-            ++count;
-    return count;
 }
 
 KaString FirstAidKit::objectName(const KaString& id)
@@ -283,7 +134,7 @@ void FirstAidKit::showText(const KaString& text)
 
 void FirstAidKit::showSelectionText()
 {
-    const KaString id = selectedObject->effectiveId();
+    const KaString id = selected->effectiveId();
     KaString text;
     if (inventory) {
         text = inventory->objectName(id);
@@ -301,7 +152,7 @@ void FirstAidKit::selectObject(FirstAidKitObject* object)
     if (mark)
         if (KaI3DObject2* holder = mark->parent())
             holder->removeChild(mark);
-    selectedObject = object;
+    selected = object;
     if (object) {
         if (mark) {
             object->addChild(mark);
@@ -317,7 +168,7 @@ void FirstAidKit::selectObject(FirstAidKitObject* object)
 
 bool FirstAidKit::onNotifyFinished(KaString)
 {
-    if (selectedObject)
+    if (selected)
         showSelectionText();
     else
         showRestingText();
@@ -331,8 +182,9 @@ KaArray<Highlight> FirstAidKit::tutorialParticlePlaces(const KaString& names)
         return places;
     const KaArray<KaString> list = names.split("+");
     const KaVector3f32 extent = size();
-    for (unsigned int i = 0; i < pageSlots.size(); ++i)
-        for (FirstAidKitObject* object : pageSlots[i]->objects) {
+    const KaArray<FirstAidKitSlot*> slots = pageSlots();
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        for (FirstAidKitObject* object : slots[i]->objects) {
             if (!list.find(object->effectiveId()))
                 continue;
             KaString name;
@@ -352,18 +204,12 @@ void FirstAidKit::drawText(const KaString& ids, const KaString& voice)
 {
     if (!visible())
         return;
-    notify.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
 }
 
-bool FirstAidKit::inZone(const FirstAidKitObject* object) const
+bool FirstAidKit::onObjectPressed(FirstAidKitObject& object)
 {
-    return object->slot && combinationSlots.find(object->slot);
-}
-
-void FirstAidKit::moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to)
-{
-    while (!from->objects.isEmpty())
-        from->objects[0]->setSlot(to);
+    return onObjectClicked(object);
 }
 
 bool FirstAidKit::onObjectClicked(FirstAidKitObject& object)
@@ -386,11 +232,11 @@ bool FirstAidKit::onObjectDropped(FirstAidKitObject& object)
     for (FirstAidKitSlot* slot : combinationSlots)
         if (slot->isMouseIn(at))
             addToCombinationSlot(slot, &object);
-    for (FirstAidKitSlot* slot : pageSlots) {
+    for (FirstAidKitSlot* slot : pageSlots()) {
         if (!slot->isMouseIn(at))
             continue;
         if (slot->objects.isEmpty()) {
-            moveAll(object.slot, slot);
+            moveStack(object.slot, slot);
             break;
         }
         if (slot->objects[slot->objects.size() - 1]->effectiveId() == object.effectiveId()) {
@@ -406,11 +252,11 @@ bool FirstAidKit::onObjectDropped(FirstAidKitObject& object)
 
 bool FirstAidKit::onSlot(FirstAidKitSlot& slot)
 {
-    if (!selectedObject || inZone(selectedObject))
+    if (!selected || inZone(selected))
         return false;
-    if (selectedObject->slot == &slot)
+    if (selected->slot == &slot)
         return false;
-    moveAll(selectedObject->slot, &slot);
+    moveStack(selected->slot, &slot);
     updateCombinationZone();
     return false;
 }
@@ -418,8 +264,8 @@ bool FirstAidKit::onSlot(FirstAidKitSlot& slot)
 bool FirstAidKit::onStack(FirstAidKitSlot&)
 {
     tutorialEvent("Stack");
-    if (selectedObject && stackSlot) {
-        selectedObject->setSlot(stackSlot);
+    if (selected && stackSlot) {
+        selected->setSlot(stackSlot);
         updateCombinationZone();
     }
     return false;
@@ -428,16 +274,16 @@ bool FirstAidKit::onStack(FirstAidKitSlot&)
 bool FirstAidKit::onAvatarSlot(FirstAidKitSlot&)
 {
     tutorialEvent("AvatarSlot");
-    if (selectedObject)
-        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(selectedObject->effectiveId()));
+    if (selected)
+        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(selected->effectiveId()));
     return false;
 }
 
 bool FirstAidKit::onCombinationSlot(FirstAidKitSlot& slot)
 {
     tutorialEvent("CombinationSlot");
-    if (selectedObject)
-        addToCombinationSlot(&slot, selectedObject);
+    if (selected)
+        addToCombinationSlot(&slot, selected);
     return false;
 }
 
@@ -553,8 +399,8 @@ bool FirstAidKit::onExit()
 bool FirstAidKit::onCombinationZone()
 {
     tutorialEvent("CombinationZone");
-    if (selectedObject)
-        addToFreeCombinationSlot(selectedObject);
+    if (selected)
+        addToFreeCombinationSlot(selected);
     return false;
 }
 
@@ -609,7 +455,7 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
     if (addToPosology && addToPosology(recipe) && showMenuParticles)
         showMenuParticles("posologyButton");
     for (FirstAidKitObject* object : cells) {
-        if (object == selectedObject)
+        if (object == selected)
             selectObject(nullptr);
         // It stays in its slot, counted, until the end of the frame.
         object->usedUp = true;
@@ -622,9 +468,9 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
     const KaString key = combinationKey(recipe.names);
     KaLog("[FirstAidKit] testCombinationFinished - effect: %d\n", recipe.value);
     setHealth(healthPlus(recipe.value), false);
-    KaLuaContext* state = script.context();
+    KaLuaContext* state = script().context();
     if (state && state->luaState())
-        script.execute("OnFirstAidKitCombinationFinished", KaVariant(key));
+        script().execute("OnFirstAidKitCombinationFinished", KaVariant(key));
 }
 
 namespace {
@@ -649,7 +495,7 @@ void FirstAidKit::saveState(TiXmlNode* parent)
         root->LinkEndChild(savedSlot("Stack", stackSlot));
     for (const FirstAidKitSlot* slot : combinationSlots)
         root->LinkEndChild(savedSlot("CombinationSlot", slot));
-    for (const FirstAidKitSlot* slot : pageSlots)
+    for (const FirstAidKitSlot* slot : pageSlots())
         root->LinkEndChild(savedSlot("Slot", slot));
     parent->LinkEndChild(root);
 }
@@ -681,6 +527,7 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     // Counts every node met inside the CombinationSlot elements.
     unsigned int combination = 0;
     unsigned int page = 0;
+    const KaArray<FirstAidKitSlot*> listed = pageSlots();
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
         if (KaXmlIsElement(node, "Stack")) {
             for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
@@ -706,8 +553,8 @@ void FirstAidKit::loadState(const TiXmlElement* element)
                 FirstAidKitObject* object = make(child);
                 if (!object)
                     continue;
-                if (page < pageSlots.size()) {
-                    object->setSlot(pageSlots[page]);
+                if (page < listed.size()) {
+                    object->setSlot(listed[page]);
                     settle(object);
                 } else {
                     addObjectToSlots(object);
@@ -721,9 +568,9 @@ void FirstAidKit::loadState(const TiXmlElement* element)
 
 void FirstAidKit::loadScripts()
 {
-    script.attachToContext(m_context.warpScript().context());
-    script.load("FirstAidKit/FirstAidKitScripts.lua");
-    script.execute();
+    script().attachToContext(m_context.warpScript().context());
+    script().load("FirstAidKit/FirstAidKitScripts.lua");
+    script().execute();
 }
 
 

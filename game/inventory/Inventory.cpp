@@ -36,6 +36,8 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
+const BagPageTraits kBagTraits = {"Inventory", "object"};
+
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
 const double kDoubleClick = 300000.0;
@@ -48,8 +50,7 @@ void saveSlot(const InventorySlot* slot, TiXmlElement* element)
 
 } // namespace
 
-Inventory::Inventory(GameContext& context)
-    : MenuPage(context, kTraits), currentPage(0), selected(nullptr), stackSlot(nullptr), avatarSlot(nullptr)
+Inventory::Inventory(GameContext& context) : BagPage(context, kTraits, kBagTraits), currentPage(0)
 {
     connectVoiceLines(voiceLines);
     // The end of a voice line brings back the selection's text, not only
@@ -115,37 +116,6 @@ void Inventory::Load()
     setVisible(false);
 }
 
-void Inventory::unload()
-{
-    leave();
-    if (gui.loaded) {
-        // The mark may lie on an object about to go.
-        selectObject(nullptr);
-        KaArray<InventorySlot*> slots;
-        if (stackSlot)
-            slots.pushBack(stackSlot);
-        for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-            slots.pushBack(combinationSlots[i]);
-        for (unsigned int j = 0; j < pages.size(); ++j)
-            for (unsigned int i = 0; i < pages[j].size(); ++i)
-                slots.pushBack(pages[j][i]);
-        if (avatarSlot)
-            slots.pushBack(avatarSlot);
-        for (unsigned int s = 0; s < slots.size(); ++s) {
-            // Each object leaves its slot as it goes.
-            while (!slots[s]->objects.isEmpty())
-                delete slots[s]->objects[0];
-            delete slots[s];
-        }
-        combinationSlots.clear();
-        pages.clear();
-        stackSlot = nullptr;
-        avatarSlot = nullptr;
-        selected = nullptr;
-    }
-    unloadGui();
-}
-
 void Inventory::enter()
 {
     MenuPage::enter();
@@ -155,45 +125,6 @@ void Inventory::enter()
     if (selected)
         selectObject(selected);
     updateCombinationZone();
-}
-
-void Inventory::leave()
-{
-    if (!visible())
-        return;
-    resetObjects();
-    MenuPage::leave();
-}
-
-void Inventory::resetObjects()
-{
-    if (!gui.loaded)
-        return;
-    // Slot by slot, in the order of bagObjects.
-    if (stackSlot)
-        stackSlot->resetObjects();
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        combinationSlots[i]->resetObjects();
-    for (unsigned int j = 0; j < pages.size(); ++j)
-        for (unsigned int i = 0; i < pages[j].size(); ++i)
-            pages[j][i]->resetObjects();
-}
-
-KaArray<InventoryObject*> Inventory::bagObjects() const
-{
-    KaArray<InventoryObject*> objects;
-    const auto add = [&objects](const InventorySlot* slot) {
-        for (unsigned int i = 0; i < slot->objects.size(); ++i)
-            objects.pushBack(slot->objects[i]);
-    };
-    if (stackSlot)
-        add(stackSlot);
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        add(combinationSlots[i]);
-    for (unsigned int j = 0; j < pages.size(); ++j)
-        for (unsigned int i = 0; i < pages[j].size(); ++i)
-            add(pages[j][i]);
-    return objects;
 }
 
 void Inventory::showPage(int32_t page)
@@ -300,89 +231,6 @@ void Inventory::showTutorialParticles(const KaString& names)
     startHighlights(particles, tutorialParticlePlaces(names));
 }
 
-bool Inventory::addObject(const KaString& id, const KaString& contentId)
-{
-    InventoryObject* object = new InventoryObject;
-    object->load(id);
-    if (!contentId.isEmpty())
-        object->setContent(contentId);
-    return addObjectToSlots(object);
-}
-
-void Inventory::putBack(InventoryObject* object)
-{
-    if (stackSlot)
-        object->setSlot(stackSlot);
-    else
-        placeObject(object);
-}
-
-bool Inventory::addObjectToSlots(InventoryObject* object)
-{
-    putBack(object);
-    return settle(object);
-}
-
-bool Inventory::settle(InventoryObject* object)
-{
-    if (!object->slot) {
-        // Out of every slot it could not be seen, counted or saved.
-        KaLog("[Inventory] no slot for the object \"%s\": it is not added\n", object->effectiveId().c_str());
-        delete object;
-        return false;
-    }
-    object->onPressed.add(this, &Inventory::onDoubleClickQuit, 0.0f);
-    object->onReleased.add(this, &Inventory::onObjectDropped, 0.0f);
-    return true;
-}
-
-void Inventory::placeObject(InventoryObject* object)
-{
-    const KaString id = object->effectiveId();
-    InventorySlot* empty = nullptr;
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            InventorySlot* slot = pages[j][i];
-            for (unsigned int k = 0; k < slot->objects.size(); ++k) {
-                if (slot->objects[k]->effectiveId() == id) {
-                    object->setSlot(slot);
-                    return;
-                }
-            }
-            if (!empty && slot->objects.isEmpty())
-                empty = slot;
-        }
-    }
-    if (empty)
-        object->setSlot(empty);
-}
-
-void Inventory::release(InventoryObject* object)
-{
-    if (object->slot)
-        object->slot->removeObject(object);
-    object->slot = nullptr;
-    // A dragged object lies under the main window.
-    if (KaI3DObject2* holder = object->parent())
-        holder->removeChild(object);
-    object->deleteLater();
-}
-
-void Inventory::removeObject(const KaString& name)
-{
-    const KaArray<InventoryObject*> objects = bagObjects();
-    for (unsigned int i = 0; i < objects.size(); ++i) {
-        InventoryObject* object = objects[i];
-        if (object->effectiveId() != name)
-            continue;
-        if (object == selected)
-            selectObject(nullptr);
-        release(object);
-        updateCombinationZone();
-        return;
-    }
-}
-
 void Inventory::removeSelectedObject()
 {
     if (!selected)
@@ -391,16 +239,6 @@ void Inventory::removeSelectedObject()
     selectObject(nullptr);
     release(object);
     updateCombinationZone();
-}
-
-int Inventory::objectCount(const KaString& name) const
-{
-    const KaArray<InventoryObject*> objects = bagObjects();
-    int count = 0;
-    for (unsigned int i = 0; i < objects.size(); ++i)
-        if (objects[i]->effectiveId() == name)
-            ++count;
-    return count;
 }
 
 KaString Inventory::selectedObject() const
@@ -485,11 +323,8 @@ bool Inventory::onSlot(InventorySlot& slot)
     tutorialEvent("Slot");
     if (!selected)
         return false;
-    if (selected->slot && selected->slot != &slot) {
-        const KaArray<InventoryObject*> stack = selected->slot->objects;
-        for (unsigned int i = 0; i < stack.size(); ++i)
-            stack[i]->setSlot(&slot);
-    }
+    if (selected->slot && selected->slot != &slot)
+        moveStack(selected->slot, &slot);
     updateCombinationZone();
     return false;
 }
@@ -500,6 +335,11 @@ bool Inventory::onAvatarSlot(InventorySlot&)
     if (selected)
         callScript("OnObjectDroppedOnAvatar", selected->effectiveId());
     return false;
+}
+
+bool Inventory::onObjectPressed(InventoryObject& object)
+{
+    return onDoubleClickQuit(object);
 }
 
 bool Inventory::onDoubleClickQuit(InventoryObject& object)
@@ -518,11 +358,6 @@ bool Inventory::onDoubleClickQuit(InventoryObject& object)
             closeMenuBar();
     }
     return false;
-}
-
-bool Inventory::inZone(const InventoryObject* object) const
-{
-    return object->slot && combinationSlots.find(object->slot);
 }
 
 bool Inventory::onObjectDropped(InventoryObject& object)
@@ -549,9 +384,7 @@ bool Inventory::onObjectDropped(InventoryObject& object)
             if (!slot->isMouseIn(at))
                 continue;
             if (slot->objects.isEmpty()) {
-                const KaArray<InventoryObject*> stack = object.slot->objects;
-                for (unsigned int k = 0; k < stack.size(); ++k)
-                    stack[k]->setSlot(slot);
+                moveStack(object.slot, slot);
                 break;
             }
             if (onObjectDroppedOnObject(&object, slot->objects[0]))

@@ -10,9 +10,8 @@
 
 #include <tinyxml.h>
 
+#include "BagPage.h"
 #include "base/GameContext.h"
-#include "base/MenuPage.h"
-#include "core/KaLua.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
@@ -20,7 +19,7 @@
 class InventoryObject;
 class InventorySlot;
 
-class Inventory : public MenuPage
+class Inventory : public BagPage<InventoryObject, InventorySlot>
 {
 public:
     explicit Inventory(GameContext& context);
@@ -30,36 +29,14 @@ public:
     // bound, its slots made, and its scripts bound to the game's script
     // state.
     void Load();
-    // The game is left: the page is left, every object and slot goes, then
-    // the GUI.
-    void unload();
     // Shown on the page and the selection it had; the panorama stops.
     void enter();
-    // Only while shown: drags end, the page hides, the panorama's flag
-    // comes back as enter found it.
-    void leave();
 
-    // A new object of the catalogue; its content id is empty for none.
-    // False (logged, the object dropped) when no slot can take it.
-    bool addObject(const KaString& id, const KaString& contentId);
-    // Into the stack slot, else its place in the pages, with the page's
-    // press and release handlers. False when it found no slot: it is then
-    // logged and deleted.
-    bool addObjectToSlots(InventoryObject* object);
-    // The first page slot holding its effective id, else the first empty
-    // one; nothing moves when every page slot holds other ids.
-    void placeObject(InventoryObject* object);
-    // The first object of that effective id (stack slot, combination slots,
-    // pages) leaves the bag; it is deleted at the end of the frame, since a
-    // script its own press runs may ask for it.
-    void removeObject(const KaString& name);
     void removeSelectedObject();
-    // Objects of that effective id, wherever they lie.
-    int objectCount(const KaString& name) const;
     // The effective id of the selection; empty when none.
     KaString selectedObject() const;
     // Null selects nothing.
-    void selectObject(InventoryObject* object);
+    void selectObject(InventoryObject* object) override;
     // Clears the selection when the name is empty or is the selection's.
     void unselectObject(const KaString& name);
     void setAvatar(const KaString& name);
@@ -73,10 +50,6 @@ public:
     KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
     // Page n shown with its diode; nothing when there is no page n.
     void showPage(int32_t page);
-    // Every object back into its slot, drags ended.
-    void resetObjects();
-    // Every object of the bag: stack slot, combination slots, pages.
-    KaArray<InventoryObject*> bagObjects() const;
 
     // The combination zone. The test puts the object into that empty
     // combination slot when a recipe can still use it and completes the
@@ -87,7 +60,7 @@ public:
     // The first empty combination slot tested with the object.
     bool addToFreeCombinationSlot(InventoryObject* object);
     // The indicators from what the combination slots hold.
-    void updateCombinationZone();
+    void updateCombinationZone() override;
 
     // Buttons and slots: the tutorial event, then their work.
     bool onExit();
@@ -106,7 +79,7 @@ public:
     bool onDoubleClickQuit(InventoryObject& object);
     // The release of an object, already back in its slot, routed by the
     // pointer's place.
-    bool onObjectDropped(InventoryObject& object);
+    bool onObjectDropped(InventoryObject& object) override;
     // The same id joins the target's slot; ids of one recipe go to the
     // zone. False when neither.
     bool onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target);
@@ -156,24 +129,10 @@ public:
         KaString contentId;
     };
 
-    // A saved bag larger than this is read up to it.
-    static const unsigned int maxLoadedObjects = 1000;
-
     int32_t currentPage;
-    InventoryObject* selected;
-    // Read by Load, searched on every lookup.
-    TiXmlDocument catalogue;
     // Between two presses on objects.
     KaTimer pressTimer;
-    // Owned slots; null when the GUI has no such button.
-    InventorySlot* stackSlot;
-    KaArray<InventorySlot*> combinationSlots;
-    KaArray<KaArray<InventorySlot*>> pages;
     KaArray<Combination> recipes;
-    InventorySlot* avatarSlot;
-    KaLuaScript scripts;
-    // The page's voice lines, shown in its "text".
-    PuzzleNotify voiceLines;
 
     // Set by the menu bar and the game controller: closing the bar, and the
     // picture shown with the cursor over the panorama ("" for none).
@@ -181,18 +140,8 @@ public:
     std::function<void(const KaString&)> showCurrentObject;
 
 private:
-    Inventory(const Inventory&) = delete;
-    Inventory& operator=(const Inventory&) = delete;
-
     InventorySlot* makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&));
-    // Handlers given, or the object logged and deleted when it lies in no
-    // slot.
-    bool settle(InventoryObject* object);
-    // Into the stack slot, else its place in the pages.
-    void putBack(InventoryObject* object);
-    // Out of its slot and its parent, deleted at the end of the frame.
-    void release(InventoryObject* object);
-    bool inZone(const InventoryObject* object) const;
+    bool onObjectPressed(InventoryObject& object) override;
     void showText(const KaString& text);
     void showSelectionText();
     void callScript(const char* function, const KaString& argument);

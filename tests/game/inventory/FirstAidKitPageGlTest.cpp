@@ -204,7 +204,7 @@ protected:
         for (const FirstAidKitSlot* slot : kit->combinationSlots)
             s += " " + idsOf(slot);
         s += " |";
-        for (const FirstAidKitSlot* slot : kit->pageSlots)
+        for (const FirstAidKitSlot* slot : kit->pageSlots())
             s += " " + idsOf(slot);
         return s;
     }
@@ -268,8 +268,8 @@ protected:
 
 TEST_F(FirstAidKitPageGlTest, LoadBuildsOneFlatListOfPageSlots)
 {
-    EXPECT_EQ(kit->pageSlots.size(), 4u);
-    EXPECT_EQ(kit->pageSlots[2]->layout, kit->gui.buttonLayout("page1Slot0"));
+    EXPECT_EQ(kit->pageSlots().size(), 4u);
+    EXPECT_EQ(kit->pageSlots()[2]->layout, kit->gui.buttonLayout("page1Slot0"));
     EXPECT_EQ(kit->combinationSlots.size(), 2u);
     EXPECT_EQ(kit->stackSlot, nullptr);
     ASSERT_NE(kit->avatarSlot, nullptr);
@@ -282,7 +282,7 @@ TEST_F(FirstAidKitPageGlTest, LoadBuildsOneFlatListOfPageSlots)
         return s;
     }());
     ASSERT_NE(kit->stackSlot, nullptr);
-    EXPECT_EQ(kit->pageSlots.size(), 2u);
+    EXPECT_EQ(kit->pageSlots().size(), 2u);
 }
 
 TEST_F(FirstAidKitPageGlTest, NewMedicinesFindTheirPlaceOrAreDropped)
@@ -321,11 +321,11 @@ TEST_F(FirstAidKitPageGlTest, SelectionShowsTheInventoryTextsAndRemovalDefersThe
         kit->enter();
     });
     EXPECT_EQ(mark->parent(), static_cast<KaI3DObject2*>(aspirin));
-    EXPECT_EQ(kit->selectedObject, aspirin);
+    EXPECT_EQ(kit->selectedObject(), aspirin);
     EXPECT_EQ(text().find("Aspirin"), std::string::npos);
 
     katest::quietly([&] { kit->removeObject("aspirin"); });
-    EXPECT_EQ(kit->selectedObject, nullptr);
+    EXPECT_EQ(kit->selectedObject(), nullptr);
     EXPECT_EQ(kit->objectCount("aspirin"), 0);
     EXPECT_EQ(contents(), "- | _ _ | _ _ _ _");
     // Still alive until the end of the frame.
@@ -338,7 +338,7 @@ TEST_F(FirstAidKitPageGlTest, AMedicineDroppedOnTheAvatarCanRemoveItselfInItsRel
 {
     add("aspirin");
     ASSERT_EQ(luaL_dostring(game.luaState(), "removeOnAvatar = true"), 0);
-    drag(kit->pageSlots[0], kit->avatarSlot->layout);
+    drag(kit->pageSlots()[0], kit->avatarSlot->layout);
     EXPECT_EQ(calls, (Calls{"OnObjectDroppedOnAvatar aspirin"}));
     EXPECT_EQ(kit->objectCount("aspirin"), 0);
     frame();
@@ -351,17 +351,17 @@ TEST_F(FirstAidKitPageGlTest, DropsMoveTheGroupToAnEmptySlotAndTheSameKindAlone)
     add("aspirin");
     FirstAidKitObject* third = add("aspirin");
     add("syrup");
-    third->setSlot(kit->pageSlots[1]);
+    third->setSlot(kit->pageSlots()[1]);
     EXPECT_EQ(contents(), "- | _ _ | aspirin+aspirin syrup+aspirin _ _");
     // Onto the same kind last: the dragged medicine alone.
-    drag(kit->pageSlots[0], kit->pageSlots[1]->layout);
+    drag(kit->pageSlots()[0], kit->pageSlots()[1]->layout);
     EXPECT_EQ(contents(), "- | _ _ | aspirin syrup+aspirin+aspirin _ _");
     // Onto another kind: nothing moves.
     add("gauze");
-    drag(kit->pageSlots[0], kit->pageSlots[2]->layout);
+    drag(kit->pageSlots()[0], kit->pageSlots()[2]->layout);
     EXPECT_EQ(contents(), "- | _ _ | aspirin syrup+aspirin+aspirin gauze _");
     // Onto an empty slot: the whole group.
-    drag(kit->pageSlots[1], kit->pageSlots[3]->layout);
+    drag(kit->pageSlots()[1], kit->pageSlots()[3]->layout);
     EXPECT_EQ(contents(), "- | _ _ | aspirin _ gauze syrup+aspirin+aspirin");
 }
 
@@ -371,20 +371,20 @@ TEST_F(FirstAidKitPageGlTest, ClicksMoveTheSelectionsGroupUnlessItLiesInTheZone)
     add("aspirin");
     FirstAidKitObject* syrup = add("syrup");
     // No selection: nothing.
-    click(kit->pageSlots[3]);
+    click(kit->pageSlots()[3]);
     EXPECT_EQ(contents(), "- | _ _ | aspirin+aspirin syrup _ _");
     katest::quietly([&] { kit->selectObject(aspirin); });
     // Its own slot: nothing.
-    click(kit->pageSlots[0]);
+    click(kit->pageSlots()[0]);
     EXPECT_EQ(contents(), "- | _ _ | aspirin+aspirin syrup _ _");
     // Another slot, even of another kind: the whole group.
-    click(kit->pageSlots[1]);
+    click(kit->pageSlots()[1]);
     EXPECT_EQ(contents(), "- | _ _ | _ syrup+aspirin+aspirin _ _");
     // Into the zone by a click on a combination slot; then a page slot
     // click does nothing.
     click(kit->combinationSlots[0]);
     EXPECT_EQ(contents(), "- | aspirin _ | _ syrup+aspirin _ _");
-    click(kit->pageSlots[3]);
+    click(kit->pageSlots()[3]);
     EXPECT_EQ(contents(), "- | aspirin _ | _ syrup+aspirin _ _");
     // The zone's look follows.
     EXPECT_FALSE(kit->gui.layout("combinationZone")->visible());
@@ -489,7 +489,7 @@ TEST_F(FirstAidKitPageGlTest, TheTestButtonRefusesOrAppliesTheFirstCompleteRecip
         for (size_t i = 0; i < c.values.size() && (i == 0 || *c.line); ++i)
             expectedEffects += std::to_string(c.values[i]) + ";";
         EXPECT_EQ(effects, expectedEffects);
-        EXPECT_STREQ(kit->notify.current.sound.c_str(), c.line);
+        EXPECT_STREQ(kit->notify().current.sound.c_str(), c.line);
         EXPECT_EQ(kit->health, c.after);
         EXPECT_EQ(kit->goodHealthCare, c.goodCare);
         if (c.applied) {
@@ -499,7 +499,7 @@ TEST_F(FirstAidKitPageGlTest, TheTestButtonRefusesOrAppliesTheFirstCompleteRecip
             EXPECT_EQ(damages, (std::vector<unsigned int>{unsigned(20 - c.after)}));
             EXPECT_EQ(posology, (std::vector<std::string>{"aspirin + syrup"}));
             EXPECT_EQ(sparkles, (std::vector<std::string>{"posologyButton"}));
-            EXPECT_EQ(kit->selectedObject, nullptr);
+            EXPECT_EQ(kit->selectedObject(), nullptr);
             EXPECT_TRUE(kit->gui.layout("combinationZone")->visible());
             EXPECT_EQ(kit->gui.buttonLayout("combinationTestFinished")->state(), KaButtonLayout::Disabled);
             EXPECT_EQ(contents(), "- | aspirin syrup | aspirin _ _ _");
@@ -508,7 +508,7 @@ TEST_F(FirstAidKitPageGlTest, TheTestButtonRefusesOrAppliesTheFirstCompleteRecip
         } else {
             EXPECT_TRUE(calls.empty());
             EXPECT_TRUE(damages.empty());
-            EXPECT_EQ(kit->selectedObject, syrup);
+            EXPECT_EQ(kit->selectedObject(), syrup);
             katest::quietly([] { KaObject::deletePendingObjects(); });
             EXPECT_EQ(contents(), "- | aspirin syrup | aspirin _ _ _");
         }
@@ -582,9 +582,9 @@ TEST_F(FirstAidKitPageGlTest, TheSavedElementHoldsHealthFlagsAndEverySlot)
     katest::quietly([&] {
         a->setSlot(kit->combinationSlots[0]);
         s->setSlot(kit->combinationSlots[2]);
-        tape->setSlot(kit->pageSlots[1]);
+        tape->setSlot(kit->pageSlots()[1]);
         box->setContent("aspirin");
-        box->setSlot(kit->pageSlots[1]);
+        box->setSlot(kit->pageSlots()[1]);
         kit->updateCombinationZone();
     });
     kit->health = 7;
@@ -615,9 +615,9 @@ TEST_F(FirstAidKitPageGlTest, TheSavedElementHoldsHealthFlagsAndEverySlot)
     EXPECT_TRUE(kit->gui.layout("combinationUnknown2")->visible());
     // The loaded medicines answer presses like new ones.
     calls.clear();
-    FirstAidKitObject* loaded = kit->pageSlots[1]->objects[0];
+    FirstAidKitObject* loaded = kit->pageSlots()[1]->objects[0];
     katest::quietly([&] { loaded->onPressed.call(*loaded); });
-    EXPECT_EQ(kit->selectedObject, loaded);
+    EXPECT_EQ(kit->selectedObject(), loaded);
 }
 
 TEST_F(FirstAidKitPageGlTest, LoadingReadsTheHealthAttributesWithTheirDefaults)
@@ -689,7 +689,7 @@ TEST_F(FirstAidKitPageGlTest, ObjectHighlightsGoOnTheNamedMedicinesByTheirPageSl
 {
     add("aspirin");
     add("syrup");
-    add("gauze")->setSlot(kit->pageSlots[3]);
+    add("gauze")->setSlot(kit->pageSlots()[3]);
     KaArray<Highlight> places;
     katest::quietly([&] { places = kit->tutorialParticlePlaces("gauze+syrup+exit"); });
     std::string names;

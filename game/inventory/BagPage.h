@@ -1,0 +1,118 @@
+#pragma once
+// What both bag pages of the menu bar share, the inventory and the first-aid
+// kit: their slots (a stack slot where new objects arrive, combination
+// slots, pages of slots and an avatar slot), adding, placing, removing and
+// counting objects, and what they hold besides: the selection, the
+// catalogue, the scripts and the voice lines. What a press, a page slot, a
+// drop on an object and the combination zone mean is each page's own rule.
+//
+// A page describes itself in a BagPageTraits table, besides its
+// MenuPageTraits, and answers the few hooks below.
+#include <cstdint>
+
+#include <tinyxml.h>
+
+#include "base/GameContext.h"
+#include "base/MenuPage.h"
+#include "core/KaLua.h"
+#include "foundation/KaArray.h"
+#include "foundation/KaString.h"
+
+struct BagPageTraits
+{
+    // "[Inventory]" in the page's log lines, and what they call one of its
+    // objects.
+    const char* logTag;
+    const char* objectWord;
+};
+
+template <class Object, class Slot>
+class BagPage : public MenuPage
+{
+public:
+    BagPage(GameContext& context, const MenuPageTraits& traits, const BagPageTraits& bagTraits);
+    ~BagPage() override;
+
+    // The game is left: the page is left, every object and slot goes, then
+    // the GUI. An object used up and queued for deletion only leaves its
+    // slot.
+    void unload();
+    // Only while shown: drags end, the page hides, the panorama's flag
+    // comes back as enter found it.
+    void leave();
+
+    // A new object of the catalogue; its content id is empty for none.
+    // False (logged, the object dropped) when no slot can take it.
+    bool addObject(const KaString& id, const KaString& contentId);
+    // Into the stack slot, else its place in the pages, with the page's
+    // press and release handlers. False when it found no slot: it is then
+    // logged and deleted.
+    bool addObjectToSlots(Object* object);
+    // The first page slot holding its effective id, else the first empty
+    // one; nothing moves when every page slot holds other ids.
+    void placeObject(Object* object);
+    // The first object of that effective id (stack slot, combination slots,
+    // pages) leaves the page; it is deleted at the end of the frame, since
+    // a script its own press or release runs may ask for it. Objects used
+    // up already are skipped.
+    void removeObject(const KaString& name);
+    // Objects of that effective id, wherever they lie; those used up in
+    // this frame still count.
+    int32_t objectCount(const KaString& name) const;
+    // Every object: stack slot, combination slots, pages.
+    KaArray<Object*> bagObjects() const;
+    // Every page's slots in one list, page 0's first.
+    KaArray<Slot*> pageSlots() const;
+    // Every object back into its slot, drags ended.
+    void resetObjects();
+
+    // Null selects nothing.
+    virtual void selectObject(Object* object) = 0;
+    // The zone's look from what its slots hold.
+    virtual void updateCombinationZone() = 0;
+    // The release of an object, already back in its slot, routed by the
+    // pointer's place.
+    virtual bool onObjectDropped(Object& object) = 0;
+
+    // A saved element larger than this is read up to it.
+    static constexpr unsigned int maxLoadedObjects = 1000;
+
+    // Owned slots; null when the GUI has no such button.
+    Slot* stackSlot;
+    // In the order of their numbers.
+    KaArray<Slot*> combinationSlots;
+    // Element [j][i] sits on button page<j>Slot<i>.
+    KaArray<KaArray<Slot*>> pages;
+    Slot* avatarSlot;
+    Object* selected;
+    // "Objects/Objects.xml" of the page's folder, read by its Load.
+    TiXmlDocument catalogue;
+    KaLuaScript scripts;
+    // The page's voice lines, shown in its "text".
+    PuzzleNotify voiceLines;
+
+protected:
+    // What a press on an object lying in a slot does.
+    virtual bool onObjectPressed(Object& object) = 0;
+
+    // Into the stack slot, else its place in the pages.
+    void putBack(Object* object);
+    // Handlers given, or the object logged and deleted when it lies in no
+    // slot.
+    bool settle(Object* object);
+    // Out of its slot and its parent, deleted at the end of the frame.
+    void release(Object* object);
+    // Every object of one slot, first first, into another.
+    static void moveStack(Slot* from, Slot* to);
+    bool inZone(const Object* object) const;
+
+private:
+    BagPage(const BagPage&) = delete;
+    BagPage& operator=(const BagPage&) = delete;
+
+    // The slots that hold objects: the stack slot, the combination slots,
+    // the page slots.
+    KaArray<Slot*> heldSlots() const;
+
+    const BagPageTraits& m_bagTraits;
+};
