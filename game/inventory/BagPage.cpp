@@ -6,16 +6,31 @@
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
+#include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
+#include "ui/KaSpriteLayout.h"
 
 template <class Object, class Slot>
 BagPage<Object, Slot>::BagPage(GameContext& context, const MenuPageTraits& traits, const BagPageTraits& bagTraits)
     : MenuPage(context, traits), stackSlot(nullptr), avatarSlot(nullptr), selected(nullptr), m_bagTraits(bagTraits)
 {
+    connectVoiceLines(voiceLines);
+    // The end of a voice line brings back the selection's text, not only
+    // the resting one.
+    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
+    voiceLines.onLineFinished.add(this, &BagPage::onNotifyFinished, 0.0f);
 }
 
 template <class Object, class Slot>
 BagPage<Object, Slot>::~BagPage() = default;
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::close()
+{
+    voiceLines.onLineFinished.remove(this, &BagPage::onNotifyFinished);
+    disconnectVoiceLines();
+    unload();
+}
 
 template <class Object, class Slot>
 void BagPage<Object, Slot>::unload()
@@ -46,6 +61,21 @@ void BagPage<Object, Slot>::unload()
         selected = nullptr;
     }
     unloadGui();
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::enter()
+{
+    MenuPage::enter();
+    if (!gui.loaded)
+        return;
+    if (selected)
+        selectObject(selected);
+    // A page that keeps its resting text opens on it, the mark left on the
+    // selection.
+    if (m_bagTraits.keepsRestingText)
+        showRestingText();
+    updateCombinationZone();
 }
 
 template <class Object, class Slot>
@@ -100,6 +130,101 @@ KaArray<Object*> BagPage<Object, Slot>::bagObjects() const
         for (unsigned int i = 0; i < slots[s]->objects.size(); ++i)
             objects.pushBack(slots[s]->objects[i]);
     return objects;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::showText(const KaString& text)
+{
+    if (!gui.loaded)
+        return;
+    if (KaITextLayout* layout = gui.textLayout("text"))
+        layout->setText(text);
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::showSelectionText()
+{
+    showText(formatText(selectionText(selected->effectiveId())));
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::showSelectionPicture(const KaString&)
+{
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::selectObject(Object* object)
+{
+    showSelectionPicture(KaString());
+    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
+    if (mark)
+        if (KaI3DObject2* holder = mark->parent())
+            holder->removeChild(mark);
+    selected = object;
+    if (object) {
+        if (mark) {
+            object->addChild(mark);
+            mark->setVisible(object->worldVisible());
+        }
+        showSelectionText();
+        showSelectionPicture(object->imagePath());
+        return;
+    }
+    if (mark)
+        mark->setVisible(false);
+    if (m_bagTraits.keepsRestingText)
+        showRestingText();
+    else
+        showText(KaString());
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onNotifyFinished(KaString)
+{
+    if (selected)
+        showSelectionText();
+    else
+        showRestingText();
+    return false;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::drawText(const KaString& ids, const KaString& voice)
+{
+    if (!visible())
+        return;
+    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+}
+
+template <class Object, class Slot>
+KaArray<Highlight> BagPage<Object, Slot>::tutorialParticlePlaces(const KaString& names)
+{
+    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
+    if (!gui.loaded || !visible())
+        return places;
+    const KaArray<KaString> list = names.split("+");
+    const KaVector3f32 extent = size();
+    unsigned int listed = 0;
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        for (unsigned int i = 0; i < pages[j].size(); ++i, ++listed) {
+            const KaArray<Object*>& objects = pages[j][i]->objects;
+            for (unsigned int k = 0; k < objects.size(); ++k) {
+                if (!list.find(objects[k]->effectiveId()))
+                    continue;
+                KaString name;
+                name.format("objectPart%u", m_bagTraits.slotsInOneList ? listed : i);
+                const KaVector3f32 at = objects[k]->worldPosition();
+                places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
+            }
+        }
+    }
+    return places;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::showTutorialParticles(const KaString& names)
+{
+    startHighlights(particles, tutorialParticlePlaces(names));
 }
 
 template <class Object, class Slot>

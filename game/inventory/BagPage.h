@@ -2,9 +2,10 @@
 // What both bag pages of the menu bar share, the inventory and the first-aid
 // kit: their slots (a stack slot where new objects arrive, combination
 // slots, pages of slots and an avatar slot), adding, placing, removing and
-// counting objects, and what they hold besides: the selection, the
-// catalogue, the scripts and the voice lines. What a press, a page slot, a
-// drop on an object and the combination zone mean is each page's own rule.
+// counting objects, the selection and its texts, the highlights on objects,
+// and what they hold besides: the catalogue, the scripts and the voice
+// lines. What a press, a page slot, a drop on an object and the combination
+// zone mean is each page's own rule.
 //
 // A page describes itself in a BagPageTraits table, besides its
 // MenuPageTraits, and answers the few hooks below.
@@ -24,6 +25,13 @@ struct BagPageTraits
     // objects.
     const char* logTag;
     const char* objectWord;
+    // The slots of every page form one list: a highlight numbers an
+    // object's slot in that list; otherwise each page numbers its own slots.
+    bool slotsInOneList;
+    // The text line falls back on the resting text: with nothing selected,
+    // and at every opening even with a selection; otherwise clearing the
+    // selection empties it.
+    bool keepsRestingText;
 };
 
 template <class Object, class Slot>
@@ -37,6 +45,8 @@ public:
     // the GUI. An object used up and queued for deletion only leaves its
     // slot.
     void unload();
+    // Shown on the page and the selection it had; the panorama stops.
+    void enter();
     // Only while shown: drags end, the page hides, the panorama's flag
     // comes back as enter found it.
     void leave();
@@ -67,7 +77,19 @@ public:
     void resetObjects();
 
     // Null selects nothing.
-    virtual void selectObject(Object* object) = 0;
+    void selectObject(Object* object);
+    // The name and the description of an effective id, "<br/>" between
+    // them, as the selection shows them.
+    virtual KaString selectionText(const KaString& id) = 0;
+    // The localised texts of the ids ("+" list) as one voice line.
+    void drawText(const KaString& ids, const KaString& voice);
+    // A voice line ended: the selection's text, else the resting text.
+    bool onNotifyFinished(KaString name);
+    // The page's highlights, and one "objectPart" on every object of the
+    // "+" list lying in a page slot, numbered by its slot.
+    void showTutorialParticles(const KaString& names);
+    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
+
     // The zone's look from what its slots hold.
     virtual void updateCombinationZone() = 0;
     // The release of an object, already back in its slot, routed by the
@@ -92,8 +114,15 @@ public:
     PuzzleNotify voiceLines;
 
 protected:
+    // The destructor's work, run by each page's own while it is whole: the
+    // voice lines let go, then unload.
+    void close();
+
     // What a press on an object lying in a slot does.
     virtual bool onObjectPressed(Object& object) = 0;
+    // The selection's picture shown wherever the page shows it (empty:
+    // none); a page that shows it nowhere ignores it.
+    virtual void showSelectionPicture(const KaString& path);
 
     // Into the stack slot, else its place in the pages.
     void putBack(Object* object);
@@ -105,6 +134,8 @@ protected:
     // Every object of one slot, first first, into another.
     static void moveStack(Slot* from, Slot* to);
     bool inZone(const Object* object) const;
+    void showText(const KaString& text);
+    void showSelectionText();
 
 private:
     BagPage(const BagPage&) = delete;

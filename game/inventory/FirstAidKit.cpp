@@ -41,18 +41,13 @@ const MenuPageTraits kTraits = {"firstAidKit",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"FirstAidKit", "medicine"};
+const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", true, true};
 
 } // namespace
 
 FirstAidKit::FirstAidKit(GameContext& context)
     : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false)
 {
-    connectVoiceLines(voiceLines);
-    // The end of a voice line brings back the selection's text, not only
-    // the resting one.
-    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    voiceLines.onLineFinished.add(this, &FirstAidKit::onNotifyFinished, 0.0f);
 }
 
 FirstAidKit::~FirstAidKit()
@@ -61,9 +56,7 @@ FirstAidKit::~FirstAidKit()
     updateAvatar = nullptr;
     addToPosology = nullptr;
     showMenuParticles = nullptr;
-    voiceLines.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
-    disconnectVoiceLines();
-    unload();
+    close();
 }
 
 FirstAidKitSlot* FirstAidKit::makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&))
@@ -107,104 +100,14 @@ void FirstAidKit::Load()
     setVisible(false);
 }
 
-void FirstAidKit::enter()
-{
-    MenuPage::enter();
-    if (!gui.loaded)
-        return;
-    if (selected)
-        selectObject(selected);
-    // The page opens on the resting text, the mark left on the selection.
-    showRestingText();
-    updateCombinationZone();
-}
-
 KaString FirstAidKit::objectName(const KaString& id)
 {
     return Inventory::catalogueText(catalogue, id, "name", "Inventory::objectName");
 }
 
-void FirstAidKit::showText(const KaString& text)
+KaString FirstAidKit::selectionText(const KaString& id)
 {
-    if (!gui.loaded)
-        return;
-    if (KaITextLayout* layout = gui.textLayout("text"))
-        layout->setText(text);
-}
-
-void FirstAidKit::showSelectionText()
-{
-    const KaString id = selected->effectiveId();
-    KaString text;
-    if (inventory) {
-        text = inventory->objectName(id);
-        text.append("<br/>");
-        text.append(inventory->objectDescription(id));
-    } else {
-        text = "<br/>";
-    }
-    showText(formatText(text));
-}
-
-void FirstAidKit::selectObject(FirstAidKitObject* object)
-{
-    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
-    if (mark)
-        if (KaI3DObject2* holder = mark->parent())
-            holder->removeChild(mark);
-    selected = object;
-    if (object) {
-        if (mark) {
-            object->addChild(mark);
-            mark->setVisible(object->worldVisible());
-        }
-        showSelectionText();
-    } else {
-        if (mark)
-            mark->setVisible(false);
-        showRestingText();
-    }
-}
-
-bool FirstAidKit::onNotifyFinished(KaString)
-{
-    if (selected)
-        showSelectionText();
-    else
-        showRestingText();
-    return false;
-}
-
-KaArray<Highlight> FirstAidKit::tutorialParticlePlaces(const KaString& names)
-{
-    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
-    if (!gui.loaded || !visible())
-        return places;
-    const KaArray<KaString> list = names.split("+");
-    const KaVector3f32 extent = size();
-    const KaArray<FirstAidKitSlot*> slots = pageSlots();
-    for (unsigned int i = 0; i < slots.size(); ++i)
-        for (FirstAidKitObject* object : slots[i]->objects) {
-            if (!list.find(object->effectiveId()))
-                continue;
-            KaString name;
-            name.format("objectPart%u", i);
-            const KaVector3f32 at = object->worldPosition();
-            places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
-        }
-    return places;
-}
-
-void FirstAidKit::showTutorialParticles(const KaString& names)
-{
-    startHighlights(particles, tutorialParticlePlaces(names));
-}
-
-void FirstAidKit::drawText(const KaString& ids, const KaString& voice)
-{
-    if (!visible())
-        return;
-    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+    return inventory ? inventory->selectionText(id) : KaString("<br/>");
 }
 
 bool FirstAidKit::onObjectPressed(FirstAidKitObject& object)

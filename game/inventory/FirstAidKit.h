@@ -38,8 +38,6 @@ public:
     // buttons bound, its slots made, its catalogue and recipes read and its
     // script bound to the game's script state.
     void Load();
-    // Shown on the resting text, the selection kept; the panorama stops.
-    void enter();
 
     // Buttons: the tutorial event, then the button's work.
     bool onExit();
@@ -59,8 +57,6 @@ public:
     // The release of a medicine, already back in its slot, routed by the
     // pointer's place.
     bool onObjectDropped(FirstAidKitObject& object) override;
-    // A voice line ended: the selection's text, else the resting text.
-    bool onNotifyFinished(KaString name);
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
@@ -80,14 +76,8 @@ public:
 
     // The kit catalogue's name of an id; empty when none.
     KaString objectName(const KaString& id);
-    // Null selects nothing.
-    void selectObject(FirstAidKitObject* object) override;
-    // The localised texts of the ids ("+" list) as one voice line.
-    void drawText(const KaString& ids, const KaString& voice);
-    // The page's highlights, and one "objectPart" i on every medicine of
-    // the list's ids lying in page slot i.
-    void showTutorialParticles(const KaString& names);
-    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
+    // The inventory catalogue's texts; only a line break without it.
+    KaString selectionText(const KaString& id) override;
 
     // Health: the points clamped to 0..20; at 10 or below the good care is
     // lost, unless a sickness runs and the keep flag is set. The portrait
@@ -146,6 +136,4 @@ private:
     FirstAidKitSlot* makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&));
     bool onObjectPressed(FirstAidKitObject& object) override;
     void applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells);
-    void showText(const KaString& text);
-    void showSelectionText();
 };

@@ -36,7 +36,7 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"Inventory", "object"};
+const BagPageTraits kBagTraits = {"Inventory", "object", false, false};
 
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
@@ -50,23 +50,14 @@ void saveSlot(const InventorySlot* slot, TiXmlElement* element)
 
 } // namespace
 
-Inventory::Inventory(GameContext& context) : BagPage(context, kTraits, kBagTraits), currentPage(0)
-{
-    connectVoiceLines(voiceLines);
-    // The end of a voice line brings back the selection's text, not only
-    // the resting one.
-    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    voiceLines.onLineFinished.add(this, &Inventory::onNotifyFinished, 0.0f);
-}
+Inventory::Inventory(GameContext& context) : BagPage(context, kTraits, kBagTraits), currentPage(0) {}
 
 Inventory::~Inventory()
 {
     // Their owners may be gone already.
     closeMenuBar = nullptr;
     showCurrentObject = nullptr;
-    voiceLines.onLineFinished.remove(this, &Inventory::onNotifyFinished);
-    disconnectVoiceLines();
-    unload();
+    close();
 }
 
 InventorySlot* Inventory::makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&))
@@ -118,13 +109,8 @@ void Inventory::Load()
 
 void Inventory::enter()
 {
-    MenuPage::enter();
-    if (!gui.loaded)
-        return;
+    BagPage::enter();
     showPage(currentPage);
-    if (selected)
-        selectObject(selected);
-    updateCombinationZone();
 }
 
 void Inventory::showPage(int32_t page)
@@ -141,94 +127,23 @@ void Inventory::showPage(int32_t page)
         selectObject(selected);
 }
 
-void Inventory::showText(const KaString& text)
+KaString Inventory::selectionText(const KaString& id)
 {
-    if (!gui.loaded)
-        return;
-    if (KaITextLayout* layout = gui.textLayout("text"))
-        layout->setText(text);
-}
-
-void Inventory::showSelectionText()
-{
-    const KaString id = selected->effectiveId();
     KaString text = objectName(id);
     text.append("<br/>");
     text.append(objectDescription(id));
-    showText(formatText(text));
+    return text;
 }
 
-void Inventory::selectObject(InventoryObject* object)
+void Inventory::showSelectionPicture(const KaString& path)
 {
     if (showCurrentObject)
-        showCurrentObject(KaString());
-    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
-    if (mark)
-        if (KaI3DObject2* holder = mark->parent())
-            holder->removeChild(mark);
-    selected = object;
-    if (object) {
-        if (mark) {
-            object->addChild(mark);
-            mark->setVisible(object->worldVisible());
-        }
-        showSelectionText();
-        if (showCurrentObject)
-            showCurrentObject(object->imagePath());
-    } else {
-        if (mark)
-            mark->setVisible(false);
-        showText(KaString());
-    }
-}
-
-bool Inventory::onNotifyFinished(KaString)
-{
-    if (selected)
-        showSelectionText();
-    else
-        showRestingText();
-    return false;
-}
-
-void Inventory::drawText(const KaString& ids, const KaString& voice)
-{
-    if (!visible())
-        return;
-    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+        showCurrentObject(path);
 }
 
 void Inventory::setBasicInventoryText(KaString ids)
 {
     setBasicText(ids);
-}
-
-KaArray<Highlight> Inventory::tutorialParticlePlaces(const KaString& names)
-{
-    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
-    if (!gui.loaded || !visible())
-        return places;
-    const KaArray<KaString> list = names.split("+");
-    const KaVector3f32 extent = size();
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            const KaArray<InventoryObject*>& objects = pages[j][i]->objects;
-            for (unsigned int k = 0; k < objects.size(); ++k) {
-                if (!list.find(objects[k]->effectiveId()))
-                    continue;
-                KaString name;
-                name.format("objectPart%u", i);
-                const KaVector3f32 at = objects[k]->worldPosition();
-                places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
-            }
-        }
-    }
-    return places;
-}
-
-void Inventory::showTutorialParticles(const KaString& names)
-{
-    startHighlights(particles, tutorialParticlePlaces(names));
 }
 
 void Inventory::removeSelectedObject()

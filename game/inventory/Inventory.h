@@ -35,21 +35,14 @@ public:
     void removeSelectedObject();
     // The effective id of the selection; empty when none.
     KaString selectedObject() const;
-    // Null selects nothing.
-    void selectObject(InventoryObject* object) override;
     // Clears the selection when the name is empty or is the selection's.
     void unselectObject(const KaString& name);
     void setAvatar(const KaString& name);
-    // The localised texts of the ids ("+" list) as one voice line.
-    void drawText(const KaString& ids, const KaString& voice);
     // The page's setBasicText: a missing id is logged.
     void setBasicInventoryText(KaString ids);
-    // The page's highlights, and one "objectPart" i on every object of the
-    // "+" list lying in slot i of a page.
-    void showTutorialParticles(const KaString& names);
-    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
     // Page n shown with its diode; nothing when there is no page n.
     void showPage(int32_t page);
+    KaString selectionText(const KaString& id) override;
 
     // The combination zone. The test puts the object into that empty
     // combination slot when a recipe can still use it and completes the
@@ -83,8 +76,6 @@ public:
     // The same id joins the target's slot; ids of one recipe go to the
     // zone. False when neither.
     bool onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target);
-    // A voice line ended: the selection's text, else the resting text.
-    bool onNotifyFinished(KaString name);
 
     // Appends the element "Inventory" to the save document.
     void saveState(TiXmlNode* parent);
@@ -142,7 +133,6 @@ public:
 private:
     InventorySlot* makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&));
     bool onObjectPressed(InventoryObject& object) override;
-    void showText(const KaString& text);
-    void showSelectionText();
+    void showSelectionPicture(const KaString& path) override;
     void callScript(const char* function, const KaString& argument);
 };
