@@ -1,13 +1,13 @@
 #include "BagPage.h"
 
-#include <tinyxml.h>
-
 #include "FirstAidKitObject.h"
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
+#include "core/KaVariant.h"
 #include "foundation/KaLog.h"
+#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 template <class Object, class Slot>
@@ -30,6 +30,37 @@ void BagPage<Object, Slot>::close()
     voiceLines.onLineFinished.remove(this, &BagPage::onNotifyFinished);
     disconnectVoiceLines();
     unload();
+}
+
+template <class Object, class Slot>
+Slot* BagPage<Object, Slot>::makeSlot(KaButtonLayout* button, bool (BagPage::*handler)(Slot&))
+{
+    Slot* slot = new Slot(this, button);
+    slot->onClicked.add(this, handler, 0.0f);
+    return slot;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::loadSlots()
+{
+    const Binding<BagPage> zone[] = {
+        {"combinationZone", &BagPage::onCombinationZone, false},
+        {"combinationCancel", &BagPage::onCombinationCancel, false},
+        {"exit", &BagPage::onExit, true},
+    };
+    bindButtons(this, zone);
+    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
+        stackSlot = makeSlot(button, &BagPage::onStack);
+    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", i)); ++i)
+        combinationSlots.pushBack(makeSlot(button, &BagPage::onCombinationSlot));
+    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
+        KaArray<Slot*> slots;
+        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
+            slots.pushBack(makeSlot(button, &BagPage::onSlot));
+        pages.pushBack(slots);
+    }
+    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
+        avatarSlot = makeSlot(button, &BagPage::onAvatarSlot);
 }
 
 template <class Object, class Slot>
@@ -339,6 +370,115 @@ template <class Object, class Slot>
 bool BagPage<Object, Slot>::inZone(const Object* object) const
 {
     return object->slot && combinationSlots.find(object->slot);
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::callScript(const char* function, const KaString& argument)
+{
+    m_context.warpScript().execute(function, KaVariant(argument));
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onExit()
+{
+    tutorialEvent("Exit");
+    leave();
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onStack(Slot&)
+{
+    tutorialEvent("Stack");
+    if (selected && stackSlot) {
+        selected->setSlot(stackSlot);
+        updateCombinationZone();
+    }
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onAvatarSlot(Slot&)
+{
+    tutorialEvent("AvatarSlot");
+    if (selected)
+        callScript("OnObjectDroppedOnAvatar", selected->effectiveId());
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onCombinationZone()
+{
+    tutorialEvent("CombinationZone");
+    if (selected)
+        addToFreeCombinationSlot(selected);
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onCombinationSlot(Slot& slot)
+{
+    tutorialEvent("CombinationSlot");
+    if (selected)
+        addToCombinationSlot(&slot, selected);
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onCombinationCancel()
+{
+    tutorialEvent("CombinationCancel");
+    emptyCombinationZone();
+    return false;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::emptyCombinationZone()
+{
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
+        // An object with nowhere to go stays in the zone.
+        const KaArray<Object*> objects = combinationSlots[i]->objects;
+        for (unsigned int k = 0; k < objects.size(); ++k)
+            putBack(objects[k]);
+    }
+    updateCombinationZone();
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::addToFreeCombinationSlot(Object* object)
+{
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        if (combinationSlots[i]->objects.isEmpty())
+            return addToCombinationSlot(combinationSlots[i], object);
+    return false;
+}
+
+template <class Object, class Slot>
+bool BagPage<Object, Slot>::onObjectDropped(Object& object)
+{
+    // Taken out of the page by a script its press ran: nothing to route.
+    if (!object.slot || !gui.loaded)
+        return false;
+    const KaVector2s32 at = KaInputMgr::instance()->position(0);
+    if (stackSlot && stackSlot->isMouseIn(at))
+        object.setSlot(stackSlot);
+    // Where recipes complete at once, a drop the zone took or used goes no
+    // further: a recipe completes once and a used object is never moved
+    // again.
+    const bool ends = m_bagTraits.zoneEndsDrops;
+    bool routed = false;
+    KaLayout* zone = guiNode(gui, "combinationZone");
+    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
+        routed = addToFreeCombinationSlot(&object) && ends;
+    for (unsigned int i = 0; !routed && i < combinationSlots.size(); ++i)
+        if (combinationSlots[i]->isMouseIn(at))
+            routed = addToCombinationSlot(combinationSlots[i], &object) && ends;
+    if (!routed)
+        routed = dropOnPageSlot(object, at) && ends;
+    if (!routed && avatarSlot && avatarSlot->isMouseIn(at))
+        callScript("OnObjectDroppedOnAvatar", object.effectiveId());
+    updateCombinationZone();
+    return false;
 }
 
 template class BagPage<InventoryObject, InventorySlot>;

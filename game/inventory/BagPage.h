@@ -3,9 +3,9 @@
 // kit: their slots (a stack slot where new objects arrive, combination
 // slots, pages of slots and an avatar slot), adding, placing, removing and
 // counting objects, the selection and its texts, the highlights on objects,
-// and what they hold besides: the catalogue, the scripts and the voice
-// lines. What a press, a page slot, a drop on an object and the combination
-// zone mean is each page's own rule.
+// the routing of a drop and the zone's buttons, and what they hold besides:
+// the catalogue, the scripts and the voice lines. What a press, a page slot, a drop on an object and the
+// combination zone mean is each page's own rule.
 //
 // A page describes itself in a BagPageTraits table, besides its
 // MenuPageTraits, and answers the few hooks below.
@@ -18,6 +18,7 @@
 #include "core/KaLua.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 
 struct BagPageTraits
 {
@@ -32,6 +33,10 @@ struct BagPageTraits
     // and at every opening even with a selection; otherwise clearing the
     // selection empties it.
     bool keepsRestingText;
+    // A drop that the combination zone took or used goes no further: its
+    // recipes complete at once. Otherwise every target under the pointer
+    // acts in turn.
+    bool zoneEndsDrops;
 };
 
 template <class Object, class Slot>
@@ -90,11 +95,29 @@ public:
     void showTutorialParticles(const KaString& names);
     KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
 
+    // The zone. The object enters that empty combination slot when the
+    // page's recipes can still use it; true when it went in (or, for a
+    // page whose recipes complete at once, when one completed).
+    virtual bool addToCombinationSlot(Slot* slot, Object* object) = 0;
+    // The first empty combination slot, if any, tried with the object.
+    bool addToFreeCombinationSlot(Object* object);
     // The zone's look from what its slots hold.
     virtual void updateCombinationZone() = 0;
+
+    // Buttons and slots: the tutorial event, then their work.
+    bool onExit();
+    bool onStack(Slot& slot);
+    // The page's rule for a click on one of its page slots.
+    virtual bool onSlot(Slot& slot) = 0;
+    bool onAvatarSlot(Slot& slot);
+    bool onCombinationZone();
+    bool onCombinationSlot(Slot& slot);
+    // Every object of the zone back to where new objects go.
+    virtual bool onCombinationCancel();
     // The release of an object, already back in its slot, routed by the
-    // pointer's place.
-    virtual bool onObjectDropped(Object& object) = 0;
+    // pointer's place: the stack slot, the zone, the combination slots, the
+    // page's own rule for its page slots, the avatar.
+    bool onObjectDropped(Object& object);
 
     // A saved element larger than this is read up to it.
     static constexpr unsigned int maxLoadedObjects = 1000;
@@ -117,9 +140,15 @@ protected:
     // The destructor's work, run by each page's own while it is whole: the
     // voice lines let go, then unload.
     void close();
+    // The zone's buttons and "exit" bound, then every slot made: the stack
+    // slot, the combination slots, the pages, the avatar slot.
+    void loadSlots();
 
     // What a press on an object lying in a slot does.
     virtual bool onObjectPressed(Object& object) = 0;
+    // The page's rule for a drop over its page slots; true when the drop
+    // goes no further.
+    virtual bool dropOnPageSlot(Object& object, const KaVector2s32& at) = 0;
     // The selection's picture shown wherever the page shows it (empty:
     // none); a page that shows it nowhere ignores it.
     virtual void showSelectionPicture(const KaString& path);
@@ -134,13 +163,17 @@ protected:
     // Every object of one slot, first first, into another.
     static void moveStack(Slot* from, Slot* to);
     bool inZone(const Object* object) const;
+    // The zone's objects back where new objects go, its look refreshed.
+    void emptyCombinationZone();
     void showText(const KaString& text);
     void showSelectionText();
+    void callScript(const char* function, const KaString& argument);
 
 private:
     BagPage(const BagPage&) = delete;
     BagPage& operator=(const BagPage&) = delete;
 
+    Slot* makeSlot(KaButtonLayout* button, bool (BagPage::*handler)(Slot&));
     // The slots that hold objects: the stack slot, the combination slots,
     // the page slots.
     KaArray<Slot*> heldSlots() const;

@@ -8,10 +8,11 @@
 
 #include "FirstAidKitObject.h"
 #include "FirstAidKitSlot.h"
+#include "Inventory.h"
 #include "base/GuiLookup.h"
+#include "core/KaVariant.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -41,7 +42,7 @@ const MenuPageTraits kTraits = {"firstAidKit",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", true, true};
+const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", true, true, false};
 
 } // namespace
 
@@ -59,13 +60,6 @@ FirstAidKit::~FirstAidKit()
     close();
 }
 
-FirstAidKitSlot* FirstAidKit::makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&))
-{
-    FirstAidKitSlot* slot = new FirstAidKitSlot(this, button);
-    slot->onClicked.add(this, handler, 0.0f);
-    return slot;
-}
-
 void FirstAidKit::Load()
 {
     loadGui();
@@ -75,26 +69,10 @@ void FirstAidKit::Load()
         catalogue.Clear();
     if (KaSpriteLayout* mark = guiSprite(gui, "selectionSprite"))
         mark->setVisible(false);
-    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
-        stackSlot = makeSlot(button, &FirstAidKit::onStack);
-    const Binding<FirstAidKit> bindings[] = {
-        {"combinationZone", &FirstAidKit::onCombinationZone, false},
-        {"combinationCancel", &FirstAidKit::onCombinationCancel, false},
-        {"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false},
-        {"exit", &FirstAidKit::onExit, true},
-    };
-    bindButtons(this, bindings);
-    for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", n)); ++n)
-        combinationSlots.pushBack(makeSlot(button, &FirstAidKit::onCombinationSlot));
-    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
-        KaArray<FirstAidKitSlot*> slots;
-        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
-            slots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
-        pages.pushBack(slots);
-    }
+    loadSlots();
+    const Binding<FirstAidKit> test[] = {{"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false}};
+    bindButtons(this, test);
     recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
-    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
-        avatarSlot = makeSlot(button, &FirstAidKit::onAvatarSlot);
     script().attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
@@ -121,35 +99,22 @@ bool FirstAidKit::onObjectClicked(FirstAidKitObject& object)
     return false;
 }
 
-bool FirstAidKit::onObjectDropped(FirstAidKitObject& object)
+bool FirstAidKit::dropOnPageSlot(FirstAidKitObject& object, const KaVector2s32& at)
 {
-    // Taken out of the kit by a script its press ran: nothing to route.
-    if (!object.slot || !gui.loaded)
-        return false;
-    const KaVector2s32 at = KaInputMgr::instance()->position(0);
-    if (stackSlot && stackSlot->isMouseIn(at))
-        object.setSlot(stackSlot);
-    KaLayout* zone = guiNode(gui, "combinationZone");
-    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
-        addToFreeCombinationSlot(&object);
-    for (FirstAidKitSlot* slot : combinationSlots)
-        if (slot->isMouseIn(at))
-            addToCombinationSlot(slot, &object);
-    for (FirstAidKitSlot* slot : pageSlots()) {
+    const KaArray<FirstAidKitSlot*> slots = pageSlots();
+    for (FirstAidKitSlot* slot : slots) {
         if (!slot->isMouseIn(at))
             continue;
         if (slot->objects.isEmpty()) {
             moveStack(object.slot, slot);
             break;
         }
+        // Only its own kind, last in the slot, takes it.
         if (slot->objects[slot->objects.size() - 1]->effectiveId() == object.effectiveId()) {
             object.setSlot(slot);
             break;
         }
     }
-    if (avatarSlot && avatarSlot->isMouseIn(at))
-        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(object.effectiveId()));
-    updateCombinationZone();
     return false;
 }
 
@@ -161,32 +126,6 @@ bool FirstAidKit::onSlot(FirstAidKitSlot& slot)
         return false;
     moveStack(selected->slot, &slot);
     updateCombinationZone();
-    return false;
-}
-
-bool FirstAidKit::onStack(FirstAidKitSlot&)
-{
-    tutorialEvent("Stack");
-    if (selected && stackSlot) {
-        selected->setSlot(stackSlot);
-        updateCombinationZone();
-    }
-    return false;
-}
-
-bool FirstAidKit::onAvatarSlot(FirstAidKitSlot&)
-{
-    tutorialEvent("AvatarSlot");
-    if (selected)
-        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(selected->effectiveId()));
-    return false;
-}
-
-bool FirstAidKit::onCombinationSlot(FirstAidKitSlot& slot)
-{
-    tutorialEvent("CombinationSlot");
-    if (selected)
-        addToCombinationSlot(&slot, selected);
     return false;
 }
 
@@ -220,28 +159,20 @@ KaArray<FirstAidKit::Fit> FirstAidKit::fitRecipes() const
     return fits;
 }
 
-void FirstAidKit::addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object)
+bool FirstAidKit::addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object)
 {
     if (!slot->objects.isEmpty())
-        return;
+        return false;
     const KaString id = object->effectiveId();
     bool accepted = false;
     for (const Fit& fit : fitRecipes())
         for (unsigned int c = 0; c < fit.cells.size() && !accepted; ++c)
             accepted = !fit.cells[c] && matchesName(id, fit.recipe->names[c]);
     if (!accepted)
-        return;
+        return false;
     object->setSlot(slot);
     updateCombinationZone();
-}
-
-void FirstAidKit::addToFreeCombinationSlot(FirstAidKitObject* object)
-{
-    for (FirstAidKitSlot* slot : combinationSlots)
-        if (slot->objects.isEmpty()) {
-            addToCombinationSlot(slot, object);
-            return;
-        }
+    return true;
 }
 
 void FirstAidKit::updateCombinationZone()
@@ -292,34 +223,11 @@ bool FirstAidKit::matchesName(const KaString& effectiveId, const KaString& name)
     return std::string(effectiveId.c_str(), effectiveId.size()).find(wanted) != std::string::npos;
 }
 
-bool FirstAidKit::onExit()
-{
-    tutorialEvent("Exit");
-    leave();
-    return false;
-}
-
-bool FirstAidKit::onCombinationZone()
-{
-    tutorialEvent("CombinationZone");
-    if (selected)
-        addToFreeCombinationSlot(selected);
-    return false;
-}
-
 bool FirstAidKit::onCombinationCancel()
 {
     tutorialEvent("CombinationCancel");
     KaLog("[FirstAidKit] onCombinationCancel\n");
-    for (FirstAidKitSlot* slot : combinationSlots)
-        while (!slot->objects.isEmpty()) {
-            FirstAidKitObject* object = slot->objects[0];
-            putBack(object);
-            // Nowhere to go: it stays in the zone rather than loop.
-            if (object->slot == slot)
-                break;
-        }
-    updateCombinationZone();
+    emptyCombinationZone();
     return false;
 }
 

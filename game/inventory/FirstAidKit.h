@@ -5,28 +5,21 @@
 // run in the game's script state once per game.
 //
 // The medicines lie in a stack slot and in the page slots, whose pages
-// are never turned: they form one list. They are selected by a press,
-// dragged and dropped, and are mixed in the combination zone. The texts of a selected medicine come from the
-// inventory's catalogue; the kit's own catalogue names new medicines only.
+// are never turned: they form one list. A press selects a medicine, a drop
+// on a page slot joins only its own kind, and the combination zone mixes
+// medicines by recipe names only when its test button is pressed. The
+// texts of a selected medicine come from the inventory's catalogue; the
+// kit's own catalogue names new medicines only.
 //
 #include <cstdint>
 #include <functional>
 
-#include <tinyxml.h>
-
 #include "BagPage.h"
-#include "base/GameContext.h"
-#include "core/KaLua.h"
-#include "foundation/KaArray.h"
-#include "foundation/KaString.h"
 #include "Combination.h"
-#include "Inventory.h"
 
 class FirstAidKitObject;
 class FirstAidKitSlot;
-
-class TiXmlElement;
-class TiXmlNode;
+class Inventory;
 
 class FirstAidKit : public BagPage<FirstAidKitObject, FirstAidKitSlot>
 {
@@ -40,23 +33,17 @@ public:
     void Load();
 
     // Buttons: the tutorial event, then the button's work.
-    bool onExit();
-    bool onCombinationZone();
-    bool onCombinationCancel();
+    bool onCombinationCancel() override;
     bool onCombinationTestFinished();
     // The zone's medicines against the recipes: the first complete one
     // that neither is of no use at full health nor would kill is applied;
     // the others speak their line. Nothing complete: nothing.
     void testCombinationFinished();
-    bool onStack(FirstAidKitSlot& slot);
-    bool onSlot(FirstAidKitSlot& slot);
-    bool onAvatarSlot(FirstAidKitSlot& slot);
-    bool onCombinationSlot(FirstAidKitSlot& slot);
+    // A click moves the selection's whole group there, unless the
+    // selection lies in the zone.
+    bool onSlot(FirstAidKitSlot& slot) override;
     // A press on a medicine lying in a slot selects it.
     bool onObjectClicked(FirstAidKitObject& object);
-    // The release of a medicine, already back in its slot, routed by the
-    // pointer's place.
-    bool onObjectDropped(FirstAidKitObject& object) override;
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
@@ -92,9 +79,7 @@ public:
 
     // The zone. A medicine enters that empty combination slot when a
     // recipe can still take it beside what the zone holds.
-    void addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object);
-    // The first empty combination slot, if any.
-    void addToFreeCombinationSlot(FirstAidKitObject* object);
+    bool addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object) override;
     // The zone's look from what its slots hold.
     void updateCombinationZone() override;
     // The recipes that can still hold every medicine of the zone, each in
@@ -133,7 +118,7 @@ public:
     std::function<void(const KaString&)> showMenuParticles;
 
 private:
-    FirstAidKitSlot* makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&));
     bool onObjectPressed(FirstAidKitObject& object) override;
+    bool dropOnPageSlot(FirstAidKitObject& object, const KaVector2s32& at) override;
     void applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells);
 };

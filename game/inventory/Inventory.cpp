@@ -7,7 +7,6 @@
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
-#include "core/KaVariant.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -36,7 +35,7 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"Inventory", "object", false, false};
+const BagPageTraits kBagTraits = {"Inventory", "object", false, false, true};
 
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
@@ -60,13 +59,6 @@ Inventory::~Inventory()
     close();
 }
 
-InventorySlot* Inventory::makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&))
-{
-    InventorySlot* slot = new InventorySlot(this, button);
-    slot->onClicked.add(this, handler, 0.0f);
-    return slot;
-}
-
 void Inventory::Load()
 {
     loadGui();
@@ -83,25 +75,8 @@ void Inventory::Load()
         mark->setVisible(false);
     const Binding<Inventory> sorting[] = {{"auto", &Inventory::onAuto, false}};
     bindButtons(this, sorting);
-    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
-        stackSlot = makeSlot(button, &Inventory::onStack);
-    const Binding<Inventory> zone[] = {{"combinationZone", &Inventory::onCombinationZone, false}};
-    bindButtons(this, zone);
-    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", i)); ++i)
-        combinationSlots.pushBack(makeSlot(button, &Inventory::onCombinationSlot));
-    const Binding<Inventory> cancel[] = {{"combinationCancel", &Inventory::onCombinationCancel, false}};
-    bindButtons(this, cancel);
-    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
-        KaArray<InventorySlot*> slots;
-        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
-            slots.pushBack(makeSlot(button, &Inventory::onSlot));
-        pages.pushBack(slots);
-    }
+    loadSlots();
     recipes = readRecipes("Inventory/Objects/Combinations.xml");
-    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
-        avatarSlot = makeSlot(button, &Inventory::onAvatarSlot);
-    const Binding<Inventory> exit[] = {{"exit", &Inventory::onExit, true}};
-    bindButtons(this, exit);
     scripts.attachToContext(m_context.warpScript().context());
     resetVoiceLines();
     setVisible(false);
@@ -177,18 +152,6 @@ void Inventory::setAvatar(const KaString& name)
         avatar->load(KaPath(KaString("Inventory/") + name + KaString(".png")));
 }
 
-void Inventory::callScript(const char* function, const KaString& argument)
-{
-    m_context.warpScript().execute(function, KaVariant(argument));
-}
-
-bool Inventory::onExit()
-{
-    tutorialEvent("Exit");
-    leave();
-    return false;
-}
-
 bool Inventory::onAuto()
 {
     tutorialEvent("Auto");
@@ -223,16 +186,6 @@ bool Inventory::onShowDocument()
     return false;
 }
 
-bool Inventory::onStack(InventorySlot&)
-{
-    tutorialEvent("Stack");
-    if (selected && stackSlot) {
-        selected->setSlot(stackSlot);
-        updateCombinationZone();
-    }
-    return false;
-}
-
 bool Inventory::onSlot(InventorySlot& slot)
 {
     tutorialEvent("Slot");
@@ -241,14 +194,6 @@ bool Inventory::onSlot(InventorySlot& slot)
     if (selected->slot && selected->slot != &slot)
         moveStack(selected->slot, &slot);
     updateCombinationZone();
-    return false;
-}
-
-bool Inventory::onAvatarSlot(InventorySlot&)
-{
-    tutorialEvent("AvatarSlot");
-    if (selected)
-        callScript("OnObjectDroppedOnAvatar", selected->effectiveId());
     return false;
 }
 
@@ -275,42 +220,24 @@ bool Inventory::onDoubleClickQuit(InventoryObject& object)
     return false;
 }
 
-bool Inventory::onObjectDropped(InventoryObject& object)
+bool Inventory::dropOnPageSlot(InventoryObject& object, const KaVector2s32& at)
 {
-    // Taken out of the bag by a script its press ran: nothing to route.
-    if (!object.slot || !gui.loaded)
+    // Only the page shown takes drops.
+    if (currentPage < 0 || unsigned(currentPage) >= pages.size())
         return false;
-    const KaVector2s32 at = KaInputMgr::instance()->position(0);
-    if (stackSlot && stackSlot->isMouseIn(at))
-        object.setSlot(stackSlot);
-    // Once the zone took the object or used it, it is routed no further: a
-    // recipe completes once and a used object is never moved again.
-    bool routed = false;
-    KaLayout* zone = gui.buttonLayout("combinationZone");
-    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
-        routed = addToFreeCombinationSlot(&object);
-    for (unsigned int i = 0; !routed && i < combinationSlots.size(); ++i)
-        if (combinationSlots[i]->isMouseIn(at))
-            routed = testCombination(combinationSlots[i], &object);
-    if (!routed && currentPage >= 0 && unsigned(currentPage) < pages.size()) {
-        const KaArray<InventorySlot*> slots = pages[currentPage];
-        for (unsigned int i = 0; i < slots.size(); ++i) {
-            InventorySlot* slot = slots[i];
-            if (!slot->isMouseIn(at))
-                continue;
-            if (slot->objects.isEmpty()) {
-                moveStack(object.slot, slot);
-                break;
-            }
-            if (onObjectDroppedOnObject(&object, slot->objects[0]))
-                break;
+    const KaArray<InventorySlot*> slots = pages[currentPage];
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        InventorySlot* slot = slots[i];
+        if (!slot->isMouseIn(at))
+            continue;
+        if (slot->objects.isEmpty()) {
+            moveStack(object.slot, slot);
+            break;
         }
-        routed = !object.slot || inZone(&object);
+        if (onObjectDroppedOnObject(&object, slot->objects[0]))
+            break;
     }
-    if (!routed && avatarSlot && avatarSlot->isMouseIn(at))
-        callScript("OnObjectDroppedOnAvatar", object.effectiveId());
-    updateCombinationZone();
-    return false;
+    return !object.slot || inZone(&object);
 }
 
 bool Inventory::onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target)
@@ -329,42 +256,6 @@ bool Inventory::onObjectDroppedOnObject(InventoryObject* object, InventoryObject
         addToFreeCombinationSlot(target);
         return true;
     }
-    return false;
-}
-
-bool Inventory::onCombinationZone()
-{
-    tutorialEvent("CombinationZone");
-    if (selected)
-        addToFreeCombinationSlot(selected);
-    return false;
-}
-
-bool Inventory::onCombinationSlot(InventorySlot& slot)
-{
-    tutorialEvent("CombinationSlot");
-    if (selected)
-        testCombination(&slot, selected);
-    return false;
-}
-
-bool Inventory::onCombinationCancel()
-{
-    tutorialEvent("CombinationCancel");
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
-        const KaArray<InventoryObject*> objects = combinationSlots[i]->objects;
-        for (unsigned int k = 0; k < objects.size(); ++k)
-            putBack(objects[k]);
-    }
-    updateCombinationZone();
-    return false;
-}
-
-bool Inventory::addToFreeCombinationSlot(InventoryObject* object)
-{
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        if (combinationSlots[i]->objects.isEmpty())
-            return testCombination(combinationSlots[i], object);
     return false;
 }
 
@@ -481,6 +372,11 @@ void Inventory::updateCombinationZone()
         guiSetVisible(gui, "combinationCancel", busy);
 }
 
+bool Inventory::addToCombinationSlot(InventorySlot* slot, InventoryObject* object)
+{
+    return testCombination(slot, object);
+}
+
 void Inventory::saveState(TiXmlNode* parent)
 {
     TiXmlElement* root = new TiXmlElement("Inventory");
@@ -505,6 +401,7 @@ void Inventory::saveState(TiXmlNode* parent)
     }
     parent->LinkEndChild(root);
 }
+
 
 void Inventory::loadState(const TiXmlElement* element)
 {
@@ -571,9 +468,11 @@ void Inventory::loadState(const TiXmlElement* element)
     }
 }
 
+
 void Inventory::loadScripts()
 {
     scripts.attachToContext(m_context.warpScript().context());
     scripts.load("Inventory/InventoryScripts.lua");
     scripts.execute();
 }
+

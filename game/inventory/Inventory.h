@@ -1,20 +1,16 @@
 #pragma once
 // The inventory page of the in-game menu bar: the objects the heroine
-// carries, in pages of slots, with a stack slot where new objects arrive,
-// a combination zone where they are combined by recipe and an avatar slot
-// they can be dropped on. It keeps its state in the saved game as the
-// element "Inventory", and its scripts ("Inventory/InventoryScripts.lua")
+// carries, in pages of slots turned one at a time, with a stack slot where
+// new objects arrive, a combination zone where they are combined by recipe
+// and an avatar slot they can be dropped on. A second press on the
+// selection closes the menu bar. It keeps its state in the saved game as
+// the element "Inventory", and its scripts ("Inventory/InventoryScripts.lua")
 // run in the game's script state once per game.
 #include <cstdint>
 #include <functional>
 
-#include <tinyxml.h>
-
 #include "BagPage.h"
-#include "base/GameContext.h"
 #include "core/KaTimer.h"
-#include "foundation/KaArray.h"
-#include "foundation/KaString.h"
 
 class InventoryObject;
 class InventorySlot;
@@ -50,29 +46,19 @@ public:
     // completed. An object already in the zone or already used up is
     // refused.
     bool testCombination(InventorySlot* slot, InventoryObject* object);
-    // The first empty combination slot tested with the object.
-    bool addToFreeCombinationSlot(InventoryObject* object);
+    bool addToCombinationSlot(InventorySlot* slot, InventoryObject* object) override;
     // The indicators from what the combination slots hold.
     void updateCombinationZone() override;
 
     // Buttons and slots: the tutorial event, then their work.
-    bool onExit();
     bool onAuto();
     bool onNextPage();
     bool onPreviousPage();
     bool onShowDocument();
-    bool onStack(InventorySlot& slot);
-    bool onSlot(InventorySlot& slot);
-    bool onAvatarSlot(InventorySlot& slot);
-    bool onCombinationZone();
-    bool onCombinationSlot(InventorySlot& slot);
-    bool onCombinationCancel();
+    bool onSlot(InventorySlot& slot) override;
     // A press selects; a second press on the selection within 0.3 s closes
     // the menu bar after "OnInventoryClosed".
     bool onDoubleClickQuit(InventoryObject& object);
-    // The release of an object, already back in its slot, routed by the
-    // pointer's place.
-    bool onObjectDropped(InventoryObject& object) override;
     // The same id joins the target's slot; ids of one recipe go to the
     // zone. False when neither.
     bool onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target);
@@ -131,8 +117,7 @@ public:
     std::function<void(const KaString&)> showCurrentObject;
 
 private:
-    InventorySlot* makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&));
     bool onObjectPressed(InventoryObject& object) override;
+    bool dropOnPageSlot(InventoryObject& object, const KaVector2s32& at) override;
     void showSelectionPicture(const KaString& path) override;
-    void callScript(const char* function, const KaString& argument);
 };
