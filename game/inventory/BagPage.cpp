@@ -1,14 +1,30 @@
 #include "BagPage.h"
 
+#include <tinyxml.h>
+
 #include "FirstAidKitObject.h"
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
 #include "core/KaVariant.h"
+#include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+
+namespace {
+
+template <class Slot>
+TiXmlElement* savedSlot(const char* name, const Slot* slot)
+{
+    TiXmlElement* element = new TiXmlElement(name);
+    for (unsigned int i = 0; i < slot->objects.size(); ++i)
+        slot->objects[i]->saveState(element);
+    return element;
+}
+
+} // namespace
 
 template <class Object, class Slot>
 BagPage<Object, Slot>::BagPage(GameContext& context, const MenuPageTraits& traits, const BagPageTraits& bagTraits)
@@ -61,6 +77,14 @@ void BagPage<Object, Slot>::loadSlots()
     }
     if (KaButtonLayout* button = gui.buttonLayout("avatar"))
         avatarSlot = makeSlot(button, &BagPage::onAvatarSlot);
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::endLoad()
+{
+    scripts.attachToContext(m_context.warpScript().context());
+    resetVoiceLines();
+    setVisible(false);
 }
 
 template <class Object, class Slot>
@@ -479,6 +503,94 @@ bool BagPage<Object, Slot>::onObjectDropped(Object& object)
         callScript("OnObjectDroppedOnAvatar", object.effectiveId());
     updateCombinationZone();
     return false;
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::saveObjects(TiXmlElement* root) const
+{
+    if (stackSlot)
+        root->LinkEndChild(savedSlot("Stack", stackSlot));
+    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
+        root->LinkEndChild(savedSlot("CombinationSlot", combinationSlots[i]));
+    for (unsigned int j = 0; j < pages.size(); ++j) {
+        TiXmlElement* page = m_bagTraits.slotsInOneList ? root : new TiXmlElement("Page");
+        for (unsigned int i = 0; i < pages[j].size(); ++i)
+            page->LinkEndChild(savedSlot("Slot", pages[j][i]));
+        if (page != root)
+            root->LinkEndChild(page);
+    }
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::loadObjects(const TiXmlElement& element)
+{
+    unsigned int made = 0;
+    // A new object read from an "Object" element; null past the limit.
+    const auto make = [&](const TiXmlNode* node) -> Object* {
+        if (!KaXmlIsElement(node, "Object"))
+            return nullptr;
+        if (made == maxLoadedObjects)
+            KaLog("[%s] - loadState: more than %u %s, the rest is skipped\n", m_bagTraits.logTag, maxLoadedObjects,
+                  m_bagTraits.objectsWord);
+        if (made++ >= maxLoadedObjects)
+            return nullptr;
+        Object* object = new Object;
+        object->loadState(node->ToElement());
+        return object;
+    };
+    // The object of the node into that slot, else where a new object goes.
+    const auto restore = [&](const TiXmlNode* node, Slot* slot) {
+        Object* object = make(node);
+        if (!object)
+            return;
+        if (slot)
+            object->setSlot(slot);
+        else
+            putBack(object);
+        settle(object);
+    };
+    const KaArray<Slot*> listed = pageSlots();
+    // Counts every node met inside the "CombinationSlot" elements.
+    unsigned int combination = 0;
+    // Counts the "Page" elements, or the "Slot" elements of one list.
+    unsigned int page = 0;
+    for (const TiXmlNode* node = element.FirstChild(); node; node = node->NextSibling()) {
+        if (KaXmlIsElement(node, "Stack")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+                restore(child, nullptr);
+        } else if (KaXmlIsElement(node, "CombinationSlot")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
+                // A combination slot holds one object: a second load of
+                // the same element adds its objects like new ones.
+                const bool free =
+                    combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty();
+                restore(child, free ? combinationSlots[combination] : nullptr);
+            }
+            updateCombinationZone();
+        } else if (m_bagTraits.slotsInOneList && KaXmlIsElement(node, "Slot")) {
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+                restore(child, page < listed.size() ? listed[page] : nullptr);
+            ++page;
+        } else if (!m_bagTraits.slotsInOneList && KaXmlIsElement(node, "Page")) {
+            unsigned int slot = 0;
+            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++slot) {
+                if (!KaXmlIsElement(child, "Slot"))
+                    continue;
+                Slot* target = page < pages.size() && slot < pages[page].size() ? pages[page][slot] : nullptr;
+                for (const TiXmlNode* saved = child->FirstChild(); saved; saved = saved->NextSibling())
+                    restore(saved, target);
+            }
+            ++page;
+        }
+    }
+}
+
+template <class Object, class Slot>
+void BagPage<Object, Slot>::loadScripts()
+{
+    scripts.attachToContext(m_context.warpScript().context());
+    scripts.load(m_bagTraits.scriptsPath);
+    scripts.execute();
 }
 
 template class BagPage<InventoryObject, InventorySlot>;

@@ -3,8 +3,8 @@
 // kit: their slots (a stack slot where new objects arrive, combination
 // slots, pages of slots and an avatar slot), adding, placing, removing and
 // counting objects, the selection and its texts, the highlights on objects,
-// the routing of a drop and the zone's buttons, and what they hold besides:
-// the catalogue, the scripts and the voice lines. What a press, a page slot, a drop on an object and the
+// the routing of a drop, the slots' part of the saved element and the
+// page's scripts. What a press, a page slot, a drop on an object and the
 // combination zone mean is each page's own rule.
 //
 // A page describes itself in a BagPageTraits table, besides its
@@ -22,12 +22,16 @@
 
 struct BagPageTraits
 {
-    // "[Inventory]" in the page's log lines, and what they call one of its
-    // objects.
+    // "[Inventory]" in the page's log lines, and what they call one object
+    // and many.
     const char* logTag;
     const char* objectWord;
-    // The slots of every page form one list: a highlight numbers an
-    // object's slot in that list; otherwise each page numbers its own slots.
+    const char* objectsWord;
+    // Run once per game by loadScripts.
+    const char* scriptsPath;
+    // The slots of every page form one list: saved as one run of "Slot"
+    // elements, and a highlight numbers an object's slot in that list;
+    // otherwise each page is saved as a "Page" and numbers its own slots.
     bool slotsInOneList;
     // The text line falls back on the resting text: with nothing selected,
     // and at every opening even with a selection; otherwise clearing the
@@ -119,6 +123,10 @@ public:
     // page's own rule for its page slots, the avatar.
     bool onObjectDropped(Object& object);
 
+    // Runs the page's scripts once in the game's script state; nothing
+    // outside a game.
+    void loadScripts();
+
     // A saved element larger than this is read up to it.
     static constexpr unsigned int maxLoadedObjects = 1000;
 
@@ -143,6 +151,9 @@ protected:
     // The zone's buttons and "exit" bound, then every slot made: the stack
     // slot, the combination slots, the pages, the avatar slot.
     void loadSlots();
+    // Load's last steps: the scripts bound to the game's script state, the
+    // voice lines reset, the page hidden.
+    void endLoad();
 
     // What a press on an object lying in a slot does.
     virtual bool onObjectPressed(Object& object) = 0;
@@ -168,6 +179,13 @@ protected:
     void showText(const KaString& text);
     void showSelectionText();
     void callScript(const char* function, const KaString& argument);
+
+    // The stack slot, the combination slots and the page slots as child
+    // elements of the page's saved element.
+    void saveObjects(TiXmlElement* root) const;
+    // Adds the objects of a saved element (at most maxLoadedObjects, the
+    // rest logged and skipped) to what the page holds.
+    void loadObjects(const TiXmlElement& element);
 
 private:
     BagPage(const BagPage&) = delete;

@@ -42,7 +42,10 @@ const MenuPageTraits kTraits = {"firstAidKit",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", true, true, false};
+// One list of page slots, a text line that rests, drops that go on past
+// the zone.
+const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", "medicines", "FirstAidKit/FirstAidKitScripts.lua",
+                                  true,          true,       false};
 
 } // namespace
 
@@ -73,9 +76,7 @@ void FirstAidKit::Load()
     const Binding<FirstAidKit> test[] = {{"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false}};
     bindButtons(this, test);
     recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
-    script().attachToContext(m_context.warpScript().context());
-    resetVoiceLines();
-    setVisible(false);
+    endLoad();
 }
 
 KaString FirstAidKit::objectName(const KaString& id)
@@ -284,30 +285,13 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
         script().execute("OnFirstAidKitCombinationFinished", KaVariant(key));
 }
 
-namespace {
-
-TiXmlElement* savedSlot(const char* name, const FirstAidKitSlot* slot)
-{
-    TiXmlElement* element = new TiXmlElement(name);
-    for (const FirstAidKitObject* object : slot->objects)
-        object->saveState(element);
-    return element;
-}
-
-} // namespace
-
 void FirstAidKit::saveState(TiXmlNode* parent)
 {
     TiXmlElement* root = new TiXmlElement("FirstAidKit");
     root->SetAttribute("HP", health);
     root->SetAttribute("GoodHealthCare", goodHealthCare ? 1 : 0);
     root->SetAttribute("Malaise", malaise ? 1 : 0);
-    if (stackSlot)
-        root->LinkEndChild(savedSlot("Stack", stackSlot));
-    for (const FirstAidKitSlot* slot : combinationSlots)
-        root->LinkEndChild(savedSlot("CombinationSlot", slot));
-    for (const FirstAidKitSlot* slot : pageSlots())
-        root->LinkEndChild(savedSlot("Slot", slot));
+    saveObjects(root);
     parent->LinkEndChild(root);
 }
 
@@ -321,69 +305,9 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     goodHealthCare = !(readDecimalAttribute(*element, "GoodHealthCare", flag) && flag == 0);
     flag = 0;
     malaise = readDecimalAttribute(*element, "Malaise", flag) && flag == 1;
-
-    unsigned int made = 0;
-    // A new medicine read from an "Object" element; null past the limit.
-    const auto make = [&](const TiXmlNode* node) -> FirstAidKitObject* {
-        if (!KaXmlIsElement(node, "Object"))
-            return nullptr;
-        if (made == maxLoadedObjects)
-            KaLog("[FirstAidKit] - loadState: more than %u medicines, the rest is skipped\n", maxLoadedObjects);
-        if (made++ >= maxLoadedObjects)
-            return nullptr;
-        FirstAidKitObject* object = new FirstAidKitObject;
-        object->loadState(node->ToElement());
-        return object;
-    };
-    // Counts every node met inside the CombinationSlot elements.
-    unsigned int combination = 0;
-    unsigned int page = 0;
-    const KaArray<FirstAidKitSlot*> listed = pageSlots();
-    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (KaXmlIsElement(node, "Stack")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
-                if (FirstAidKitObject* object = make(child))
-                    addObjectToSlots(object);
-        } else if (KaXmlIsElement(node, "CombinationSlot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
-                FirstAidKitObject* object = make(child);
-                if (!object)
-                    continue;
-                // One medicine per combination slot: a second load of the
-                // same element adds its medicines like new ones.
-                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty()) {
-                    object->setSlot(combinationSlots[combination]);
-                    settle(object);
-                } else {
-                    addObjectToSlots(object);
-                }
-            }
-            updateCombinationZone();
-        } else if (KaXmlIsElement(node, "Slot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-                FirstAidKitObject* object = make(child);
-                if (!object)
-                    continue;
-                if (page < listed.size()) {
-                    object->setSlot(listed[page]);
-                    settle(object);
-                } else {
-                    addObjectToSlots(object);
-                }
-            }
-            ++page;
-        }
-    }
+    loadObjects(*element);
     setHealth(health, false);
 }
-
-void FirstAidKit::loadScripts()
-{
-    script().attachToContext(m_context.warpScript().context());
-    script().load("FirstAidKit/FirstAidKitScripts.lua");
-    script().execute();
-}
-
 
 void FirstAidKit::setHealth(int32_t points, bool keep)
 {

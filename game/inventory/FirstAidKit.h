@@ -50,9 +50,6 @@ public:
     // Adds the saved medicines (at most maxLoadedObjects, the rest logged
     // and skipped) and restores the health and its flags.
     void loadState(const TiXmlElement* element);
-    // Runs "FirstAidKit/FirstAidKitScripts.lua" once in the game's script
-    // state; nothing outside a game.
-    void loadScripts();
 
     // A medicine fits a recipe's name when the name, every "*" taken out,
     // stands anywhere in its effective id; an empty id fits none.

@@ -7,7 +7,6 @@
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
-#include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaInputMgr.h"
@@ -35,17 +34,14 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
-const BagPageTraits kBagTraits = {"Inventory", "object", false, false, true};
+// Pages of their own, a text line emptied with the selection, a zone that
+// ends the drops it takes.
+const BagPageTraits kBagTraits = {"Inventory", "object", "objects", "Inventory/InventoryScripts.lua",
+                                  false,       false,    true};
 
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
 const double kDoubleClick = 300000.0;
-
-void saveSlot(const InventorySlot* slot, TiXmlElement* element)
-{
-    for (unsigned int i = 0; i < slot->objects.size(); ++i)
-        slot->objects[i]->saveState(element);
-}
 
 } // namespace
 
@@ -77,9 +73,7 @@ void Inventory::Load()
     bindButtons(this, sorting);
     loadSlots();
     recipes = readRecipes("Inventory/Objects/Combinations.xml");
-    scripts.attachToContext(m_context.warpScript().context());
-    resetVoiceLines();
-    setVisible(false);
+    endLoad();
 }
 
 void Inventory::enter()
@@ -380,99 +374,12 @@ bool Inventory::addToCombinationSlot(InventorySlot* slot, InventoryObject* objec
 void Inventory::saveState(TiXmlNode* parent)
 {
     TiXmlElement* root = new TiXmlElement("Inventory");
-    if (stackSlot) {
-        TiXmlElement* stack = new TiXmlElement("Stack");
-        saveSlot(stackSlot, stack);
-        root->LinkEndChild(stack);
-    }
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
-        TiXmlElement* element = new TiXmlElement("CombinationSlot");
-        saveSlot(combinationSlots[i], element);
-        root->LinkEndChild(element);
-    }
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        TiXmlElement* page = new TiXmlElement("Page");
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            TiXmlElement* element = new TiXmlElement("Slot");
-            saveSlot(pages[j][i], element);
-            page->LinkEndChild(element);
-        }
-        root->LinkEndChild(page);
-    }
+    saveObjects(root);
     parent->LinkEndChild(root);
 }
 
-
 void Inventory::loadState(const TiXmlElement* element)
 {
-    if (!element)
-        return;
-    unsigned int made = 0;
-    // A new object read from an "Object" element; null past the limit.
-    const auto make = [&](const TiXmlNode* node) -> InventoryObject* {
-        if (!KaXmlIsElement(node, "Object"))
-            return nullptr;
-        if (made == maxLoadedObjects) {
-            KaLog("[Inventory] - loadState: more than %u objects, the rest is skipped\n", maxLoadedObjects);
-            ++made;
-        }
-        if (made > maxLoadedObjects)
-            return nullptr;
-        ++made;
-        InventoryObject* object = new InventoryObject;
-        object->loadState(node->ToElement());
-        return object;
-    };
-    unsigned int combination = 0;
-    unsigned int page = 0;
-    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (KaXmlIsElement(node, "Stack")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-                if (InventoryObject* object = make(child)) {
-                    putBack(object);
-                    settle(object);
-                }
-            }
-        } else if (KaXmlIsElement(node, "CombinationSlot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
-                InventoryObject* object = make(child);
-                if (!object)
-                    continue;
-                // A combination slot holds one object: a second load of
-                // the same element adds its objects like new ones.
-                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty())
-                    object->setSlot(combinationSlots[combination]);
-                else
-                    putBack(object);
-                settle(object);
-            }
-            updateCombinationZone();
-        } else if (KaXmlIsElement(node, "Page")) {
-            unsigned int slot = 0;
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++slot) {
-                if (!KaXmlIsElement(child, "Slot"))
-                    continue;
-                for (const TiXmlNode* saved = child->FirstChild(); saved; saved = saved->NextSibling()) {
-                    InventoryObject* object = make(saved);
-                    if (!object)
-                        continue;
-                    if (page < pages.size() && slot < pages[page].size())
-                        object->setSlot(pages[page][slot]);
-                    else
-                        putBack(object);
-                    settle(object);
-                }
-            }
-            ++page;
-        }
-    }
+    if (element)
+        loadObjects(*element);
 }
-
-
-void Inventory::loadScripts()
-{
-    scripts.attachToContext(m_context.warpScript().context());
-    scripts.load("Inventory/InventoryScripts.lua");
-    scripts.execute();
-}
-

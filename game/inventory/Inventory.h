@@ -67,9 +67,6 @@ public:
     void saveState(TiXmlNode* parent);
     // Adds the objects of a saved element to what the page holds.
     void loadState(const TiXmlElement* element);
-    // Runs "Inventory/InventoryScripts.lua" once in the game's script
-    // state; nothing outside a game.
-    void loadScripts();
 
     // A recipe of "Inventory/Objects/Combinations.xml": the effective ids
     // it takes, what each ingredient becomes (empty: consumed) and the ids
