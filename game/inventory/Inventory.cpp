@@ -9,7 +9,6 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
