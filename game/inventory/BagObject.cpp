@@ -6,14 +6,13 @@
 
 #include <tinyxml.h>
 
-#include "FirstAidKit.h"
+#include "BagPage.h"
 #include "FirstAidKitObject.h"
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
-#include "base/MenuPage.h"
 #include "core/KaVariant.h"
 #include "foundation/KaPath.h"
 #include "ui/KaInputMgr.h"
@@ -42,7 +41,7 @@ float perAxis(float value, float extent, float kept)
 } // namespace
 
 template <class Self, class Slot>
-BagObject<Self, Slot>::BagObject() : slot(nullptr), dragging(false)
+BagObject<Self, Slot>::BagObject() : slot(nullptr), dragging(false), usedUp(false)
 {
 }
 
@@ -390,4 +389,4 @@ bool BagSlot<Self, Object, Owner>::onLayoutClicked()
 template class BagObject<InventoryObject, InventorySlot>;
 template class BagSlot<InventorySlot, InventoryObject, MenuPage>;
 template class BagObject<FirstAidKitObject, FirstAidKitSlot>;
-template class BagSlot<FirstAidKitSlot, FirstAidKitObject, FirstAidKit>;
+template class BagSlot<FirstAidKitSlot, FirstAidKitObject, BagPage<FirstAidKitObject, FirstAidKitSlot>>;

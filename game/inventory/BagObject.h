@@ -21,6 +21,9 @@
 class TiXmlElement;
 class TiXmlNode;
 
+template <class Object, class Slot>
+class BagPage;
+
 template <class Self, class Slot>
 class BagObject : public KaButtonLayout
 {
@@ -66,6 +69,10 @@ public:
     Slot* slot;
     bool dragging;
     KaVector2s32 pressPosition;
+    // Used up by a recipe that leaves it in its slot, counted, until the
+    // end of the frame (the first-aid kit's): queued for deletion already,
+    // its page neither removes nor deletes it again.
+    bool usedUp;
 
 protected:
     BagObject();

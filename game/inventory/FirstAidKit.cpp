@@ -8,10 +8,11 @@
 
 #include "FirstAidKitObject.h"
 #include "FirstAidKitSlot.h"
+#include "Inventory.h"
 #include "base/GuiLookup.h"
+#include "core/KaVariant.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -41,17 +42,16 @@ const MenuPageTraits kTraits = {"firstAidKit",
                                 true,
                                 true};
 
+// One list of page slots, a text line that rests, drops that go on past
+// the zone.
+const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", "medicines", "FirstAidKit/FirstAidKitScripts.lua",
+                                  true,          true,       false};
+
 } // namespace
 
 FirstAidKit::FirstAidKit(GameContext& context)
-    : MenuPage(context, kTraits), health(20), selectedObject(nullptr), stackSlot(nullptr), avatarSlot(nullptr),
-      inventory(nullptr), goodHealthCare(true), malaise(false)
+    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false)
 {
-    connectVoiceLines(notify);
-    // The end of a voice line brings back the selection's text, not only
-    // the resting one.
-    notify.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    notify.onLineFinished.add(this, &FirstAidKit::onNotifyFinished, 0.0f);
 }
 
 FirstAidKit::~FirstAidKit()
@@ -60,212 +60,23 @@ FirstAidKit::~FirstAidKit()
     updateAvatar = nullptr;
     addToPosology = nullptr;
     showMenuParticles = nullptr;
-    notify.onLineFinished.remove(this, &FirstAidKit::onNotifyFinished);
-    disconnectVoiceLines();
-    unload();
-}
-
-FirstAidKitSlot* FirstAidKit::makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&))
-{
-    FirstAidKitSlot* slot = new FirstAidKitSlot(this, button);
-    slot->onClicked.add(this, handler, 0.0f);
-    return slot;
+    close();
 }
 
 void FirstAidKit::Load()
 {
     loadGui();
-    selectedObject = nullptr;
+    selected = nullptr;
     catalogue.Clear();
     if (!KaXmlLoadFile(catalogue, "FirstAidKit/Objects/Objects.xml", kLoadTag))
         catalogue.Clear();
     if (KaSpriteLayout* mark = guiSprite(gui, "selectionSprite"))
         mark->setVisible(false);
-    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
-        stackSlot = makeSlot(button, &FirstAidKit::onStack);
-    const Binding<FirstAidKit> bindings[] = {
-        {"combinationZone", &FirstAidKit::onCombinationZone, false},
-        {"combinationCancel", &FirstAidKit::onCombinationCancel, false},
-        {"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false},
-        {"exit", &FirstAidKit::onExit, true},
-    };
-    bindButtons(this, bindings);
-    for (int n = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", n)); ++n)
-        combinationSlots.pushBack(makeSlot(button, &FirstAidKit::onCombinationSlot));
-    for (int j = 0; gui.layout(numberedName("page", j)); ++j)
-        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
-            pageSlots.pushBack(makeSlot(button, &FirstAidKit::onSlot));
+    loadSlots();
+    const Binding<FirstAidKit> test[] = {{"combinationTestFinished", &FirstAidKit::onCombinationTestFinished, false}};
+    bindButtons(this, test);
     recipes = readRecipes("FirstAidKit/Objects/medocs.xml", kLoadTag);
-    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
-        avatarSlot = makeSlot(button, &FirstAidKit::onAvatarSlot);
-    script.attachToContext(m_context.warpScript().context());
-    resetVoiceLines();
-    setVisible(false);
-}
-
-void FirstAidKit::unload()
-{
-    leave();
-    if (gui.loaded) {
-        // The mark may lie on a medicine about to go.
-        selectObject(nullptr);
-        KaArray<FirstAidKitSlot*> slots;
-        if (stackSlot)
-            slots.pushBack(stackSlot);
-        for (FirstAidKitSlot* slot : combinationSlots)
-            slots.pushBack(slot);
-        for (FirstAidKitSlot* slot : pageSlots)
-            slots.pushBack(slot);
-        if (avatarSlot)
-            slots.pushBack(avatarSlot);
-        for (FirstAidKitSlot* slot : slots) {
-            // Each medicine leaves its slot as it goes; a used-up one is
-            // already queued and only leaves.
-            while (!slot->objects.isEmpty()) {
-                FirstAidKitObject* object = slot->objects[0];
-                if (object->usedUp)
-                    object->setSlot(nullptr);
-                else
-                    delete object;
-            }
-            delete slot;
-        }
-        combinationSlots.clear();
-        pageSlots.clear();
-        stackSlot = nullptr;
-        avatarSlot = nullptr;
-        selectedObject = nullptr;
-    }
-    unloadGui();
-}
-
-void FirstAidKit::enter()
-{
-    MenuPage::enter();
-    if (!gui.loaded)
-        return;
-    if (selectedObject)
-        selectObject(selectedObject);
-    // The page opens on the resting text, the mark left on the selection.
-    showRestingText();
-    updateCombinationZone();
-}
-
-void FirstAidKit::leave()
-{
-    if (!visible())
-        return;
-    resetObjects();
-    MenuPage::leave();
-}
-
-void FirstAidKit::resetObjects()
-{
-    if (!gui.loaded)
-        return;
-    // Slot by slot, in the order of kitObjects.
-    if (stackSlot)
-        stackSlot->resetObjects();
-    for (FirstAidKitSlot* slot : combinationSlots)
-        slot->resetObjects();
-    for (FirstAidKitSlot* slot : pageSlots)
-        slot->resetObjects();
-}
-
-KaArray<FirstAidKitObject*> FirstAidKit::kitObjects() const
-{
-    KaArray<FirstAidKitObject*> objects;
-    const auto add = [&objects](const FirstAidKitSlot* slot) {
-        for (FirstAidKitObject* object : slot->objects)
-            objects.pushBack(object);
-    };
-    if (stackSlot)
-        add(stackSlot);
-    for (const FirstAidKitSlot* slot : combinationSlots)
-        add(slot);
-    for (const FirstAidKitSlot* slot : pageSlots)
-        add(slot);
-    return objects;
-}
-
-bool FirstAidKit::addObject(const KaString& id, const KaString& contentId)
-{
-    FirstAidKitObject* object = new FirstAidKitObject;
-    object->load(id);
-    if (!contentId.isEmpty())
-        object->setContent(contentId);
-    return addObjectToSlots(object);
-}
-
-void FirstAidKit::putBack(FirstAidKitObject* object)
-{
-    if (stackSlot)
-        object->setSlot(stackSlot);
-    else
-        placeObject(object);
-}
-
-bool FirstAidKit::addObjectToSlots(FirstAidKitObject* object)
-{
-    putBack(object);
-    return settle(object);
-}
-
-bool FirstAidKit::settle(FirstAidKitObject* object)
-{
-    if (!object->slot) {
-        // Out of every slot it could not be seen, counted or saved.
-        KaLog("[FirstAidKit] no slot for the medicine \"%s\": it is not added\n", object->effectiveId().c_str());
-        delete object;
-        return false;
-    }
-    object->onPressed.add(this, &FirstAidKit::onObjectClicked, 0.0f);
-    object->onReleased.add(this, &FirstAidKit::onObjectDropped, 0.0f);
-    return true;
-}
-
-void FirstAidKit::placeObject(FirstAidKitObject* object)
-{
-    const KaString id = object->effectiveId();
-    FirstAidKitSlot* empty = nullptr;
-    for (FirstAidKitSlot* slot : pageSlots) {
-        for (FirstAidKitObject* held : slot->objects)
-            if (held->effectiveId() == id) {
-                object->setSlot(slot);
-                return;
-            }
-        if (!empty && slot->objects.isEmpty())
-            empty = slot;
-    }
-    if (empty)
-        object->setSlot(empty);
-}
-
-void FirstAidKit::removeObject(const KaString& name)
-{
-    for (FirstAidKitObject* object : kitObjects()) {
-        if (object->usedUp || !(object->effectiveId() == name))
-            continue;
-        if (object == selectedObject)
-            selectObject(nullptr);
-        object->setSlot(nullptr);
-        // A dragged medicine lies under the main window.
-        if (KaI3DObject2* holder = object->parent())
-            holder->removeChild(object);
-        // Its own release may be running: deleted after the dispatch.
-        object->deleteLater();
-        updateCombinationZone();
-        return;
-    }
-}
-
-int32_t FirstAidKit::objectCount(const KaString& name) const
-{
-    int32_t count = 0;
-    for (const FirstAidKitObject* object : kitObjects())
-        if (object->effectiveId() == name)
-            ++count;
-    return count;
+    endLoad();
 }
 
 KaString FirstAidKit::objectName(const KaString& id)
@@ -273,97 +84,14 @@ KaString FirstAidKit::objectName(const KaString& id)
     return Inventory::catalogueText(catalogue, id, "name", "Inventory::objectName");
 }
 
-void FirstAidKit::showText(const KaString& text)
+KaString FirstAidKit::selectionText(const KaString& id)
 {
-    if (!gui.loaded)
-        return;
-    if (KaITextLayout* layout = gui.textLayout("text"))
-        layout->setText(text);
+    return inventory ? inventory->selectionText(id) : KaString("<br/>");
 }
 
-void FirstAidKit::showSelectionText()
+bool FirstAidKit::onObjectPressed(FirstAidKitObject& object)
 {
-    const KaString id = selectedObject->effectiveId();
-    KaString text;
-    if (inventory) {
-        text = inventory->objectName(id);
-        text.append("<br/>");
-        text.append(inventory->objectDescription(id));
-    } else {
-        text = "<br/>";
-    }
-    showText(formatText(text));
-}
-
-void FirstAidKit::selectObject(FirstAidKitObject* object)
-{
-    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
-    if (mark)
-        if (KaI3DObject2* holder = mark->parent())
-            holder->removeChild(mark);
-    selectedObject = object;
-    if (object) {
-        if (mark) {
-            object->addChild(mark);
-            mark->setVisible(object->worldVisible());
-        }
-        showSelectionText();
-    } else {
-        if (mark)
-            mark->setVisible(false);
-        showRestingText();
-    }
-}
-
-bool FirstAidKit::onNotifyFinished(KaString)
-{
-    if (selectedObject)
-        showSelectionText();
-    else
-        showRestingText();
-    return false;
-}
-
-KaArray<Highlight> FirstAidKit::tutorialParticlePlaces(const KaString& names)
-{
-    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
-    if (!gui.loaded || !visible())
-        return places;
-    const KaArray<KaString> list = names.split("+");
-    const KaVector3f32 extent = size();
-    for (unsigned int i = 0; i < pageSlots.size(); ++i)
-        for (FirstAidKitObject* object : pageSlots[i]->objects) {
-            if (!list.find(object->effectiveId()))
-                continue;
-            KaString name;
-            name.format("objectPart%u", i);
-            const KaVector3f32 at = object->worldPosition();
-            places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
-        }
-    return places;
-}
-
-void FirstAidKit::showTutorialParticles(const KaString& names)
-{
-    startHighlights(particles, tutorialParticlePlaces(names));
-}
-
-void FirstAidKit::drawText(const KaString& ids, const KaString& voice)
-{
-    if (!visible())
-        return;
-    notify.push(formatText(joinTexts(ids)), voice, false, false, KaString());
-}
-
-bool FirstAidKit::inZone(const FirstAidKitObject* object) const
-{
-    return object->slot && combinationSlots.find(object->slot);
-}
-
-void FirstAidKit::moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to)
-{
-    while (!from->objects.isEmpty())
-        from->objects[0]->setSlot(to);
+    return onObjectClicked(object);
 }
 
 bool FirstAidKit::onObjectClicked(FirstAidKitObject& object)
@@ -372,72 +100,33 @@ bool FirstAidKit::onObjectClicked(FirstAidKitObject& object)
     return false;
 }
 
-bool FirstAidKit::onObjectDropped(FirstAidKitObject& object)
+bool FirstAidKit::dropOnPageSlot(FirstAidKitObject& object, const KaVector2s32& at)
 {
-    // Taken out of the kit by a script its press ran: nothing to route.
-    if (!object.slot || !gui.loaded)
-        return false;
-    const KaVector2s32 at = KaInputMgr::instance()->position(0);
-    if (stackSlot && stackSlot->isMouseIn(at))
-        object.setSlot(stackSlot);
-    KaLayout* zone = guiNode(gui, "combinationZone");
-    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
-        addToFreeCombinationSlot(&object);
-    for (FirstAidKitSlot* slot : combinationSlots)
-        if (slot->isMouseIn(at))
-            addToCombinationSlot(slot, &object);
-    for (FirstAidKitSlot* slot : pageSlots) {
+    const KaArray<FirstAidKitSlot*> slots = pageSlots();
+    for (FirstAidKitSlot* slot : slots) {
         if (!slot->isMouseIn(at))
             continue;
         if (slot->objects.isEmpty()) {
-            moveAll(object.slot, slot);
+            moveStack(object.slot, slot);
             break;
         }
+        // Only its own kind, last in the slot, takes it.
         if (slot->objects[slot->objects.size() - 1]->effectiveId() == object.effectiveId()) {
             object.setSlot(slot);
             break;
         }
     }
-    if (avatarSlot && avatarSlot->isMouseIn(at))
-        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(object.effectiveId()));
-    updateCombinationZone();
     return false;
 }
 
 bool FirstAidKit::onSlot(FirstAidKitSlot& slot)
 {
-    if (!selectedObject || inZone(selectedObject))
+    if (!selected || inZone(selected))
         return false;
-    if (selectedObject->slot == &slot)
+    if (selected->slot == &slot)
         return false;
-    moveAll(selectedObject->slot, &slot);
+    moveStack(selected->slot, &slot);
     updateCombinationZone();
-    return false;
-}
-
-bool FirstAidKit::onStack(FirstAidKitSlot&)
-{
-    tutorialEvent("Stack");
-    if (selectedObject && stackSlot) {
-        selectedObject->setSlot(stackSlot);
-        updateCombinationZone();
-    }
-    return false;
-}
-
-bool FirstAidKit::onAvatarSlot(FirstAidKitSlot&)
-{
-    tutorialEvent("AvatarSlot");
-    if (selectedObject)
-        m_context.warpScript().execute("OnObjectDroppedOnAvatar", KaVariant(selectedObject->effectiveId()));
-    return false;
-}
-
-bool FirstAidKit::onCombinationSlot(FirstAidKitSlot& slot)
-{
-    tutorialEvent("CombinationSlot");
-    if (selectedObject)
-        addToCombinationSlot(&slot, selectedObject);
     return false;
 }
 
@@ -471,28 +160,20 @@ KaArray<FirstAidKit::Fit> FirstAidKit::fitRecipes() const
     return fits;
 }
 
-void FirstAidKit::addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object)
+bool FirstAidKit::addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object)
 {
     if (!slot->objects.isEmpty())
-        return;
+        return false;
     const KaString id = object->effectiveId();
     bool accepted = false;
     for (const Fit& fit : fitRecipes())
         for (unsigned int c = 0; c < fit.cells.size() && !accepted; ++c)
             accepted = !fit.cells[c] && matchesName(id, fit.recipe->names[c]);
     if (!accepted)
-        return;
+        return false;
     object->setSlot(slot);
     updateCombinationZone();
-}
-
-void FirstAidKit::addToFreeCombinationSlot(FirstAidKitObject* object)
-{
-    for (FirstAidKitSlot* slot : combinationSlots)
-        if (slot->objects.isEmpty()) {
-            addToCombinationSlot(slot, object);
-            return;
-        }
+    return true;
 }
 
 void FirstAidKit::updateCombinationZone()
@@ -543,34 +224,11 @@ bool FirstAidKit::matchesName(const KaString& effectiveId, const KaString& name)
     return std::string(effectiveId.c_str(), effectiveId.size()).find(wanted) != std::string::npos;
 }
 
-bool FirstAidKit::onExit()
-{
-    tutorialEvent("Exit");
-    leave();
-    return false;
-}
-
-bool FirstAidKit::onCombinationZone()
-{
-    tutorialEvent("CombinationZone");
-    if (selectedObject)
-        addToFreeCombinationSlot(selectedObject);
-    return false;
-}
-
 bool FirstAidKit::onCombinationCancel()
 {
     tutorialEvent("CombinationCancel");
     KaLog("[FirstAidKit] onCombinationCancel\n");
-    for (FirstAidKitSlot* slot : combinationSlots)
-        while (!slot->objects.isEmpty()) {
-            FirstAidKitObject* object = slot->objects[0];
-            putBack(object);
-            // Nowhere to go: it stays in the zone rather than loop.
-            if (object->slot == slot)
-                break;
-        }
-    updateCombinationZone();
+    emptyCombinationZone();
     return false;
 }
 
@@ -609,7 +267,7 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
     if (addToPosology && addToPosology(recipe) && showMenuParticles)
         showMenuParticles("posologyButton");
     for (FirstAidKitObject* object : cells) {
-        if (object == selectedObject)
+        if (object == selected)
             selectObject(nullptr);
         // It stays in its slot, counted, until the end of the frame.
         object->usedUp = true;
@@ -622,22 +280,10 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
     const KaString key = combinationKey(recipe.names);
     KaLog("[FirstAidKit] testCombinationFinished - effect: %d\n", recipe.value);
     setHealth(healthPlus(recipe.value), false);
-    KaLuaContext* state = script.context();
+    KaLuaContext* state = script().context();
     if (state && state->luaState())
-        script.execute("OnFirstAidKitCombinationFinished", KaVariant(key));
+        script().execute("OnFirstAidKitCombinationFinished", KaVariant(key));
 }
-
-namespace {
-
-TiXmlElement* savedSlot(const char* name, const FirstAidKitSlot* slot)
-{
-    TiXmlElement* element = new TiXmlElement(name);
-    for (const FirstAidKitObject* object : slot->objects)
-        object->saveState(element);
-    return element;
-}
-
-} // namespace
 
 void FirstAidKit::saveState(TiXmlNode* parent)
 {
@@ -645,12 +291,7 @@ void FirstAidKit::saveState(TiXmlNode* parent)
     root->SetAttribute("HP", health);
     root->SetAttribute("GoodHealthCare", goodHealthCare ? 1 : 0);
     root->SetAttribute("Malaise", malaise ? 1 : 0);
-    if (stackSlot)
-        root->LinkEndChild(savedSlot("Stack", stackSlot));
-    for (const FirstAidKitSlot* slot : combinationSlots)
-        root->LinkEndChild(savedSlot("CombinationSlot", slot));
-    for (const FirstAidKitSlot* slot : pageSlots)
-        root->LinkEndChild(savedSlot("Slot", slot));
+    saveObjects(root);
     parent->LinkEndChild(root);
 }
 
@@ -664,68 +305,9 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     goodHealthCare = !(readDecimalAttribute(*element, "GoodHealthCare", flag) && flag == 0);
     flag = 0;
     malaise = readDecimalAttribute(*element, "Malaise", flag) && flag == 1;
-
-    unsigned int made = 0;
-    // A new medicine read from an "Object" element; null past the limit.
-    const auto make = [&](const TiXmlNode* node) -> FirstAidKitObject* {
-        if (!KaXmlIsElement(node, "Object"))
-            return nullptr;
-        if (made == maxLoadedObjects)
-            KaLog("[FirstAidKit] - loadState: more than %u medicines, the rest is skipped\n", maxLoadedObjects);
-        if (made++ >= maxLoadedObjects)
-            return nullptr;
-        FirstAidKitObject* object = new FirstAidKitObject;
-        object->loadState(node->ToElement());
-        return object;
-    };
-    // Counts every node met inside the CombinationSlot elements.
-    unsigned int combination = 0;
-    unsigned int page = 0;
-    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (KaXmlIsElement(node, "Stack")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
-                if (FirstAidKitObject* object = make(child))
-                    addObjectToSlots(object);
-        } else if (KaXmlIsElement(node, "CombinationSlot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
-                FirstAidKitObject* object = make(child);
-                if (!object)
-                    continue;
-                // One medicine per combination slot: a second load of the
-                // same element adds its medicines like new ones.
-                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty()) {
-                    object->setSlot(combinationSlots[combination]);
-                    settle(object);
-                } else {
-                    addObjectToSlots(object);
-                }
-            }
-            updateCombinationZone();
-        } else if (KaXmlIsElement(node, "Slot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-                FirstAidKitObject* object = make(child);
-                if (!object)
-                    continue;
-                if (page < pageSlots.size()) {
-                    object->setSlot(pageSlots[page]);
-                    settle(object);
-                } else {
-                    addObjectToSlots(object);
-                }
-            }
-            ++page;
-        }
-    }
+    loadObjects(*element);
     setHealth(health, false);
 }
-
-void FirstAidKit::loadScripts()
-{
-    script.attachToContext(m_context.warpScript().context());
-    script.load("FirstAidKit/FirstAidKitScripts.lua");
-    script.execute();
-}
-
 
 void FirstAidKit::setHealth(int32_t points, bool keep)
 {

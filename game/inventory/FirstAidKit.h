@@ -4,31 +4,24 @@
 // "FirstAidKit", and its scripts ("FirstAidKit/FirstAidKitScripts.lua")
 // run in the game's script state once per game.
 //
-// The medicines lie in a stack slot and in one flat list of page slots,
-// are selected by a press, dragged and dropped, and are mixed in the
-// combination zone. The texts of a selected medicine come from the
-// inventory's catalogue; the kit's own catalogue names new medicines only.
+// The medicines lie in a stack slot and in the page slots, whose pages
+// are never turned: they form one list. A press selects a medicine, a drop
+// on a page slot joins only its own kind, and the combination zone mixes
+// medicines by recipe names only when its test button is pressed. The
+// texts of a selected medicine come from the inventory's catalogue; the
+// kit's own catalogue names new medicines only.
 //
 #include <cstdint>
 #include <functional>
 
-#include <tinyxml.h>
-
-#include "base/GameContext.h"
-#include "base/MenuPage.h"
-#include "core/KaLua.h"
-#include "foundation/KaArray.h"
-#include "foundation/KaString.h"
+#include "BagPage.h"
 #include "Combination.h"
-#include "Inventory.h"
 
 class FirstAidKitObject;
 class FirstAidKitSlot;
+class Inventory;
 
-class TiXmlElement;
-class TiXmlNode;
-
-class FirstAidKit : public MenuPage
+class FirstAidKit : public BagPage<FirstAidKitObject, FirstAidKitSlot>
 {
 public:
     explicit FirstAidKit(GameContext& context);
@@ -38,42 +31,25 @@ public:
     // buttons bound, its slots made, its catalogue and recipes read and its
     // script bound to the game's script state.
     void Load();
-    // Shown on the resting text, the selection kept; the panorama stops.
-    void enter();
-    // Only while shown: drags end, the page hides, the panorama's flag
-    // comes back as enter found it.
-    void leave();
 
     // Buttons: the tutorial event, then the button's work.
-    bool onExit();
-    bool onCombinationZone();
-    bool onCombinationCancel();
+    bool onCombinationCancel() override;
     bool onCombinationTestFinished();
     // The zone's medicines against the recipes: the first complete one
     // that neither is of no use at full health nor would kill is applied;
     // the others speak their line. Nothing complete: nothing.
     void testCombinationFinished();
-    bool onStack(FirstAidKitSlot& slot);
-    bool onSlot(FirstAidKitSlot& slot);
-    bool onAvatarSlot(FirstAidKitSlot& slot);
-    bool onCombinationSlot(FirstAidKitSlot& slot);
+    // A click moves the selection's whole group there, unless the
+    // selection lies in the zone.
+    bool onSlot(FirstAidKitSlot& slot) override;
     // A press on a medicine lying in a slot selects it.
     bool onObjectClicked(FirstAidKitObject& object);
-    // The release of a medicine, already back in its slot, routed by the
-    // pointer's place.
-    bool onObjectDropped(FirstAidKitObject& object);
-    // A voice line ended: the selection's text, else the resting text.
-    bool onNotifyFinished(KaString name);
 
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
     // Adds the saved medicines (at most maxLoadedObjects, the rest logged
     // and skipped) and restores the health and its flags.
     void loadState(const TiXmlElement* element);
-    static const unsigned int maxLoadedObjects = 1000;
-    // Runs "FirstAidKit/FirstAidKitScripts.lua" once in the game's script
-    // state; nothing outside a game.
-    void loadScripts();
 
     // A medicine fits a recipe's name when the name, every "*" taken out,
     // stands anywhere in its effective id; an empty id fits none.
@@ -82,39 +58,10 @@ public:
     // read (logged with the tag) or has no "combinations".
     static KaArray<Combination> readRecipes(const KaString& path, const char* tag);
 
-    // Adds a medicine of the catalogue; its content id is empty for none.
-    // False (logged, the medicine dropped) when no slot can take it.
-    bool addObject(const KaString& id, const KaString& contentId);
-    // Into the stack slot, else its place among the page slots, with the
-    // page's press and release handlers. False when it found no slot: it
-    // is then logged and deleted.
-    bool addObjectToSlots(FirstAidKitObject* object);
-    // The first page slot holding its effective id, else the first empty
-    // one; nothing moves when every page slot holds other ids.
-    void placeObject(FirstAidKitObject* object);
-    // The first medicine of that effective id (stack slot, combination
-    // slots, page slots) leaves the kit; it is deleted at the end of the
-    // frame, since a script its own release runs may ask for it. Medicines
-    // already used up are skipped.
-    void removeObject(const KaString& name);
-    // Medicines of that effective id, wherever they lie; those used up in
-    // this frame still count.
-    int32_t objectCount(const KaString& name) const;
     // The kit catalogue's name of an id; empty when none.
     KaString objectName(const KaString& id);
-    // Null selects nothing.
-    void selectObject(FirstAidKitObject* object);
-    // Every medicine back into its slot, drags ended.
-    void resetObjects();
-    // The localised texts of the ids ("+" list) as one voice line.
-    void drawText(const KaString& ids, const KaString& voice);
-    // The page's highlights, and one "objectPart" i on every medicine of
-    // the list's ids lying in page slot i.
-    void showTutorialParticles(const KaString& names);
-    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
-    // The game is left: the page is left, every medicine and slot goes,
-    // then the GUI.
-    void unload();
+    // The inventory catalogue's texts; only a line break without it.
+    KaString selectionText(const KaString& id) override;
 
     // Health: the points clamped to 0..20; at 10 or below the good care is
     // lost, unless a sickness runs and the keep flag is set. The portrait
@@ -129,11 +76,9 @@ public:
 
     // The zone. A medicine enters that empty combination slot when a
     // recipe can still take it beside what the zone holds.
-    void addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object);
-    // The first empty combination slot, if any.
-    void addToFreeCombinationSlot(FirstAidKitObject* object);
+    bool addToCombinationSlot(FirstAidKitSlot* slot, FirstAidKitObject* object) override;
     // The zone's look from what its slots hold.
-    void updateCombinationZone();
+    void updateCombinationZone() override;
     // The recipes that can still hold every medicine of the zone, each in
     // a cell of its own, with those cells (null: empty), in recipe order.
     // First come, first served: no backtracking.
@@ -143,27 +88,18 @@ public:
         KaArray<FirstAidKitObject*> cells;
     };
     KaArray<Fit> fitRecipes() const;
-    // Every medicine of the kit: stack slot, combination slots, page slots.
-    KaArray<FirstAidKitObject*> kitObjects() const;
 
-    // The page's voice lines, shown in its "text".
-    PuzzleNotify notify;
-    KaLuaScript script;
+    // The kit's own names for what both bag pages hold: its medicines, the
+    // selected one, its voice lines and its script.
+    KaArray<FirstAidKitObject*> kitObjects() const { return bagObjects(); }
+    FirstAidKitObject* selectedObject() const { return selected; }
+    PuzzleNotify& notify() { return voiceLines; }
+    KaLuaScript& script() { return scripts; }
+
     // Health points, 0 to 20; the menu bar's portrait shows 20 minus them.
     int32_t health;
-    FirstAidKitObject* selectedObject;
-    // "FirstAidKit/Objects/Objects.xml", read by Load.
-    TiXmlDocument catalogue;
-    // Owned slots; null when the GUI has no such button.
-    FirstAidKitSlot* stackSlot;
-    // In the order of their numbers; a medicine pressed in one of them is
-    // selected but not dragged.
-    KaArray<FirstAidKitSlot*> combinationSlots;
-    // Every page's slots in one list, page 0's first.
-    KaArray<FirstAidKitSlot*> pageSlots;
     // "FirstAidKit/Objects/medocs.xml", read again by every Load.
     KaArray<Combination> recipes;
-    FirstAidKitSlot* avatarSlot;
     // Set by the menu bar: its catalogue gives the selection's texts.
     Inventory* inventory;
     // Lost when the health falls to 10 or below; only a saved game gives
@@ -179,19 +115,7 @@ public:
     std::function<void(const KaString&)> showMenuParticles;
 
 private:
-    FirstAidKit(const FirstAidKit&) = delete;
-    FirstAidKit& operator=(const FirstAidKit&) = delete;
-
-    FirstAidKitSlot* makeSlot(KaButtonLayout* button, bool (FirstAidKit::*handler)(FirstAidKitSlot&));
-    // Into the stack slot, else its place among the page slots.
-    void putBack(FirstAidKitObject* object);
-    // Every medicine of the slot, first remaining one first, into the target.
-    static void moveAll(FirstAidKitSlot* from, FirstAidKitSlot* to);
-    // A medicine just put somewhere gets the page's handlers; one that
-    // found no slot is logged and deleted (false).
-    bool settle(FirstAidKitObject* object);
+    bool onObjectPressed(FirstAidKitObject& object) override;
+    bool dropOnPageSlot(FirstAidKitObject& object, const KaVector2s32& at) override;
     void applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells);
-    bool inZone(const FirstAidKitObject* object) const;
-    void showText(const KaString& text);
-    void showSelectionText();
 };

@@ -1,6 +1,6 @@
 #include "FirstAidKitObject.h"
 
-#include "FirstAidKit.h"
+#include "BagPage.h"
 #include "FirstAidKitSlot.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
@@ -9,7 +9,7 @@
 const char* const FirstAidKitObject::guiPath = "FirstAidKit/FirstAidKitObject.lua";
 const char* const FirstAidKitObject::pictureFolder = "FirstAidKit/Objects/";
 
-FirstAidKitObject::FirstAidKitObject() : usedUp(false) {}
+FirstAidKitObject::FirstAidKitObject() = default;
 
 FirstAidKitObject::~FirstAidKitObject()
 {
@@ -20,7 +20,7 @@ bool FirstAidKitObject::handlesPress()
 {
     if (!slot)
         return false;
-    FirstAidKit* page = slot->owner;
+    BagPage<FirstAidKitObject, FirstAidKitSlot>* page = slot->owner;
     const KaVector2s32 at = KaInputMgr::instance()->position(0);
     // In a combination slot the medicine is selected, never dragged: its
     // press handler stays and no move or release follows.

@@ -18,9 +18,4 @@ public:
 
     // The two tests made on the owning page before a press goes on.
     bool handlesPress();
-
-    // Used up by an applied recipe: queued for deletion at the end of the
-    // frame, it still lies in its combination slot until then, and the
-    // kit neither removes nor deletes it again.
-    bool usedUp;
 };

@@ -2,10 +2,9 @@
 // A slot of the first-aid kit page.
 #include "BagObject.h"
 
-class FirstAidKit;
 class FirstAidKitObject;
 
-class FirstAidKitSlot : public BagSlot<FirstAidKitSlot, FirstAidKitObject, FirstAidKit>
+class FirstAidKitSlot : public BagSlot<FirstAidKitSlot, FirstAidKitObject, BagPage<FirstAidKitObject, FirstAidKitSlot>>
 {
 public:
     using BagSlot::BagSlot;

@@ -7,11 +7,8 @@
 #include "InventoryObject.h"
 #include "InventorySlot.h"
 #include "base/GuiLookup.h"
-#include "core/KaVariant.h"
-#include "core/KaXml.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -36,43 +33,25 @@ const MenuPageTraits kTraits = {"inventory",
                                 true,
                                 true};
 
+// Pages of their own, a text line emptied with the selection, a zone that
+// ends the drops it takes.
+const BagPageTraits kBagTraits = {"Inventory", "object", "objects", "Inventory/InventoryScripts.lua",
+                                  false,       false,    true};
+
 // Two presses on the selection closer than this, in microseconds, close
 // the menu bar.
 const double kDoubleClick = 300000.0;
 
-void saveSlot(const InventorySlot* slot, TiXmlElement* element)
-{
-    for (unsigned int i = 0; i < slot->objects.size(); ++i)
-        slot->objects[i]->saveState(element);
-}
-
 } // namespace
 
-Inventory::Inventory(GameContext& context)
-    : MenuPage(context, kTraits), currentPage(0), selected(nullptr), stackSlot(nullptr), avatarSlot(nullptr)
-{
-    connectVoiceLines(voiceLines);
-    // The end of a voice line brings back the selection's text, not only
-    // the resting one.
-    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    voiceLines.onLineFinished.add(this, &Inventory::onNotifyFinished, 0.0f);
-}
+Inventory::Inventory(GameContext& context) : BagPage(context, kTraits, kBagTraits), currentPage(0) {}
 
 Inventory::~Inventory()
 {
     // Their owners may be gone already.
     closeMenuBar = nullptr;
     showCurrentObject = nullptr;
-    voiceLines.onLineFinished.remove(this, &Inventory::onNotifyFinished);
-    disconnectVoiceLines();
-    unload();
-}
-
-InventorySlot* Inventory::makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&))
-{
-    InventorySlot* slot = new InventorySlot(this, button);
-    slot->onClicked.add(this, handler, 0.0f);
-    return slot;
+    close();
 }
 
 void Inventory::Load()
@@ -91,109 +70,15 @@ void Inventory::Load()
         mark->setVisible(false);
     const Binding<Inventory> sorting[] = {{"auto", &Inventory::onAuto, false}};
     bindButtons(this, sorting);
-    if (KaButtonLayout* button = gui.buttonLayout("stackSlot"))
-        stackSlot = makeSlot(button, &Inventory::onStack);
-    const Binding<Inventory> zone[] = {{"combinationZone", &Inventory::onCombinationZone, false}};
-    bindButtons(this, zone);
-    for (int i = 0; KaButtonLayout* button = gui.buttonLayout(numberedName("combinationSlot", i)); ++i)
-        combinationSlots.pushBack(makeSlot(button, &Inventory::onCombinationSlot));
-    const Binding<Inventory> cancel[] = {{"combinationCancel", &Inventory::onCombinationCancel, false}};
-    bindButtons(this, cancel);
-    for (int j = 0; gui.layout(numberedName("page", j)); ++j) {
-        KaArray<InventorySlot*> slots;
-        for (int i = 0; KaButtonLayout* button = gui.buttonLayout(pageSlotName(j, i)); ++i)
-            slots.pushBack(makeSlot(button, &Inventory::onSlot));
-        pages.pushBack(slots);
-    }
+    loadSlots();
     recipes = readRecipes("Inventory/Objects/Combinations.xml");
-    if (KaButtonLayout* button = gui.buttonLayout("avatar"))
-        avatarSlot = makeSlot(button, &Inventory::onAvatarSlot);
-    const Binding<Inventory> exit[] = {{"exit", &Inventory::onExit, true}};
-    bindButtons(this, exit);
-    scripts.attachToContext(m_context.warpScript().context());
-    resetVoiceLines();
-    setVisible(false);
-}
-
-void Inventory::unload()
-{
-    leave();
-    if (gui.loaded) {
-        // The mark may lie on an object about to go.
-        selectObject(nullptr);
-        KaArray<InventorySlot*> slots;
-        if (stackSlot)
-            slots.pushBack(stackSlot);
-        for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-            slots.pushBack(combinationSlots[i]);
-        for (unsigned int j = 0; j < pages.size(); ++j)
-            for (unsigned int i = 0; i < pages[j].size(); ++i)
-                slots.pushBack(pages[j][i]);
-        if (avatarSlot)
-            slots.pushBack(avatarSlot);
-        for (unsigned int s = 0; s < slots.size(); ++s) {
-            // Each object leaves its slot as it goes.
-            while (!slots[s]->objects.isEmpty())
-                delete slots[s]->objects[0];
-            delete slots[s];
-        }
-        combinationSlots.clear();
-        pages.clear();
-        stackSlot = nullptr;
-        avatarSlot = nullptr;
-        selected = nullptr;
-    }
-    unloadGui();
+    endLoad();
 }
 
 void Inventory::enter()
 {
-    MenuPage::enter();
-    if (!gui.loaded)
-        return;
+    BagPage::enter();
     showPage(currentPage);
-    if (selected)
-        selectObject(selected);
-    updateCombinationZone();
-}
-
-void Inventory::leave()
-{
-    if (!visible())
-        return;
-    resetObjects();
-    MenuPage::leave();
-}
-
-void Inventory::resetObjects()
-{
-    if (!gui.loaded)
-        return;
-    // Slot by slot, in the order of bagObjects.
-    if (stackSlot)
-        stackSlot->resetObjects();
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        combinationSlots[i]->resetObjects();
-    for (unsigned int j = 0; j < pages.size(); ++j)
-        for (unsigned int i = 0; i < pages[j].size(); ++i)
-            pages[j][i]->resetObjects();
-}
-
-KaArray<InventoryObject*> Inventory::bagObjects() const
-{
-    KaArray<InventoryObject*> objects;
-    const auto add = [&objects](const InventorySlot* slot) {
-        for (unsigned int i = 0; i < slot->objects.size(); ++i)
-            objects.pushBack(slot->objects[i]);
-    };
-    if (stackSlot)
-        add(stackSlot);
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        add(combinationSlots[i]);
-    for (unsigned int j = 0; j < pages.size(); ++j)
-        for (unsigned int i = 0; i < pages[j].size(); ++i)
-            add(pages[j][i]);
-    return objects;
 }
 
 void Inventory::showPage(int32_t page)
@@ -210,177 +95,23 @@ void Inventory::showPage(int32_t page)
         selectObject(selected);
 }
 
-void Inventory::showText(const KaString& text)
+KaString Inventory::selectionText(const KaString& id)
 {
-    if (!gui.loaded)
-        return;
-    if (KaITextLayout* layout = gui.textLayout("text"))
-        layout->setText(text);
-}
-
-void Inventory::showSelectionText()
-{
-    const KaString id = selected->effectiveId();
     KaString text = objectName(id);
     text.append("<br/>");
     text.append(objectDescription(id));
-    showText(formatText(text));
+    return text;
 }
 
-void Inventory::selectObject(InventoryObject* object)
+void Inventory::showSelectionPicture(const KaString& path)
 {
     if (showCurrentObject)
-        showCurrentObject(KaString());
-    KaSpriteLayout* mark = gui.loaded ? guiSprite(gui, "selectionSprite") : nullptr;
-    if (mark)
-        if (KaI3DObject2* holder = mark->parent())
-            holder->removeChild(mark);
-    selected = object;
-    if (object) {
-        if (mark) {
-            object->addChild(mark);
-            mark->setVisible(object->worldVisible());
-        }
-        showSelectionText();
-        if (showCurrentObject)
-            showCurrentObject(object->imagePath());
-    } else {
-        if (mark)
-            mark->setVisible(false);
-        showText(KaString());
-    }
-}
-
-bool Inventory::onNotifyFinished(KaString)
-{
-    if (selected)
-        showSelectionText();
-    else
-        showRestingText();
-    return false;
-}
-
-void Inventory::drawText(const KaString& ids, const KaString& voice)
-{
-    if (!visible())
-        return;
-    voiceLines.push(formatText(joinTexts(ids)), voice, false, false, KaString());
+        showCurrentObject(path);
 }
 
 void Inventory::setBasicInventoryText(KaString ids)
 {
     setBasicText(ids);
-}
-
-KaArray<Highlight> Inventory::tutorialParticlePlaces(const KaString& names)
-{
-    KaArray<Highlight> places = MenuPage::tutorialParticlePlaces(names);
-    if (!gui.loaded || !visible())
-        return places;
-    const KaArray<KaString> list = names.split("+");
-    const KaVector3f32 extent = size();
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            const KaArray<InventoryObject*>& objects = pages[j][i]->objects;
-            for (unsigned int k = 0; k < objects.size(); ++k) {
-                if (!list.find(objects[k]->effectiveId()))
-                    continue;
-                KaString name;
-                name.format("objectPart%u", i);
-                const KaVector3f32 at = objects[k]->worldPosition();
-                places.pushBack(Highlight{name, KaVector3f32(at.x + extent.x / 2.0f, extent.y / 2.0f - at.y, 0.0f)});
-            }
-        }
-    }
-    return places;
-}
-
-void Inventory::showTutorialParticles(const KaString& names)
-{
-    startHighlights(particles, tutorialParticlePlaces(names));
-}
-
-bool Inventory::addObject(const KaString& id, const KaString& contentId)
-{
-    InventoryObject* object = new InventoryObject;
-    object->load(id);
-    if (!contentId.isEmpty())
-        object->setContent(contentId);
-    return addObjectToSlots(object);
-}
-
-void Inventory::putBack(InventoryObject* object)
-{
-    if (stackSlot)
-        object->setSlot(stackSlot);
-    else
-        placeObject(object);
-}
-
-bool Inventory::addObjectToSlots(InventoryObject* object)
-{
-    putBack(object);
-    return settle(object);
-}
-
-bool Inventory::settle(InventoryObject* object)
-{
-    if (!object->slot) {
-        // Out of every slot it could not be seen, counted or saved.
-        KaLog("[Inventory] no slot for the object \"%s\": it is not added\n", object->effectiveId().c_str());
-        delete object;
-        return false;
-    }
-    object->onPressed.add(this, &Inventory::onDoubleClickQuit, 0.0f);
-    object->onReleased.add(this, &Inventory::onObjectDropped, 0.0f);
-    return true;
-}
-
-void Inventory::placeObject(InventoryObject* object)
-{
-    const KaString id = object->effectiveId();
-    InventorySlot* empty = nullptr;
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            InventorySlot* slot = pages[j][i];
-            for (unsigned int k = 0; k < slot->objects.size(); ++k) {
-                if (slot->objects[k]->effectiveId() == id) {
-                    object->setSlot(slot);
-                    return;
-                }
-            }
-            if (!empty && slot->objects.isEmpty())
-                empty = slot;
-        }
-    }
-    if (empty)
-        object->setSlot(empty);
-}
-
-void Inventory::release(InventoryObject* object)
-{
-    if (object->slot)
-        object->slot->removeObject(object);
-    object->slot = nullptr;
-    // A dragged object lies under the main window.
-    if (KaI3DObject2* holder = object->parent())
-        holder->removeChild(object);
-    object->deleteLater();
-}
-
-void Inventory::removeObject(const KaString& name)
-{
-    const KaArray<InventoryObject*> objects = bagObjects();
-    for (unsigned int i = 0; i < objects.size(); ++i) {
-        InventoryObject* object = objects[i];
-        if (object->effectiveId() != name)
-            continue;
-        if (object == selected)
-            selectObject(nullptr);
-        release(object);
-        updateCombinationZone();
-        return;
-    }
 }
 
 void Inventory::removeSelectedObject()
@@ -391,16 +122,6 @@ void Inventory::removeSelectedObject()
     selectObject(nullptr);
     release(object);
     updateCombinationZone();
-}
-
-int Inventory::objectCount(const KaString& name) const
-{
-    const KaArray<InventoryObject*> objects = bagObjects();
-    int count = 0;
-    for (unsigned int i = 0; i < objects.size(); ++i)
-        if (objects[i]->effectiveId() == name)
-            ++count;
-    return count;
 }
 
 KaString Inventory::selectedObject() const
@@ -422,18 +143,6 @@ void Inventory::setAvatar(const KaString& name)
     avatar->unload();
     if (!name.isEmpty())
         avatar->load(KaPath(KaString("Inventory/") + name + KaString(".png")));
-}
-
-void Inventory::callScript(const char* function, const KaString& argument)
-{
-    m_context.warpScript().execute(function, KaVariant(argument));
-}
-
-bool Inventory::onExit()
-{
-    tutorialEvent("Exit");
-    leave();
-    return false;
 }
 
 bool Inventory::onAuto()
@@ -470,36 +179,20 @@ bool Inventory::onShowDocument()
     return false;
 }
 
-bool Inventory::onStack(InventorySlot&)
-{
-    tutorialEvent("Stack");
-    if (selected && stackSlot) {
-        selected->setSlot(stackSlot);
-        updateCombinationZone();
-    }
-    return false;
-}
-
 bool Inventory::onSlot(InventorySlot& slot)
 {
     tutorialEvent("Slot");
     if (!selected)
         return false;
-    if (selected->slot && selected->slot != &slot) {
-        const KaArray<InventoryObject*> stack = selected->slot->objects;
-        for (unsigned int i = 0; i < stack.size(); ++i)
-            stack[i]->setSlot(&slot);
-    }
+    if (selected->slot && selected->slot != &slot)
+        moveStack(selected->slot, &slot);
     updateCombinationZone();
     return false;
 }
 
-bool Inventory::onAvatarSlot(InventorySlot&)
+bool Inventory::onObjectPressed(InventoryObject& object)
 {
-    tutorialEvent("AvatarSlot");
-    if (selected)
-        callScript("OnObjectDroppedOnAvatar", selected->effectiveId());
-    return false;
+    return onDoubleClickQuit(object);
 }
 
 bool Inventory::onDoubleClickQuit(InventoryObject& object)
@@ -520,49 +213,24 @@ bool Inventory::onDoubleClickQuit(InventoryObject& object)
     return false;
 }
 
-bool Inventory::inZone(const InventoryObject* object) const
+bool Inventory::dropOnPageSlot(InventoryObject& object, const KaVector2s32& at)
 {
-    return object->slot && combinationSlots.find(object->slot);
-}
-
-bool Inventory::onObjectDropped(InventoryObject& object)
-{
-    // Taken out of the bag by a script its press ran: nothing to route.
-    if (!object.slot || !gui.loaded)
+    // Only the page shown takes drops.
+    if (currentPage < 0 || unsigned(currentPage) >= pages.size())
         return false;
-    const KaVector2s32 at = KaInputMgr::instance()->position(0);
-    if (stackSlot && stackSlot->isMouseIn(at))
-        object.setSlot(stackSlot);
-    // Once the zone took the object or used it, it is routed no further: a
-    // recipe completes once and a used object is never moved again.
-    bool routed = false;
-    KaLayout* zone = gui.buttonLayout("combinationZone");
-    if (zone && zone->visible() && zone->KaLayout::isMouseIn(at))
-        routed = addToFreeCombinationSlot(&object);
-    for (unsigned int i = 0; !routed && i < combinationSlots.size(); ++i)
-        if (combinationSlots[i]->isMouseIn(at))
-            routed = testCombination(combinationSlots[i], &object);
-    if (!routed && currentPage >= 0 && unsigned(currentPage) < pages.size()) {
-        const KaArray<InventorySlot*> slots = pages[currentPage];
-        for (unsigned int i = 0; i < slots.size(); ++i) {
-            InventorySlot* slot = slots[i];
-            if (!slot->isMouseIn(at))
-                continue;
-            if (slot->objects.isEmpty()) {
-                const KaArray<InventoryObject*> stack = object.slot->objects;
-                for (unsigned int k = 0; k < stack.size(); ++k)
-                    stack[k]->setSlot(slot);
-                break;
-            }
-            if (onObjectDroppedOnObject(&object, slot->objects[0]))
-                break;
+    const KaArray<InventorySlot*> slots = pages[currentPage];
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        InventorySlot* slot = slots[i];
+        if (!slot->isMouseIn(at))
+            continue;
+        if (slot->objects.isEmpty()) {
+            moveStack(object.slot, slot);
+            break;
         }
-        routed = !object.slot || inZone(&object);
+        if (onObjectDroppedOnObject(&object, slot->objects[0]))
+            break;
     }
-    if (!routed && avatarSlot && avatarSlot->isMouseIn(at))
-        callScript("OnObjectDroppedOnAvatar", object.effectiveId());
-    updateCombinationZone();
-    return false;
+    return !object.slot || inZone(&object);
 }
 
 bool Inventory::onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target)
@@ -581,42 +249,6 @@ bool Inventory::onObjectDroppedOnObject(InventoryObject* object, InventoryObject
         addToFreeCombinationSlot(target);
         return true;
     }
-    return false;
-}
-
-bool Inventory::onCombinationZone()
-{
-    tutorialEvent("CombinationZone");
-    if (selected)
-        addToFreeCombinationSlot(selected);
-    return false;
-}
-
-bool Inventory::onCombinationSlot(InventorySlot& slot)
-{
-    tutorialEvent("CombinationSlot");
-    if (selected)
-        testCombination(&slot, selected);
-    return false;
-}
-
-bool Inventory::onCombinationCancel()
-{
-    tutorialEvent("CombinationCancel");
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
-        const KaArray<InventoryObject*> objects = combinationSlots[i]->objects;
-        for (unsigned int k = 0; k < objects.size(); ++k)
-            putBack(objects[k]);
-    }
-    updateCombinationZone();
-    return false;
-}
-
-bool Inventory::addToFreeCombinationSlot(InventoryObject* object)
-{
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i)
-        if (combinationSlots[i]->objects.isEmpty())
-            return testCombination(combinationSlots[i], object);
     return false;
 }
 
@@ -733,99 +365,20 @@ void Inventory::updateCombinationZone()
         guiSetVisible(gui, "combinationCancel", busy);
 }
 
+bool Inventory::addToCombinationSlot(InventorySlot* slot, InventoryObject* object)
+{
+    return testCombination(slot, object);
+}
+
 void Inventory::saveState(TiXmlNode* parent)
 {
     TiXmlElement* root = new TiXmlElement("Inventory");
-    if (stackSlot) {
-        TiXmlElement* stack = new TiXmlElement("Stack");
-        saveSlot(stackSlot, stack);
-        root->LinkEndChild(stack);
-    }
-    for (unsigned int i = 0; i < combinationSlots.size(); ++i) {
-        TiXmlElement* element = new TiXmlElement("CombinationSlot");
-        saveSlot(combinationSlots[i], element);
-        root->LinkEndChild(element);
-    }
-    for (unsigned int j = 0; j < pages.size(); ++j) {
-        TiXmlElement* page = new TiXmlElement("Page");
-        for (unsigned int i = 0; i < pages[j].size(); ++i) {
-            TiXmlElement* element = new TiXmlElement("Slot");
-            saveSlot(pages[j][i], element);
-            page->LinkEndChild(element);
-        }
-        root->LinkEndChild(page);
-    }
+    saveObjects(root);
     parent->LinkEndChild(root);
 }
 
 void Inventory::loadState(const TiXmlElement* element)
 {
-    if (!element)
-        return;
-    unsigned int made = 0;
-    // A new object read from an "Object" element; null past the limit.
-    const auto make = [&](const TiXmlNode* node) -> InventoryObject* {
-        if (!KaXmlIsElement(node, "Object"))
-            return nullptr;
-        if (made == maxLoadedObjects) {
-            KaLog("[Inventory] - loadState: more than %u objects, the rest is skipped\n", maxLoadedObjects);
-            ++made;
-        }
-        if (made > maxLoadedObjects)
-            return nullptr;
-        ++made;
-        InventoryObject* object = new InventoryObject;
-        object->loadState(node->ToElement());
-        return object;
-    };
-    unsigned int combination = 0;
-    unsigned int page = 0;
-    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-        if (KaXmlIsElement(node, "Stack")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-                if (InventoryObject* object = make(child)) {
-                    putBack(object);
-                    settle(object);
-                }
-            }
-        } else if (KaXmlIsElement(node, "CombinationSlot")) {
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++combination) {
-                InventoryObject* object = make(child);
-                if (!object)
-                    continue;
-                // A combination slot holds one object: a second load of
-                // the same element adds its objects like new ones.
-                if (combination < combinationSlots.size() && combinationSlots[combination]->objects.isEmpty())
-                    object->setSlot(combinationSlots[combination]);
-                else
-                    putBack(object);
-                settle(object);
-            }
-            updateCombinationZone();
-        } else if (KaXmlIsElement(node, "Page")) {
-            unsigned int slot = 0;
-            for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling(), ++slot) {
-                if (!KaXmlIsElement(child, "Slot"))
-                    continue;
-                for (const TiXmlNode* saved = child->FirstChild(); saved; saved = saved->NextSibling()) {
-                    InventoryObject* object = make(saved);
-                    if (!object)
-                        continue;
-                    if (page < pages.size() && slot < pages[page].size())
-                        object->setSlot(pages[page][slot]);
-                    else
-                        putBack(object);
-                    settle(object);
-                }
-            }
-            ++page;
-        }
-    }
-}
-
-void Inventory::loadScripts()
-{
-    scripts.attachToContext(m_context.warpScript().context());
-    scripts.load("Inventory/InventoryScripts.lua");
-    scripts.execute();
+    if (element)
+        loadObjects(*element);
 }

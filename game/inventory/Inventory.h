@@ -1,26 +1,21 @@
 #pragma once
 // The inventory page of the in-game menu bar: the objects the heroine
-// carries, in pages of slots, with a stack slot where new objects arrive,
-// a combination zone where they are combined by recipe and an avatar slot
-// they can be dropped on. It keeps its state in the saved game as the
-// element "Inventory", and its scripts ("Inventory/InventoryScripts.lua")
+// carries, in pages of slots turned one at a time, with a stack slot where
+// new objects arrive, a combination zone where they are combined by recipe
+// and an avatar slot they can be dropped on. A second press on the
+// selection closes the menu bar. It keeps its state in the saved game as
+// the element "Inventory", and its scripts ("Inventory/InventoryScripts.lua")
 // run in the game's script state once per game.
 #include <cstdint>
 #include <functional>
 
-#include <tinyxml.h>
-
-#include "base/GameContext.h"
-#include "base/MenuPage.h"
-#include "core/KaLua.h"
+#include "BagPage.h"
 #include "core/KaTimer.h"
-#include "foundation/KaArray.h"
-#include "foundation/KaString.h"
 
 class InventoryObject;
 class InventorySlot;
 
-class Inventory : public MenuPage
+class Inventory : public BagPage<InventoryObject, InventorySlot>
 {
 public:
     explicit Inventory(GameContext& context);
@@ -30,53 +25,20 @@ public:
     // bound, its slots made, and its scripts bound to the game's script
     // state.
     void Load();
-    // The game is left: the page is left, every object and slot goes, then
-    // the GUI.
-    void unload();
     // Shown on the page and the selection it had; the panorama stops.
     void enter();
-    // Only while shown: drags end, the page hides, the panorama's flag
-    // comes back as enter found it.
-    void leave();
 
-    // A new object of the catalogue; its content id is empty for none.
-    // False (logged, the object dropped) when no slot can take it.
-    bool addObject(const KaString& id, const KaString& contentId);
-    // Into the stack slot, else its place in the pages, with the page's
-    // press and release handlers. False when it found no slot: it is then
-    // logged and deleted.
-    bool addObjectToSlots(InventoryObject* object);
-    // The first page slot holding its effective id, else the first empty
-    // one; nothing moves when every page slot holds other ids.
-    void placeObject(InventoryObject* object);
-    // The first object of that effective id (stack slot, combination slots,
-    // pages) leaves the bag; it is deleted at the end of the frame, since a
-    // script its own press runs may ask for it.
-    void removeObject(const KaString& name);
     void removeSelectedObject();
-    // Objects of that effective id, wherever they lie.
-    int objectCount(const KaString& name) const;
     // The effective id of the selection; empty when none.
     KaString selectedObject() const;
-    // Null selects nothing.
-    void selectObject(InventoryObject* object);
     // Clears the selection when the name is empty or is the selection's.
     void unselectObject(const KaString& name);
     void setAvatar(const KaString& name);
-    // The localised texts of the ids ("+" list) as one voice line.
-    void drawText(const KaString& ids, const KaString& voice);
     // The page's setBasicText: a missing id is logged.
     void setBasicInventoryText(KaString ids);
-    // The page's highlights, and one "objectPart" i on every object of the
-    // "+" list lying in slot i of a page.
-    void showTutorialParticles(const KaString& names);
-    KaArray<Highlight> tutorialParticlePlaces(const KaString& names);
     // Page n shown with its diode; nothing when there is no page n.
     void showPage(int32_t page);
-    // Every object back into its slot, drags ended.
-    void resetObjects();
-    // Every object of the bag: stack slot, combination slots, pages.
-    KaArray<InventoryObject*> bagObjects() const;
+    KaString selectionText(const KaString& id) override;
 
     // The combination zone. The test puts the object into that empty
     // combination slot when a recipe can still use it and completes the
@@ -84,42 +46,27 @@ public:
     // completed. An object already in the zone or already used up is
     // refused.
     bool testCombination(InventorySlot* slot, InventoryObject* object);
-    // The first empty combination slot tested with the object.
-    bool addToFreeCombinationSlot(InventoryObject* object);
+    bool addToCombinationSlot(InventorySlot* slot, InventoryObject* object) override;
     // The indicators from what the combination slots hold.
-    void updateCombinationZone();
+    void updateCombinationZone() override;
 
     // Buttons and slots: the tutorial event, then their work.
-    bool onExit();
     bool onAuto();
     bool onNextPage();
     bool onPreviousPage();
     bool onShowDocument();
-    bool onStack(InventorySlot& slot);
-    bool onSlot(InventorySlot& slot);
-    bool onAvatarSlot(InventorySlot& slot);
-    bool onCombinationZone();
-    bool onCombinationSlot(InventorySlot& slot);
-    bool onCombinationCancel();
+    bool onSlot(InventorySlot& slot) override;
     // A press selects; a second press on the selection within 0.3 s closes
     // the menu bar after "OnInventoryClosed".
     bool onDoubleClickQuit(InventoryObject& object);
-    // The release of an object, already back in its slot, routed by the
-    // pointer's place.
-    bool onObjectDropped(InventoryObject& object);
     // The same id joins the target's slot; ids of one recipe go to the
     // zone. False when neither.
     bool onObjectDroppedOnObject(InventoryObject* object, InventoryObject* target);
-    // A voice line ended: the selection's text, else the resting text.
-    bool onNotifyFinished(KaString name);
 
     // Appends the element "Inventory" to the save document.
     void saveState(TiXmlNode* parent);
     // Adds the objects of a saved element to what the page holds.
     void loadState(const TiXmlElement* element);
-    // Runs "Inventory/InventoryScripts.lua" once in the game's script
-    // state; nothing outside a game.
-    void loadScripts();
 
     // A recipe of "Inventory/Objects/Combinations.xml": the effective ids
     // it takes, what each ingredient becomes (empty: consumed) and the ids
@@ -156,24 +103,10 @@ public:
         KaString contentId;
     };
 
-    // A saved bag larger than this is read up to it.
-    static const unsigned int maxLoadedObjects = 1000;
-
     int32_t currentPage;
-    InventoryObject* selected;
-    // Read by Load, searched on every lookup.
-    TiXmlDocument catalogue;
     // Between two presses on objects.
     KaTimer pressTimer;
-    // Owned slots; null when the GUI has no such button.
-    InventorySlot* stackSlot;
-    KaArray<InventorySlot*> combinationSlots;
-    KaArray<KaArray<InventorySlot*>> pages;
     KaArray<Combination> recipes;
-    InventorySlot* avatarSlot;
-    KaLuaScript scripts;
-    // The page's voice lines, shown in its "text".
-    PuzzleNotify voiceLines;
 
     // Set by the menu bar and the game controller: closing the bar, and the
     // picture shown with the cursor over the panorama ("" for none).
@@ -181,19 +114,7 @@ public:
     std::function<void(const KaString&)> showCurrentObject;
 
 private:
-    Inventory(const Inventory&) = delete;
-    Inventory& operator=(const Inventory&) = delete;
-
-    InventorySlot* makeSlot(KaButtonLayout* button, bool (Inventory::*handler)(InventorySlot&));
-    // Handlers given, or the object logged and deleted when it lies in no
-    // slot.
-    bool settle(InventoryObject* object);
-    // Into the stack slot, else its place in the pages.
-    void putBack(InventoryObject* object);
-    // Out of its slot and its parent, deleted at the end of the frame.
-    void release(InventoryObject* object);
-    bool inZone(const InventoryObject* object) const;
-    void showText(const KaString& text);
-    void showSelectionText();
-    void callScript(const char* function, const KaString& argument);
+    bool onObjectPressed(InventoryObject& object) override;
+    bool dropOnPageSlot(InventoryObject& object, const KaVector2s32& at) override;
+    void showSelectionPicture(const KaString& path) override;
 };

@@ -1,372 +1,57 @@
 // The inventory page on a fixture GUI written case by case, under the real
 // main window, with the pointer driven through the input manager and the
-// page's script calls recorded: placement, removal and counts, the
-// selection and its texts, the drop routing, the double press, the
-// combination zone's recipes and the saved element.
+// page's script calls recorded: the "auto" button, removal and counts, the
+// selection and its texts, the page turns, the drop on another object, the
+// double press, the combination zone's recipes and the saved element. The
+// rules it shares with the first-aid kit are BagPagesGlTest's.
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include "KaDrivenClock.h"
-#include "KaTestEnv.h"
-#include "KaTestMainWindow.h"
+#include "InventoryPageFixture.h"
 #include "KaTestSupport.h"
 #include "KaTestXml.h"
-#include "base/RecordingContext.h"
-#include "core/KaLua.h"
 #include "core/KaXml.h"
 #include "foundation/KaObject.h"
-#include "inventory/Inventory.h"
-#include "inventory/InventoryObject.h"
-#include "inventory/InventorySlot.h"
-#include "ui/KaITextLayout.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
-const int kWidth = 640;
-const int kHeight = 480;
-
-// What the page's GUI holds.
-struct Shape
+class InventoryPageGlTest : public katest::InventoryPageFixture
 {
-    bool stack = true;
-    int pages = 2;
-    int slotsPerPage = 3;
-    int combinationSlots = 3;
-    bool avatar = true;
-};
-
-std::string button(const std::string& name, int x, int y, int w = 20, int h = 20)
-{
-    return "    KaButtonLayout{name = \"" + name + "\", size = {" + std::to_string(w) + ", " + std::to_string(h) +
-           "}, position = {" + std::to_string(x) + ", " + std::to_string(y) + "}},\n";
-}
-
-std::string layout(const std::string& name, int x, int y)
-{
-    return "    KaLayout{name = \"" + name + "\", size = {10, 10}, position = {" + std::to_string(x) + ", " +
-           std::to_string(y) + "}},\n";
-}
-
-// The zone's button lies under combination slot 2: a drop there hits both.
-std::string guiScript(const Shape& shape)
-{
-    std::string s = "textFormat = \"<color r=\\\"9\\\" g=\\\"9\\\" b=\\\"9\\\"/>[%s]\"\ndefaultText = \"bag.default\"\nslotTextFormat = \"x%s\"\n"
-                    "KaLayout{\n    name = \"inventory\", sizeType = Percent, size = {1, 1},\n";
-    s += button("previousPage", 20, 20) + button("nextPage", 50, 20) + button("backgroundText", 80, 20) +
-         button("auto", 110, 20) + button("exit", 140, 20) + button("combinationCancel", 170, 20);
-    s += "    KaSpriteLayout{name = \"selectionSprite\"},\n    KaSpriteLayout{name = \"avatarSprite\"},\n";
-    s += "    KaTextLayout{name = \"text\", size = {400, 40}, position = {320, 460}},\n";
-    if (shape.stack)
-        s += button("stackSlot", 60, 120, 50, 50);
-    if (shape.avatar)
-        s += button("avatar", 580, 120, 50, 50);
-    s += button("combinationZone", 420, 220, 50, 50);
-    for (int i = 0; i < shape.combinationSlots; ++i) {
-        s += button("combinationSlot" + std::to_string(i), 220 + 100 * i, 220, 50, 50);
-        s += layout("combinationUnknown" + std::to_string(i), 220 + 100 * i, 260);
-        if (i + 1 < shape.combinationSlots)
-            s += layout("combinationPlus" + std::to_string(i), 270 + 100 * i, 260);
-    }
-    s += layout("combinationEqual", 600, 260);
-    for (int j = 0; j < shape.pages; ++j) {
-        s += "    KaLayout{name = \"page" + std::to_string(j) + "\", sizeType = Percent, size = {1, 1},\n";
-        for (int i = 0; i < shape.slotsPerPage; ++i)
-            s += "    " + button("page" + std::to_string(j) + "Slot" + std::to_string(i), 100 + 80 * i, 340, 50, 50);
-        s += "    },\n";
-        s += button("diode" + std::to_string(j), 300 + 30 * j, 420);
-    }
-    return s + "}\n";
-}
-
-struct Recipe
-{
-    const char* id;
-    // "A" or "A>T" (A transformed into T), in order.
-    std::vector<std::string> in;
-    std::vector<std::string> out;
-};
-
-std::string recipesXml(const std::vector<Recipe>& recipes)
-{
-    std::string s = "<Combinations>\n";
-    for (const Recipe& r : recipes) {
-        s += std::string("  <Combination id=\"") + r.id + "\">";
-        for (const std::string& in : r.in) {
-            const size_t arrow = in.find('>');
-            s += "<In objectName=\"" + in.substr(0, arrow) + "\"";
-            if (arrow != std::string::npos)
-                s += " transformedIn=\"" + in.substr(arrow + 1) + "\"";
-            s += "/>";
-        }
-        for (const std::string& out : r.out)
-            s += "<Out objectName=\"" + out + "\"/>";
-        s += "</Combination>\n";
-    }
-    return s + "</Combinations>\n";
-}
-
-class InventoryPageGlTest : public katest::MainWindowGlTest
-{
-protected:
-    InventoryPageGlTest() : MainWindowGlTest(kWidth, kHeight) {}
-
-    void SetUp() override
-    {
-        current() = this;
-        root = katest::freshDir(katest::testName());
-        ASSERT_TRUE(katest::enterFreshUser(root));
-        const char* data = std::getenv("KA_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        std::filesystem::copy(std::string(data) + "/InventoryPage", root + "/work",
-                              std::filesystem::copy_options::recursive);
-        setRecipes({{"AB", {"A", "B"}, {"C"}}});
-        MainWindowGlTest::SetUp();
-        input = KaInputMgr::instance();
-        input->init();
-        clock.reset(new katest::DrivenClock);
-        game.create();
-        game.registerCFunction("note", note);
-        game.registerCFunction("removeFromBag", removeFromBag);
-        ASSERT_EQ(luaL_dofile(game.luaState(), "recorder.lua"), 0);
-        context.script.attachToContext(&game);
-        katest::quietly([&] { context.texts.load("Texts/en.xml"); });
-        load(Shape());
-    }
-
-    void TearDown() override
-    {
-        katest::quietly([&] {
-            if (bag)
-                window->removeChild(bag.get());
-            bag.reset();
-            KaObject::deletePendingObjects();
-        });
-        game.close();
-        clock.reset();
-        KaInputMgr::deleteInstance();
-        MainWindowGlTest::TearDown();
-        current() = nullptr;
-    }
-
-    // A new page on a GUI of that shape, entered.
-    void load(const Shape& shape)
-    {
-        katest::quietly([&] {
-            if (bag) {
-                window->removeChild(bag.get());
-                bag.reset();
-            }
-            KaObject::deletePendingObjects();
-            katest::writeFile(root + "/work/Inventory/Inventory.lua", guiScript(shape));
-            bag.reset(new Inventory(context));
-            bag->Load();
-            window->addChild(bag.get());
-            bag->closeMenuBar = [this] { calls.push_back("closeMenuBar"); };
-            bag->showCurrentObject = [this](const KaString& path) { sprite = path.c_str(); };
-            bag->enter();
-        });
-        frame();
-        calls.clear();
-    }
-
-    void setRecipes(const std::vector<Recipe>& recipes)
-    {
-        katest::writeFile(root + "/work/Inventory/Objects/Combinations.xml", recipesXml(recipes));
-    }
-
-    InventoryObject* add(const char* id, const char* content = "")
-    {
-        const KaArray<InventoryObject*> before = bag->bagObjects();
-        katest::quietly([&] { EXPECT_TRUE(bag->addObject(id, content)) << id; });
-        const KaArray<InventoryObject*> after = bag->bagObjects();
-        for (unsigned int i = 0; i < after.size(); ++i)
-            if (!before.find(after[i]))
-                return after[i];
-        return nullptr;
-    }
-
-    // Ids of the objects of a slot, blank-separated.
-    static std::string idsOf(const InventorySlot* slot)
-    {
-        std::string ids;
-        for (unsigned int i = 0; i < slot->objects.size(); ++i)
-            ids += (ids.empty() ? "" : " ") + std::string(slot->objects[i]->effectiveId().c_str());
-        return ids;
-    }
-    // The stack slot, the combination slots and the page slots, "|" apart.
-    std::string contents() const
-    {
-        std::string s = bag->stackSlot ? idsOf(bag->stackSlot) : "-";
-        s += " |";
-        for (unsigned int i = 0; i < bag->combinationSlots.size(); ++i)
-            s += " " + (bag->combinationSlots[i]->objects.isEmpty() ? std::string("_")
-                                                                     : idsOf(bag->combinationSlots[i]));
-        s += " |";
-        for (unsigned int j = 0; j < bag->pages.size(); ++j)
-            for (unsigned int i = 0; i < bag->pages[j].size(); ++i)
-                s += " " + (bag->pages[j][i]->objects.isEmpty() ? std::string("_") : idsOf(bag->pages[j][i]));
-        return s;
-    }
-    // The indicators shown: zone button, pluses, unknowns, equal, cancel.
-    std::string indicators() const
-    {
-        const auto shown = [this](const std::string& name) {
-            KaILayout* l = bag->gui.layout(name.c_str());
-            return l && l->visible() ? "1" : "0";
-        };
-        std::string s = shown("combinationZone");
-        s += " ";
-        for (unsigned int i = 0; i + 1 < bag->combinationSlots.size(); ++i)
-            s += shown("combinationPlus" + std::to_string(i));
-        s += " ";
-        for (unsigned int i = 0; i < bag->combinationSlots.size(); ++i)
-            s += shown("combinationUnknown" + std::to_string(i));
-        return s + " " + shown("combinationEqual") + shown("combinationCancel");
-    }
-    std::string text() const
-    {
-        KaITextLayout* t = bag->gui.textLayout("text");
-        return t ? t->text().c_str() : "(none)";
-    }
-
-    // The layout's centre in window pixels, where a press finds it.
-    static KaVector2s32 centreOf(KaLayout* l)
-    {
-        const KaVector3f32 world = l->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
-        return KaVector2s32(int(std::lround(world.x)) + kWidth / 2, int(std::lround(world.y)) + kHeight / 2);
-    }
-    void pointerAt(const KaVector2s32& at)
-    {
-        katest::quietly([&] { input->setWindowPosition(at, 0); });
-    }
-    void buttonDown(bool down)
-    {
-        katest::quietly([&] { input->setButtonState(down, 0); });
-    }
-    // A second later: no two presses of a test make a double press unless
-    // it says so.
-    void later(int64_t us = 1000000)
-    {
-        now += us;
-        clock->frame(now);
-    }
-    // Presses the object's slot, drags to the target and releases there.
-    void drag(InventoryObject* object, const KaVector2s32& to)
-    {
-        ASSERT_NE(object, nullptr);
-        ASSERT_NE(object->slot, nullptr);
-        later();
-        frame();
-        pointerAt(centreOf(object->slot->layout));
-        buttonDown(true);
-        pointerAt(to);
-        buttonDown(false);
-        frame();
-    }
-    void click(InventoryObject* object)
-    {
-        frame();
-        pointerAt(centreOf(object->slot->layout));
-        buttonDown(true);
-        buttonDown(false);
-    }
-    // Where a widget or a slot is, after a frame placed them.
-    KaVector2s32 at(const char* name)
-    {
-        frame();
-        return centreOf(bag->gui.buttonLayout(name));
-    }
-    KaVector2s32 at(InventorySlot* slot)
-    {
-        frame();
-        return centreOf(slot->layout);
-    }
-
-    static int note(lua_State* state)
-    {
-        current()->calls.push_back(lua_tostring(state, 1));
-        return 0;
-    }
-    static int removeFromBag(lua_State* state)
-    {
-        current()->bag->removeObject(lua_tostring(state, 1));
-        return 0;
-    }
-    static InventoryPageGlTest*& current()
-    {
-        static InventoryPageGlTest* test = nullptr;
-        return test;
-    }
-
-    std::string root;
-    katest::RecordingContext context;
-    KaLuaContext game;
-    KaInputMgr* input = nullptr;
-    std::unique_ptr<katest::DrivenClock> clock;
-    int64_t now = 0;
-    std::unique_ptr<Inventory> bag;
-    Calls calls;
-    std::string sprite;
 };
 
 // ------------------------------------------------------------- placement
 
-TEST_F(InventoryPageGlTest, NewObjectsGoToTheStackSlotElseJoinTheirIdInThePages)
+// Where new objects go is the shared rule of both pages (BagPagesGlTest);
+// "auto" is the inventory's own.
+TEST_F(InventoryPageGlTest, TheAutoButtonJoinsTheStackSlotsObjectsToTheirIdsInThePages)
 {
     add("A");
     add("B");
     add("A");
-    EXPECT_EQ(contents(), "A B A | _ _ _ | _ _ _ _ _ _");
-    EXPECT_EQ(idsOf(bag->stackSlot), "A B A");
+    EXPECT_EQ(idsOf(bag->stackSlot), "A+B+A");
     katest::quietly([&] { bag->gui.buttonLayout("auto")->onValidatedSignal.call(); });
-    EXPECT_EQ(contents(), " | _ _ _ | A A B _ _ _ _");
+    EXPECT_EQ(contents(), "_ | _ _ _ | A+A B _ _ _ _");
     // With the stack slot a new object goes there even when a page slot
     // holds its id; "auto" then joins it.
     add("B");
-    EXPECT_EQ(contents(), "B | _ _ _ | A A B _ _ _ _");
+    EXPECT_EQ(contents(), "B | _ _ _ | A+A B _ _ _ _");
     katest::quietly([&] { bag->onAuto(); });
-    EXPECT_EQ(contents(), " | _ _ _ | A A B B _ _ _ _");
-
-    Shape noStack;
-    noStack.stack = false;
-    noStack.pages = 1;
-    noStack.slotsPerPage = 2;
-    load(noStack);
-    add("A");
-    add("B");
-    add("A");
-    EXPECT_EQ(contents(), "- | _ _ _ | A A B");
-    EXPECT_EQ(bag->objectCount("A"), 2);
+    EXPECT_EQ(contents(), "_ | _ _ _ | A+A B+B _ _ _ _");
 }
 
-TEST_F(InventoryPageGlTest, AnObjectThatFindsNoSlotIsLoggedAndNotAdded)
+// An object that finds no slot is the shared rule of both pages
+// (BagPagesGlTest); a recipe product goes the same way.
+TEST_F(InventoryPageGlTest, ARecipeProductThatFindsNoSlotIsLoggedAndNotAdded)
 {
+    setRecipes({{"AB", {"A"}, {"B", "E"}}});
     Shape full;
     full.stack = false;
     full.pages = 1;
-    full.slotsPerPage = 1;
-    load(full);
-    add("A");
-    bool added = true;
-    const std::string log = katest::capturedStdout([&] { added = bag->addObject("B", ""); });
-    EXPECT_FALSE(added);
-    EXPECT_NE(log.find("[Inventory] no slot for the object \"B\": it is not added\n"), std::string::npos);
-    EXPECT_EQ(bag->objectCount("B"), 0);
-    EXPECT_EQ(bag->bagObjects().size(), 1u);
-    // A recipe product that finds no slot goes the same way.
-    setRecipes({{"AB", {"A"}, {"B", "E"}}});
     full.slotsPerPage = 2;
     load(full);
     add("D");
@@ -399,19 +84,19 @@ TEST_F(InventoryPageGlTest, RemovalTakesTheFirstMatchAndDefersTheDeletion)
     katest::quietly([&] { bag->removeObject("A"); });
     // One only, from the stack slot first; the selection goes with it, the
     // object itself at the end of the frame.
-    EXPECT_EQ(contents(), " | A _ _ | A _ _ _ _ _");
+    EXPECT_EQ(contents(), "_ | A _ _ | A _ _ _ _ _");
     EXPECT_EQ(bag->selected, nullptr);
     EXPECT_EQ(bag->selectedObject(), "");
     EXPECT_EQ(inStack->slot, nullptr);
     EXPECT_EQ(inStack->parent(), nullptr);
     katest::quietly([&] { bag->removeObject("A"); });
-    EXPECT_EQ(contents(), " | _ _ _ | A _ _ _ _ _");
+    EXPECT_EQ(contents(), "_ | _ _ _ | A _ _ _ _ _");
     EXPECT_EQ(inZone->slot, nullptr);
     EXPECT_EQ(indicators(), "1 00 000 00");
     katest::quietly([&] { bag->removeObject("nothing"); });
     bag->selectObject(inPage);
     katest::quietly([&] { bag->removeSelectedObject(); });
-    EXPECT_EQ(contents(), " | _ _ _ | _ _ _ _ _ _");
+    EXPECT_EQ(contents(), "_ | _ _ _ | _ _ _ _ _ _");
     EXPECT_EQ(bag->objectCount("A"), 0);
     katest::quietly([] { KaObject::deletePendingObjects(); });
 }
@@ -480,7 +165,7 @@ TEST_F(InventoryPageGlTest, TutorialHighlightsMarkTheNamedLayoutsAndTheObjectsOf
     for (const char* id : {"A", "B", "A", "C", "D"})
         add(id);
     katest::quietly([&] { bag->onAuto(); });
-    ASSERT_EQ(contents(), " | _ _ _ | A A B C D _ _");
+    ASSERT_EQ(contents(), "_ | _ _ _ | A+A B C D _ _");
     const auto names = [](const KaArray<Highlight>& places) {
         std::string s;
         for (unsigned int i = 0; i < places.size(); ++i)
@@ -513,38 +198,6 @@ TEST_F(InventoryPageGlTest, TutorialHighlightsMarkTheNamedLayoutsAndTheObjectsOf
 
 // ------------------------------------------------------------------ drops
 
-TEST_F(InventoryPageGlTest, DropsMoveStacksJoinIdsAndReachTheAvatar)
-{
-    setRecipes({});
-    load(Shape());
-    add("A");
-    InventoryObject* b = add("B");
-    InventoryObject* a = add("A");
-    katest::quietly([&] { bag->onAuto(); });
-    EXPECT_EQ(contents(), " | _ _ _ | A A B _ _ _ _");
-    // Dropped on an empty page slot: the whole stack moves.
-    drag(a, at(bag->pages[0][2]));
-    EXPECT_EQ(contents(), " | _ _ _ | _ B A A _ _ _");
-    // On a slot of its own id: that one object alone.
-    InventoryObject* third = add("A");
-    drag(third, at(bag->pages[0][2]));
-    EXPECT_EQ(contents(), " | _ _ _ | _ B A A A _ _ _");
-    // On another id with no common recipe: nothing moves.
-    drag(b, at(bag->pages[0][2]));
-    EXPECT_EQ(contents(), " | _ _ _ | _ B A A A _ _ _");
-    // Onto the stack slot.
-    drag(b, at("stackSlot"));
-    EXPECT_EQ(contents(), "B | _ _ _ | _ _ A A A _ _ _");
-    // On the avatar: the script hears of it, nothing moves.
-    calls.clear();
-    drag(b, at("avatar"));
-    EXPECT_EQ(calls, (Calls{"OnObjectDroppedOnAvatar B"}));
-    EXPECT_EQ(contents(), "B | _ _ _ | _ _ A A A _ _ _");
-    // Released over nothing: where it was.
-    drag(b, KaVector2s32(630, 470));
-    EXPECT_EQ(contents(), "B | _ _ _ | _ _ A A A _ _ _");
-}
-
 TEST_F(InventoryPageGlTest, AnObjectDroppedOnAnotherOfItsRecipeFillsTheZone)
 {
     setRecipes({{"ABD", {"A", "B", "D"}, {}}});
@@ -555,7 +208,7 @@ TEST_F(InventoryPageGlTest, AnObjectDroppedOnAnotherOfItsRecipeFillsTheZone)
     katest::quietly([&] { bag->onAuto(); });
     // D waits in the zone: it goes back before A and B enter.
     katest::quietly([&] { EXPECT_TRUE(bag->addToFreeCombinationSlot(d)); });
-    EXPECT_EQ(contents(), " | D _ _ | A B _ _ _ _");
+    EXPECT_EQ(contents(), "_ | D _ _ | A B _ _ _ _");
     context.tutorialId = "t";
     drag(a, at(bag->pages[0][1]));
     EXPECT_EQ(calls, (Calls{"OnTutorialEvent Inventory-CombinationCancel"}));
@@ -565,7 +218,7 @@ TEST_F(InventoryPageGlTest, AnObjectDroppedOnAnotherOfItsRecipeFillsTheZone)
     calls.clear();
     drag(d, at("combinationSlot2"));
     EXPECT_EQ(calls, (Calls{"OnCombinationFinished ABD"}));
-    EXPECT_EQ(contents(), " | _ _ _ | _ _ _ _ _ _");
+    EXPECT_EQ(contents(), "_ | _ _ _ | _ _ _ _ _ _");
     katest::quietly([] { KaObject::deletePendingObjects(); });
 }
 
@@ -582,7 +235,7 @@ TEST_F(InventoryPageGlTest, ADropOverTheZoneAndASlotAtOnceIsTestedOnce)
     };
     const Case cases[] = {
         {"A + A", {{"AA", {"A", "A"}, {"P"}}}, "A | A _ _ | _ _ _ _ _ _", {}},
-        {"A alone", {{"one", {"A"}, {"P"}}}, "A P | _ _ _ | _ _ _ _ _ _", {"OnCombinationFinished one"}},
+        {"A alone", {{"one", {"A"}, {"P"}}}, "A+P | _ _ _ | _ _ _ _ _ _", {"OnCombinationFinished one"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,27 +250,6 @@ TEST_F(InventoryPageGlTest, ADropOverTheZoneAndASlotAtOnceIsTestedOnce)
         EXPECT_EQ(calls, c.calls);
         katest::quietly([] { KaObject::deletePendingObjects(); });
     }
-}
-
-TEST_F(InventoryPageGlTest, RemovalFromInsideTheObjectsOwnReleaseIsDeferred)
-{
-    lua_pushboolean(game.luaState(), 1);
-    lua_setglobal(game.luaState(), "removeOnAvatar");
-    InventoryObject* a = add("A");
-    drag(a, at("avatar"));
-    EXPECT_EQ(calls, (Calls{"OnObjectDroppedOnAvatar A"}));
-    // Out of the bag at once, deleted at the end of the frame.
-    EXPECT_EQ(bag->objectCount("A"), 0);
-    EXPECT_EQ(a->slot, nullptr);
-    EXPECT_EQ(a->parent(), nullptr);
-    katest::quietly([] { KaObject::deletePendingObjects(); });
-    // The same from the avatar's click with the selection.
-    InventoryObject* b = add("A");
-    bag->selectObject(b);
-    katest::quietly([&] { bag->gui.buttonLayout("avatar")->onValidatedSignal.call(); });
-    EXPECT_EQ(bag->objectCount("A"), 0);
-    EXPECT_EQ(bag->selected, nullptr);
-    frame();
 }
 
 // ---------------------------------------------------------- double press
@@ -698,7 +330,7 @@ TEST_F(InventoryPageGlTest, TheZoneCompletesTheFirstFullRecipeOfTheFile)
         {"R1 = A + B, R2 = A + C: C completes R2",
          {{"R1", {"A", "B"}, {"X"}}, {"R2", {"A>T", "C"}, {"Y"}}},
          {"A", "-D", "C"},
-         "T Y | _ _ _ | _ D _ _ _ _",
+         "T+Y | _ _ _ | _ D _ _ _ _",
          "1 00 000 00",
          {"OnCombinationFinished R2"}},
         {"R1 = A + B, R2 = A + C: B completes R1",
@@ -716,7 +348,7 @@ TEST_F(InventoryPageGlTest, TheZoneCompletesTheFirstFullRecipeOfTheFile)
         {"A + A needs two",
          {{"AA", {"A", "A"}, {"P"}}},
          {"A"},
-         " | A _ _ | _ _ _ _ _ _",
+         "_ | A _ _ | _ _ _ _ _ _",
          "0 11 011 11",
          {}},
         {"A + A with two",
@@ -728,7 +360,7 @@ TEST_F(InventoryPageGlTest, TheZoneCompletesTheFirstFullRecipeOfTheFile)
         {"two equal recipes",
          {{"first", {"A", "B"}, {}}, {"second", {"A", "B"}, {}}},
          {"A", "B"},
-         " | _ _ _ | _ _ _ _ _ _",
+         "_ | _ _ _ | _ _ _ _ _ _",
          "1 00 000 00",
          {"OnCombinationFinished first"}},
         {"a recipe without In completes on an empty zone",
@@ -780,7 +412,7 @@ TEST_F(InventoryPageGlTest, TheZoneTransformsContentKeepsTheSelectionOutAndCance
     katest::quietly([&] { EXPECT_FALSE(bag->testCombination(bag->combinationSlots[0], a)); });
     // An object already in the zone is not tested again.
     katest::quietly([&] { EXPECT_FALSE(bag->testCombination(bag->combinationSlots[1], box)); });
-    EXPECT_EQ(contents(), " | lamp _ _ | _ A _ _ _ _");
+    EXPECT_EQ(contents(), "_ | lamp _ _ | _ A _ _ _ _");
     katest::quietly([&] { bag->onCombinationSlot(*bag->combinationSlots[2]); });
     // The content changed, the id stayed; the used selection is gone.
     EXPECT_EQ(box->id, "box");
@@ -796,7 +428,7 @@ TEST_F(InventoryPageGlTest, TheZoneTransformsContentKeepsTheSelectionOutAndCance
     InventoryObject* other = add("A");
     katest::quietly([&] { bag->addToFreeCombinationSlot(other); });
     katest::quietly([&] { bag->onCombinationCancel(); });
-    EXPECT_EQ(contents(), "key A | _ _ _ | _ _ _ _ _ _");
+    EXPECT_EQ(contents(), "key+A | _ _ _ | _ _ _ _ _ _");
     EXPECT_EQ(indicators(), "1 00 000 00");
     context.tutorialId = "t";
     calls.clear();
@@ -836,13 +468,13 @@ TEST_F(InventoryPageGlTest, TheSavedElementListsEverySlotAndReadsBack)
     load(Shape());
     katest::quietly([&] { bag->loadState(document.FirstChildElement("Inventory")); });
     // The combination objects fill the slots from the first on.
-    EXPECT_EQ(contents(), "B key | A C _ | _ _ _ _ _ P");
+    EXPECT_EQ(contents(), "B+key | A C _ | _ _ _ _ _ P");
     EXPECT_EQ(indicators(), "0 11 001 11");
     EXPECT_EQ(bag->bagObjects()[1]->id, "box");
     // Loaded twice: every object twice, the busy combination slots' ones
     // like new objects.
     katest::quietly([&] { bag->loadState(document.FirstChildElement("Inventory")); });
-    EXPECT_EQ(contents(), "B key B key A C | A C _ | _ _ _ _ _ P P");
+    EXPECT_EQ(contents(), "B+key+B+key+A+C | A C _ | _ _ _ _ _ P+P");
     // Every object answers presses and drops.
     InventoryObject* loaded = bag->pages[1][2]->objects[0];
     EXPECT_EQ(loaded->onPressed.size(), 1u);
@@ -870,7 +502,7 @@ TEST_F(InventoryPageGlTest, TheLoadFollowsItsRunningCountsAndTheGuiItFinds)
         {"more pages and slots than the GUI", small,
          "<Inventory><Page><Slot/><Slot/><Slot><Object id=\"A\"/></Slot></Page>"
          "<Page><Slot><Object id=\"B\"/></Slot></Page></Inventory>",
-         "A B | _ | _ _"},
+         "A+B | _ | _ _"},
         {"more combination objects than slots", small,
          "<Inventory><CombinationSlot><Object id=\"A\"/></CombinationSlot>"
          "<CombinationSlot><Object id=\"B\"/></CombinationSlot></Inventory>",
@@ -879,7 +511,7 @@ TEST_F(InventoryPageGlTest, TheLoadFollowsItsRunningCountsAndTheGuiItFinds)
          "<Inventory><Other><Object id=\"X\"/></Other><CombinationSlot><!-- c --><Object id=\"A\"/>"
          "</CombinationSlot><Page><Thing/><Slot><Object id=\"B\"/></Slot></Page>"
          "<Page>text<Slot><Object/></Slot></Page></Inventory>",
-         " | _ A _ | _ B _ _  _"},
+         "_ | _ A _ | _ B _ _  _"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -889,20 +521,6 @@ TEST_F(InventoryPageGlTest, TheLoadFollowsItsRunningCountsAndTheGuiItFinds)
         katest::quietly([&] { bag->loadState(document.FirstChildElement("Inventory")); });
         EXPECT_EQ(contents(), c.contents);
     }
-}
-
-TEST_F(InventoryPageGlTest, AHugeSavedBagIsReadUpToTheLimit)
-{
-    std::string element = "<Inventory><Stack>";
-    for (unsigned int i = 0; i < Inventory::maxLoadedObjects + 5; ++i)
-        element += "<Object id=\"A\"/>";
-    element += "</Stack></Inventory>";
-    TiXmlDocument document;
-    ASSERT_TRUE(KaXmlParse(document, element.c_str()));
-    const std::string log =
-        katest::capturedStdout([&] { bag->loadState(document.FirstChildElement("Inventory")); });
-    EXPECT_EQ(bag->objectCount("A"), int(Inventory::maxLoadedObjects));
-    EXPECT_NE(log.find("[Inventory] - loadState: more than 1000 objects, the rest is skipped\n"), std::string::npos);
 }
 
 } // namespace

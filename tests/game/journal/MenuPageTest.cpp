@@ -156,7 +156,7 @@ TEST_F(MenuPageTest, ThePagesThatSpeakShowTheirLinesInTheirTextUntilUnloaded)
     };
     const Case cases[] = {
         {&menu.inventory, &menu.inventory.voiceLines},
-        {&menu.firstAidKit, &menu.firstAidKit.notify},
+        {&menu.firstAidKit, &menu.firstAidKit.notify()},
         {&menu.posology, &menu.posology.notify},
         {&menu.trophiesBrowser, &menu.trophiesBrowser.mNotify},
     };

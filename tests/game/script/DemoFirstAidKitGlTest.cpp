@@ -35,7 +35,7 @@ protected:
         for (const FirstAidKitSlot* slot : kit().combinationSlots)
             s += " " + ids(slot);
         s += " |";
-        for (const FirstAidKitSlot* slot : kit().pageSlots)
+        for (const FirstAidKitSlot* slot : kit().pageSlots())
             s += " " + ids(slot);
         return s;
     }
@@ -119,7 +119,7 @@ TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
     kit().malaise = true;
     warp().addToFirstAidKit("aspirin");
     warp().addToFirstAidKit("syrup");
-    kit().stackSlot->objects[1]->setSlot(kit().pageSlots[2]);
+    kit().stackSlot->objects[1]->setSlot(kit().pageSlots()[2]);
     ASSERT_EQ(contents(), "aspirin | _ _ | _ _ syrup _ _");
     ASSERT_TRUE(game->click("mainMenuButton"));
     ASSERT_FALSE(warp().inGame);
@@ -147,7 +147,7 @@ TEST_F(DemoFirstAidKitTest, ATestAtFullHealthSpeaksTheNoUseLine)
     const size_t before = game->log().size();
     ASSERT_TRUE(game->click(kit().gui.buttonLayout("combinationTestFinished")));
     EXPECT_NE(game->log().find("[FirstAidKit] testCombinationFinished - effect: 4\n", before), std::string::npos);
-    EXPECT_STREQ(kit().notify.current.sound.c_str(), "page.firstAidKit.noUse");
+    EXPECT_STREQ(kit().notify().current.sound.c_str(), "page.firstAidKit.noUse");
     // Its voice is in the demo.
     EXPECT_EQ(game->log().find("[PuzzleNotify] playNext - nothing playable", before), std::string::npos);
     EXPECT_EQ(kit().health, 20);
