@@ -4,7 +4,7 @@
 # game time and their sound follows the test clock. Not part of CI.
 #   tools/repeat-game-tests.sh [runs] [busy loops] [ctest selection...]
 # Defaults: 20 runs, 8 loops, every game test (-L game), in build-test (made
-# by tools/run-tests.sh). Each run's failures are listed; the last line counts
+# by tools/run-tests.sh); KA_BUILD names another build folder. Each run's failures are listed; the last line counts
 # the runs that passed and failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +13,9 @@ busy=${2:-8}
 shift $(( $# > 2 ? 2 : $# ))
 selection=("$@")
 [ ${#selection[@]} -gt 0 ] || selection=(-L game)
-build=build-test
+build=${KA_BUILD:-build-test}
 jobs=$(nproc)
-[ -d "$build" ] || { echo "no $build: run tools/run-tests.sh first" >&2; exit 2; }
+[ -d "$build" ] || { echo "no $build: build it first (tools/run-tests.sh makes build-test)" >&2; exit 2; }
 cmake --build "$build" -j "$jobs" >/dev/null || exit 2
 
 loops=()
