@@ -33,6 +33,10 @@ KaButtonLayout::~KaButtonLayout()
 
 void KaButtonLayout::setState(State state)
 {
+    // A disabled button ends the presses it held: none may click it once
+    // it is enabled again.
+    if (state == Disabled)
+        m_press.forgetAll();
     if (state != m_state) {
         m_state = state;
         switch (state) {

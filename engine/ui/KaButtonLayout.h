@@ -35,7 +35,8 @@ public:
     bool isMouseIn(const KaVector2s32& windowPosition) override { return m_press.contains(windowPosition); }
 
     // Emits the signal of the new state on a real change (none for
-    // Disabled); shows the layout of the state in every case.
+    // Disabled); shows the layout of the state in every case. Disabled
+    // forgets the pressed pointers.
     void setState(State state);
     State state() const { return m_state; }
     // Up or Disabled, without a signal.
@@ -93,7 +94,8 @@ private:
     // What the tracker reports: the button's states follow the pointers.
     bool pointerMoved(unsigned int pointer) override;
     bool pointerPressed(unsigned int pointer) override;
-    // A disabled button keeps its pointers until it is enabled again.
+    // A disabled button follows no pointer and leaves the last release's
+    // flag as it was.
     bool booksReleases() override { return m_state != Disabled; }
     void pointerReleased(unsigned int pointer) override;
     bool pointerReleasedOver(unsigned int pointer) override;

@@ -31,6 +31,10 @@ KaCheckboxLayout::~KaCheckboxLayout() {}
 
 void KaCheckboxLayout::setState(State state)
 {
+    // A disabled box ends the presses it held: their releases toggle
+    // nothing, now or once it is enabled again.
+    if (state == ActiveDisabled || state == UnactiveDisabled)
+        m_press.forgetAll();
     if (state == m_state)
         return;
     m_state = state;

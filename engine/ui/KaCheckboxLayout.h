@@ -40,7 +40,7 @@ public:
     KaLayout* hitZone() const { return m_press.hitZone(); }
 
     // On a real change: shows the layout of the state only and emits
-    // onStateChanged.
+    // onStateChanged. A disabled state forgets the pressed pointers.
     void setState(State state);
     State state() const { return m_state; }
 

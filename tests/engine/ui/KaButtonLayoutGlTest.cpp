@@ -282,3 +282,41 @@ TEST_F(KaButtonLayoutGlTest, ADisabledButtonIgnoresClicks)
     EXPECT_EQ(rig.validated.calls, 1);
     EXPECT_EQ(behind.validated.calls, 0);
 }
+
+TEST_F(KaButtonLayoutGlTest, DisablingEndsThePressItHeld)
+{
+    // The button is disabled while the pointer holds it, then enabled again
+    // before or after the release; that press never clicks it, and neither
+    // does a later press made elsewhere and released over it.
+    struct Case
+    {
+        const char* what;
+        bool enabledBeforeRelease;
+    };
+    const Case cases[] = {{"enabled after the release", false}, {"enabled before the release", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(window, 0, 0);
+        move(0, 0);
+        press(0, 0);
+        EXPECT_EQ(rig.button.state(), KaButtonLayout::Down);
+        rig.button.setEnable(false);
+        EXPECT_TRUE(rig.button.trackedPointers().isEmpty());
+        if (c.enabledBeforeRelease)
+            rig.button.setEnable(true);
+        release(0, 0);
+        rig.button.setEnable(true);
+        EXPECT_EQ(rig.validated.calls, 0);
+
+        move(200, 0);
+        press(200, 0);
+        move(0, 0);
+        release(0, 0);
+        EXPECT_EQ(rig.validated.calls, 0);
+        EXPECT_TRUE(rig.button.trackedPointers().isEmpty());
+
+        click(0, 0);
+        EXPECT_EQ(rig.validated.calls, 1);
+        window->removeChild(&rig.button);
+    }
+}

@@ -172,3 +172,41 @@ TEST_F(KaCheckboxLayoutGlTest, TheHitZoneDecidesWhereTheBoxIs)
     click(-30, 0);
     EXPECT_EQ(rig.box.state(), Box::ActiveRollOver);
 }
+
+TEST_F(KaCheckboxLayoutGlTest, DisablingEndsThePressItHeld)
+{
+    // The box is disabled while the pointer holds it: the release toggles
+    // nothing, whether the box is still disabled then or enabled again.
+    struct Case
+    {
+        const char* what;
+        Box::State disabled;
+        Box::State enabled;
+        bool enabledBeforeRelease;
+    };
+    const Case cases[] = {
+        {"active, released while disabled", Box::ActiveDisabled, Box::Active, false},
+        {"unactive, released while disabled", Box::UnactiveDisabled, Box::Unactive, false},
+        {"active, enabled before the release", Box::ActiveDisabled, Box::Active, true},
+        {"unactive, enabled before the release", Box::UnactiveDisabled, Box::Unactive, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxRig rig(window, 0, 0);
+        rig.box.setState(c.enabled);
+        move(0, 0);
+        press(0, 0);
+        rig.box.setState(c.disabled);
+        EXPECT_TRUE(rig.box.trackedPointers().isEmpty());
+        if (c.enabledBeforeRelease)
+            rig.box.setState(c.enabled);
+        release(0, 0);
+        EXPECT_EQ(rig.box.state(), c.enabledBeforeRelease ? c.enabled : c.disabled);
+
+        // Enabled again, a click toggles it.
+        rig.box.setState(c.enabled);
+        click(0, 0);
+        EXPECT_EQ(rig.box.state(), c.enabled == Box::Active ? Box::UnactiveRollOver : Box::ActiveRollOver);
+        window->removeChild(&rig.box);
+    }
+}
