@@ -150,6 +150,44 @@ TEST(KaAnimation, DestroyingPausedAnimationUnlists)
     EXPECT_EQ(other.updates.back(), 1.0);
 }
 
+TEST(KaAnimation, TheEntryMovingIntoAStoppedOnesPlaceWaitsForTheNextFrame)
+{
+    // Two frame animations that end at the same time, then one that runs
+    // on. The first ends and leaves the list during the pass; the one that
+    // moves into its place is stepped, and so ends, one frame later; the
+    // same holds for the one behind when the second ends.
+    katest::DrivenAnimationClock clock;
+    KaFrameAnim first;
+    KaFrameAnim second;
+    RecordingAnim behind;
+    AnimProbe firstProbe(first, &first);
+    AnimProbe secondProbe(second, &second);
+    first.frameCount = 10;
+    second.frameCount = 10;
+    clock.frame(0);
+    first.play();
+    second.play();
+    behind.play();
+    clock.frame(16000); // the frame after the start: 0 ms
+    EXPECT_EQ(behind.updates.back(), 0.0);
+
+    clock.frame(16000 + 400000);
+    EXPECT_EQ(firstProbe.finishes, 1);
+    EXPECT_EQ(secondProbe.finishes, 0);
+    EXPECT_EQ(listed(&second), 1u);
+    EXPECT_EQ(second.currentFrame, 0); // not stepped in this pass
+    EXPECT_EQ(behind.updates.back(), 400.0);
+
+    clock.frame(16000 + 416000);
+    EXPECT_EQ(firstProbe.finishes, 1);
+    EXPECT_EQ(secondProbe.finishes, 1);
+    EXPECT_EQ(listed(&second), 0u);
+    EXPECT_EQ(behind.updates.back(), 400.0);
+
+    clock.frame(16000 + 432000);
+    EXPECT_EQ(behind.updates.back(), 432.0);
+}
+
 TEST(KaFrameAnim, Defaults)
 {
     KaFrameAnim anim;

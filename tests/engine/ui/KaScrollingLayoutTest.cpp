@@ -294,3 +294,47 @@ TEST_F(KaScrollingLayoutTest, EmptyCyclesEndWithoutEndlessHandOvers)
     EXPECT_GT(viewport->autoScrollCount, 10);
     EXPECT_LE(viewport->autoScrollCount, 100);
 }
+
+TEST_F(KaScrollingLayoutTest, HidingPutsTheContentBackAtItsStart)
+{
+    // Hidden by itself or through its parent, the viewport stops its
+    // motion, puts the content back where it was set and counts its cycles
+    // from 0, so that the cycle starts from the content's start once shown.
+    KaLayout parent;
+    window->removeChild(viewport.get());
+    parent.addChild(viewport.get());
+    window->addChild(&parent);
+    int changes = 0;
+    katest::Counter changed;
+    viewport->onScrollPositionChanged.add(&changed, &katest::Counter::hit);
+    struct Case
+    {
+        const char* what;
+        bool throughParent;
+        // The viewport's own setVisible puts it back twice: on the change,
+        // then once more in every case.
+        int announced;
+    };
+    const Case cases[] = {{"hidden itself", false, 2}, {"hidden through its parent", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewport->setScrollPosition(KaVector3f32(0, 0.5f, 0));
+        EXPECT_FLOAT_EQ(scrollY(), 0.5f);
+        viewport->autoScrollCount = 3;
+        changes = changed.calls;
+        if (c.throughParent)
+            parent.setVisible(false);
+        else
+            viewport->setVisible(false);
+        EXPECT_FLOAT_EQ(scrollY(), 0);
+        EXPECT_FLOAT_EQ(content.userPosition().y, 0);
+        EXPECT_EQ(viewport->autoScrollCount, 0);
+        EXPECT_EQ(changed.calls, changes + c.announced);
+        parent.setVisible(true);
+        viewport->setVisible(true);
+        EXPECT_FLOAT_EQ(scrollY(), 0);
+    }
+    viewport->onScrollPositionChanged.remove(&changed, &katest::Counter::hit);
+    parent.removeChild(viewport.get());
+    window->removeChild(&parent);
+}
