@@ -8,8 +8,8 @@
 cellarVisits = (cellarVisits or 0) + 1
 
 -- Where the cellar's things are, as the particle functions take a
--- direction (their projection turns the other way than the view does:
--- found by projecting, not by LookAt's convention).
+-- direction (they turn the other way than LookAt's convention: found by
+-- projecting, not by LookAt's).
 local bottleYaw, bottlePitch = 180, -16.7
 local crateYaw, cratePitch = 150.24, -22.78
 local lanternYaw, lanternPitch = 180, 20.81

@@ -303,11 +303,14 @@ public:
     // Both speeds decay to 0 over 400 ms.
     void startInertia();
     void stopInertia();
-    // The window position of a direction of the panorama, as the camera
-    // projects it; (0, 0, 0) without a panorama.
-    KaVector3f32 anglesToScreen(float yawAngle, float pitchAngle);
-    // The panorama angles under an input position; (90, 90) without a
+    // The window position (origin top-left) of the direction the view
+    // faces at these angles, as the camera projects it; (0, 0, 0) without a
     // panorama.
+    KaVector3f32 anglesToScreen(float yawAngle, float pitchAngle);
+    // The panorama angles under an input position (origin bottom-left);
+    // (90, 90) without a panorama. The pitch is measured in the plane of
+    // the y and z axes, so it is the view's pitch on the yaw 0 meridian
+    // and the horizon only.
     void screenToAngles(float x, float y, float& yawAngle, float& pitchAngle);
     // Half the main window's size.
     KaVector3f32 screenCenter();

@@ -314,7 +314,12 @@ KaVector3f32 GameWarp::anglesToScreen(float yawAngle, float pitchAngle)
     KaWarp3* warp = globalWarp.currentWarp();
     if (!warp)
         return KaVector3f32(0.0f, 0.0f, 0.0f);
-    const KaVector3f32 direction = viewOrientation(yawAngle, pitchAngle).toMatrix() * KaVector3f32(0.0f, 0.0f, -1.0f);
+    // The direction the view faces at these angles. The camera turns by the
+    // conjugate of the view's orientation (KaWarp3::setCameraOrientation),
+    // so the present angles project to the middle of the window and
+    // screenToAngles gives back what they named.
+    const KaQuaternion q = viewOrientation(yawAngle, pitchAngle);
+    const KaVector3f32 direction = KaQuaternion(-q.x, -q.y, -q.z, q.w).toMatrix() * KaVector3f32(0.0f, 0.0f, -1.0f);
     return warp->camera->projectPoint(direction);
 }
 

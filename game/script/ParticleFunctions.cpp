@@ -1,5 +1,7 @@
 #include "ParticleFunctions.h"
 
+#include <cmath>
+
 #include "app/Application.h"
 #include "app/GameWarp.h"
 #include "foundation/KaVector.h"
@@ -23,10 +25,24 @@ uint64_t milliseconds(int value)
     return uint64_t(uint32_t(value));
 }
 
-// The scripts' direction in the controller's convention.
+// The scripts' direction in the controller's convention. A script names
+// the forward direction turned about y by its yaw less 180 degrees, then
+// about the x axis by its pitch (the data's angles are measured so); the
+// controller keeps the angles of the view that has that direction in the
+// middle of the window.
 struct WarpDirection
 {
-    WarpDirection(float scriptYaw, float scriptPitch) : yaw(180.0f - scriptYaw), pitch(-scriptPitch) {}
+    WarpDirection(float scriptYaw, float scriptPitch)
+    {
+        const double kRadians = 3.1415927410125732 / 180.0;
+        const double y = double(scriptYaw) * kRadians;
+        const double p = double(scriptPitch) * kRadians;
+        const double x = std::sin(y);
+        const double up = -std::cos(y) * std::sin(p);
+        const double z = std::cos(y) * std::cos(p);
+        yaw = float(std::atan2(-x, -z) / kRadians);
+        pitch = float(std::asin(up < -1.0 ? -1.0 : (up > 1.0 ? 1.0 : up)) / kRadians);
+    }
     // Its window point as the set counts it; (0, window height) without a
     // panorama.
     KaVector3f32 point() const

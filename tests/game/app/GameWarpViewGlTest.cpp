@@ -353,21 +353,52 @@ TEST_F(GameWarpViewTest, EveryReleaseTellsTheScriptTheAnglesUnderThePointer)
 TEST_F(GameWarpViewTest, AnglesGoToTheScreenAndBack)
 {
     EXPECT_GT(focalLength(), 100.0f);
-    // The projection's matrix is the transpose of the view's rotation: a
-    // yaw comes back with the other sign, a pitch as it was.
+    // The view looks ahead. The projection counts window pixels from the
+    // top, the pointer from the bottom. Directions on the middle row and
+    // column come back as they went (the pitch of a point is measured in
+    // the plane of the y and z axes: the view's pitch there only).
     const float cases[][2] = {{0.0f, 0.0f}, {20.0f, 0.0f}, {-35.0f, 0.0f}, {0.0f, 15.0f}, {0.0f, -25.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1]);
         const KaVector3f32 s = warp().anglesToScreen(c[0], c[1]);
         float yaw = 0.0f;
         float pitch = 0.0f;
-        warp().screenToAngles(s.x, s.y, yaw, pitch);
-        EXPECT_NEAR(yaw, -c[0], 0.1f);
+        warp().screenToAngles(s.x, float(height) - s.y, yaw, pitch);
+        EXPECT_NEAR(yaw, c[0], 0.1f);
         EXPECT_NEAR(pitch, c[1], 0.1f);
     }
-    const KaVector3f32 middle = warp().anglesToScreen(0.0f, 0.0f);
-    EXPECT_NEAR(middle.x, width / 2.0f, 0.5f);
-    EXPECT_NEAR(middle.y, height / 2.0f, 0.5f);
+    // Points of the middle row and column (from the top-left) come back to
+    // where they were: a positive yaw lies left, a positive pitch up.
+    struct Point
+    {
+        int dx;
+        int dy;
+    };
+    const Point points[] = {{0, -200}, {0, 150}, {250, 0}, {-300, 0}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.dx << ", " << p.dy);
+        const float x = width / 2.0f + float(p.dx);
+        const float y = height / 2.0f + float(p.dy);
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+        warp().screenToAngles(x, float(height) - y, yaw, pitch);
+        EXPECT_EQ(yaw > 0.0f, p.dx < 0);
+        EXPECT_EQ(pitch > 0.0f, p.dy < 0);
+        const KaVector3f32 s = warp().anglesToScreen(yaw, pitch);
+        EXPECT_NEAR(s.x, x, 0.5f);
+        EXPECT_NEAR(s.y, y, 0.5f);
+    }
+    // Wherever the view looks, its own angles lie in the middle.
+    const float views[][2] = {{0.0f, 0.0f}, {30.0f, 10.0f}, {-120.0f, -20.0f}, {170.0f, 40.0f}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << v[0] << ", " << v[1]);
+        warp().setYaw(v[0]);
+        warp().setPitch(v[1]);
+        game->step();
+        const KaVector3f32 middle = warp().anglesToScreen(v[0], v[1]);
+        EXPECT_NEAR(middle.x, width / 2.0f, 0.5f);
+        EXPECT_NEAR(middle.y, height / 2.0f, 0.5f);
+    }
 }
 
 TEST_F(GameWarpViewTest, ANewWindowSizeReachesThePanoramasCamera)

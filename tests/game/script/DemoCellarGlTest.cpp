@@ -58,7 +58,7 @@ TEST_F(DemoCellarGlTest, TheBottleLeadsFromTheWobbleToTheSwingToTheRedFade)
     ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->fixed);
     EXPECT_NEAR(sparks->warpYaw, 0.0f, 1e-4f);
-    EXPECT_NEAR(sparks->warpPitch, 16.7f, 1e-4f);
+    EXPECT_NEAR(sparks->warpPitch, -16.7f, 1e-4f);
     // The view turned down to the bottle has them in its middle, and the
     // bottle under them.
     warp().setYaw(0.0f);

@@ -10,7 +10,9 @@
 
 #include "DemoScriptFixture.h"
 #include "base/ParticleEffect.h"
+#include "scene/KaCamera.h"
 #include "ui/KaMainWindow.h"
+#include "warp/KaWarp3.h"
 
 namespace {
 
@@ -30,10 +32,17 @@ protected:
             return KaVector3f32(-1.0f, -1.0f, 0.0f);
         return effect->particles[0]->userPosition();
     }
-    // The share at which the controller's projection of a direction lies.
+    // The share at which the panorama's camera shows a script's direction:
+    // the forward direction turned about y by the yaw less 180 degrees,
+    // then about the x axis by the pitch.
     static KaVector3f32 projected(float yaw, float pitch)
     {
-        const KaVector3f32 s = warp().anglesToScreen(yaw, pitch);
+        const double radians = 3.14159265358979 / 180.0;
+        const double y = yaw * radians;
+        const double p = pitch * radians;
+        const KaVector3f32 direction(float(std::sin(y)), float(-std::cos(y) * std::sin(p)),
+                                     float(std::cos(y) * std::cos(p)));
+        const KaVector3f32 s = warp().globalWarp.currentWarp()->camera->projectPoint(direction);
         return KaVector3f32(s.x / width(), s.y / height(), 0.0f);
     }
 };
@@ -184,19 +193,19 @@ TEST_F(ParticleFunctionsGlTest, AnEffectInTheWarpStaysWhileFixedThenFollowsTheVi
     warp().setYaw(0.0f);
     warp().setPitch(0.0f);
     ASSERT_TRUE(game->step());
-    // The scripts' direction (188, 5) is the controller's (-8, -5), off
-    // the middle of the window.
+    // The scripts' direction (188, 5) lies off the middle of the window;
+    // the effect keeps the angles of the view that has it in the middle.
     play("SetNbParticles(1, 1) AddParticleEffectInWarp('sparks', 'w', 188, 5, 60000)"
          " AddParticleExplosionEffectInWarp('sparks', 'x', 170, -5, 30, 60000)");
     ParticleList* w = effects().runningEffect("w");
     ParticleList* x = effects().runningEffect("x");
     ASSERT_TRUE(w && x);
-    EXPECT_FLOAT_EQ(w->warpYaw, -8.0f);
-    EXPECT_FLOAT_EQ(w->warpPitch, -5.0f);
-    EXPECT_FLOAT_EQ(x->warpYaw, 10.0f);
-    EXPECT_FLOAT_EQ(x->warpPitch, 5.0f);
+    EXPECT_NEAR(w->warpYaw, 8.0302f, 1e-3f);
+    EXPECT_NEAR(w->warpPitch, 4.9512f, 1e-3f);
+    EXPECT_NEAR(x->warpYaw, -10.0374f, 1e-3f);
+    EXPECT_NEAR(x->warpPitch, -4.9238f, 1e-3f);
     EXPECT_EQ(x->explosion, 30u);
-    const KaVector3f32 first = projected(-8.0f, -5.0f);
+    const KaVector3f32 first = projected(188.0f, 5.0f);
     EXPECT_GT(std::fabs(first.x - 0.5f), 0.05f);
     EXPECT_GT(std::fabs(first.y - 0.5f), 0.05f);
     EXPECT_NEAR(place("w").x, first.x, 0.003f);
@@ -206,7 +215,7 @@ TEST_F(ParticleFunctionsGlTest, AnEffectInTheWarpStaysWhileFixedThenFollowsTheVi
     warp().setYaw(-20.0f);
     warp().setPitch(10.0f);
     ASSERT_TRUE(game->step());
-    const KaVector3f32 turned = projected(-8.0f, -5.0f);
+    const KaVector3f32 turned = projected(188.0f, 5.0f);
     ASSERT_LT(turned.x, first.x - 0.05f);
     EXPECT_NEAR(place("w").x, first.x, 0.003f);
     EXPECT_NEAR(place("w").y, first.y, 0.003f);
@@ -218,7 +227,7 @@ TEST_F(ParticleFunctionsGlTest, AnEffectInTheWarpStaysWhileFixedThenFollowsTheVi
     EXPECT_NEAR(place("w").y, turned.y, 0.003f);
     warp().setYaw(10.0f);
     ASSERT_TRUE(game->step());
-    const KaVector3f32 back = projected(-8.0f, -5.0f);
+    const KaVector3f32 back = projected(188.0f, 5.0f);
     EXPECT_NEAR(place("w").x, back.x, 0.003f);
     EXPECT_NEAR(place("w").y, back.y, 0.003f);
 
@@ -247,8 +256,8 @@ TEST_F(ParticleFunctionsGlTest, WithoutAPanoramaAnEffectInTheWarpStandsAtTheWind
     // (0, window height) counted from the bottom: the top-left corner.
     EXPECT_NEAR(place("w").x, 0.0f, 0.003f);
     EXPECT_NEAR(place("w").y, 0.0f, 0.003f);
-    EXPECT_FLOAT_EQ(effects().runningEffect("w")->warpYaw, 150.0f);
-    EXPECT_FLOAT_EQ(effects().runningEffect("w")->warpPitch, -40.0f);
+    EXPECT_NEAR(effects().runningEffect("w")->warpYaw, -142.9955f, 1e-3f);
+    EXPECT_NEAR(effects().runningEffect("w")->warpPitch, -33.8258f, 1e-3f);
 }
 
 } // namespace
