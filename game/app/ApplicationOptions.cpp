@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "base/ProfileFiles.h"
+#include "base/Volumes.h"
 #include "core/KaCore.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
@@ -40,16 +41,6 @@ int intValue(const TiXmlElement* element)
     if (element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
         value = 0;
     return value;
-}
-
-// A volume from 0 to 1; anything else is brought back into that range, and
-// what is not a number reads as 0.
-float volumeValue(const TiXmlElement* element)
-{
-    double value = 0.0;
-    if (element->QueryDoubleAttribute("value", &value) != TIXML_SUCCESS || !(value >= 0.0))
-        return 0.0f;
-    return value > 1.0 ? 1.0f : float(value);
 }
 
 TiXmlElement* valueElement(const char* name, const KaString& value)
@@ -202,7 +193,7 @@ void Application::readOptions(const KaString& fileName)
                 m_options.*flag.field = intValue(e) > 0;
         for (const VolumeKey& volume : kVolumes)
             if (name == volume.element)
-                sound->setChannelVolume(volume.channel, volumeValue(e));
+                sound->setChannelVolume(volume.channel, volumeAttribute(*e, "value", 0.0f));
     }
 
     KaCore* core = KaCore::instance();

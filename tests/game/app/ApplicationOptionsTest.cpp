@@ -110,8 +110,8 @@ TEST_F(ApplicationOptionsTest, VolumesTakeTheLastValueWithinZeroToOne)
         const char* value;
         float expected;
     };
-    const Case cases[] = {{"0.25", 0.25f}, {"5", 1.0f},     {"-1", 0.0f}, {"abc", 0.0f},
-                          {"nan", 0.0f},   {"inf", 1.0f},   {"1e-3", 0.001f}};
+    const Case cases[] = {{"0.25", 0.25f}, {"5", 1.0f},   {"-1", 0.0f},     {"abc", 0.0f}, {"nan", 0.0f},
+                          {"inf", 1.0f},   {"-inf", 0.0f}, {"1e-3", 0.001f}, {"", 0.0f}};
     for (const Case& c : cases) {
         readProfile(0, xml(std::string("<MusicVolume value=\"") + c.value + "\"/>"));
         EXPECT_FLOAT_EQ(volume("music"), c.expected) << c.value;

@@ -258,7 +258,12 @@ TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
     const Case cases[] = {
         {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f},
         {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f},
-        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 1.0f},
+        // A volume that is not a number is silence, as in the options; one
+        // beyond 0 to 1 is brought back within.
+        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f},
         // Without a path the music of the game before plays on.
         {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f},
         {"", "Music/Theme.ogg", 4, 0.25f},
