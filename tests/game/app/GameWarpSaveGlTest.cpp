@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,6 +200,50 @@ TEST_F(GameWarpSaveGlTest, SavesThatMustNotBePlayedAreRefusedWithoutEnteringAWar
         // Nothing of the save was taken.
         EXPECT_EQ(game().score, 0u);
         EXPECT_EQ(game().scriptContext.global("hacked").type(), KaVariant::Empty);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, ANameThatWouldLeadOutOfItsFolderIsSkippedByEveryReader)
+{
+    // Each reader joins the names it reads to a folder of the data.
+    struct Case
+    {
+        const char* reader;
+        const char* element;
+        const char* name;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"bag object", "<Inventory><Stack><Object id=\"lamp\" /><Object id=\"../../evil\" /></Stack></Inventory>",
+         "../../evil", "[Inventory] loadState - skipping object \"../../evil\""},
+        {"bag object's content",
+         "<Inventory><Page><Slot><Object id=\"jar\" contentID=\"a/b\" /></Slot></Page></Inventory>", "a/b",
+         "[Inventory] loadState - skipping object \"a/b\""},
+        {"kit medicine", "<FirstAidKit HP=\"20\"><Stack><Object id=\"c:d\" /></Stack></FirstAidKit>", "c:d",
+         "[FirstAidKit] loadState - skipping medicine \"c:d\""},
+        {"dosage line",
+         "<Posology><Combination value=\"2\"><in name=\"aspirin\" /><in name=\"..\\x\" /></Combination>"
+         "</Posology>",
+         "..\\x", "[Posology] loadState - skipping medicine \"..\\x\""},
+        {"document", "<DocumentsBrowser><Page><Slot><Document id=\"../d\" /></Slot></Page></DocumentsBrowser>",
+         "../d", "[DocumentsBrowser] loadState - skipping document \"../d\""},
+        {"diary page", "<Diary currentPage=\"0\"><Page id=\"..\" /></Diary>", "\"..\"",
+         "[Diary] loadState - skipping page \"..\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const size_t before = harness->log().size();
+        ASSERT_TRUE(loadSave(saveWith(c.element)));
+        std::string log = logSince(before);
+        const size_t refusal = log.find(c.logged);
+        ASSERT_NE(refusal, std::string::npos) << log;
+        // Named in the refusal alone: no file under that name was looked for.
+        log.erase(refusal, std::strlen(c.logged));
+        EXPECT_EQ(log.find(c.name), std::string::npos) << log;
+        // Nothing the game holds keeps it.
+        game().saveAs("again.xml");
+        EXPECT_EQ(readProfileFile("again.xml").find(c.name), std::string::npos) << readProfileFile("again.xml");
         leaveGame();
     }
 }
