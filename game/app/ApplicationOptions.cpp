@@ -16,14 +16,13 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "media/KaSoundManager.h"
+#include "platform/KaPlatformWindow.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
 namespace {
 
 const int kProfileCount = 5;
-// A window side read from the file outside this range keeps the desktop's.
-const int kLargestWindowSide = 16384;
 
 // The channels whose volumes the file keeps, with their keys.
 struct VolumeKey
@@ -136,14 +135,25 @@ void Application::applyDebugResolution(const TiXmlDocument& document)
         return;
     const KaVector2s32 desktop = KaMainWindow::desktopSize();
     int side[2] = {desktop.x, desktop.y};
+    // A window beyond what the display offers shows nothing more, and its
+    // frames cost what the file asked for.
+    int largest[2] = {0, 0};
+    kaPlatformLargestDisplaySize(largest[0], largest[1]);
     static const char* const names[2] = {"x", "y"};
     for (int i = 0; i < 2; ++i) {
         int value = 0;
         if (element->QueryIntAttribute(names[i], &value) != TIXML_SUCCESS)
             continue;
-        if (value < 1 || value > kLargestWindowSide) {
+        // Without the display's size to bound it, no side from the file is
+        // taken.
+        if (value < 1 || largest[i] < 1) {
             KaLog("[Application::readOptions] DebugResolution %s=%d ignored\n", names[i], value);
             continue;
+        }
+        if (value > largest[i]) {
+            KaLog("[Application::readOptions] DebugResolution %s=%d is more than the display offers: %d\n",
+                  names[i], value, largest[i]);
+            value = largest[i];
         }
         side[i] = value;
     }

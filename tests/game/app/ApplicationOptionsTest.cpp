@@ -8,6 +8,7 @@
 #include "ApplicationTest.h"
 #include "core/KaCore.h"
 #include "media/KaSoundManager.h"
+#include "platform/KaPlatformWindow.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
@@ -129,20 +130,35 @@ TEST_F(ApplicationOptionsTest, VolumesTakeTheLastValueWithinZeroToOne)
 TEST_F(ApplicationOptionsTest, DebugResolutionSizesTheWindowAndIsWrittenBack)
 {
     const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    // What the display offers bounds each side.
+    int largestWidth = 0;
+    int largestHeight = 0;
+    ASSERT_TRUE(kaPlatformLargestDisplaySize(largestWidth, largestHeight));
+    ASSERT_GE(largestWidth, desktop.x);
+    ASSERT_GE(largestHeight, desktop.y);
+    ASSERT_LT(largestWidth, 16384);
     struct Case
     {
         const char* element;
         int width;
         int height;
+        const char* logged;
     };
-    const Case cases[] = {{"<DebugResolution x=\"800\"/>", 800, desktop.y},
-                          {"<DebugResolution x=\"800\" y=\"600\"/>", 800, 600},
-                          {"<DebugResolution y=\"480\"/>", desktop.x, 480},
-                          {"<DebugResolution x=\"-5\" y=\"100000\"/>", desktop.x, desktop.y},
-                          {"<DebugResolution x=\"wide\"/>", desktop.x, desktop.y}};
+    const Case cases[] = {
+        {"<DebugResolution x=\"800\"/>", 800, desktop.y, ""},
+        {"<DebugResolution x=\"800\" y=\"600\"/>", 800, 600, ""},
+        {"<DebugResolution y=\"480\"/>", desktop.x, 480, ""},
+        {"<DebugResolution x=\"-5\" y=\"100000\"/>", desktop.x, largestHeight,
+         "DebugResolution x=-5 ignored\n[Application::readOptions] DebugResolution y=100000 is more than the display "
+         "offers: "},
+        {"<DebugResolution x=\"wide\"/>", desktop.x, desktop.y, ""},
+        {"<DebugResolution x=\"16384\" y=\"16384\"/>", largestWidth, largestHeight,
+         "[Application::readOptions] DebugResolution x=16384 is more than the display offers: "},
+    };
     KaMainWindow* window = KaMainWindow::instance();
     for (const Case& c : cases) {
-        readProfile(2, xml(c.element));
+        const std::string log = readProfile(2, xml(c.element));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(window->size().x, float(c.width)) << c.element;
         EXPECT_EQ(window->size().y, float(c.height)) << c.element;
         EXPECT_TRUE(app->options().debugResolutionSet);
