@@ -169,6 +169,11 @@ void Application::readOptions(const KaString& fileName)
     m_debugPart = KaString();
     resetOptions();
 
+    // A profile is opened by reading its options: what a save cut short
+    // left in its folder goes then.
+    if (m_currentProfileIndex >= 0)
+        removeUnfinishedSaves(m_currentProfileIndex);
+
     TiXmlDocument document;
     if (!loadProfileFile(document, profileFileName(m_currentProfileIndex, fileName)))
         return;

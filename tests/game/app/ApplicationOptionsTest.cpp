@@ -321,4 +321,52 @@ TEST_F(ApplicationOptionsTest, ConstructionReadsTheActiveProfileAndItsOptions)
     EXPECT_FLOAT_EQ(volume("dialog"), 0.5f);
 }
 
+TEST_F(ApplicationOptionsTest, OpeningAProfileRemovesTheTemporaryFilesOfItsCutShortSaves)
+{
+    // What a kill between a save's temporary file and its rename leaves.
+    const char* const removed[] = {"save.xml.a1B2c3",          "trophies.xml.Zz9Yy8",    "options.xml.000000",
+                                   "prologue_save.xml.abcdef", "best_score.xml.ABCDEF",  "0.xml.qwerty",
+                                   "29.xml.aaaaaa",            "prologue_best_score.xml.q1w2e3"};
+    // The saves themselves, and whatever else is not one of the game's own
+    // temporary files.
+    const char* const kept[] = {"save.xml",         "trophies.xml",     "save.xml.abc",     "save.xml.abcdefg",
+                                "save.xml.abc-de",  "save.xml.ab.cde",  "notes.txt.abcdef", "mysave.xml.abcdef",
+                                "30.xml.aaaaaa",    "05.xml.aaaaaa",    ".xml.abcdef",      "save.xml.",
+                                "save.xmlabcdefg"};
+    for (const char* name : removed)
+        folders.writeSave(std::string("Profile1/") + name, "<Partial");
+    for (const char* name : kept)
+        folders.writeSave(std::string("Profile1/") + name, std::string("<Kept name=\"") + name + "\" />");
+    // A folder of that name, and another profile's leftovers.
+    std::filesystem::create_directories(folders.saveFolder() + "/Profile1/save.xml.folder");
+    folders.writeSave("Profile2/save.xml.a1B2c3", "<Partial");
+
+    const std::string log = readProfile(1, xml("<Subtitles value=\"0\"/>"));
+    for (const char* name : removed) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(folders.hasSave(std::string("Profile1/") + name));
+        EXPECT_NE(log.find("[Profile] " + folders.saveFolder() + "/Profile1/" + name +
+                           " removed: a save cut short left it\n"),
+                  std::string::npos)
+            << log;
+    }
+    for (const char* name : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folders.readSave(std::string("Profile1/") + name), std::string("<Kept name=\"") + name + "\" />");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folders.saveFolder() + "/Profile1/save.xml.folder"));
+    EXPECT_TRUE(folders.hasSave("Profile2/save.xml.a1B2c3"));
+    EXPECT_FALSE(app->options().subtitles);
+
+    // Opening the other profile tidies its own folder; the application's
+    // start-up opens the active one the same way.
+    readProfile(2, "");
+    EXPECT_FALSE(folders.hasSave("Profile2/save.xml.a1B2c3"));
+    folders.writeSave("Profile1/save.xml.b2C3d4", "<Partial");
+    folders.writeSave("options.xml", xml("<ActiveProfile value=\"1\"/>"));
+    make();
+    EXPECT_FALSE(folders.hasSave("Profile1/save.xml.b2C3d4"));
+    EXPECT_TRUE(folders.hasSave("Profile1/save.xml"));
+}
+
 } // namespace
