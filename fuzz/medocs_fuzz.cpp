@@ -1,9 +1,11 @@
 // The first-aid kit's recipe file: any bytes give a list of recipes (maybe
-// none), read the same way twice, whose names each answer the name match.
+// none), read the same way twice, whose names stay in the pictures' folder
+// and each answer the name match.
 #include <cstdlib>
 #include <string>
 
 #include "KaFuzz.h"
+#include "base/DataNames.h"
 #include "inventory/FirstAidKit.h"
 
 KA_FUZZ_TARGET(data, size)
@@ -18,6 +20,8 @@ KA_FUZZ_TARGET(data, size)
             std::abort();
         for (unsigned int k = 0; k < recipes[i].names.size(); ++k) {
             const KaString& name = recipes[i].names[k];
+            if (!isPlainDataName(name))
+                std::abort(); // a picture's name that leads out of its folder
             if (FirstAidKit::matchesName("", name))
                 std::abort(); // an empty id fits nothing
             // Every name, its "*" taken out, fits an id made of it.
@@ -41,5 +45,9 @@ KA_FUZZ_SEEDS(seeds)
                           "  <combination value=\"-3\"><in name=\"vita*min\"/><!-- c --><in/></combination>\n"
                           "  <combination value=\"x\" posology=\"True\"><other name=\"a\"/></combination>\n"
                           "  <combination value=\"99999999999\" posology=\"1\"/>text<thing/>\n</combinations>\n"));
+    seeds.add("outside.xml", std::string("<combinations><combination value=\"1\"><in name=\"../up\"/></combination>"
+                                         "<combination value=\"2\"><in name=\"a\"/><in name=\"b\\c:d\"/>"
+                                         "</combination><combination value=\"3\"><in name=\"m\"/></combination>"
+                                         "</combinations>"));
     seeds.add("noroot.xml", std::string("<recipes><combination value=\"1\"/></recipes><combinations/>"));
 }

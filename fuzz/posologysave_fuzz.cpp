@@ -1,6 +1,7 @@
 // The dosage page's list in a saved game, read from its "Posology"
-// element: any bytes give a list no longer than the limit, whose own save
-// reads back to the same values and name counts.
+// element: any bytes give a list no longer than the limit, of names that
+// stay in the pictures' folder, whose own save reads back to the same
+// values and name counts.
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 #include "KaFuzz.h"
 #include "KaTestXml.h"
+#include "base/DataNames.h"
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
 #include "inventory/Posology.h"
@@ -37,6 +39,10 @@ KA_FUZZ_TARGET(data, size)
     page.loadState(element);
     if (page.combinations.size() > Posology::maxSavedCombinations)
         std::abort(); // longer than the limit
+    for (unsigned int i = 0; i < page.combinations.size(); ++i)
+        for (unsigned int k = 0; k < page.combinations[i].names.size(); ++k)
+            if (!isPlainDataName(page.combinations[i].names[k]))
+                std::abort(); // a picture's name that leads out of its folder
     TiXmlDocument saved;
     page.saveState(&saved);
     const std::string text = katest::printedXml(saved);
@@ -63,6 +69,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("odd.xml", std::string("<Posology><Combination value=\"x\"><in/><out name=\"a\"/>text</Combination>"
                                      "<Other value=\"1\"/><Combination value=\"4294967296\"><in name=\"\"/>"
                                      "</Combination><Combination/></Posology>"));
+    seeds.add("outside.xml", std::string("<Posology><Combination value=\"1\"><in name=\"../up\"/></Combination>"
+                                         "<Combination value=\"2\"><in name=\"a\\b\"/><in name=\"c:d\"/>"
+                                         "</Combination><Combination value=\"3\"><in name=\"m\"/></Combination>"
+                                         "</Posology>"));
     std::string longList = "<Posology>";
     for (int i = 0; i < 300; ++i)
         longList += "<Combination value=\"" + std::to_string(i) + "\"><in name=\"m\"/></Combination>";

@@ -1,6 +1,7 @@
 // The trophies' catalogue, "TrophiesBrowser/Trophies/Trophies.xml": any
-// bytes give a list no longer than the document's elements, and only a
-// "visible" that reads as the number 0 hides a trophy's description.
+// bytes give a list no longer than the document's elements, pictures named
+// inside their folder, and only a "visible" that reads as the number 0
+// hides a trophy's description.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include <tinyxml.h>
 
 #include "KaFuzz.h"
+#include "base/DataNames.h"
 #include "core/KaXml.h"
 #include "journal/TrophiesBrowser.h"
 
@@ -29,6 +31,8 @@ KA_FUZZ_TARGET(data, size)
             std::sscanf(visible, "%d", &value);
         if (trophies[index].visible != (value != 0) || trophies[index].won)
             std::abort(); // the flags do not follow the element
+        if (!isPlainDataName(trophies[index].image))
+            std::abort(); // a picture's name that leads out of its folder
     }
     if (index != trophies.size())
         std::abort(); // a trophy from nowhere
@@ -43,5 +47,8 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("odd.xml", std::string("<Trophies><Trophy visible=\"x\"/><trophy id=\"no\"/>text<!-- c -->"
                                      "<Trophy visible=\"false\"/><Trophy visible=\" -0\"/>"
                                      "<Other><Trophy id=\"deep\"/></Other></Trophies><Trophy id=\"top\"/>"));
+    seeds.add("outside.xml", std::string("<Trophies><Trophy id=\"a\" image=\"../up\"/>"
+                                         "<Trophy id=\"b\" image=\"c:\\d\"/><Trophy id=\"c\" image=\"i\"/>"
+                                         "</Trophies>"));
     seeds.add("huge.xml", std::string("<Trophies><Trophy visible=\"99999999999999999999\"/></Trophies>"));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/KaLog.h"
 #include "KaFile.h"
@@ -209,8 +210,15 @@ bool KaXmlWriteFile(TiXmlDocument& document, const char* path)
     if (!ok) {
         kaPlatformRemove(temp);
         errno = err;
+        return false;
     }
-    return ok;
+    // The rename is only an entry of the folder until the folder itself
+    // reaches the disk. Should that fail, a crash leaves the old file or the
+    // new one, both whole.
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string(".");
+    kaPlatformSyncFolder(folder.c_str());
+    return true;
 }
 
 bool KaXmlIsElement(const TiXmlNode* node, const char* name)

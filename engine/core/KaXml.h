@@ -51,9 +51,10 @@ bool KaXmlIsElement(const TiXmlNode* node, const char* name);
 bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* tag);
 
 // Writes the whole document to a new file beside 'path', then puts it in
-// the place of 'path': an interrupted or failed write leaves the previous
-// file as it was. False, with errno telling why, when anything failed;
-// nothing is logged. The path is used as it is (no name resolution).
+// the place of 'path' and syncs the folder: an interrupted or failed write
+// leaves the previous file as it was. False, with errno telling why, when
+// anything failed; nothing is logged. The path is used as it is (no name
+// resolution).
 bool KaXmlWriteFile(TiXmlDocument& document, const char* path);
 
 // Frees the shared text buffer; harmless when none is held.

@@ -198,3 +198,19 @@ bool kaPlatformFlushToDisk(FILE* file)
         return false;
     return fsync(fileno(file)) == 0;
 }
+
+bool kaPlatformSyncFolder(const char* folder)
+{
+    if (!folder) {
+        errno = ENOENT;
+        return false;
+    }
+    const int fd = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return synced;
+}

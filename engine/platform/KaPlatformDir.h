@@ -71,3 +71,6 @@ bool kaPlatformRename(const char* from, const char* to);
 FILE* kaPlatformCreateTempFile(const char* path, char* tempPath, unsigned tempPathSize);
 // Pushes the stream's buffered bytes to the disk itself. False on error.
 bool kaPlatformFlushToDisk(FILE* file);
+// Pushes the folder's entries (a rename into it, a new or removed name) to
+// the disk itself. False, errno telling why, on error.
+bool kaPlatformSyncFolder(const char* folder);

@@ -137,6 +137,23 @@ bool kaPlatformDesktopSize(int& width, int& height)
     return true;
 }
 
+bool kaPlatformLargestDisplaySize(int& width, int& height)
+{
+    if (!kaPlatformDesktopSize(width, height))
+        return false;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            continue;
+        if (mode.w > width)
+            width = mode.w;
+        if (mode.h > height)
+            height = mode.h;
+    }
+    return true;
+}
+
 bool kaPlatformSetFullscreenMode(KaPlatformWindow* window, int width, int height)
 {
     if (!window || width <= 0 || height <= 0)

@@ -51,6 +51,10 @@ bool kaPlatformPollEvent(KaPlatformEvent& event);
 // Size of the desktop (the display's current mode); false, with 0 x 0, when
 // the video system cannot tell.
 bool kaPlatformDesktopSize(int& width, int& height);
+// The widest and the tallest the first display offers: its desktop and the
+// modes it lists, each side the largest of them; false, with 0 x 0, when
+// the video system cannot tell.
+bool kaPlatformLargestDisplaySize(int& width, int& height);
 // Pixels per inch of the first display along its height; false, with the
 // output untouched, when the video system cannot tell.
 bool kaPlatformVerticalDpi(float& dpi);

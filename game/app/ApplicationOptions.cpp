@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "base/ProfileFiles.h"
+#include "base/Volumes.h"
 #include "core/KaCore.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
@@ -15,14 +16,13 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "media/KaSoundManager.h"
+#include "platform/KaPlatformWindow.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
 namespace {
 
 const int kProfileCount = 5;
-// A window side read from the file outside this range keeps the desktop's.
-const int kLargestWindowSide = 16384;
 
 // The channels whose volumes the file keeps, with their keys.
 struct VolumeKey
@@ -40,16 +40,6 @@ int intValue(const TiXmlElement* element)
     if (element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
         value = 0;
     return value;
-}
-
-// A volume from 0 to 1; anything else is brought back into that range, and
-// what is not a number reads as 0.
-float volumeValue(const TiXmlElement* element)
-{
-    double value = 0.0;
-    if (element->QueryDoubleAttribute("value", &value) != TIXML_SUCCESS || !(value >= 0.0))
-        return 0.0f;
-    return value > 1.0 ? 1.0f : float(value);
 }
 
 TiXmlElement* valueElement(const char* name, const KaString& value)
@@ -145,14 +135,25 @@ void Application::applyDebugResolution(const TiXmlDocument& document)
         return;
     const KaVector2s32 desktop = KaMainWindow::desktopSize();
     int side[2] = {desktop.x, desktop.y};
+    // A window beyond what the display offers shows nothing more, and its
+    // frames cost what the file asked for.
+    int largest[2] = {0, 0};
+    kaPlatformLargestDisplaySize(largest[0], largest[1]);
     static const char* const names[2] = {"x", "y"};
     for (int i = 0; i < 2; ++i) {
         int value = 0;
         if (element->QueryIntAttribute(names[i], &value) != TIXML_SUCCESS)
             continue;
-        if (value < 1 || value > kLargestWindowSide) {
+        // Without the display's size to bound it, no side from the file is
+        // taken.
+        if (value < 1 || largest[i] < 1) {
             KaLog("[Application::readOptions] DebugResolution %s=%d ignored\n", names[i], value);
             continue;
+        }
+        if (value > largest[i]) {
+            KaLog("[Application::readOptions] DebugResolution %s=%d is more than the display offers: %d\n",
+                  names[i], value, largest[i]);
+            value = largest[i];
         }
         side[i] = value;
     }
@@ -167,6 +168,11 @@ void Application::readOptions(const KaString& fileName)
     m_debugPlatform = KaString();
     m_debugPart = KaString();
     resetOptions();
+
+    // A profile is opened by reading its options: what a save cut short
+    // left in its folder goes then.
+    if (m_currentProfileIndex >= 0)
+        removeUnfinishedSaves(m_currentProfileIndex);
 
     TiXmlDocument document;
     if (!loadProfileFile(document, profileFileName(m_currentProfileIndex, fileName)))
@@ -202,7 +208,7 @@ void Application::readOptions(const KaString& fileName)
                 m_options.*flag.field = intValue(e) > 0;
         for (const VolumeKey& volume : kVolumes)
             if (name == volume.element)
-                sound->setChannelVolume(volume.channel, volumeValue(e));
+                sound->setChannelVolume(volume.channel, volumeAttribute(*e, "value", 0.0f));
     }
 
     KaCore* core = KaCore::instance();

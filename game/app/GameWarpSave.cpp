@@ -20,6 +20,7 @@
 
 #include "Application.h"
 #include "base/ProfileFiles.h"
+#include "base/Volumes.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
 #include "core/KaSaveFile.h"
@@ -281,12 +282,8 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
     // Without a path the music plays on as it was.
     if (const TiXmlElement* e = document.FirstChildElement("Music")) {
         int loopCount = -1;
-        float volume = 1.0f;
         e->QueryIntAttribute("loopCountRemaining", &loopCount);
-        e->QueryFloatAttribute("volume", &volume);
-        // A volume that is not a number would reach the sound output.
-        if (!std::isfinite(volume))
-            volume = 1.0f;
+        const float volume = volumeAttribute(*e, "volume", 1.0f);
         if (const char* path = e->Attribute("path"))
             m_application.playMusic(path, loopCount, volume);
     }

@@ -16,3 +16,11 @@ KaPath profileFileName(int profile, const KaString& fileName);
 // Whether the file at the full path is larger than limit bytes; logged as
 // "<tag> <path> is too large (<size> bytes): ignored".
 bool isOversizedFile(const KaPath& path, unsigned long long limit, const char* tag);
+
+// Removes from the profile's folder what a save cut short left there: the
+// temporary files, "<name>.XXXXXX", of the names the game saves under
+// ("options.xml", "save.xml", "prologue_save.xml", "trophies.xml", the best
+// scores and the numbered saves "0.xml" to "29.xml"). A save becomes its
+// file only by a rename, so such a file is never a save; each removal is
+// logged. Other files are left alone.
+void removeUnfinishedSaves(int profile);

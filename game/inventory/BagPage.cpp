@@ -6,6 +6,7 @@
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
+#include "base/DataNames.h"
 #include "base/GuiLookup.h"
 #include "core/KaVariant.h"
 #include "core/KaXml.h"
@@ -525,7 +526,10 @@ template <class Object, class Slot>
 void BagPage<Object, Slot>::loadObjects(const TiXmlElement& element)
 {
     unsigned int made = 0;
-    // A new object read from an "Object" element; null past the limit.
+    KaString where;
+    where.format("[%s] loadState", m_bagTraits.logTag);
+    // A new object read from an "Object" element; null past the limit and
+    // for a name that could lead out of the pictures' folder.
     const auto make = [&](const TiXmlNode* node) -> Object* {
         if (!KaXmlIsElement(node, "Object"))
             return nullptr;
@@ -534,8 +538,15 @@ void BagPage<Object, Slot>::loadObjects(const TiXmlElement& element)
                   m_bagTraits.objectsWord);
         if (made++ >= maxLoadedObjects)
             return nullptr;
+        // The ids lead to the object's pictures.
+        const TiXmlElement* saved = node->ToElement();
+        for (const char* attribute : {"id", "contentID"}) {
+            const char* name = saved->Attribute(attribute);
+            if (name && !acceptDataName(name, where.c_str(), m_bagTraits.objectWord))
+                return nullptr;
+        }
         Object* object = new Object;
-        object->loadState(node->ToElement());
+        object->loadState(saved);
         return object;
     };
     // The object of the node into that slot, else where a new object goes.

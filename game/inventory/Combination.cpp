@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include "base/DataNames.h"
+
 bool sameCombination(const Combination& a, const Combination& b)
 {
     if (a.value != b.value || a.names.size() != b.names.size())
@@ -38,13 +40,16 @@ int32_t readCombinationValue(const TiXmlElement& element)
     return value;
 }
 
-KaArray<KaString> readCombinationNames(const TiXmlElement& element)
+bool readCombinationNames(const TiXmlElement& element, KaArray<KaString>& names, const char* where)
 {
-    KaArray<KaString> names;
+    names.clear();
     for (const TiXmlElement* medicine = element.FirstChildElement("in"); medicine;
          medicine = medicine->NextSiblingElement("in")) {
-        const char* name = medicine->Attribute("name");
-        names.pushBack(KaString(name ? name : ""));
+        const char* attribute = medicine->Attribute("name");
+        const KaString name(attribute ? attribute : "");
+        if (!acceptDataName(name, where, "medicine"))
+            return false;
+        names.pushBack(name);
     }
-    return names;
+    return true;
 }

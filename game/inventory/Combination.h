@@ -29,5 +29,8 @@ int32_t readCombinationValue(const TiXmlElement& element);
 // The attribute read the same way; false, the number untouched, when it is
 // absent, not a number or beyond 32 bits.
 bool readDecimalAttribute(const TiXmlElement& element, const char* name, int32_t& number);
-// The "name" of every "in" child, in order; "" for one without it.
-KaArray<KaString> readCombinationNames(const TiXmlElement& element);
+// The "name" of every "in" child, in order; "" for one without it. The
+// names lead to the medicines' pictures: false, the refused name logged
+// under where, when one could lead out of their folder, and the caller
+// skips the combination.
+bool readCombinationNames(const TiXmlElement& element, KaArray<KaString>& names, const char* where);

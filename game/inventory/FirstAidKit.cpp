@@ -204,10 +204,11 @@ KaArray<Combination> FirstAidKit::readRecipes(const KaString& path, const char* 
     for (const TiXmlElement* element = root->FirstChildElement("combination"); element;
          element = element->NextSiblingElement("combination")) {
         Combination recipe;
+        if (!readCombinationNames(*element, recipe.names, tag))
+            continue;
         recipe.value = readCombinationValue(*element);
         const char* posology = element->Attribute("posology");
         recipe.posology = posology && std::string(posology) == "true";
-        recipe.names = readCombinationNames(*element);
         read.pushBack(recipe);
     }
     return read;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/DataNames.h"
 #include "core/KaFile.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
@@ -51,16 +52,26 @@ KaArray<Inventory::Combination> Inventory::readRecipes(const KaString& path)
         Combination recipe;
         if (const char* id = element->Attribute("id"))
             recipe.id = id;
-        for (const TiXmlElement* part = element->FirstChildElement(); part; part = part->NextSiblingElement()) {
+        // The objects' ids lead to their pictures: a recipe naming one that
+        // could lead out of their folder is skipped.
+        bool plain = true;
+        for (const TiXmlElement* part = element->FirstChildElement(); part && plain;
+             part = part->NextSiblingElement()) {
             if (std::strcmp(part->Value(), "In") == 0) {
-                recipe.in.pushBack(attributeText(part, "objectName"));
+                const KaString name = attributeText(part, "objectName");
+                const KaString turned = attributeText(part, "transformedIn");
+                plain = acceptDataName(name, kLoadTag, "object") && acceptDataName(turned, kLoadTag, "object");
                 // Both arrays grow in the same step so that positions match.
-                recipe.transformedIn.pushBack(attributeText(part, "transformedIn"));
+                recipe.in.pushBack(name);
+                recipe.transformedIn.pushBack(turned);
             } else if (std::strcmp(part->Value(), "Out") == 0) {
-                recipe.out.pushBack(attributeText(part, "objectName"));
+                const KaString name = attributeText(part, "objectName");
+                plain = acceptDataName(name, kLoadTag, "object");
+                recipe.out.pushBack(name);
             }
         }
-        recipes.pushBack(recipe);
+        if (plain)
+            recipes.pushBack(recipe);
     }
     return recipes;
 }

@@ -286,8 +286,9 @@ void Posology::loadState(const TiXmlElement* element)
             break;
         }
         Combination combination;
+        if (!readCombinationNames(*saved, combination.names, "[Posology] loadState"))
+            continue;
         combination.value = readCombinationValue(*saved);
-        combination.names = readCombinationNames(*saved);
         combination.posology = true;
         combinations.pushBack(combination);
     }

@@ -345,10 +345,8 @@ void Diary::loadState(const TiXmlElement* element)
         const char* id = page->Attribute("id");
         const KaString name = id ? KaString(id) : KaString();
         // The id leads to the pages' scripts.
-        if (!isPlainDataName(name)) {
-            KaLog("[Diary] loadState - skipping page \"%s\"\n", name.c_str());
+        if (!acceptDataName(name, "[Diary] loadState", "page"))
             continue;
-        }
         addPage(name);
     }
 }

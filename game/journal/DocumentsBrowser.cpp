@@ -290,16 +290,14 @@ void DocumentsBrowser::loadState(const TiXmlElement* element)
              place = place->NextSiblingElement("Slot"))
             for (const TiXmlElement* entry = place->FirstChildElement("Document"); entry;
                  entry = entry->NextSiblingElement("Document")) {
+                const char* id = entry->Attribute("id");
+                // The name leads to the document's pictures and scripts.
+                if (id && !acceptDataName(id, "[DocumentsBrowser] loadState", "document"))
+                    continue;
                 // A save cannot hold more documents than the page has slots.
                 if (!hasFreeSlot()) {
                     KaLog("[DocumentsBrowser] loadState - every slot is taken, the other documents are skipped\n");
                     return;
-                }
-                const char* id = entry->Attribute("id");
-                // The name leads to the document's pictures and scripts.
-                if (id && !isPlainDataName(id)) {
-                    KaLog("[DocumentsBrowser] loadState - skipping document \"%s\"\n", id);
-                    continue;
                 }
                 Document* document = new Document(this);
                 document->loadState(entry);

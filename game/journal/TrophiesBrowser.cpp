@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "base/DataNames.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "base/PictureHold.h"
@@ -127,8 +128,11 @@ KaArray<TrophyData> TrophiesBrowser::readCatalogue(const TiXmlDocument& document
             trophy.name = name;
         if (const char* description = element->Attribute("description"))
             trophy.description = description;
+        // The picture's name joins the trophies' folder: one that could lead
+        // out of it is left out, the trophy kept.
         if (const char* image = element->Attribute("image"))
-            trophy.image = image;
+            if (acceptDataName(image, "[TrophiesBrowser::Load]", "trophy picture"))
+                trophy.image = image;
         if (const char* visible = element->Attribute("visible")) {
             // Only a number that reads as 0 hides the description.
             int value = 1;

@@ -1,12 +1,12 @@
 #include "OptionsAudioMenu.h"
 
-#include <cmath>
 #include <limits>
 
 #include "GlobalMenu.h"
 #include "MenuTransition.h"
 #include "OptionsMenu.h"
 #include "base/GuiLookup.h"
+#include "base/Volumes.h"
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
 
@@ -64,15 +64,6 @@ OptionsAudioMenu::~OptionsAudioMenu()
 {
     // The test sound goes first, so that no stream outlives the page.
     testSound.stop();
-}
-
-float OptionsAudioMenu::usableVolume(float volume)
-{
-    if (std::isnan(volume))
-        return 1.0f;
-    if (volume < 0.0f)
-        return 0.0f;
-    return volume > 1.0f ? 1.0f : volume;
 }
 
 bool OptionsAudioMenu::segmentLit(float volume, int index, int count)

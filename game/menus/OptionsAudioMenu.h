@@ -40,10 +40,6 @@ public:
     void updateVideoGauge();
     bool onTranslationsFinished(KaString name);
 
-    // A channel's volume as the page uses it: a hand-edited file may hold
-    // anything, so what is not a number counts as 1 (a channel's value
-    // without an entry) and the rest is brought into 0 to 1.
-    static float usableVolume(float volume);
     // Whether segment i of a gauge of n lights at volume v: v reaches its
     // share, give or take the float rounding of repeated steps.
     static bool segmentLit(float volume, int index, int count);

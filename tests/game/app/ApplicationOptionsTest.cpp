@@ -8,6 +8,7 @@
 #include "ApplicationTest.h"
 #include "core/KaCore.h"
 #include "media/KaSoundManager.h"
+#include "platform/KaPlatformWindow.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaScreen.h"
 
@@ -110,8 +111,8 @@ TEST_F(ApplicationOptionsTest, VolumesTakeTheLastValueWithinZeroToOne)
         const char* value;
         float expected;
     };
-    const Case cases[] = {{"0.25", 0.25f}, {"5", 1.0f},     {"-1", 0.0f}, {"abc", 0.0f},
-                          {"nan", 0.0f},   {"inf", 1.0f},   {"1e-3", 0.001f}};
+    const Case cases[] = {{"0.25", 0.25f}, {"5", 1.0f},   {"-1", 0.0f},     {"abc", 0.0f}, {"nan", 0.0f},
+                          {"inf", 1.0f},   {"-inf", 0.0f}, {"1e-3", 0.001f}, {"", 0.0f}};
     for (const Case& c : cases) {
         readProfile(0, xml(std::string("<MusicVolume value=\"") + c.value + "\"/>"));
         EXPECT_FLOAT_EQ(volume("music"), c.expected) << c.value;
@@ -129,20 +130,35 @@ TEST_F(ApplicationOptionsTest, VolumesTakeTheLastValueWithinZeroToOne)
 TEST_F(ApplicationOptionsTest, DebugResolutionSizesTheWindowAndIsWrittenBack)
 {
     const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    // What the display offers bounds each side.
+    int largestWidth = 0;
+    int largestHeight = 0;
+    ASSERT_TRUE(kaPlatformLargestDisplaySize(largestWidth, largestHeight));
+    ASSERT_GE(largestWidth, desktop.x);
+    ASSERT_GE(largestHeight, desktop.y);
+    ASSERT_LT(largestWidth, 16384);
     struct Case
     {
         const char* element;
         int width;
         int height;
+        const char* logged;
     };
-    const Case cases[] = {{"<DebugResolution x=\"800\"/>", 800, desktop.y},
-                          {"<DebugResolution x=\"800\" y=\"600\"/>", 800, 600},
-                          {"<DebugResolution y=\"480\"/>", desktop.x, 480},
-                          {"<DebugResolution x=\"-5\" y=\"100000\"/>", desktop.x, desktop.y},
-                          {"<DebugResolution x=\"wide\"/>", desktop.x, desktop.y}};
+    const Case cases[] = {
+        {"<DebugResolution x=\"800\"/>", 800, desktop.y, ""},
+        {"<DebugResolution x=\"800\" y=\"600\"/>", 800, 600, ""},
+        {"<DebugResolution y=\"480\"/>", desktop.x, 480, ""},
+        {"<DebugResolution x=\"-5\" y=\"100000\"/>", desktop.x, largestHeight,
+         "DebugResolution x=-5 ignored\n[Application::readOptions] DebugResolution y=100000 is more than the display "
+         "offers: "},
+        {"<DebugResolution x=\"wide\"/>", desktop.x, desktop.y, ""},
+        {"<DebugResolution x=\"16384\" y=\"16384\"/>", largestWidth, largestHeight,
+         "[Application::readOptions] DebugResolution x=16384 is more than the display offers: "},
+    };
     KaMainWindow* window = KaMainWindow::instance();
     for (const Case& c : cases) {
-        readProfile(2, xml(c.element));
+        const std::string log = readProfile(2, xml(c.element));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(window->size().x, float(c.width)) << c.element;
         EXPECT_EQ(window->size().y, float(c.height)) << c.element;
         EXPECT_TRUE(app->options().debugResolutionSet);
@@ -303,6 +319,54 @@ TEST_F(ApplicationOptionsTest, ConstructionReadsTheActiveProfileAndItsOptions)
     EXPECT_EQ(app->currentProfileIndex(), 1);
     EXPECT_TRUE(app->options().inverseLook);
     EXPECT_FLOAT_EQ(volume("dialog"), 0.5f);
+}
+
+TEST_F(ApplicationOptionsTest, OpeningAProfileRemovesTheTemporaryFilesOfItsCutShortSaves)
+{
+    // What a kill between a save's temporary file and its rename leaves.
+    const char* const removed[] = {"save.xml.a1B2c3",          "trophies.xml.Zz9Yy8",    "options.xml.000000",
+                                   "prologue_save.xml.abcdef", "best_score.xml.ABCDEF",  "0.xml.qwerty",
+                                   "29.xml.aaaaaa",            "prologue_best_score.xml.q1w2e3"};
+    // The saves themselves, and whatever else is not one of the game's own
+    // temporary files.
+    const char* const kept[] = {"save.xml",         "trophies.xml",     "save.xml.abc",     "save.xml.abcdefg",
+                                "save.xml.abc-de",  "save.xml.ab.cde",  "notes.txt.abcdef", "mysave.xml.abcdef",
+                                "30.xml.aaaaaa",    "05.xml.aaaaaa",    ".xml.abcdef",      "save.xml.",
+                                "save.xmlabcdefg"};
+    for (const char* name : removed)
+        folders.writeSave(std::string("Profile1/") + name, "<Partial");
+    for (const char* name : kept)
+        folders.writeSave(std::string("Profile1/") + name, std::string("<Kept name=\"") + name + "\" />");
+    // A folder of that name, and another profile's leftovers.
+    std::filesystem::create_directories(folders.saveFolder() + "/Profile1/save.xml.folder");
+    folders.writeSave("Profile2/save.xml.a1B2c3", "<Partial");
+
+    const std::string log = readProfile(1, xml("<Subtitles value=\"0\"/>"));
+    for (const char* name : removed) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(folders.hasSave(std::string("Profile1/") + name));
+        EXPECT_NE(log.find("[Profile] " + folders.saveFolder() + "/Profile1/" + name +
+                           " removed: a save cut short left it\n"),
+                  std::string::npos)
+            << log;
+    }
+    for (const char* name : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folders.readSave(std::string("Profile1/") + name), std::string("<Kept name=\"") + name + "\" />");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folders.saveFolder() + "/Profile1/save.xml.folder"));
+    EXPECT_TRUE(folders.hasSave("Profile2/save.xml.a1B2c3"));
+    EXPECT_FALSE(app->options().subtitles);
+
+    // Opening the other profile tidies its own folder; the application's
+    // start-up opens the active one the same way.
+    readProfile(2, "");
+    EXPECT_FALSE(folders.hasSave("Profile2/save.xml.a1B2c3"));
+    folders.writeSave("Profile1/save.xml.b2C3d4", "<Partial");
+    folders.writeSave("options.xml", xml("<ActiveProfile value=\"1\"/>"));
+    make();
+    EXPECT_FALSE(folders.hasSave("Profile1/save.xml.b2C3d4"));
+    EXPECT_TRUE(folders.hasSave("Profile1/save.xml"));
 }
 
 } // namespace

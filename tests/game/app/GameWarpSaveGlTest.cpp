@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,7 +184,18 @@ TEST_F(GameWarpSaveGlTest, SavesThatMustNotBePlayedAreRefusedWithoutEnteringAWar
         {"oversized", saveWith(std::string(5 << 20, ' ')), "too large"},
         {"absolute", "<WarpName name=\"/tmp/outside.wp\" />", "WarpName \"/tmp/outside.wp\" is not a path inside"},
         {"climbing", "<WarpName name=\"3D/../../outside.wp\" />", "WarpName \"3D/../../outside.wp\" is not"},
-        {"climbing backslashes", "<WarpName name=\"..\\..\\outside\" />", "is not a path inside the data folder"},
+        // Paths turn "\" into "/": a warp's name is checked as it will be
+        // read, so "..\" climbs as "../" does.
+        {"climbing backslashes", "<WarpName name=\"..\\..\\outside\" />",
+         "WarpName \"..\\..\\outside\" is not a path inside the data folder"},
+        {"climbing backslashes from inside", "<WarpName name=\"3D\\..\\..\\outside.wp\" />",
+         "WarpName \"3D\\..\\..\\outside.wp\" is not a path inside the data folder"},
+        {"climbing with both", "<WarpName name=\"3D/..\\..\\3D/Hall.wp\" />",
+         "WarpName \"3D/..\\..\\3D/Hall.wp\" is not a path inside the data folder"},
+        {"up and back in", "<WarpName name=\"..\\data\\3D\\Hall.wp\" />",
+         "WarpName \"..\\data\\3D\\Hall.wp\" is not a path inside the data folder"},
+        {"absolute backslashes", "<WarpName name=\"\\tmp\\outside.wp\" />",
+         "WarpName \"\\tmp\\outside.wp\" is not a path inside the data folder"},
         {"empty", "<WarpName name=\"\" />", "is not a path inside the data folder"},
         {"nameless", "<WarpName path=\"3D/Hall.wp\" />", "error : no WarpName"},
         {"no warp", "<Score value=\"3\" /><Boolean name=\"hacked\" value=\"1\" />", "error : no WarpName"},
@@ -199,6 +211,50 @@ TEST_F(GameWarpSaveGlTest, SavesThatMustNotBePlayedAreRefusedWithoutEnteringAWar
         // Nothing of the save was taken.
         EXPECT_EQ(game().score, 0u);
         EXPECT_EQ(game().scriptContext.global("hacked").type(), KaVariant::Empty);
+        leaveGame();
+    }
+}
+
+TEST_F(GameWarpSaveGlTest, ANameThatWouldLeadOutOfItsFolderIsSkippedByEveryReader)
+{
+    // Each reader joins the names it reads to a folder of the data.
+    struct Case
+    {
+        const char* reader;
+        const char* element;
+        const char* name;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"bag object", "<Inventory><Stack><Object id=\"lamp\" /><Object id=\"../../evil\" /></Stack></Inventory>",
+         "../../evil", "[Inventory] loadState - skipping object \"../../evil\""},
+        {"bag object's content",
+         "<Inventory><Page><Slot><Object id=\"jar\" contentID=\"a/b\" /></Slot></Page></Inventory>", "a/b",
+         "[Inventory] loadState - skipping object \"a/b\""},
+        {"kit medicine", "<FirstAidKit HP=\"20\"><Stack><Object id=\"c:d\" /></Stack></FirstAidKit>", "c:d",
+         "[FirstAidKit] loadState - skipping medicine \"c:d\""},
+        {"dosage line",
+         "<Posology><Combination value=\"2\"><in name=\"aspirin\" /><in name=\"..\\x\" /></Combination>"
+         "</Posology>",
+         "..\\x", "[Posology] loadState - skipping medicine \"..\\x\""},
+        {"document", "<DocumentsBrowser><Page><Slot><Document id=\"../d\" /></Slot></Page></DocumentsBrowser>",
+         "../d", "[DocumentsBrowser] loadState - skipping document \"../d\""},
+        {"diary page", "<Diary currentPage=\"0\"><Page id=\"..\" /></Diary>", "\"..\"",
+         "[Diary] loadState - skipping page \"..\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const size_t before = harness->log().size();
+        ASSERT_TRUE(loadSave(saveWith(c.element)));
+        std::string log = logSince(before);
+        const size_t refusal = log.find(c.logged);
+        ASSERT_NE(refusal, std::string::npos) << log;
+        // Named in the refusal alone: no file under that name was looked for.
+        log.erase(refusal, std::strlen(c.logged));
+        EXPECT_EQ(log.find(c.name), std::string::npos) << log;
+        // Nothing the game holds keeps it.
+        game().saveAs("again.xml");
+        EXPECT_EQ(readProfileFile("again.xml").find(c.name), std::string::npos) << readProfileFile("again.xml");
         leaveGame();
     }
 }
@@ -258,7 +314,12 @@ TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
     const Case cases[] = {
         {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f},
         {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f},
-        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 1.0f},
+        // A volume that is not a number is silence, as in the options; one
+        // beyond 0 to 1 is brought back within.
+        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f},
         // Without a path the music of the game before plays on.
         {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f},
         {"", "Music/Theme.ogg", 4, 0.25f},

@@ -314,7 +314,7 @@ TEST_F(OptionsPagesSoundTest, TheGaugesLightTheSegmentsTheVolumeReaches)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"never set", 0.0f, false, 10, 10, 4}, {"0.55", 0.55f, true, 5, 5, 2}, {"0.5", 0.5f, true, 5, 5, 2},
-        {"0", 0.0f, true, 0, 0, 0},             {"1", 1.0f, true, 10, 10, 4},  {"not a number", nan, true, 10, 10, 4},
+        {"0", 0.0f, true, 0, 0, 0},             {"1", 1.0f, true, 10, 10, 4},  {"not a number", nan, true, 0, 0, 0},
         {"over 1", 3.0f, true, 10, 10, 4},     {"under 0", -2.0f, true, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -359,7 +359,9 @@ TEST_F(OptionsPagesSoundTest, PlusAndMinusStepWithinZeroAndOne)
         {"four segments", "music", 0.5f, true, true, 0.75f},
         {"no segment, up", "sfx", 0.3f, true, true, 1.0f},
         {"no segment, down", "sfx", 0.3f, true, false, 0.0f},
-        {"not a number, down", "dialog", nan, true, false, 0.9f},
+        // What is not a number is silence, as when it is read from a file.
+        {"not a number, down", "dialog", nan, true, false, 0.0f},
+        {"not a number, up", "dialog", nan, true, true, 0.1f},
         {"over 1, down", "video", 4.0f, true, false, 0.9f},
         {"under 0, up", "music", -1.0f, true, true, 0.25f},
     };

@@ -146,6 +146,14 @@ const RecipeCase kRecipeCases[] = {
     {"the first Combinations counts",
      "<Combinations><Combination id=\"a\"/></Combinations><Combinations><Combination id=\"b\"/></Combinations>",
      "a:/", ""},
+    // The ids lead to the objects' pictures: one that could lead out of
+    // their folder takes its recipe with it.
+    {"an id outside the objects' folder",
+     "<Combinations><Combination id=\"in\"><In objectName=\"../up\"/></Combination>"
+     "<Combination id=\"turned\"><In objectName=\"a\" transformedIn=\"b/c\"/></Combination>"
+     "<Combination id=\"out\"><In objectName=\"a\"/><Out objectName=\"c:d\"/></Combination>"
+     "<Combination id=\"plain\"><In objectName=\"a\"/></Combination></Combinations>",
+     "plain:a>/", "[Inventory::Load] - skipping object \"../up\"\n"},
     {"no Combinations element", "<Recipes><Combination id=\"a\"/></Recipes>", "",
      "[Inventory::Load] file :Combinations.xml error : no \"Combinations\" element\n"},
     {"broken file", "<Combinations><Combination id=\"a\">", "", "[Inventory::Load] file :"},

@@ -95,6 +95,14 @@ const ReadCase kReadCases[] = {
      "<!-- c --><combinations>text<recipe value=\"1\"/><combination value=\"1\"><out name=\"a\"/>"
      "<in name=\"b\"/><!-- c --></combination></combinations><combinations><combination/></combinations>",
      "1 - [b];", false},
+    // The names lead to the medicines' pictures: one that could lead out
+    // of their folder takes its recipe with it.
+    {"a name outside the medicines' folder",
+     "<combinations><combination value=\"1\"><in name=\"../up\"/></combination>"
+     "<combination value=\"2\"><in name=\"aspirin\"/><in name=\"a\\b\"/></combination>"
+     "<combination value=\"3\"><in name=\"c:d\"/></combination>"
+     "<combination value=\"4\"><in name=\"aspirin\"/></combination></combinations>",
+     "4 - [aspirin];", true},
     {"no combinations element", "<recipes><combination value=\"1\"/></recipes>", "", false},
     {"broken file", "<combinations><combination value=\"1\">", "", true},
     {"empty file", "", "", true},

@@ -62,6 +62,11 @@ TEST(TrophiesCatalogueTest, EachTrophyElementGivesOneEntryWithItsFlags)
         {"<Trophies><Trophy/><trophy id=\"b\"/>text<!-- c --><Other><Trophy id=\"deep\"/></Other>"
          "<Trophy id=\"c\" other=\"o\"/></Trophies><Trophy id=\"top\"/>",
          "//1,c//1"},
+        // The picture's name joins the trophies' folder: one that could
+        // lead out of it is left out, the trophy kept.
+        {"<Trophies><Trophy id=\"a\" image=\"../i\"/><Trophy id=\"b\" image=\"c:\\i\"/>"
+         "<Trophy id=\"c\" image=\"i\"/></Trophies>",
+         "a//1,b//1,c/i/1"},
         {"<Other><Trophy id=\"a\"/></Other>", ""},
         {"", ""},
     };
