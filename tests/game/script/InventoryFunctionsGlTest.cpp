@@ -109,8 +109,21 @@ TEST_F(InventoryFunctionsGlTest, SelectedAndTheCountsFollowWhatTheBagHolds)
         EXPECT_EQ(value(c.expression), c.result);
     }
 
+    // One key: a limit's fraction is cut off, so 1.9 asks for one key and
+    // 2.9 for two.
+    play("AddToBagWithoutNotification('key')");
+    const Case one[] = {
+        {"ObjectCount('key')", "1"},              {"TestObjectLimit('key', 1)", "true"},
+        {"TestObjectLimit('key', 1.9)", "true"},  {"TestObjectLimit('key', 2)", "false"},
+        {"TestObjectLimit('key', 2.9)", "false"}, {"TestObjectLimit('key', 0.5)", "true"},
+    };
+    for (const Case& c : one) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(value(c.expression), c.result);
+    }
+
     // Two keys without a word, a lamp announced.
-    play("AddToBagWithoutNotification('key') AddToBagWithoutNotification('key')");
+    play("AddToBagWithoutNotification('key')");
     EXPECT_FALSE(notifying());
     play("AddToBag('lamp')");
     EXPECT_TRUE(notifying());
