@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +24,29 @@ struct Comparison
     double ratio = 0.0;
     bool ok = false;
 };
+
+// The machine's load averages over 1, 5 and 15 minutes (/proc/loadavg);
+// "unknown" where there is none.
+inline std::string machineLoad()
+{
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    double a = 0.0, b = 0.0, c = 0.0;
+    const bool read = f && std::fscanf(f, "%lf %lf %lf", &a, &b, &c) == 3;
+    if (f)
+        std::fclose(f);
+    if (!read)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+    return text;
+}
+
+// Printed beside the figures: on a shared machine they mean little
+// without it.
+inline void printLoad()
+{
+    std::printf("machine load (1, 5, 15 min): %s\n", machineLoad().c_str());
+}
 
 inline double median(std::vector<double> values)
 {

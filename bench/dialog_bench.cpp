@@ -66,6 +66,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("dialog_bench: a line with video, voice and background on the demo data, %u rounds\n", rounds);
+    kabench::printLoad();
     std::printf("%-26s %10s %10s %s\n", "row", "ms", "% frame", "goal");
     const double total = kabench::median(start);
     auto print = [](const char* name, const std::vector<double>& ms, const char* goal) {

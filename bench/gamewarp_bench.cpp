@@ -99,6 +99,7 @@ int main(int argc, char* argv[])
     const double share = median / kFrameSeconds * 100.0;
     std::printf("gamewarp_bench: GameWarp::update on a still view in the hall, %u rounds of %u calls\n", rounds,
                 kCallsPerRound);
+    kabench::printLoad();
     std::printf("%-16s %12s %10s %s\n", "row", "us a call", "% frame", "goal under 1 %");
     std::printf("%-16s %12.2f %10.3f %s\n", "update", median * 1e6, share, share < 1.0 ? "within" : "OVER");
     std::fflush(stdout);

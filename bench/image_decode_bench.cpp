@@ -349,6 +349,7 @@ int main(int argc, char** argv)
     std::printf("time ratio = median over %u interleaved rounds of the engine's time per picture "
                 "divided by the library's (1.00 = same speed)\n",
                 rounds);
+    kabench::printLoad();
     removeFolder(dir);
     return status;
 }

@@ -141,5 +141,6 @@ int main(int argc, char* argv[])
     std::printf("Load-game page entry, %d saves of 100 KB: %.2f ms; bare parse of the files: %.2f ms; "
                 "ratio %.2f (goal <= 1.5)\n",
                 kSaves, 1000.0 / entry.ours, 1000.0 / entry.reference, entry.ratio);
+    kabench::printLoad();
     return 0;
 }

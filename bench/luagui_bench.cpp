@@ -265,5 +265,6 @@ int main(int argc, char** argv)
     double large = 0.0;
     if (!measure(rounds / 3 + 1, &large))
         return 1;
+    kabench::printLoad();
     return inBudget ? 0 : 2;
 }

@@ -369,6 +369,7 @@ int main(int argc, char* argv[])
                 "", "");
     std::printf("%-28s %12.2f %12.2f %s\n", "options wipe: median frame", optionsWipe * 1e3, optionsWipe / still,
                 "(the curtains over the pages)");
+    kabench::printLoad();
     allOk = allOk && still < frameBudget && wipeOk && captureOk && optionsOk;
     return allOk ? 0 : 2;
 }

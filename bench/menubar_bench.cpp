@@ -8,7 +8,10 @@
 // stored page of kBookLines recorded lines, which splits it; that display
 // too stays within one frame. A turn of the diary's double page (both page
 // GUIs loaded again) stays within one frame; opening the letter full screen
-// costs at most 1.25 times the bare decode of its picture. The trophies
+// costs at most 1.25 times the bare decode of its picture; where the rest
+// goes: a sprite's load of the picture (decode and upload as the viewer's
+// sprite does them), the upload of the decoded picture alone, and what the
+// opening costs beyond such a load. The trophies
 // page is also timed on its enter with kTrophies trophies, a GUI per
 // button; it too stays within one frame. The inventory is timed on a saved
 // bag of kBagObjects objects: its loadState (within 100 ms) and the enter
@@ -32,6 +35,7 @@
 #include "app/GameMain.h"
 #include "codec/KaImage.h"
 #include "foundation/KaPath.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace {
 
@@ -166,6 +170,8 @@ int main(int argc, char* argv[])
     Row diaryTurn{"diary page turn", {}};
     Row letter{"open the letter", {}};
     Row letterDecode{"decode its picture", {}};
+    Row letterSprite{"  a sprite's load of it", {}};
+    Row letterUpload{"  its upload alone", {}};
     Row trophies{"trophies enter, 40", {}};
     Row bagLoad{"inventory loadState, 200", {}};
     Row bagEnter{"inventory enter, 200", {}};
@@ -224,6 +230,17 @@ int main(int argc, char* argv[])
                 KaImage image;
                 image.load(KaPath(kLetterPicture));
             }));
+            // The same picture loaded by a sprite of its own, then, decoded
+            // beforehand, taken by one: its upload.
+            {
+                KaSpriteLayout sprite;
+                letterSprite.milliseconds.push_back(timed([&] { sprite.load(KaPath(kLetterPicture)); }));
+                sprite.unload();
+                KaImage image;
+                image.load(KaPath(kLetterPicture));
+                letterUpload.milliseconds.push_back(timed([&] { sprite.loadImage(image); }));
+                sprite.unload();
+            }
 
             // The trophies page's enter with a long catalogue.
             fillTrophies(bar.trophiesBrowser);
@@ -265,6 +282,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("menubar_bench: the in-game menu bar on the demo data, %u rounds\n", rounds);
+    kabench::printLoad();
     std::printf("%-26s %10s %10s %s\n", "row", "ms", "% frame", "goal");
     const double opening = kabench::median(open.milliseconds);
     auto print = [](const Row& row, const char* goal) {
@@ -289,6 +307,16 @@ int main(int argc, char* argv[])
     std::snprintf(goal, sizeof goal, "%.2f decodes%s", ratio, ratio <= kLetterRatio ? "" : ", OVER 1.25");
     print(letter, goal);
     print(letterDecode, "");
+    const double decode = kabench::median(letterDecode.milliseconds);
+    for (const Row* row : {&letterSprite, &letterUpload}) {
+        std::snprintf(goal, sizeof goal, "%.2f decodes", kabench::median(row->milliseconds) / decode);
+        print(*row, goal);
+    }
+    const double own = kabench::median(letter.milliseconds) - kabench::median(letterSprite.milliseconds);
+    // Profiled, the opening is its sprite's load all but 2 %: what it costs
+    // beyond the load above is mostly that load again, in the viewer.
+    std::printf("%-26s %10.3f %10.2f %.2f decodes\n", "  the opening beyond that", own, own / kFrameMilliseconds * 100.0,
+                own / decode);
     const bool bagLoaded = kabench::median(bagLoad.milliseconds) < 100.0;
     print(bagLoad, bagLoaded ? "within 100 ms" : "OVER 100 ms");
     const bool bagShown = kabench::median(bagEnter.milliseconds) < kFrameMilliseconds;

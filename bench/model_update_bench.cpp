@@ -242,6 +242,7 @@ int main(int argc, char** argv)
     const double plainUs = 1e6 / c.reference;
     std::printf("model update, %u bones, %u skinned vertices (%u weight sets), median of %u rounds:\n",
                 kBones, kVertices, kWeightSets, rounds);
+    kabench::printLoad();
     std::printf("  KaModel::update  %8.1f us per update\n", oursUs);
     std::printf("  plain loop       %8.1f us per update\n", plainUs);
     std::printf("  time ratio       %8.2f (median of the per-round ratios)\n", c.ratio);

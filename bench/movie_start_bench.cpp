@@ -174,6 +174,7 @@ int main(int argc, char* argv[])
     const double decoded = kabench::median(bare);
     const double ratio = decoded > 0.0 ? started / decoded : 0.0;
     std::printf("movie_start_bench: %s with its sound track on the demo data, %u rounds\n", kMovie, rounds);
+    kabench::printLoad();
     std::printf("%-34s %10s\n", "row", "ms");
     std::printf("%-34s %10.3f\n", "PlayMovie to the first drawn frame", started);
     std::printf("%-34s %10.3f\n", "  of which PlayMovie itself", kabench::median(call));

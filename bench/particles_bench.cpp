@@ -203,6 +203,7 @@ int main(int argc, char** argv)
     const double ratio = kabench::median(ratios);
     std::printf("%d effects x %d particles, %d x %d, medians of %d interleaved rounds\n", kEffects, kParticles,
                 kWidth, kHeight, rounds);
+    kabench::printLoad();
     std::printf("%-22s %10s %10s %8s %s\n", "frame", "effects ms", "bare ms", "ratio", "goal <= 1.25");
     std::printf("%-22s %10.3f %10.3f %8.3f %s\n", "500 sprites", kabench::median(ours) * 1e3,
                 kabench::median(reference) * 1e3, ratio, ratio <= 1.25 ? "met" : "missed");

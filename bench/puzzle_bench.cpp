@@ -359,6 +359,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
+    kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &library, &compass, &torch, &sprayer, &photo, &painting}) {

@@ -18,6 +18,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "../tests/engine/media/KaSoundFixtures.h"
+#include "KaBench.h"
 #include "core/KaCore.h"
 #include "media/KaOgg.h"
 
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
         std::printf("median: KaOgg %.1f x real time, vorbisfile %.1f x real time, time ratio "
                     "KaOgg / vorbisfile %.3f\n",
                     median(engine), median(library), median(ratio));
+    kabench::printLoad();
     std::remove(path.c_str());
     rmdir(folder);
     return status;

@@ -164,5 +164,6 @@ int main(int argc, char** argv)
         }
         std::remove(path.c_str());
     }
+    kabench::printLoad();
     return status;
 }

@@ -149,6 +149,7 @@ int main(int argc, char** argv)
         KaObject::deletePendingObjects();
         std::remove(path.c_str());
     }
+    kabench::printLoad();
 
     camera = KaIntrusivePtr<KaCamera>();
     KaRenderer::deleteInstance();

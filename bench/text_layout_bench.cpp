@@ -289,6 +289,7 @@ int main(int argc, char** argv)
             std::printf("document: %u bytes of text, %zu bytes of markup, %d x %d pixels, %u glyph meshes\n",
                         textBytes, markup.size(), size.x, size.y, layout.textBase().glyphMeshCount());
             std::printf("medians of %d interleaved rounds, thread cpu time:\n", rounds);
+            kabench::printLoad();
             std::printf("  markup to meshes (parse, two builds) %8.3f ms\n", ms);
             std::printf("  one build                            %8.3f ms\n", median(buildTimes) * 1e3);
             std::printf("  bare FreeType layout (reference)     %8.3f ms\n", median(referenceTimes) * 1e3);

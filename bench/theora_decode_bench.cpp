@@ -302,6 +302,7 @@ int main(int argc, char** argv)
                 "divided by the bare libtheora loop's (1.00 = same speed); x real time = engine "
                 "fps / %u fps\n",
                 rounds, g_fps);
+    kabench::printLoad();
     rmdir(dir.c_str());
     return status;
 }

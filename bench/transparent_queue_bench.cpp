@@ -5,7 +5,12 @@
 //
 // "cpu" is the main thread's CPU time up to the last GL call (queueing,
 // sorting, merging and submitting); "frame" adds glFinish, so it also holds
-// the rasterisation, which is the same for both.
+// the rasterisation, which is the same for both. Goals: both ratios within
+// 1.5 at 1,000 and 10,000 quads, within 2 at 100,000. A second table splits
+// the queue's CPU time: the meshes' draw calls (matrix, copies into the
+// queue, sort keys), then the queue's own drawing (sort, merge and the GL
+// calls), next to the bare draw's GL calls; what the queue's drawing costs
+// beyond the bare draw is its sorting and merging.
 //
 //   transparent_queue_bench [rounds, default 15] [N, default 1000, 10000 and 100000]
 //
@@ -61,7 +66,15 @@ struct Timing
 {
     double cpu;
     double frame;
+    // CPU time of the meshes' draw calls (the bare draw has none).
+    double queued;
 };
+
+// The most each ratio may be at a number of quads.
+double goalFor(int n)
+{
+    return n >= 100000 ? 2.0 : 1.5;
+}
 
 // N quads of 6 x 6 pixels spread over the window at random depths.
 struct Scene
@@ -128,10 +141,11 @@ Timing ours(Scene& scene, KaCamera& camera)
     for (const std::unique_ptr<KaMesh>& mesh : scene.meshes)
         mesh->draw();
     KaCamera::restore();
+    const double queued = threadSeconds();
     renderer->renderTransparentMeshes();
     const double cpuEnd = threadSeconds();
     glFinish();
-    return Timing{cpuEnd - cpu, wallSeconds() - wall};
+    return Timing{cpuEnd - cpu, wallSeconds() - wall, queued - cpu};
 }
 
 Timing bare(const Scene& scene, KaCamera& camera)
@@ -153,7 +167,7 @@ Timing bare(const Scene& scene, KaCamera& camera)
     glDepthMask(GL_TRUE);
     const double cpuEnd = threadSeconds();
     glFinish();
-    return Timing{cpuEnd - cpu, wallSeconds() - wall};
+    return Timing{cpuEnd - cpu, wallSeconds() - wall, 0.0};
 }
 
 } // namespace
@@ -180,18 +194,25 @@ int main(int argc, char** argv)
     std::printf("one frame of N half-transparent quads, medians of %d interleaved rounds (ms; ratio: median of\n"
                 "the rounds' queue / bare)\n",
                 rounds);
-    std::printf("%8s  %10s %10s %7s   %10s %10s %7s\n", "N", "queue cpu", "bare cpu", "ratio", "queue frame",
-                "bare frame", "ratio");
+    std::printf("%8s  %10s %10s %7s   %10s %10s %7s  %s\n", "N", "queue cpu", "bare cpu", "ratio", "queue frame",
+                "bare frame", "ratio", "goal");
     std::vector<int> sizes = {1000, 10000, 100000};
     // One size alone, for a profiler.
     if (argc > 2 && std::atoi(argv[2]) > 0)
         sizes = {std::atoi(argv[2])};
+    struct Split
+    {
+        int n;
+        double draws, render, bare;
+    };
+    std::vector<Split> splits;
+    int status = 0;
     for (int n : sizes) {
         Scene scene(n);
         // Warm up: storage grown, code paged in.
         ours(scene, *camera);
         bare(scene, *camera);
-        std::vector<double> oursCpu, oursFrame, bareCpu, bareFrame, cpuRatio, frameRatio;
+        std::vector<double> oursCpu, oursFrame, bareCpu, bareFrame, cpuRatio, frameRatio, draws, render;
         for (int r = 0; r < rounds; ++r) {
             const Timing a = ours(scene, *camera);
             const Timing b = bare(scene, *camera);
@@ -201,15 +222,33 @@ int main(int argc, char** argv)
             bareFrame.push_back(b.frame);
             cpuRatio.push_back(a.cpu / b.cpu);
             frameRatio.push_back(a.frame / b.frame);
+            draws.push_back(a.queued);
+            render.push_back(a.cpu - a.queued);
         }
-        std::printf("%8d  %10.3f %10.3f %7.1f   %10.3f %10.3f %7.1f\n", n, median(oursCpu) * 1e3,
+        const double goal = goalFor(n);
+        const bool met = median(cpuRatio) <= goal && median(frameRatio) <= goal;
+        if (!met)
+            status = 2;
+        std::printf("%8d  %10.3f %10.3f %7.2f   %10.3f %10.3f %7.2f  %.1f %s\n", n, median(oursCpu) * 1e3,
                     median(bareCpu) * 1e3, median(cpuRatio), median(oursFrame) * 1e3, median(bareFrame) * 1e3,
-                    median(frameRatio));
+                    median(frameRatio), goal, met ? "met" : "OVER");
+        splits.push_back(Split{n, median(draws), median(render), median(bareCpu)});
     }
+    std::printf("where the queue's cpu goes: medians in ms, and ns a quad\n");
+    std::printf("%8s  %18s %22s %18s %18s\n", "N", "draw calls", "sort, merge, GL calls", "bare GL calls",
+                "queue beyond bare");
+    for (const Split& s : splits) {
+        const double perQuad = 1e9 / s.n;
+        const double beyond = s.draws + s.render - s.bare;
+        std::printf("%8d  %9.3f (%6.0f) %13.3f (%6.0f) %9.3f (%6.0f) %9.3f (%6.0f)\n", s.n, s.draws * 1e3,
+                    s.draws * perQuad, s.render * 1e3, s.render * perQuad, s.bare * 1e3, s.bare * perQuad,
+                    beyond * 1e3, beyond * perQuad);
+    }
+    kabench::printLoad();
 
     camera = KaIntrusivePtr<KaCamera>();
     KaRenderer::deleteInstance();
     KaOpenGLContext::destroy();
     kaPlatformDestroyWindow(window);
-    return 0;
+    return status;
 }

@@ -222,6 +222,7 @@ int main(int argc, char** argv)
     std::printf("%22s %10.2f\n", "panorama (KaWarp3)", 1000.0 / c.ours);
     std::printf("%22s %10.2f\n", "bare libjpeg + GL", 1000.0 / c.reference);
     std::printf("ratio (median of rounds): %.3f  (goal: at most 1.25)\n", c.ratio);
+    kabench::printLoad();
 
     KaCore::deleteInstance();
     if (chdir("/") == 0)

@@ -245,6 +245,7 @@ int main(int argc, char** argv)
     std::printf("%24s %10.2f\n", "GameWarp::enterWarp", 1000.0 / c.ours);
     std::printf("%24s %10.2f\n", "bare libjpeg + GL", 1000.0 / c.reference);
     std::printf("ratio (median of rounds): %.3f  (goal: at most 1.25)\n", c.ratio);
+    kabench::printLoad();
     std::fflush(stdout);
     return 0;
 }

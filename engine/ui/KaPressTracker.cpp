@@ -24,11 +24,15 @@ KaPressTracker::KaPressTracker(KaLayout* layout, Owner* owner)
     m_pressedCallback = new DepthCallback(this, &KaPressTracker::onPressed, m_layout);
     m_movedCallback = new DepthCallback(this, &KaPressTracker::onMoved, m_layout);
 
+    // The depth-ordered handlers are appended: their depth is read at every
+    // emission, which sorts the handlers by it, and a layout being built has
+    // none worth placing them by, while inserting by it would read the depth
+    // of every handler already registered.
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(m_releasedOverCallback);
+    input->onButtonUpSignal().pushBack(m_releasedOverCallback);
     input->onButtonUpSignal().add(m_releasedCallback);
-    input->onButtonDownSignal().add(m_pressedCallback);
-    input->onMovePrioritySignal().add(m_movedCallback);
+    input->onButtonDownSignal().pushBack(m_pressedCallback);
+    input->onMovePrioritySignal().pushBack(m_movedCallback);
 }
 
 KaPressTracker::~KaPressTracker()

@@ -365,8 +365,19 @@ bool BagSlot<Self, Object, Owner>::isMouseIn(const KaVector2s32& position)
 }
 
 template <class Self, class Object, class Owner>
+void BagSlot<Self, Object, Owner>::holdCount(bool held)
+{
+    m_countHeld = held;
+    if (!held && m_countBehind)
+        updateText();
+}
+
+template <class Self, class Object, class Owner>
 void BagSlot<Self, Object, Owner>::updateText()
 {
+    m_countBehind = m_countHeld;
+    if (m_countHeld)
+        return;
     layout->removeChild(&text);
     layout->addChild(&text);
     if (objects.size() < 2) {

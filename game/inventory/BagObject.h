@@ -121,6 +121,10 @@ public:
     bool isMouseIn(const KaVector2s32& position);
     // The count text, back on top of the stack.
     void updateText();
+    // While held, objects come and go without the count following; let
+    // go, it catches up once: a load that fills a slot with many objects
+    // lays its text out once rather than for each of them.
+    void holdCount(bool held);
     bool onLayoutClicked();
 
     Owner* owner;
@@ -135,4 +139,7 @@ private:
 
     // The layout ends with the objects in stack order, then the count.
     bool objectsInPlace();
+
+    bool m_countHeld = false;
+    bool m_countBehind = false;
 };

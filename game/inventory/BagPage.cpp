@@ -561,6 +561,9 @@ void BagPage<Object, Slot>::loadObjects(const TiXmlElement& element)
         settle(object);
     };
     const KaArray<Slot*> listed = pageSlots();
+    const KaArray<Slot*> held = heldSlots();
+    for (Slot* slot : held)
+        slot->holdCount(true);
     // Counts every node met inside the "CombinationSlot" elements.
     unsigned int combination = 0;
     // Counts the "Page" elements, or the "Slot" elements of one list.
@@ -594,6 +597,8 @@ void BagPage<Object, Slot>::loadObjects(const TiXmlElement& element)
             ++page;
         }
     }
+    for (Slot* slot : held)
+        slot->holdCount(false);
 }
 
 template <class Object, class Slot>

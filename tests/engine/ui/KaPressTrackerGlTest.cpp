@@ -2,6 +2,7 @@
 // go through the windowing system's queue and the window's pump.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,22 @@ typedef std::vector<std::string> Log;
 // writes what its tracker tells it into a log shared with other pads.
 struct Pad : public KaLayout, public KaPressTracker::Owner
 {
+    // Without a parent it is made away from the window.
     Pad(const char* name, Log* log, KaLayout* parent, float x, float y)
         : name(name), log(log), press(this, this)
     {
         setPositionType(KaILayout::Pixel);
         setPosition(KaVector3f32(x, y, 0.0f));
         setSize(KaVector3f32(100, 100, 0));
-        parent->addChild(this);
+        if (parent)
+            parent->addChild(this);
+    }
+
+    // Every read of the depth, which orders the handlers, is counted.
+    KaMatrix4x4 worldTransformationMatrix() override
+    {
+        ++depthReads;
+        return KaLayout::worldTransformationMatrix();
     }
 
     void note(const std::string& what, unsigned int pointer)
@@ -54,7 +64,10 @@ struct Pad : public KaLayout, public KaPressTracker::Owner
     bool consumes = true;
     bool books = true;
     KaPressTracker press;
+    static int depthReads;
 };
+
+int Pad::depthReads = 0;
 
 class KaPressTrackerGlTest : public katest::PumpedWindowTest
 {
@@ -221,4 +234,64 @@ TEST_F(KaPressTrackerGlTest, RegistersWithTheInputManagerForItsLifetime)
     EXPECT_EQ(input->onButtonUpSignal().size(), ups);
     EXPECT_EQ(input->onButtonDownSignal().size(), downs);
     EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+}
+
+TEST_F(KaPressTrackerGlTest, TheFrontLayoutHearsFirstWhenEverItWasMadeAndEqualDepthsInTheOrderOfMaking)
+{
+    // Made and placed in an order of their own, between events; none
+    // consumes, so that every one is heard.
+    Pad a("a", &log, window, 0, 0);
+    click(0, 0);
+    EXPECT_EQ(take(), (Log{"a press 0", "a let go 0", "a click 0"}));
+    Pad b("b", &log, nullptr, 0, 0);
+    click(0, 0);
+    EXPECT_EQ(take(), (Log{"a press 0", "a let go 0", "a click 0"})); // b is not shown
+    window->addChild(&b);
+    Pad c("c", &log, nullptr, 0, 0);
+    window->addChildBefore(&c, &a);
+    // Under a layout without automatic depths, pads that share one depth,
+    // placed in the other order than they were made.
+    KaLayout holder;
+    holder.clearAutoZ();
+    window->addChildBefore(&holder, &c);
+    Pad tie1("tie1", &log, nullptr, 0, 0);
+    click(0, 0);
+    Pad tie2("tie2", &log, nullptr, 0, 0);
+    take();
+    for (Pad* pad : {&tie2, &tie1}) {
+        pad->setZPosition(0.0f);
+        holder.addChild(pad);
+    }
+    for (Pad* pad : {&a, &b, &c, &tie1, &tie2})
+        pad->consumes = false;
+
+    // Front-most first, the pads of one depth in the order they were made;
+    // every release is booked first, in the order of making.
+    click(0, 0);
+    EXPECT_EQ(take(), (Log{"b press 0", "a press 0", "c press 0", "tie1 press 0", "tie2 press 0", "a let go 0",
+                           "b let go 0", "c let go 0", "tie1 let go 0", "tie2 let go 0", "b click 0", "a click 0",
+                           "c click 0", "tie1 click 0", "tie2 click 0"}));
+    // A pad that consumes stops the ones behind.
+    c.consumes = true;
+    click(0, 0);
+    EXPECT_EQ(take(), (Log{"b press 0", "a press 0", "c press 0", "a let go 0", "b let go 0", "c let go 0",
+                           "b click 0", "a click 0", "c click 0"}));
+    window->removeChild(&holder);
+}
+
+TEST_F(KaPressTrackerGlTest, RegisteringReadsAtMostOneDepthHoweverManyTrackersAreThere)
+{
+    std::vector<std::unique_ptr<Pad>> pads;
+    for (int i = 0; i < 20; ++i)
+        pads.emplace_back(new Pad("pad", &log, window, float(10 * i), 0));
+    click(0, 0); // the handlers ordered by an event
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Pad::depthReads = 0;
+        // The release bookkeeping goes in front of every depth-ordered
+        // handler: finding their first costs at most one read.
+        pads.emplace_back(new Pad("more", &log, nullptr, 0, 0));
+        EXPECT_LE(Pad::depthReads, 1);
+    }
+    window->removeChildren();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "KaTestFiles.h"
 #include "WarpGameFixture.h"
 #include "katools/SoundWriter.h"
 #include "katools/TheoraWriter.h"
@@ -23,7 +24,10 @@ typedef std::vector<std::string> Notes;
 
 const int64_t kMs = 1000;
 
-const char* const kMainMenuGui = "KaLayout{name = \"menu\", sizeType = Percent, size = {1, 1}}\n";
+// The main menu with a picture of its own, so that it shows once up.
+const char* const kMainMenuGui =
+    "KaLayout{name = \"menu\", sizeType = Percent, size = {1, 1},\n"
+    "    KaSpriteLayout{name = \"menuTitle\", image = \"GUI/title.png\", sizeType = Percent, size = {0.2, 0.1}}}\n";
 // The video screen with both subtitle lines and their formats.
 const char* const kVideoPlayerGui =
     "subtitlesTextFormat = \"[%s]\"\n"
@@ -127,6 +131,8 @@ protected:
     void SetUp() override
     {
         folders.writeData("GUI/MainMenu.lua", kMainMenuGui);
+        const katest::Bytes title = katest::patternPng({16, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, false});
+        katest::writeFile(folders.data + "/GUI/title.png", std::string(title.begin(), title.end()));
         folders.writeData("VideoPlayer/VideoPlayer.lua", kVideoPlayerGui);
         folders.writeData("Videos/clip.srt", kClipSrt);
         folders.writeData("Videos/clip_synth.srt", kClipSynthSrt);

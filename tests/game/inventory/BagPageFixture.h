@@ -151,6 +151,24 @@ protected:
             s += " " + idsOf(slot);
         return s;
     }
+    // The count over each slot, as the player reads it, laid out as
+    // contents(); "_" for none.
+    static std::string countOf(Slot* slot)
+    {
+        const std::string count = slot->text.text().c_str();
+        return count.empty() ? "_" : count;
+    }
+    std::string counts() const
+    {
+        std::string s = page->stackSlot ? countOf(page->stackSlot) : "-";
+        s += " |";
+        for (Slot* slot : page->combinationSlots)
+            s += " " + countOf(slot);
+        s += " |";
+        for (Slot* slot : page->pageSlots())
+            s += " " + countOf(slot);
+        return s;
+    }
     std::string text() const
     {
         KaITextLayout* t = page->gui.textLayout("text");

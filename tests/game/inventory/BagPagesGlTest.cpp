@@ -1,7 +1,7 @@
 // The rules both bag pages share, run on the inventory and on the
-// first-aid kit alike: where new objects go, an object that removes itself
-// in its own release, the drops on slots, the stack slot and the avatar,
-// and the limit of a saved element.
+// first-aid kit alike: where new objects go and the counts shown over
+// them, an object that removes itself in its own release, the drops on
+// slots, the stack slot and the avatar, and the limit of a saved element.
 #include <string>
 #include <vector>
 
@@ -32,6 +32,8 @@ TYPED_TEST(BagPagesGlTest, NewObjectsGoToTheStackSlotElseToTheirKindElseToAnEmpt
         katest::BagShape shape;
         std::vector<const char*> added;
         const char* contents;
+        // The count over each slot, in the page's own format.
+        const char* counts;
         // Counted once the adding is over, and how many.
         const char* counted;
         int count;
@@ -39,16 +41,16 @@ TYPED_TEST(BagPagesGlTest, NewObjectsGoToTheStackSlotElseToTheirKindElseToAnEmpt
         const char* refused;
     };
     const Case cases[] = {
-        {"a stack slot takes them all", {true, 2, 3, 3, true}, {"A", "B", "A"}, "A+B+A | _ _ _ | _ _ _ _ _ _", "A", 2,
-         nullptr},
+        {"a stack slot takes them all", {true, 2, 3, 3, true}, {"A", "B", "A"}, "A+B+A | _ _ _ | _ _ _ _ _ _",
+         "x3 | _ _ _ | _ _ _ _ _ _", "A", 2, nullptr},
         {"even the first of their kinds", {true, 2, 2, 2, true}, {"aspirin", "syrup"}, "aspirin+syrup | _ _ | _ _ _ _",
-         "syrup", 1, nullptr},
-        {"without it, their kind else an empty slot", {false, 1, 2, 3, true}, {"A", "B", "A"}, "- | _ _ _ | A+A B", "A",
-         2, nullptr},
+         "x2 | _ _ | _ _ _ _", "syrup", 1, nullptr},
+        {"without it, their kind else an empty slot", {false, 1, 2, 3, true}, {"A", "B", "A"}, "- | _ _ _ | A+A B",
+         "- | _ _ _ | x2 _", "A", 2, nullptr},
         {"every page slot holds another kind", {false, 2, 2, 2, true},
-         {"aspirin", "syrup", "aspirin", "gauze", "tape"}, "- | _ _ | aspirin+aspirin syrup gauze tape", "aspirin", 2,
-         "iodine"},
-        {"a single page slot", {false, 1, 1, 3, true}, {"A"}, "- | _ _ _ | A", "A", 1, "B"},
+         {"aspirin", "syrup", "aspirin", "gauze", "tape"}, "- | _ _ | aspirin+aspirin syrup gauze tape",
+         "- | _ _ | x2 _ _ _", "aspirin", 2, "iodine"},
+        {"a single page slot", {false, 1, 1, 3, true}, {"A"}, "- | _ _ _ | A", "- | _ _ _ | _", "A", 1, "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +58,7 @@ TYPED_TEST(BagPagesGlTest, NewObjectsGoToTheStackSlotElseToTheirKindElseToAnEmpt
         for (const char* id : c.added)
             this->add(id);
         EXPECT_EQ(this->contents(), c.contents);
+        EXPECT_EQ(this->counts(), c.counts);
         if (c.refused) {
             // Out of every slot it could not be seen, counted or saved.
             bool added = true;
@@ -89,6 +92,7 @@ TYPED_TEST(BagPagesGlTest, DropsMoveStacksJoinTheirKindAndReachTheAvatar)
     auto* third = this->add("P");
     this->drag(third, this->at(this->page->pageSlots()[2]));
     EXPECT_EQ(this->contents(), "_ | _ _ _ | _ Q P+P+P _ _ _");
+    EXPECT_EQ(this->counts(), "_ | _ _ _ | _ _ x3 _ _ _");
     this->drag(q, this->at(this->page->pageSlots()[2]));
     EXPECT_EQ(this->contents(), "_ | _ _ _ | _ Q P+P+P _ _ _");
     // Onto the stack slot.
@@ -138,6 +142,19 @@ TYPED_TEST(BagPagesGlTest, AHugeSavedElementIsReadUpToTheLimit)
         katest::capturedStdout([&] { this->page->loadState(document.FirstChildElement(element.c_str())); });
     EXPECT_EQ(this->page->objectCount("A"), int(TestFixture::maxLoaded()));
     EXPECT_NE(log.find(TestFixture::kLimitLine), std::string::npos);
+    // One slot holds them all, their count over them.
+    const std::string count = "x" + std::to_string(TestFixture::maxLoaded());
+    EXPECT_NE(this->counts().find(count), std::string::npos) << this->counts();
+    auto slots = this->page->pageSlots();
+    if (this->page->stackSlot)
+        slots.pushBack(this->page->stackSlot);
+    for (auto* slot : slots) {
+        if (slot->objects.isEmpty())
+            continue;
+        EXPECT_EQ(this->countOf(slot), count);
+        const int children = slot->layout->childCount();
+        EXPECT_EQ(slot->layout->child(children - 1), static_cast<KaI3DObject2*>(&slot->text));
+    }
 }
 
 } // namespace

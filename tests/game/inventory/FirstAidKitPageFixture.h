@@ -42,7 +42,8 @@ protected:
     std::string guiScript(const BagShape& shape) const override
     {
         std::string s = "textFormat = \"<color r=\\\"9\\\" g=\\\"9\\\" b=\\\"9\\\"/>[%s]\"\ndefaultText = \"kit.default\"\n"
-                        "slotTextFormat = \"x%s\"\nnoUse = \"kit.noUse\"\ndeadly = \"kit.deadly\"\n"
+                        "slotTextFormat = \"<color r=\\\"255\\\" g=\\\"255\\\" b=\\\"255\\\"/>x%s\"\n"
+                        "noUse = \"kit.noUse\"\ndeadly = \"kit.deadly\"\n"
                         "KaLayout{\n    name = \"firstAidKit\", sizeType = Percent, size = {1, 1},\n";
         s += buttonLine("exit", 20, 20) + buttonLine("combinationCancel", 50, 20) + buttonLine("combinationTestFinished", 80, 20);
         s += "    KaSpriteLayout{name = \"selectionSprite\"},\n";

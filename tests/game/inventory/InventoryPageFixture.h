@@ -39,7 +39,7 @@ protected:
     std::string guiScript(const BagShape& shape) const override
     {
         std::string s = "textFormat = \"<color r=\\\"9\\\" g=\\\"9\\\" b=\\\"9\\\"/>[%s]\"\ndefaultText = "
-                        "\"bag.default\"\nslotTextFormat = \"x%s\"\n"
+                        "\"bag.default\"\nslotTextFormat = \"<color r=\\\"255\\\" g=\\\"255\\\" b=\\\"255\\\"/>x%s\"\n"
                         "KaLayout{\n    name = \"inventory\", sizeType = Percent, size = {1, 1},\n";
         s += buttonLine("previousPage", 20, 20) + buttonLine("nextPage", 50, 20) + buttonLine("backgroundText", 80, 20) +
              buttonLine("auto", 110, 20) + buttonLine("exit", 140, 20) + buttonLine("combinationCancel", 170, 20);

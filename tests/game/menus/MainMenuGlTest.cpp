@@ -58,6 +58,9 @@ protected:
         MainWindowGlTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The window an earlier test of the process closed left its quit
+        // request behind.
+        window->quitRequested = false;
         quietly([] { KaCore::instance()->setAppName("KaTest"); });
         context.coverWindow(*window);
         context.profile = 0;
@@ -228,19 +231,32 @@ TEST_F(MainMenuGlTest, WithoutASaveANewGameStartsAtOnce)
 
 TEST_F(MainMenuGlTest, QuittingAsksThenEndsTheLoop)
 {
-    makeMenu();
-    quietly([&] { menu->enter(); });
-    quietly([&] { menu->gui.buttonLayout("quitButton")->onValidatedSignal.call(); });
-    EXPECT_TRUE(shown(menu->quitConfirm));
-    answer(menu->quitConfirm, "no");
-    EXPECT_FALSE(shown(menu->quitConfirm));
-    EXPECT_FALSE(window->quitRequested);
-    quietly([&] { menu->onQuitButton(); });
-    answer(menu->quitConfirm, "yes");
-    EXPECT_FALSE(shown(menu->quitConfirm));
-    EXPECT_TRUE(window->quitRequested);
-    // The menu itself stays up for its last frame.
-    EXPECT_TRUE(menu->gui.loaded);
+    struct Case
+    {
+        const char* answer;
+        bool quits;
+    };
+    // Each case on a menu of its own: "no" also after a "yes".
+    const Case cases[] = {{"yes", true}, {"no", false}, {"yes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        window->quitRequested = false;
+        makeMenu();
+        quietly([&] { menu->enter(); });
+        ASSERT_FALSE(shown(menu->quitConfirm));
+        quietly([&] { menu->gui.buttonLayout("quitButton")->onValidatedSignal.call(); });
+        // Asked, not ended yet.
+        EXPECT_TRUE(shown(menu->quitConfirm));
+        EXPECT_FALSE(window->quitRequested);
+        answer(menu->quitConfirm, c.answer);
+        EXPECT_FALSE(shown(menu->quitConfirm));
+        EXPECT_EQ(window->quitRequested, c.quits);
+        // The menu itself stays up, for its last frame when it quits.
+        EXPECT_TRUE(menu->gui.loaded);
+        menu.reset();
+        background.reset();
+        transition.reset();
+    }
 }
 
 TEST_F(MainMenuGlTest, OnlyTheActiveProfilesAvatarShows)

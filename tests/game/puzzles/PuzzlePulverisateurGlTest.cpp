@@ -1,7 +1,7 @@
 // The sprayer on a window of its own with the test clock: a spray and its
-// call, a click during a spray, a stop during a spray, the spray at the
-// pointer's share of the root for two root sizes, a spray without frames
-// or sound, a second start.
+// call, a click during a spray, a stop during a spray, the spray under the
+// pointer, at its share of the root, for two window sizes and two root
+// sizes, a spray without frames or sound, a second start.
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -121,22 +121,25 @@ TEST_F(PuzzlePulverisateurGlTest, AStopDuringASprayHidesItAndCallsNothing)
     EXPECT_EQ(sprays(), 0);
 }
 
-TEST_F(PuzzlePulverisateurGlTest, TheSprayLandsAtThePointersShareOfTheRoot)
+TEST_F(PuzzlePulverisateurGlTest, TheSprayLandsUnderThePointerAtEachWindowSizeAndRootShare)
 {
     struct Case
     {
-        float rootShare; // of the 320 x 240 window, centred
+        int width, height;
+        float rootShare; // of the window, centred
         int x, y;
         float shareX, shareY;
     };
     const Case cases[] = {
-        {1.0f, 80, 60, 0.25f, 0.25f},
-        {1.0f, 160, 180, 0.5f, 0.75f},
-        {0.5f, 80, 60, 0.0f, 0.0f},
-        {0.5f, 200, 150, 0.75f, 0.75f},
+        {320, 240, 1.0f, 80, 60, 0.25f, 0.25f},   {320, 240, 1.0f, 160, 180, 0.5f, 0.75f},
+        {320, 240, 0.5f, 80, 60, 0.0f, 0.0f},     {320, 240, 0.5f, 200, 150, 0.75f, 0.75f},
+        {800, 450, 1.0f, 80, 60, 0.1f, 0.1333f},  {800, 450, 1.0f, 600, 225, 0.75f, 0.5f},
+        {800, 450, 0.5f, 400, 225, 0.5f, 0.5f},   {800, 450, 0.5f, 500, 168, 0.75f, 0.2467f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rootShare) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.rootShare) +
+                     " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        window->setSize(KaVector3f32(float(c.width), float(c.height), 0.0f));
         puzzleLayout.setSize(KaVector3f32(c.rootShare, c.rootShare, 0.0f));
         quietly([&] { sprayer->enter(); });
         run(10);
@@ -144,6 +147,10 @@ TEST_F(PuzzlePulverisateurGlTest, TheSprayLandsAtThePointersShareOfTheRoot)
         ASSERT_NE(spray(), nullptr);
         EXPECT_NEAR(spray()->userPosition().x, c.shareX, 0.01f);
         EXPECT_NEAR(spray()->userPosition().y, c.shareY, 0.01f);
+        // The spray's centre is the pointer's pixel.
+        const KaVector3f32 centre = spray()->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
+        EXPECT_NEAR(centre.x + c.width / 2.0f, float(c.x), 1.0f);
+        EXPECT_NEAR(centre.y + c.height / 2.0f, float(c.y), 1.0f);
         sprayer->stop();
     }
 }

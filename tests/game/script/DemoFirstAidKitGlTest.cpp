@@ -83,7 +83,10 @@ TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
     EXPECT_TRUE(kit().goodHealthCare);
     openKit();
     ASSERT_EQ(contents(), "vitamin+water | _ _ | _ _ _ _ _");
+    // Their count over the stack, in the kit's own format.
+    EXPECT_STREQ(kit().stackSlot->text.text().c_str(), "x2");
     mix();
+    EXPECT_STREQ(kit().stackSlot->text.text().c_str(), "");
     ASSERT_EQ(contents(), "_ | water vitamin | _ _ _ _ _");
 
     const size_t before = game->log().size();

@@ -181,7 +181,11 @@ TEST_F(DemoLoadMenusTest, ACorruptSaveBringsThePageBackAndQuitCrossFadesToTheMai
     EXPECT_FALSE(warp().inGame);
     EXPECT_FALSE(game->layout("inGame"));
     EXPECT_TRUE(loading().gui.loaded);
-    EXPECT_TRUE(game->shows("slideButton"));
+    // The strip on screen, the button that slides it up over it; the
+    // button itself draws nothing.
+    EXPECT_TRUE(game->shows("slots"));
+    ASSERT_NE(game->layout("slideButton"), nullptr);
+    EXPECT_TRUE(game->layout("slideButton")->worldVisible());
     ASSERT_TRUE(game->run(1100000));
 
     ASSERT_TRUE(game->click("quitButton"));

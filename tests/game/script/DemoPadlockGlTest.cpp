@@ -90,10 +90,14 @@ TEST_F(DemoPadlockGlTest, QuitLeavesTheChestShutAndTheSkipButtonOpensItInCasualP
 {
     Application::instance()->options().difficulty = false;
     ASSERT_TRUE(openChest());
+    EXPECT_TRUE(game->shows("PuzzleCadenas"));
     turn(0, 4);
     ASSERT_TRUE(game->click("quit"));
     ASSERT_TRUE(game->step());
     EXPECT_FALSE(game->shows("molette0"));
+    // The puzzle's layout stays in the in-game screen, empty.
+    EXPECT_NE(game->layout("PuzzleCadenas"), nullptr);
+    EXPECT_FALSE(game->shows("PuzzleCadenas"));
     EXPECT_FALSE(global("chestOpen"));
     bool left = false;
     ASSERT_EQ(luaL_dostring(warp().scriptContext.luaState(), "leftOnce = padlockExits == 1"), 0);

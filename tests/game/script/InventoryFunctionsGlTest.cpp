@@ -5,6 +5,7 @@
 // button, and the inventory side of the tutorial, which does nothing while
 // the tutorials are off.
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
@@ -99,33 +100,40 @@ TEST_F(InventoryFunctionsGlTest, SelectedAndTheCountsFollowWhatTheBagHolds)
         const char* expression;
         const char* result;
     };
-    const Case empty[] = {
+    const auto expectValues = [this](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.expression);
+            EXPECT_EQ(value(c.expression), c.result);
+        }
+    };
+    expectValues({
         {"Selected('')", "true"},        {"Selected(nil)", "true"},           {"Selected('key')", "false"},
         {"ObjectCount('key')", "0"},     {"TestObjectLimit('key', 0)", "true"}, {"TestObjectLimit('key', 1)", "false"},
         {"TestObjectLimit('key', 2.9)", "false"}, {"TestObjectLimit('key', -1)", "false"},
-    };
-    for (const Case& c : empty) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(value(c.expression), c.result);
-    }
+    });
+
+    // One key: a limit's fraction is cut off, so 1.9 asks for one key and
+    // 2.9 for two.
+    play("AddToBagWithoutNotification('key')");
+    expectValues({
+        {"ObjectCount('key')", "1"},              {"TestObjectLimit('key', 1)", "true"},
+        {"TestObjectLimit('key', 1.9)", "true"},  {"TestObjectLimit('key', 2)", "false"},
+        {"TestObjectLimit('key', 2.9)", "false"}, {"TestObjectLimit('key', 0.5)", "true"},
+    });
 
     // Two keys without a word, a lamp announced.
-    play("AddToBagWithoutNotification('key') AddToBagWithoutNotification('key')");
+    play("AddToBagWithoutNotification('key')");
     EXPECT_FALSE(notifying());
     play("AddToBag('lamp')");
     EXPECT_TRUE(notifying());
     EXPECT_TRUE(game->soundStarted("Sounds/SFX/N_prendre.wav"));
-    const Case two[] = {
+    expectValues({
         {"ObjectCount('key')", "2"},          {"ObjectCount('lamp')", "1"},
         {"ObjectCount('box')", "0"},          {"TestObjectLimit('key', 0)", "true"},
         {"TestObjectLimit('key', 2)", "true"}, {"TestObjectLimit('key', 2.9)", "true"},
         {"TestObjectLimit('key', 3)", "false"}, {"TestObjectLimit('key', -1)", "false"},
         {"TestObjectLimit('key', '2')", "true"}, {"Selected('key')", "false"},
-    };
-    for (const Case& c : two) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(value(c.expression), c.result);
-    }
+    });
 
     // The named form takes one of the two; an unknown id, nil (the named
     // form with an empty id) and the empty call with nothing selected take

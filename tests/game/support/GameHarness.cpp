@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include <GL/gl.h>
@@ -15,8 +16,10 @@
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "platform/KaPlatformSystem.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
 
 namespace katest {
 
@@ -62,6 +65,43 @@ KaLayout* findLayout(KaI3DObject2* node, const std::string& name, bool shownOnly
             return found;
     }
     return nullptr;
+}
+
+// Layouts of that name under the node, depth first.
+void findLayouts(KaI3DObject2* node, const std::string& name, std::vector<KaLayout*>& found)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        KaI3DObject2* child = node->child(i);
+        if (!child)
+            continue;
+        KaLayout* layout = dynamic_cast<KaLayout*>(child);
+        if (layout && name == layout->name().c_str())
+            found.push_back(layout);
+        findLayouts(child, name, found);
+    }
+}
+
+// Whether the node, or a visible node under it, puts something on screen:
+// a picture, a text, or a scene object that is no layout. A layout that
+// only holds nothing (a closed puzzle's) draws nothing.
+bool drawsSomething(KaI3DObject2* node)
+{
+    if (!node->visible())
+        return false;
+    KaLayout* layout = dynamic_cast<KaLayout*>(node);
+    if (!layout)
+        return true;
+    if (KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(node))
+        if (sprite->surface && sprite->surface->isLoaded())
+            return true;
+    if (KaITextLayout* text = dynamic_cast<KaITextLayout*>(node))
+        if (!text->text().isEmpty())
+            return true;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (KaI3DObject2* child = node->child(i))
+            if (drawsSomething(child))
+                return true;
+    return false;
 }
 
 // The text of the first string literal after `applicationTitle` in the
@@ -207,7 +247,12 @@ KaLayout* GameHarness::layout(const std::string& name) const
 
 bool GameHarness::shows(const std::string& name) const
 {
-    return findLayout(KaMainWindow::instance(), name, true) != nullptr;
+    std::vector<KaLayout*> found;
+    findLayouts(KaMainWindow::instance(), name, found);
+    for (KaLayout* layout : found)
+        if (layout->worldVisible() && drawsSomething(layout))
+            return true;
+    return false;
 }
 
 KaVector2s32 GameHarness::centre(const std::string& name) const

@@ -65,7 +65,10 @@ public:
     // The first layout of that name under the main window (depth first),
     // null when there is none.
     KaLayout* layout(const std::string& name) const;
-    // A layout of that name is visible, with every parent.
+    // A layout of that name is visible with every parent up to the main
+    // window and draws something: a picture or a text of its own or of a
+    // visible layout under it (a closed puzzle's empty layout draws
+    // nothing).
     bool shows(const std::string& name) const;
     // Window pixel (origin top-left) of the layout's centre.
     KaVector2s32 centre(const std::string& name) const;
