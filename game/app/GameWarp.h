@@ -206,13 +206,14 @@ public:
     void addObjective(const KaString& id, const KaString& parentId);
     void addObjectiveWithoutNotification(const KaString& id, const KaString& parentId);
     void completeObjective(const KaString& id, const KaString& parentId);
-    // Puts the object in the bag, announces it and plays the pick-up sound.
+    // Puts the object in the bag, announces it and plays the pick-up sound;
+    // nothing is announced or heard when the bag refused it.
     void addToBag(const KaString& id);
     // False when the bag had no slot for it.
     bool addToBagWithoutNotification(const KaString& id);
     // The same for the first-aid kit.
     void addToFirstAidKit(const KaString& id);
-    void addToFirstAidKitWithoutNotification(const KaString& id);
+    bool addToFirstAidKitWithoutNotification(const KaString& id);
     // Opens the document viewer on the document, in the in-game layout
     // "documentViewerWithInventoryAccess" or
     // "documentViewerWithoutInventoryAccess". Only in a game.

@@ -102,14 +102,16 @@ bool GameWarp::addToBagWithoutNotification(const KaString& id)
 
 void GameWarp::addToFirstAidKit(const KaString& id)
 {
-    addToFirstAidKitWithoutNotification(id);
+    // A medicine the kit refused is not announced.
+    if (!addToFirstAidKitWithoutNotification(id))
+        return;
     notify.push(id, "firstAidKit");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
 }
 
-void GameWarp::addToFirstAidKitWithoutNotification(const KaString& id)
+bool GameWarp::addToFirstAidKitWithoutNotification(const KaString& id)
 {
-    inventoryMenu.firstAidKit.addObject(id, KaString());
+    return inventoryMenu.firstAidKit.addObject(id, KaString());
 }
 
 void GameWarp::showDocument(bool withInventoryAccess, const KaString& name)
