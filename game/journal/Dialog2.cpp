@@ -73,6 +73,11 @@ bool Dialog2::isVoicePlaying()
     return voice.isPlaying();
 }
 
+bool Dialog2::isVoiceHeld()
+{
+    return voice.sourceId() != 0;
+}
+
 uint8_t Dialog2::voiceAmplitude()
 {
     return voice.currentAmplitude();
@@ -227,6 +232,11 @@ void Dialog2::launchNextDialog()
         return;
     }
 
+    // A voice that ran out ends its line only when the sound manager stops
+    // it: the next line waits for that end (onVoiceFinished), or the line
+    // would never finish, and the slide it starts would finish an empty id.
+    if (isVoiceHeld())
+        return;
     // The line that slides down is finished first: the next one is taken at
     // the end of the slide (onLineFinished).
     if (running(slideDown()))

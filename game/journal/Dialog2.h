@@ -128,6 +128,9 @@ protected:
     virtual void startVoice(const KaPath& path);
     virtual void stopVoice();
     virtual bool isVoicePlaying();
+    // A voice has started and its stop has not come yet: it may have run
+    // out already, the sound manager stopping it at its next step.
+    virtual bool isVoiceHeld();
     virtual uint8_t voiceAmplitude();
 
 private:

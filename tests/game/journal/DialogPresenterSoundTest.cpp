@@ -62,6 +62,7 @@ protected:
     }
     void stopVoice() override { finishVoice(); }
     bool isVoicePlaying() override { return playing; }
+    bool isVoiceHeld() override { return started; }
     uint8_t voiceAmplitude() override { return amplitude; }
 };
 
@@ -590,6 +591,37 @@ TEST_F(DialogPresenterTest, ALinePushedWhileTheBoxSlidesDownWaitsAndTheEndingLin
     EXPECT_EQ(script(), Calls{"OnDialogFinished l1"});
     endLine();
     EXPECT_EQ(script(), (Calls{"OnDialogFinished l1", "OnDialogClosed", "OnDialogFinished l2"}));
+}
+
+TEST_F(DialogPresenterTest, ALinePushedAfterAVoiceRanOutWaitsForItsStopAndEachLineFinishesWithItsId)
+{
+    struct Case
+    {
+        const char* name;
+        int upFor; // ms the first line has been up when its voice runs out
+    };
+    // Its box up, or still sliding up.
+    const Case cases[] = {{"up", 150}, {"sliding up", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        push("l1");
+        run(c.upFor);
+        // The stream has run out; the sound manager stops it at its next step.
+        dialog.playing = false;
+        push("l2");
+        EXPECT_EQ(std::string(dialog.current.id.c_str()), "l1");
+        EXPECT_EQ(dialog.voices.size(), 1u);
+        EXPECT_TRUE(script().empty());
+        quietly([&] { dialog.finishVoice(); });
+        run(300);
+        EXPECT_EQ(script(), Calls{"OnDialogFinished l1"});
+        EXPECT_EQ(std::string(dialog.current.id.c_str()), "l2");
+        EXPECT_EQ(dialog.voices.size(), 2u);
+        endLine();
+        EXPECT_EQ(script(), (Calls{"OnDialogFinished l1", "OnDialogClosed", "OnDialogFinished l2"}));
+        dialog.voices.clear();
+        context.calls.clear();
+    }
 }
 
 // ------------------------------------------------------------- answers
