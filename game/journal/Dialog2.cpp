@@ -41,7 +41,7 @@ KaPath pathOf(const char* folder, const KaString& name, const char* extension)
 
 Dialog2::Dialog2(GameContext& context)
     : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), dialogsBook(nullptr), m_switching(false),
-      m_context(context)
+      m_quitWanted(false), m_answersShown(false), m_context(context)
 {
     voice.onStop.add(this, &Dialog2::onVoiceFinished, 0.0f);
 }
@@ -219,7 +219,7 @@ void Dialog2::launchNextDialog()
 {
     if (queue.size() == 0) {
         if (keepOpen) {
-            setVisibleIfAny(gui, "quit", true);
+            showQuit(true);
             m_context.setInGame(true);
         } else {
             hideDialog();
@@ -299,7 +299,7 @@ void Dialog2::launchNextDialog()
 
     if (KaLuaGUI::AnchorAnimation* up = slideUp())
         up->play();
-    setVisibleIfAny(gui, "quit", false);
+    showQuit(false);
 
     if (telephone) {
         // The call timer is disarmed by the context before the contact talks.
@@ -316,6 +316,18 @@ void Dialog2::setQCMText(const KaString& id)
         current.question = true;
         setVisibleIfAny(gui, "dialog", true);
     }
+}
+
+void Dialog2::setAnswersShown(bool shown)
+{
+    m_answersShown = shown;
+    showQuit(m_quitWanted);
+}
+
+void Dialog2::showQuit(bool shown)
+{
+    m_quitWanted = shown;
+    setVisibleIfAny(gui, "quit", shown && !m_answersShown);
 }
 
 // ----------------------------------------------------- media, background
@@ -413,7 +425,7 @@ void Dialog2::showDialog(const KaString& background, const KaString& media)
     queue.clear();
     keepOpen = true;
     setVisibleIfAny(gui, "dialogLockButton", true);
-    setVisibleIfAny(gui, "quit", true);
+    showQuit(true);
     setVisibleIfAny(gui, "blackScreen", false);
     if (setBackground(backgroundName))
         m_context.setInGame(false);
@@ -565,11 +577,11 @@ bool Dialog2::onLineFinished()
 
 bool Dialog2::onMediaFinished()
 {
-    setVisibleIfAny(gui, "quit", true);
+    showQuit(true);
     if (!isVoicePlaying() && !running(slideDown()))
         launchNextDialog();
     else if (queue.size() > 0 || isVoicePlaying())
-        setVisibleIfAny(gui, "quit", false);
+        showQuit(false);
     // Only a media of an open presenter plays on: the step above may have
     // closed it or left no media.
     if (mediaSprite && isLockButtonVisible())

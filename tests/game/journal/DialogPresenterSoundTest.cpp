@@ -753,6 +753,50 @@ TEST_F(AnswerPopupTest, SetAnswerCalledShadesEveryAnswerOfTheIdAndQuitCanBeHidde
     EXPECT_TRUE(shows(question.gui, "quit"));
 }
 
+TEST_F(AnswerPopupTest, ThePresentersQuitStaysHiddenWhileAnswersAreOffered)
+{
+    struct Case
+    {
+        const char* name;
+        bool offeredDuringTheQuestion;
+        bool chosen; // else the script takes them down
+    };
+    const Case cases[] = {{"after the question", false, true},
+                          {"during the question", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietly([&] { dialog.showDialog("", ""); });
+        EXPECT_TRUE(shows(dialog.gui, "quit"));
+        push("q");
+        dialog.setQCMText("q");
+        run(150);
+        if (c.offeredDuringTheQuestion) {
+            offer("a1");
+            offer("a2");
+        }
+        endLine();
+        if (!c.offeredDuringTheQuestion) {
+            // The question held, the presenter waits with its "quit".
+            EXPECT_TRUE(shows(dialog.gui, "quit"));
+            offer("a1");
+            offer("a2");
+        }
+        EXPECT_TRUE(question.isLockButtonVisible());
+        EXPECT_TRUE(shows(question.gui, "quit"));
+        EXPECT_FALSE(shows(dialog.gui, "quit"));
+        if (c.chosen)
+            quietly([&] { question.answers[0]->answerLayout()->onValidatedSignal.call(); });
+        else
+            question.hideAnswers();
+        // The answers gone, the open presenter has its "quit" again.
+        EXPECT_TRUE(dialog.isLockButtonVisible());
+        EXPECT_TRUE(shows(dialog.gui, "quit"));
+        KaObject::deletePendingObjects();
+        quietly([&] { dialog.hideDialog(); });
+        dialog.mQCMText = KaString();
+    }
+}
+
 TEST_F(AnswerPopupTest, QuitWhileTheBoxSlidesRemovesTheAnswersAndLeavesTheDialogOpen)
 {
     dialog.showDialog("", "");
