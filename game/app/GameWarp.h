@@ -196,8 +196,9 @@ public:
     // Adds the points, keeping the score within 0 to 999 (a sum past 999
     // is 0 for points of 0 or less, else 999), shown with animation.
     void addScore(int delta);
-    // A trophy: announced the first time only, added to the won list, and
-    // the pick-up sound every time.
+    // A trophy: announced the first time only, added to the won list and
+    // written to the profile's trophies file at once, and the pick-up sound
+    // every time.
     void winTrophy(const KaString& id);
     // An objective, below the objective named parent (empty: the top). The
     // notifications, "NotifyAddObjective" and "NotifyCompleteObjective" of

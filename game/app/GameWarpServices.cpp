@@ -63,6 +63,9 @@ void GameWarp::winTrophy(const KaString& id)
     if (!trophies.isTrophyWon(id))
         notify.push(id, "trophy");
     trophies.winTrophy(id);
+    // Won for the profile: written now, not with the next save of a game or
+    // at the end of its announcement, which a killed program never reaches.
+    trophies.saveToBackup("trophies.xml");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
 }
 
