@@ -101,13 +101,13 @@ void Application::winProfileTrophy(const KaString& id)
     trophies.loadFromBackup("trophies.xml");
     m_gameWarp.notify.Load();
     m_gameWarp.winTrophy(id);
-    trophies.saveToBackup("trophies.xml");
 }
 
 void Application::releaseTrophies()
 {
     m_gameWarp.notify.unload();
-    m_gameWarp.inventoryMenu.trophiesBrowser.unload();
+    // Only the catalogue: the won list stays the profile's, as read.
+    m_gameWarp.inventoryMenu.trophiesBrowser.mTrophies.clear();
 }
 
 bool Application::onMouseMove(unsigned int pointer)

@@ -2,10 +2,6 @@
 // menus outside a game: the credits award a trophy there.
 #include "Application.h"
 
-#include "base/ProfileFiles.h"
-#include "core/KaDirectory.h"
-#include "core/KaPathResolver.h"
-
 namespace {
 
 const char* const kTrophiesFile = "trophies.xml";
@@ -22,11 +18,6 @@ void Application::loadTrophies()
 void Application::saveTrophies()
 {
     TrophiesBrowser& trophies = m_gameWarp.inventoryMenu.trophiesBrowser;
-    // A profile that never saved a game has no folder yet.
-    if (m_currentProfileIndex >= 0) {
-        const KaPath path = KaGetBackupPath(profileFileName(m_currentProfileIndex, kTrophiesFile));
-        KaDirectory::makeDirectories(path.directory());
-    }
     trophies.saveToBackup(kTrophiesFile);
     // Outside a game the page holds no catalogue.
     trophies.mTrophies.clear();

@@ -285,6 +285,9 @@ void GameWarp::unloadInGameGui()
     stopInertia();
     inertiaTimer.stop();
     stopWarpFadeAnimations();
+    // The effects the scripts put on the player end with the game: no
+    // wobble in the next one, no ill fade over the menus.
+    warpEffect.stopEffects();
 
     inGameLayout("markersLayout")->removeChild(&globalWarp.markerLayout());
 
@@ -317,6 +320,8 @@ void GameWarp::unloadInGameGui()
         input->onButtonDownSignal().remove(this, &GameWarp::onMouseButtonDown, -1000.0f);
     }
 
+    // What waits to be announced belongs to the game left.
+    notify.queue.clear();
     notify.unload();
 
     scriptContext.close();

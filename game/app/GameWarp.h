@@ -196,8 +196,9 @@ public:
     // Adds the points, keeping the score within 0 to 999 (a sum past 999
     // is 0 for points of 0 or less, else 999), shown with animation.
     void addScore(int delta);
-    // A trophy: announced the first time only, added to the won list, and
-    // the pick-up sound every time.
+    // A trophy: announced the first time only, added to the won list and
+    // written to the profile's trophies file at once, and the pick-up sound
+    // every time.
     void winTrophy(const KaString& id);
     // An objective, below the objective named parent (empty: the top). The
     // notifications, "NotifyAddObjective" and "NotifyCompleteObjective" of
@@ -206,13 +207,14 @@ public:
     void addObjective(const KaString& id, const KaString& parentId);
     void addObjectiveWithoutNotification(const KaString& id, const KaString& parentId);
     void completeObjective(const KaString& id, const KaString& parentId);
-    // Puts the object in the bag, announces it and plays the pick-up sound.
+    // Puts the object in the bag, announces it and plays the pick-up sound;
+    // nothing is announced or heard when the bag refused it.
     void addToBag(const KaString& id);
     // False when the bag had no slot for it.
     bool addToBagWithoutNotification(const KaString& id);
     // The same for the first-aid kit.
     void addToFirstAidKit(const KaString& id);
-    void addToFirstAidKitWithoutNotification(const KaString& id);
+    bool addToFirstAidKitWithoutNotification(const KaString& id);
     // Opens the document viewer on the document, in the in-game layout
     // "documentViewerWithInventoryAccess" or
     // "documentViewerWithoutInventoryAccess". Only in a game.

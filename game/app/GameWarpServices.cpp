@@ -63,6 +63,9 @@ void GameWarp::winTrophy(const KaString& id)
     if (!trophies.isTrophyWon(id))
         notify.push(id, "trophy");
     trophies.winTrophy(id);
+    // Won for the profile: written now, not with the next save of a game or
+    // at the end of its announcement, which a killed program never reaches.
+    trophies.saveToBackup("trophies.xml");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
 }
 
@@ -102,14 +105,16 @@ bool GameWarp::addToBagWithoutNotification(const KaString& id)
 
 void GameWarp::addToFirstAidKit(const KaString& id)
 {
-    addToFirstAidKitWithoutNotification(id);
+    // A medicine the kit refused is not announced.
+    if (!addToFirstAidKitWithoutNotification(id))
+        return;
     notify.push(id, "firstAidKit");
     KaSoundManager::instance()->playSound(kPickUpSound, 1.0f, "sfx");
 }
 
-void GameWarp::addToFirstAidKitWithoutNotification(const KaString& id)
+bool GameWarp::addToFirstAidKitWithoutNotification(const KaString& id)
 {
-    inventoryMenu.firstAidKit.addObject(id, KaString());
+    return inventoryMenu.firstAidKit.addObject(id, KaString());
 }
 
 void GameWarp::showDocument(bool withInventoryAccess, const KaString& name)

@@ -147,7 +147,8 @@ public:
     virtual void unloadNotify() = 0;
     virtual bool notifyShowing() = 0;
     virtual KaSignal0Param& notifyQueueEmptied() = 0;
-    // A trophy not yet won is won, announced and saved with the next save.
+    // A trophy not yet won is won, announced and written to the profile's
+    // trophies at once.
     virtual void winTrophy(const KaString& id) = 0;
     // The menus' cross-fade has closed its first curtain on the named menu.
     virtual KaSignal1Param<KaString>& menuTransitionFinished() = 0;

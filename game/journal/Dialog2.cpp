@@ -41,7 +41,7 @@ KaPath pathOf(const char* folder, const KaString& name, const char* extension)
 
 Dialog2::Dialog2(GameContext& context)
     : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), dialogsBook(nullptr), m_switching(false),
-      m_context(context)
+      m_quitWanted(false), m_answersShown(false), m_context(context)
 {
     voice.onStop.add(this, &Dialog2::onVoiceFinished, 0.0f);
 }
@@ -71,6 +71,11 @@ void Dialog2::stopVoice()
 bool Dialog2::isVoicePlaying()
 {
     return voice.isPlaying();
+}
+
+bool Dialog2::isVoiceHeld()
+{
+    return voice.sourceId() != 0;
 }
 
 uint8_t Dialog2::voiceAmplitude()
@@ -214,7 +219,7 @@ void Dialog2::launchNextDialog()
 {
     if (queue.size() == 0) {
         if (keepOpen) {
-            setVisibleIfAny(gui, "quit", true);
+            showQuit(true);
             m_context.setInGame(true);
         } else {
             hideDialog();
@@ -227,6 +232,11 @@ void Dialog2::launchNextDialog()
         return;
     }
 
+    // A voice that ran out ends its line only when the sound manager stops
+    // it: the next line waits for that end (onVoiceFinished), or the line
+    // would never finish, and the slide it starts would finish an empty id.
+    if (isVoiceHeld())
+        return;
     // The line that slides down is finished first: the next one is taken at
     // the end of the slide (onLineFinished).
     if (running(slideDown()))
@@ -289,7 +299,7 @@ void Dialog2::launchNextDialog()
 
     if (KaLuaGUI::AnchorAnimation* up = slideUp())
         up->play();
-    setVisibleIfAny(gui, "quit", false);
+    showQuit(false);
 
     if (telephone) {
         // The call timer is disarmed by the context before the contact talks.
@@ -306,6 +316,18 @@ void Dialog2::setQCMText(const KaString& id)
         current.question = true;
         setVisibleIfAny(gui, "dialog", true);
     }
+}
+
+void Dialog2::setAnswersShown(bool shown)
+{
+    m_answersShown = shown;
+    showQuit(m_quitWanted);
+}
+
+void Dialog2::showQuit(bool shown)
+{
+    m_quitWanted = shown;
+    setVisibleIfAny(gui, "quit", shown && !m_answersShown);
 }
 
 // ----------------------------------------------------- media, background
@@ -403,7 +425,7 @@ void Dialog2::showDialog(const KaString& background, const KaString& media)
     queue.clear();
     keepOpen = true;
     setVisibleIfAny(gui, "dialogLockButton", true);
-    setVisibleIfAny(gui, "quit", true);
+    showQuit(true);
     setVisibleIfAny(gui, "blackScreen", false);
     if (setBackground(backgroundName))
         m_context.setInGame(false);
@@ -555,11 +577,11 @@ bool Dialog2::onLineFinished()
 
 bool Dialog2::onMediaFinished()
 {
-    setVisibleIfAny(gui, "quit", true);
+    showQuit(true);
     if (!isVoicePlaying() && !running(slideDown()))
         launchNextDialog();
     else if (queue.size() > 0 || isVoicePlaying())
-        setVisibleIfAny(gui, "quit", false);
+        showQuit(false);
     // Only a media of an open presenter plays on: the step above may have
     // closed it or left no media.
     if (mediaSprite && isLockButtonVisible())

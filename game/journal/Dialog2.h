@@ -70,6 +70,9 @@ public:
     bool hideDialog();
     // The queued and current lines of that id become the question.
     void setQCMText(const KaString& id);
+    // The answer popup offers answers, with a "quit" of its own: the
+    // presenter's "quit" stays hidden meanwhile.
+    void setAnswersShown(bool shown);
 
     // Presents the next queued line, or parks or closes the presenter when
     // there is none. A text box that is up slides down first; one that is
@@ -128,6 +131,9 @@ protected:
     virtual void startVoice(const KaPath& path);
     virtual void stopVoice();
     virtual bool isVoicePlaying();
+    // A voice has started and its stop has not come yet: it may have run
+    // out already, the sound manager stopping it at its next step.
+    virtual bool isVoiceHeld();
     virtual uint8_t voiceAmplitude();
 
 private:
@@ -136,6 +142,8 @@ private:
 
     // The speaker key of the current line; never null (empty without one).
     const KaString* currentAvatar();
+    // "quit" as the presenter wants it, hidden while answers are offered.
+    void showQuit(bool shown);
     // Stops and drops the media GUI, when one is loaded.
     void unloadMediaGui();
     // The text box's two slides; null when the GUI lacks them.
@@ -144,6 +152,8 @@ private:
 
     // Set while the presenter itself stops or changes the voice.
     bool m_switching;
+    bool m_quitWanted;
+    bool m_answersShown;
     KaString m_noAvatar;
     GameContext& m_context;
 };

@@ -61,6 +61,21 @@ void Notify::push(const KaString& id, const KaString& kind)
         data.area = "Left";
     else if (kind == "score")
         data.area = "Score";
+    queueUp(data);
+}
+
+void Notify::pushDiaryText(const KaString& text)
+{
+    NotifyData data;
+    data.id = text;
+    data.kind = "diary";
+    data.area = "Left";
+    data.literal = !text.isEmpty();
+    queueUp(data);
+}
+
+void Notify::queueUp(const NotifyData& data)
+{
     queue.pushBack(data);
     // Without its GUI nothing can show: the notification waits for the
     // next push after a load.
@@ -115,8 +130,12 @@ void Notify::fill(const NotifyData& data)
             icon = "TrophiesBrowser/Trophies/" + trophy->image + "_success.png";
         }
     } else if (data.kind == "diary") {
-        const KaString id = data.id.isEmpty() ? guiString(gui, "diaryText") : data.id;
-        text = fillFormat(format, localText(id));
+        if (data.literal) {
+            text = fillFormat(format, data.id);
+        } else {
+            const KaString id = data.id.isEmpty() ? guiString(gui, "diaryText") : data.id;
+            text = fillFormat(format, localText(id));
+        }
         icon = "InventoryMenu/i_ongletcarnet10001.png";
     } else if (data.kind == "score") {
         if (std::strchr(data.id.c_str(), '-'))

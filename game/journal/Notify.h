@@ -28,6 +28,9 @@ public:
     // at once when nothing is on screen and the GUI is loaded; while the
     // GUI is not loaded it only waits in the queue.
     void push(const KaString& id, const KaString& kind);
+    // A diary notification whose text is given as it is, not as a text id
+    // (the scripts' own lines); an empty text is the default diary text.
+    void pushDiaryText(const KaString& text);
     // Shows the oldest queued notification when nothing is on screen;
     // onQueueEmptied when nothing is left to show.
     void showNext();
@@ -45,6 +48,8 @@ public:
         KaString id;
         KaString kind;
         KaString area;
+        // The id is the text itself: it is shown without a look-up.
+        bool literal = false;
     };
 
     // Oldest first; it survives the GUI's loads and unloads.
@@ -61,6 +66,7 @@ private:
     Notify(const Notify&) = delete;
     Notify& operator=(const Notify&) = delete;
 
+    void queueUp(const NotifyData& data);
     // The text and icon of a notification, into its area.
     void fill(const NotifyData& data);
     // The frame sprite of the area on screen (the first visible one).

@@ -132,7 +132,7 @@ void Question2::takeDown(const KaArray<Answer*>& list)
 
 void Question2::hideAnswers()
 {
-    guiSetVisible(gui, "lockButton", false);
+    setLockVisible(false);
     const KaArray<Answer*> offered = answers;
     answers.clear();
     takeDown(offered);
@@ -158,7 +158,15 @@ bool Question2::isLockButtonVisible() const
 
 void Question2::showLockButton()
 {
-    guiSetVisible(gui, "lockButton", true);
+    setLockVisible(true);
+}
+
+void Question2::setLockVisible(bool visible)
+{
+    guiSetVisible(gui, "lockButton", visible);
+    // The answers have a "quit" of their own.
+    if (dialog)
+        dialog->setAnswersShown(visible);
 }
 
 bool Question2::onAnswerChosen(Answer& answer)
@@ -172,7 +180,7 @@ bool Question2::onAnswerChosen(Answer& answer)
         dialogsBook->addAnswer(id);
     answered.call(id);
     takeDown(offered);
-    guiSetVisible(gui, "lockButton", answers.size() > 0);
+    setLockVisible(answers.size() > 0);
     return false;
 }
 

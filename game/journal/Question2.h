@@ -85,6 +85,8 @@ private:
     Question2(const Question2&) = delete;
     Question2& operator=(const Question2&) = delete;
 
+    // The popup shown or hidden, the presenter told.
+    void setLockVisible(bool visible);
     // Takes the answers out of their places; they go after the frame.
     void takeDown(const KaArray<Answer*>& list);
 

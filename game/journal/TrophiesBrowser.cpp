@@ -10,6 +10,7 @@
 #include "base/GuiLookup.h"
 #include "base/PictureHold.h"
 #include "base/ProfileFiles.h"
+#include "core/KaDirectory.h"
 #include "core/KaFile.h"
 #include "core/KaPathResolver.h"
 #include "core/KaSaveFile.h"
@@ -354,7 +355,12 @@ void TrophiesBrowser::saveToBackup(const KaString& fileName)
         list->LinkEndChild(trophy);
     }
     document.LinkEndChild(list);
-    KaBackup::instance()->save(document, profileFileName(profile, fileName));
+    const KaPath name = profileFileName(profile, fileName);
+    // A profile that never saved a game has no folder yet.
+    const KaPath path = KaGetBackupPath(name);
+    if (path.length() != 0)
+        KaDirectory::makeDirectories(path.directory());
+    KaBackup::instance()->save(document, name);
 }
 
 void TrophiesBrowser::loadFromBackup(const KaString& fileName)

@@ -5,8 +5,8 @@
 // click. The arrows scroll the list while they are held.
 //
 // The trophies won belong to the profile, not to a game: they live in
-// "trophies.xml" in the profile's folder, which every save of a game
-// rewrites and every load reads:
+// "trophies.xml" in the profile's folder, which every win and every save of
+// a game rewrites and every load reads:
 //   <?xml version="1.0" ?>
 //   <GameVersion major="1" minor="0" />
 //   <TrophiesBrowser><Trophy id="I_trophy_001" />...</TrophiesBrowser>
@@ -92,8 +92,8 @@ public:
     // Nothing unless the page is shown: the buttons go, the page hides.
     void leave();
 
-    // Writes the won list into the current profile's file of that name.
-    // Nothing while no profile is active, nor before the list was read
+    // Writes the won list into the current profile's file of that name,
+    // making the profile's folder when it has none yet. Nothing while no profile is active, nor before the list was read
     // from the file since construction or the last unload (logged): an
     // unloaded page's empty list must not replace the profile's trophies.
     void saveToBackup(const KaString& fileName);

@@ -181,6 +181,8 @@ void HowTo::leave()
 
 bool HowTo::onBeforePages()
 {
+    // The window may have changed its size since the last frame.
+    fitToWindow();
     // The screens' depths would hide parts of the pages.
     KaRenderer::instance()->clear(GL_DEPTH_BUFFER_BIT);
     return false;

@@ -50,7 +50,9 @@ public:
     void leave();
     // The pages are sprites, drawn after the screens: they are drawn over
     // the screens whatever the depths, and the planks are drawn again over
-    // them while they are up (the pointer is drawn last anyway).
+    // them while they are up (the pointer is drawn last anyway). Before
+    // each drawing the pages fit the window again, which may have been
+    // resized.
     bool onBeforePages();
     bool onAfterPages();
 

@@ -90,6 +90,9 @@ bool MainMenu::newGame()
 
 bool MainMenu::onNewGameButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     if (KaBackup::instance()->exists(profileFileName(m_context.currentProfileIndex(), "save.xml")))
         newGameConfirm.enter(true);
     else
@@ -99,6 +102,8 @@ bool MainMenu::onNewGameButton()
 
 bool MainMenu::onContinueButton()
 {
+    if (m_transition.isWiping())
+        return false;
     prologueMode = false;
     m_transition.captureScreen();
     continueGame();
@@ -120,6 +125,8 @@ bool MainMenu::onQuitConfirmed()
 
 bool MainMenu::onPrologueButton()
 {
+    if (m_transition.isWiping())
+        return false;
     if (KaBackup::instance()->exists(profileFileName(m_context.currentProfileIndex(), "prologue_save.xml"))) {
         m_transition.start("restartPrologue");
     } else {
@@ -131,25 +138,28 @@ bool MainMenu::onPrologueButton()
 
 bool MainMenu::onLoadGameButton()
 {
-    m_transition.start("loadGame");
-    return false;
+    return wipeTo("loadGame");
 }
 
 bool MainMenu::onOptionsButton()
 {
-    m_transition.start("options");
-    return false;
+    return wipeTo("options");
 }
 
 bool MainMenu::onProfilButton()
 {
-    m_transition.start("profil");
-    return false;
+    return wipeTo("profil");
 }
 
 bool MainMenu::onHelpButton()
 {
-    m_transition.start("howTo");
+    return wipeTo("howTo");
+}
+
+bool MainMenu::wipeTo(const char* target)
+{
+    if (!m_transition.isWiping())
+        m_transition.start(target);
     return false;
 }
 

@@ -52,6 +52,10 @@ private:
     MainMenu(const MainMenu&) = delete;
     MainMenu& operator=(const MainMenu&) = delete;
 
+    // The wipe to that page, unless one is under way: a second click while
+    // the curtain closes changes nothing.
+    bool wipeTo(const char* target);
+
     GameContext& m_context;
     MenuTransition& m_transition;
     GlobalMenu& m_background;

@@ -181,6 +181,12 @@ void MenuTransition::raise()
 
 void MenuTransition::start(KaString target)
 {
+    // The fade's end would take the curtain down with the picture.
+    if (fading()) {
+        fadeAnimation.stop();
+        settle();
+        onFinished.call();
+    }
     targetName = target;
     load(KaPath(kInAnimation));
     outLayer.load(KaPath(kOutAnimation));
@@ -274,14 +280,19 @@ void MenuTransition::finish()
 bool MenuTransition::onMenuTransitionFinished()
 {
     KaLog("[Application] onMenuTransitionFinished\n");
-    setPosition(KaVector3f32(0.5f, 0.5f, 0.0f));
-    const KaColor now = color();
-    setColor(KaColor(now.r, now.g, now.b, 255));
+    settle();
     unload();
     setVisible(false);
     unload();
     onFinished.call();
     return false;
+}
+
+void MenuTransition::settle()
+{
+    setPosition(KaVector3f32(0.5f, 0.5f, 0.0f));
+    const KaColor now = color();
+    setColor(KaColor(now.r, now.g, now.b, 255));
 }
 
 void MenuTransition::setSound(KaString path)

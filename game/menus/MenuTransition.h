@@ -51,8 +51,11 @@ public:
     explicit MenuTransition(GameContext& context);
     ~MenuTransition() override;
 
-    // The wipe towards the screen of that name.
+    // The wipe towards the screen of that name. A cross-fade still fading
+    // ends at once: the curtain takes the overlay over.
     void start(KaString target);
+    // A wipe's curtain is closing: its target has not been reported yet.
+    bool isWiping() const { return !surface->frameAnimation.timer.stopped; }
     // Draws one frame of the screens at once and shows it on top of them,
     // still; nothing while a fade runs.
     void captureScreen();
@@ -112,6 +115,8 @@ private:
     void armNextStep();
     // Over the screens, beneath the plank overlay.
     void raise();
+    // The overlay opaque and centred again, for the next picture or curtain.
+    void settle();
 
     GameContext& m_context;
 };

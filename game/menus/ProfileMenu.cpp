@@ -118,6 +118,9 @@ bool ProfileMenu::onProfile4Button() { return select(4); }
 
 bool ProfileMenu::onValidate()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     if (selectedProfile < 0 || selectedProfile >= kProfiles)
         return false;
     m_context.setCurrentProfileIndex(selectedProfile);
@@ -130,6 +133,8 @@ bool ProfileMenu::onValidate()
 
 bool ProfileMenu::onQuitButton()
 {
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("back");
     return false;
 }

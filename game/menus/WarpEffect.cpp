@@ -260,6 +260,25 @@ void WarpEffect::setIllFade(int pulses)
     imageAnimation.play();
 }
 
+void WarpEffect::stopEffects()
+{
+    setDrunkEffect(false);
+    setFovEffect(false);
+    drunkLevel = 0.0f;
+    fovAmplitude = 0.0f;
+    fovCount = 0.0f;
+    fovValue = fovCentre;
+    // A stopped tint does not tick: the fade ends here.
+    tintAnimation.stop();
+    imageAnimation.stop();
+    pulseCount = 0;
+    pulseIndex = 0;
+    fadingOut = false;
+    illFadeCallbackName = KaString();
+    callbackName = KaString();
+    setVisible(false);
+}
+
 bool WarpEffect::onIllFadeTick()
 {
     if (fadingOut) {

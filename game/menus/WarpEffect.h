@@ -41,6 +41,9 @@ public:
     // runs only takes the new count (0 ends it after the pulse under way);
     // with 0 and no fade running only the count becomes 0.
     void setIllFade(int pulses);
+    // The game is left: every effect ends at once and without a word (no
+    // script is there to hear of it), the overlay hidden.
+    void stopEffects();
     // The ill fade's tint is pulsing or fading out.
     bool illFadeRunning() const { return !tintAnimation.timer.stopped; }
 

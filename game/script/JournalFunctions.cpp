@@ -111,7 +111,7 @@ void SetDiaryPageLayoutVisible(const KaString& page, const KaString& layout, boo
 
 void NotifyDiary(const KaString& text)
 {
-    game().notify.push(text, "diary");
+    game().notify.pushDiaryText(text);
 }
 
 // ----------------------------------------------------------- objectives

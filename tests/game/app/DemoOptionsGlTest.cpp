@@ -188,6 +188,8 @@ TEST_F(DemoOptionsTest, TheCreditsAwardTheirTrophyOnceAndReturnToTheOptions)
     ASSERT_TRUE(game->run(600000, 100000));
     EXPECT_TRUE(game->shows("notifyLeft"));
     EXPECT_TRUE(game->shows("quitButton2"));
+    // Written as it is won: a program killed during its announcement keeps it.
+    EXPECT_TRUE(holds(profileFile("trophies.xml"), "I_trophy_018"));
     ASSERT_TRUE(game->run(kNotification + 1200000, 100000));
     EXPECT_FALSE(game->shows("notifyLeft"));
     EXPECT_FALSE(game->shows("quitButton2"));

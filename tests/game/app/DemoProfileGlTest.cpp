@@ -179,6 +179,45 @@ TEST_F(DemoProfileTest, ANewProfileAnswersTheQuestionAndLaterVisitsGoStraightBac
     EXPECT_TRUE(game->shows("avatarButton4"));
 }
 
+TEST_F(DemoProfileTest, AWipeLeadsWhereItsFirstClickSaidEvenOverACrossFade)
+{
+    game.reset(new GameHarness(KA_DEMO_DIR, root + "/player"));
+    katest::writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+    ASSERT_TRUE(game->startAtMainMenu());
+    ASSERT_TRUE(game->click("profilButton"));
+    ASSERT_TRUE(game->run(2 * kWipe));
+    ASSERT_TRUE(game->shows("profileMenu"));
+
+    // A new profile, then Back while the curtain closes: the question all
+    // the same.
+    ASSERT_TRUE(game->click("profile3Button"));
+    ASSERT_TRUE(game->click("validationButton"));
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->click("quitButton"));
+    ASSERT_TRUE(game->run(2 * kWipe));
+    ASSERT_TRUE(game->shows("questionDifficulty"));
+    EXPECT_FALSE(game->layout("menu"));
+
+    // The main menu fades in over a second; a wipe asked meanwhile, whose
+    // curtain closes after the fade's end, and a second click on another
+    // page while it closes.
+    ASSERT_TRUE(game->click("casualDifficultyButton"));
+    ASSERT_TRUE(game->run(700000));
+    ASSERT_TRUE(game->shows("menuTransition"));
+    ASSERT_TRUE(game->click("optionsButton"));
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->click("profilButton"));
+    // Past the fade's end the curtain still closes over the menu.
+    ASSERT_TRUE(game->run(400000));
+    EXPECT_TRUE(game->shows("menuTransition"));
+    EXPECT_TRUE(game->shows("menu"));
+    ASSERT_TRUE(game->run(2 * kWipe));
+    EXPECT_TRUE(game->shows("options"));
+    EXPECT_FALSE(game->layout("menu"));
+    EXPECT_FALSE(game->layout("profileMenu"));
+    EXPECT_FALSE(game->shows("menuTransition"));
+}
+
 TEST_F(DemoProfileTest, TheHelpPagesTurnAndThePlanksHandBackToTheMainMenu)
 {
     game.reset(new GameHarness(KA_DEMO_DIR, root + "/player"));

@@ -554,6 +554,18 @@ TEST_F(GameWarpEventsGlTest, AnObjectPutInTheBagIsAnnouncedWithItsSound)
     EXPECT_EQ(game().inventoryMenu.inventory.bagObjects().size(), 0u);
 }
 
+TEST_F(GameWarpEventsGlTest, AMedicineTheKitRefusesIsNeitherAnnouncedNorHeard)
+{
+    // The fixture's kit has no slot at all: it takes nothing.
+    const size_t before = harness->log().size();
+    game().addToFirstAidKit("aspirin");
+    EXPECT_NE(harness->log().find("[FirstAidKit] no slot for the medicine \"aspirin\"", before), std::string::npos);
+    EXPECT_EQ(game().inventoryMenu.firstAidKit.bagObjects().size(), 0u);
+    EXPECT_EQ(game().notify.queue.size(), 0u);
+    EXPECT_FALSE(game().notify.isShowing());
+    EXPECT_FALSE(harness->soundStarted(kPickUpSound));
+}
+
 // --------------------------------------------------------------- the cursor
 
 TEST_F(GameWarpEventsGlTest, OverAMarkedObjectTheCursorShowsItsMarker)

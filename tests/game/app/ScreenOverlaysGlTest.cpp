@@ -445,6 +445,14 @@ TEST_F(EndOfGameGlTest, TheScoreTrophyComesAt300AndTheLineCountsIt)
     startGame();
     finish(300, 0, 0, 0);
     EXPECT_EQ(wonCount("I_trophy_001"), 1);
+
+    // Leaving lets the catalogue go but not the profile's won list.
+    TrophiesBrowser& trophies = game().inventoryMenu.trophiesBrowser;
+    ASSERT_EQ(trophies.mTrophies.size(), 1u);
+    app().endGamePopUp().leave();
+    EXPECT_EQ(trophies.mTrophies.size(), 0u);
+    EXPECT_TRUE(trophies.isTrophyWon("I_trophy_001"));
+    EXPECT_FALSE(trophies.trophyData("I_trophy_001"));
 }
 
 TEST_F(EndOfGameGlTest, QuitPlaysTheClosingFilmThenTheMainMenuIsOnScreen)

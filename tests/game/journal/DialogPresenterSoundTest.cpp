@@ -62,6 +62,7 @@ protected:
     }
     void stopVoice() override { finishVoice(); }
     bool isVoicePlaying() override { return playing; }
+    bool isVoiceHeld() override { return started; }
     uint8_t voiceAmplitude() override { return amplitude; }
 };
 
@@ -592,6 +593,37 @@ TEST_F(DialogPresenterTest, ALinePushedWhileTheBoxSlidesDownWaitsAndTheEndingLin
     EXPECT_EQ(script(), (Calls{"OnDialogFinished l1", "OnDialogClosed", "OnDialogFinished l2"}));
 }
 
+TEST_F(DialogPresenterTest, ALinePushedAfterAVoiceRanOutWaitsForItsStopAndEachLineFinishesWithItsId)
+{
+    struct Case
+    {
+        const char* name;
+        int upFor; // ms the first line has been up when its voice runs out
+    };
+    // Its box up, or still sliding up.
+    const Case cases[] = {{"up", 150}, {"sliding up", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        push("l1");
+        run(c.upFor);
+        // The stream has run out; the sound manager stops it at its next step.
+        dialog.playing = false;
+        push("l2");
+        EXPECT_EQ(std::string(dialog.current.id.c_str()), "l1");
+        EXPECT_EQ(dialog.voices.size(), 1u);
+        EXPECT_TRUE(script().empty());
+        quietly([&] { dialog.finishVoice(); });
+        run(300);
+        EXPECT_EQ(script(), Calls{"OnDialogFinished l1"});
+        EXPECT_EQ(std::string(dialog.current.id.c_str()), "l2");
+        EXPECT_EQ(dialog.voices.size(), 2u);
+        endLine();
+        EXPECT_EQ(script(), (Calls{"OnDialogFinished l1", "OnDialogClosed", "OnDialogFinished l2"}));
+        dialog.voices.clear();
+        context.calls.clear();
+    }
+}
+
 // ------------------------------------------------------------- answers
 
 class AnswerPopupTest : public DialogPresenterTest
@@ -719,6 +751,50 @@ TEST_F(AnswerPopupTest, SetAnswerCalledShadesEveryAnswerOfTheIdAndQuitCanBeHidde
     EXPECT_FALSE(shows(question.gui, "quit"));
     question.hideQuitButton(false);
     EXPECT_TRUE(shows(question.gui, "quit"));
+}
+
+TEST_F(AnswerPopupTest, ThePresentersQuitStaysHiddenWhileAnswersAreOffered)
+{
+    struct Case
+    {
+        const char* name;
+        bool offeredDuringTheQuestion;
+        bool chosen; // else the script takes them down
+    };
+    const Case cases[] = {{"after the question", false, true},
+                          {"during the question", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quietly([&] { dialog.showDialog("", ""); });
+        EXPECT_TRUE(shows(dialog.gui, "quit"));
+        push("q");
+        dialog.setQCMText("q");
+        run(150);
+        if (c.offeredDuringTheQuestion) {
+            offer("a1");
+            offer("a2");
+        }
+        endLine();
+        if (!c.offeredDuringTheQuestion) {
+            // The question held, the presenter waits with its "quit".
+            EXPECT_TRUE(shows(dialog.gui, "quit"));
+            offer("a1");
+            offer("a2");
+        }
+        EXPECT_TRUE(question.isLockButtonVisible());
+        EXPECT_TRUE(shows(question.gui, "quit"));
+        EXPECT_FALSE(shows(dialog.gui, "quit"));
+        if (c.chosen)
+            quietly([&] { question.answers[0]->answerLayout()->onValidatedSignal.call(); });
+        else
+            question.hideAnswers();
+        // The answers gone, the open presenter has its "quit" again.
+        EXPECT_TRUE(dialog.isLockButtonVisible());
+        EXPECT_TRUE(shows(dialog.gui, "quit"));
+        KaObject::deletePendingObjects();
+        quietly([&] { dialog.hideDialog(); });
+        dialog.mQCMText = KaString();
+    }
 }
 
 TEST_F(AnswerPopupTest, QuitWhileTheBoxSlidesRemovesTheAnswersAndLeavesTheDialogOpen)

@@ -161,6 +161,26 @@ TEST_F(NotifyTest, EachKindHasItsTextAndIcon)
     playOut();
 }
 
+TEST_F(NotifyTest, ADiaryTextIsShownAsItIsAndOnlyTheEmptyOneIsLookedUp)
+{
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    };
+    // "t.one" is a text id of the table: given as a text it stays itself.
+    const Case cases[] = {{"Found a key", "Left {Found a key}"}, {"t.one", "Left {t.one}"}, {"", "Left {One}"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clock.frame(time);
+        notify.pushDiaryText(c.text);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(spriteOf("objectSpriteLeft"), "InventoryMenu/i_ongletcarnet10001.png");
+        EXPECT_EQ(spriteOf("spriteLeft"), "2D/diary.png");
+        playOut();
+    }
+}
+
 TEST_F(NotifyTest, LoadHidesTheAreasAndKeepsTheQueue)
 {
     clock.frame(time);

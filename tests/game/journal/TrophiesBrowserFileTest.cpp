@@ -68,6 +68,16 @@ TEST_F(TrophiesBrowserFileTest, AnEmptyListAndEmptyIdsAreWrittenAndReadAsTheySta
     EXPECT_EQ(browser.mWonTrophies[1], "b");
 }
 
+TEST_F(TrophiesBrowserFileTest, AProfileWithoutAFolderGetsOneForItsTrophies)
+{
+    // A profile that never saved a game.
+    ASSERT_FALSE(std::filesystem::exists(docs + "/KaTest/Profile3"));
+    browser.loadFromBackup("trophies.xml");
+    browser.winTrophy("I_trophy_018");
+    browser.saveToBackup("trophies.xml");
+    EXPECT_NE(katest::readFile(file()).find("<Trophy id=\"I_trophy_018\" />"), std::string::npos);
+}
+
 TEST_F(TrophiesBrowserFileTest, EachProfileHasItsOwnFile)
 {
     for (int profile : {1, 3})

@@ -193,6 +193,27 @@ TEST_F(HowToGlTest, ThePagesFollowTheTableInEitherLanguage)
     EXPECT_EQ(paths.pageIndex, 11);
 }
 
+TEST_F(HowToGlTest, ThePagesFitTheWindowAgainWhenItIsResized)
+{
+    ASSERT_TRUE(enter());
+    struct Case
+    {
+        float width, height;
+        float scale, x, y;
+    };
+    // 32 x 24 pages, whole and centred.
+    const Case cases[] = {{160, 240, 5, 0, 60}, {320, 120, 5, 80, 0}, {kWidth, kHeight, 10, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->setSize(KaVector3f32(c.width, c.height, 0.0f));
+        frame();
+        EXPECT_FLOAT_EQ(howTo->gui.scale().x, c.scale);
+        EXPECT_FLOAT_EQ(howTo->gui.scale().y, c.scale);
+        EXPECT_FLOAT_EQ(howTo->gui.position().x, c.x);
+        EXPECT_FLOAT_EQ(howTo->gui.position().y, c.y);
+    }
+}
+
 TEST_F(HowToGlTest, TheSkipButtonClosesFromAnyPage)
 {
     for (int page : {0, 4, 10}) {

@@ -427,4 +427,56 @@ TEST_F(MenuTransitionGlTest, TheCrossFadeShowsTheScreenAsItWasAndFadesItOutInASe
     EXPECT_FALSE(transition->fadeAnimation.timer.stopped);
 }
 
+// A wipe asked while the cross-fade still fades (a page entered that way
+// takes clicks at once): the picture goes, the curtain plays whole and
+// reports its target, whatever the fade's timing.
+TEST_F(MenuTransitionGlTest, AWipeStartedDuringACrossFadePlaysToItsEnd)
+{
+    // A second of closing curtain: longer than the fade has left.
+    writeFrames(work + kIn, 10, 10, kInColour);
+    writeFrames(work + kOut, 3, 10, kOutColour);
+    showPages();
+    int fadesOver = 0;
+    struct Counter
+    {
+        int& count;
+        bool onFinished()
+        {
+            ++count;
+            return false;
+        }
+    } counter{fadesOver};
+    transition->onFinished.add(&counter, &Counter::onFinished, 0.0f);
+    katest::DrivenAnimationClock clock;
+    int64_t now = 0;
+    clock.frame(now);
+    quietly([&] {
+        transition->captureScreen();
+        transition->finish();
+    });
+    now += 300000;
+    clock.frame(now);
+    EXPECT_FALSE(transition->isWiping());
+    quietly([&] { transition->start("optionsMenu"); });
+    EXPECT_TRUE(transition->isWiping());
+    EXPECT_EQ(fadesOver, 1);
+    EXPECT_EQ(transition->color().a, 255);
+    EXPECT_TRUE(near(middle(), kInColour));
+    // Past the time the fade would have ended.
+    now += 800000;
+    clock.frame(now);
+    EXPECT_TRUE(transition->visible());
+    EXPECT_TRUE(transition->isWiping());
+    EXPECT_TRUE(pages->targets.empty());
+    EXPECT_TRUE(near(middle(), kInColour));
+    EXPECT_EQ(fadesOver, 1);
+    ASSERT_GE(until(clock, now, [&] { return !pages->targets.empty(); }), 0);
+    EXPECT_FALSE(transition->isWiping());
+    EXPECT_EQ(pages->targets, std::vector<std::string>{"optionsMenu"});
+    ASSERT_GE(until(clock, now, [&] { return !transition->visible(); }), 0);
+    EXPECT_TRUE(near(middle(), kNewPage));
+    EXPECT_EQ(pages->targets.size(), 1u);
+    transition->onFinished.remove(&counter, &Counter::onFinished, 0.0f);
+}
+
 } // namespace

@@ -174,6 +174,46 @@ TEST_F(EffectFunctionsGlTest, TheIllFadePulsesOverItsPictureThenCallsBack)
     EXPECT_EQ(calls(), std::vector<std::string>{"OnIllFadeFinished"});
 }
 
+TEST_F(EffectFunctionsGlTest, LeavingTheGameEndsItsEffectsAndItsWaitingAnnouncements)
+{
+    const char* const starts[] = {"SetDrunkFactor(0.5, 40)", "SetIllFactor(2, 3)", "SetIllFade(-1)",
+                                  "SetDrunkFactor(0.5, 40) SetIllFactor(2, 3) SetIllFade(-1)"};
+    for (const char* start : starts) {
+        SCOPED_TRACE(start);
+        defineCallbacks({"OnDrunkEffectFinished", "OnFovEffectFinished", "OnIllFadeFinished"});
+        play(start);
+        harness->run(3 * kTenth);
+        ASSERT_TRUE(effect().drunkEffectOn || effect().fovEffectOn || effect().illFadeRunning());
+        // Without their GUI the announcements only wait.
+        game().notify.unload();
+        play("AddScore(1) AddScore(2) AddScore(3)");
+        ASSERT_EQ(game().notify.queue.size(), 3u);
+
+        // Back to the main menu through the menu bar.
+        katest::scriptNotes().clear();
+        game().inventoryMenu.onMainMenu();
+        EXPECT_FALSE(effect().drunkEffectOn);
+        EXPECT_FALSE(effect().fovEffectOn);
+        EXPECT_FALSE(effect().illFadeRunning());
+        EXPECT_FALSE(effect().visible());
+        EXPECT_TRUE(effect().effectTimer.stopped);
+        EXPECT_EQ(game().notify.queue.size(), 0u);
+        // Nothing comes back over the menus.
+        harness->run(30 * kTenth, kTenth);
+        EXPECT_FALSE(effect().visible());
+        EXPECT_FALSE(effect().illFadeRunning());
+        EXPECT_TRUE(calls().empty());
+
+        // The next game starts without them.
+        startGame();
+        harness->run(3 * kTenth);
+        EXPECT_FALSE(effect().drunkEffectOn);
+        EXPECT_FALSE(effect().fovEffectOn);
+        EXPECT_FALSE(game().notify.isShowing());
+        EXPECT_EQ(game().notify.queue.size(), 0u);
+    }
+}
+
 TEST_F(EffectFunctionsGlTest, FadesToAndFromBlackCallTheirScriptFunctions)
 {
     defineCallbacks({"OnFadeToBlackFinished", "OnFadeFromBlackFinished"});

@@ -10,6 +10,7 @@
 #include "DemoScriptFixture.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -203,9 +204,25 @@ TEST_F(JournalFunctionsGlTest, DiaryPagesAreAnnouncedOnceAndFoundByPartOfTheirNa
     play("SetDiaryPageLayoutVisible('notes', 'button1', true)");
     EXPECT_TRUE(button->visible());
 
-    // A diary notification of the script's own.
-    play("NotifyDiary('notify.diary')");
-    EXPECT_TRUE(notifying());
+    // A diary notification of the script's own: its text as it is, never
+    // taken for a text id; only the empty one is the default text.
+    struct Shown
+    {
+        const char* call;
+        const char* text;
+    };
+    const Shown notes[] = {{"NotifyDiary('notify.diary')", "notify.diary"},
+                           {"NotifyDiary('Nora found a key')", "Nora found a key"},
+                           {"NotifyDiary('')", "Nora wrote in her diary"}};
+    for (const Shown& n : notes) {
+        SCOPED_TRACE(n.call);
+        ASSERT_TRUE(quiet());
+        play(n.call);
+        EXPECT_TRUE(notifying());
+        KaITextLayout* text = notify().gui.textLayout("textLeft");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text->text().c_str()), n.text);
+    }
 }
 
 TEST_F(JournalFunctionsGlTest, ObjectivesAreAddedAndCompletedInTheirTree)

@@ -105,7 +105,9 @@ TEST_F(ScoreFunctionsGlTest, ATrophyIsAnnouncedOnceAndTestedByItsWholeName)
         SCOPED_TRACE(c.trophy);
         EXPECT_EQ(value(std::string("IsTrophyWon(") + c.trophy + ")"), c.won);
     }
-    // The profile's trophies file keeps it with the next save.
+    // The profile's trophies file holds it at once, and keeps it with the
+    // next save.
+    EXPECT_NE(readProfileFile("trophies.xml").find("I_trophy_001"), std::string::npos);
     game().save();
     EXPECT_NE(readProfileFile("trophies.xml").find("I_trophy_001"), std::string::npos);
 }
