@@ -24,11 +24,11 @@
 #include "KaBenchGame.h"
 #include "app/Application.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleTurner.h"
-#include "base/GameFormat.h"
 #include "core/LocFile.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaLuaGUI.h"
@@ -205,7 +205,7 @@ void barePainting(KaLayout& parent, LocFile& texts)
         const KaArray<KaString> tokens = line.split(":");
         const KaString* text = texts.text(tokens[tokens.size() - 1]);
         if (KaITextLayout* layout = clue->textLayout("text"))
-            layout->setText(fillFormat(format, text ? *text : KaString()));
+            layout->setText(KaFillFormat(format, text ? *text : KaString()));
         if (KaLayout* entry = dynamic_cast<KaLayout*>(clue->layout("Clue")))
             if (list)
                 list->addChild(entry);
@@ -213,7 +213,7 @@ void barePainting(KaLayout& parent, LocFile& texts)
     }
     const KaString* opening = texts.text(painting.value("help0").toString());
     if (KaITextLayout* hint = painting.textLayout("text"))
-        hint->setText(fillFormat(painting.value("helpTextFormat").toString(), opening ? *opening : KaString()));
+        hint->setText(KaFillFormat(painting.value("helpTextFormat").toString(), opening ? *opening : KaString()));
     gameLoopTurn();
     for (KaLuaGUI* clue : lines)
         delete clue;

@@ -1,7 +1,7 @@
 // Font files through KaFont3 (FreeType over the engine's file reads): the
 // face opened from the file, line metrics, a handful of glyphs rendered
 // into the atlases of two sizes, kerning between them. Every glyph placed
-// stays inside its cell and the texture. The atlases are textures: the
+// stays inside the texture and apart from the others. The atlases are textures: the
 // target draws in a hidden window's GL context.
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +20,32 @@ KA_FUZZ_GL_SUPPRESSIONS
 
 namespace {
 
-// Letters, a descender, a wide glyph, a space, digits and bytes above 0x7F
-// (Latin-1, and the two bytes read as U+0152 and U+0153).
-const unsigned char g_bytes[] = {'A', 'g', 'W', '@', ' ', '1', 'j', '.', 0xE9, 0xBC, 0xBD, 0xFF};
+// Letters, a descender, a wide glyph, a tall one, a space, digits and bytes
+// above 0x7F (Latin-1, and the two bytes read as U+0152 and U+0153).
+const unsigned char g_bytes[] = {'A', 'g', 'W', '@', ' ', '1', 'j', '.', '|', 0xE9, 0xBC, 0xBD, 0xFF};
 // A common text size, and one whose cells (64 texels) end one texel past
 // the texture in the last column, which the eighth glyph reaches.
 const int g_sizes[] = {18, 62};
 
-void checkPlaced(const KaFont3::GlyphData& g, int size)
+void checkPlaced(const KaFont3::GlyphData& g)
 {
-    const float cell = float(size + 2);
-    if (g.width < 0.0f || g.height < 0.0f || g.width > cell || g.height > cell
-        || g.atlasX + int(g.width) > KaFont3::atlasSide || g.atlasY + int(g.height) > KaFont3::atlasSide)
+    if (g.width < 0.0f || g.height < 0.0f || g.atlasX + int(g.width) > KaFont3::atlasSide
+        || g.atlasY + int(g.height) > KaFont3::atlasSide)
         std::abort();
+}
+
+// No two glyphs of an atlas share a texel.
+void checkApart(const KaFont3::GlyphAtlas& atlas)
+{
+    const KaArray<KaFont3::GlyphData>& glyphs = atlas.glyphs;
+    for (unsigned int i = 0; i < glyphs.size(); ++i)
+        for (unsigned int j = 0; j < i; ++j) {
+            const KaFont3::GlyphData& a = glyphs[i];
+            const KaFont3::GlyphData& b = glyphs[j];
+            if (a.atlasX < b.atlasX + int(b.width) && b.atlasX < a.atlasX + int(a.width)
+                && a.atlasY < b.atlasY + int(b.height) && b.atlasY < a.atlasY + int(a.height))
+                std::abort();
+        }
 }
 
 std::string readFile(const char* path)
@@ -106,11 +119,12 @@ KA_FUZZ_TARGET(data, size)
         font.height(pixels);
         font.ascender(pixels);
         for (unsigned char b : g_bytes) {
-            checkPlaced(font.glyph(pixels, b), pixels);
+            checkPlaced(font.glyph(pixels, b));
             font.kerning(b, 'A', pixels);
         }
         // Asked again, from the atlas.
-        checkPlaced(font.glyph(pixels, 'A'), pixels);
+        checkPlaced(font.glyph(pixels, 'A'));
+        checkApart(font.atlas(pixels));
     }
     font.unload();
     return 0;

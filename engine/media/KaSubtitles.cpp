@@ -9,6 +9,7 @@
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
+#include "KaFormat.h"
 #include "core/KaXml.h"
 
 namespace {
@@ -252,26 +253,5 @@ double KaSubtitles::timeToNextLine() const
 
 KaString KaSubtitles::formatText(const KaString& text) const
 {
-    KaString out;
-    const char* format = textFormat.c_str();
-    const unsigned length = textFormat.length();
-    bool replaced = false;
-    for (unsigned i = 0; i < length; ++i) {
-        if (format[i] == '%' && i + 1 < length) {
-            if (format[i + 1] == 's' && !replaced) {
-                out.append(text);
-                replaced = true;
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '%') {
-                // "%%" is no directive: both characters stay.
-                out.append("%%");
-                ++i;
-                continue;
-            }
-        }
-        out.append(format[i]);
-    }
-    return out;
+    return KaFillFormat(textFormat, text);
 }

@@ -58,9 +58,9 @@ public:
     // line is left.
     double timeToNextLine() const;
 
-    // The text shown for a line: textFormat with its first "%s" replaced by
-    // the line's text. Nothing else in the format is interpreted, so a "%"
-    // in a data file's format is shown as it stands.
+    // The text shown for a line: textFormat filled with the line's text by
+    // KaFillFormat (its first "%s" replaced, "%%" a percent sign, any other
+    // "%" shown as it stands).
     KaString formatText(const KaString& text) const;
 
     // The file loaded last, the set name looked for in XML files and the

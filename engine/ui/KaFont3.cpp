@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,6 +25,106 @@ float wholePixels(FT_Pos v)
 {
     return float(v >> 6);
 }
+
+// Cells of a glyph atlas. A glyph takes one cell, or a block of cells when
+// its bitmap is larger than a cell, so that no glyph is cut or spills into
+// another.
+class AtlasCells
+{
+public:
+    AtlasCells(int32_t size, const KaArray<KaFont3::GlyphData>& glyphs)
+        : m_cell(size + 2), m_perSide(KaFont3::atlasSide / m_cell),
+          m_taken(size_t(m_perSide) * size_t(m_perSide), false)
+    {
+        for (unsigned int i = 0; i < glyphs.size(); ++i) {
+            const KaFont3::GlyphData& g = glyphs[i];
+            const int32_t column = (g.atlasX - 1) / m_cell;
+            const int32_t row = (g.atlasY - 1) / m_cell;
+            take(column, row, span(int32_t(g.width), column), span(int32_t(g.height), row));
+        }
+    }
+
+    bool full() const
+    {
+        for (bool taken : m_taken)
+            if (!taken)
+                return false;
+        return true;
+    }
+
+    // Texels a block of n cells from cell index c holds along one side (the
+    // texture's edge cuts the last cell of some sizes).
+    int32_t room(int32_t c, int32_t n) const
+    {
+        return KaMin(n * m_cell, KaFont3::atlasSide - origin(c));
+    }
+
+    // Fewest cells from index c that hold a bitmap side of 'texels'; 0 when
+    // the rest of the row (or column) cannot.
+    int32_t span(int32_t texels, int32_t c) const
+    {
+        for (int32_t n = 1; c + n <= m_perSide; ++n)
+            if (room(c, n) >= texels)
+                return n;
+        return 0;
+    }
+
+    // The first free block, in row-major order of its first cell, that
+    // holds a w x h bitmap; a side larger than a whole row of cells takes
+    // the whole row and is cut to it. False when no block is free.
+    bool place(int32_t w, int32_t h, int32_t& x, int32_t& y, int32_t& width, int32_t& height)
+    {
+        if (span(w, 0) == 0)
+            w = room(0, m_perSide);
+        if (span(h, 0) == 0)
+            h = room(0, m_perSide);
+        for (int32_t row = 0; row < m_perSide; ++row) {
+            const int32_t rows = span(h, row);
+            if (rows == 0)
+                break;
+            for (int32_t column = 0; column < m_perSide; ++column) {
+                const int32_t columns = span(w, column);
+                if (columns == 0)
+                    break;
+                if (!isFree(column, row, columns, rows))
+                    continue;
+                take(column, row, columns, rows);
+                x = origin(column);
+                y = origin(row);
+                width = w;
+                height = h;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    int32_t origin(int32_t c) const { return 1 + c * m_cell; }
+
+    bool isFree(int32_t column, int32_t row, int32_t columns, int32_t rows) const
+    {
+        for (int32_t r = row; r < row + rows; ++r)
+            for (int32_t c = column; c < column + columns; ++c)
+                if (m_taken[size_t(r) * size_t(m_perSide) + size_t(c)])
+                    return false;
+        return true;
+    }
+
+    void take(int32_t column, int32_t row, int32_t columns, int32_t rows)
+    {
+        // A record read back from the atlas takes at least its own cell.
+        columns = KaMax(columns, int32_t(1));
+        rows = KaMax(rows, int32_t(1));
+        for (int32_t r = row; r < row + rows && r < m_perSide; ++r)
+            for (int32_t c = column; c < column + columns && c < m_perSide; ++c)
+                m_taken[size_t(r) * size_t(m_perSide) + size_t(c)] = true;
+    }
+
+    int32_t m_cell;
+    int32_t m_perSide;
+    std::vector<bool> m_taken;
+};
 
 } // namespace
 
@@ -209,16 +310,12 @@ KaFont3::GlyphData KaFont3::glyph(int size, unsigned char byte)
               unsigned(selectError), unsigned(code));
         return result;
     }
-    // Cells are filled in order and never freed, so the first free cell is
-    // the one after the glyphs already placed. A full atlas takes nothing, so
-    // nothing is rendered for it.
+    // Cells are never freed. A full atlas takes nothing, so nothing is
+    // rendered for it.
     const int32_t cell = size + 2;
-    const int32_t perSide = atlasSide / cell;
-    const uint32_t cellIndex = placedCount;
-    if (cellIndex >= uint32_t(perSide) * uint32_t(perSide))
+    AtlasCells cells(size, placed);
+    if (cells.full())
         return result;
-    const int32_t x = 1 + int32_t(cellIndex % uint32_t(perSide)) * cell;
-    const int32_t y = 1 + int32_t(cellIndex / uint32_t(perSide)) * cell;
 
     // Loading without rendering sizes the bitmap first: a damaged outline
     // can claim a bitmap of gigabytes, and FreeType would allocate it. A
@@ -236,14 +333,13 @@ KaFont3::GlyphData KaFont3::glyph(int size, unsigned char byte)
         return result;
     }
 
-    // A bitmap larger than its cell is cut to the cell (and to the texture,
-    // which the last cells of some sizes reach past): it would otherwise
-    // spill into its neighbours. The record tells what the atlas holds, so
-    // the quad never shows texels of another glyph.
-    int32_t width = int32_t(slot->bitmap.width);
-    int32_t height = int32_t(slot->bitmap.rows);
-    width = KaMin(width, KaMin(cell, atlasSide - x));
-    height = KaMin(height, KaMin(cell, atlasSide - y));
+    // A bitmap larger than its cell (the wide capitals of bold and italic
+    // faces, some Cyrillic letters) takes a block of cells, so that it shows
+    // whole. The record tells what the atlas holds, so the quad never shows
+    // texels of another glyph.
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (!cells.place(int32_t(slot->bitmap.width), int32_t(slot->bitmap.rows), x, y, width, height))
+        return result;
 
     result.left = float(slot->bitmap_left);
     result.top = float(slot->bitmap_top);

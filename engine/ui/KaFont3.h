@@ -1,8 +1,9 @@
 #pragma once
 // KaFont3: a TrueType or OpenType font read through FreeType from the
 // engine's own files, rasterised on demand. Every pixel size gets its own
-// glyph atlas: one 512 x 512 RGBA texture cut into square cells, and the
-// list of glyphs already placed in it. Texts reach the font as bytes, turned
+// glyph atlas: one 512 x 512 RGBA texture cut into square cells of the size
+// plus 2, and the list of glyphs already placed in it. A glyph larger than a
+// cell takes a block of cells. Texts reach the font as bytes, turned
 // into code points by the current language (see codePoint).
 //
 // Glyphs are black texels whose alpha is the coverage; the text mesh draws
@@ -41,7 +42,8 @@ public:
         float height = 0.0f;
         // Whole pixels.
         float advance = 0.0f;
-        // The glyph's cell; texture row atlasY holds the bitmap's bottom row.
+        // The glyph's cell (the first of its block); texture row atlasY
+        // holds the bitmap's bottom row.
         int32_t atlasX = 0;
         int32_t atlasY = 0;
         // The code point the record is cached under.

@@ -1,12 +1,8 @@
 #pragma once
-// Formats read from data fill their one "%s" and nothing else: data never
-// reaches printf, so a stray "%n" or "%d" in a text file is only text.
+// Formats read from data that a game screen fills with numbers, and the
+// localised texts the screens show. Data never reaches printf: a format of
+// one "%s" is filled by KaFillFormat (media/KaFormat.h).
 #include "foundation/KaString.h"
-
-// The format with its first "%s" replaced by the value and every "%%" by
-// "%"; any other "%" stays as it is (the format is logged once). A format
-// without "%s" is returned without the value.
-KaString fillFormat(const KaString& format, const KaString& value);
 
 // True when the format holds exactly two "%d" and no other directive but
 // "%%": the only shape a score line from data may take.

@@ -8,6 +8,7 @@
 #include "core/KaVariant.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
+#include "media/KaFormat.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 
@@ -158,7 +159,7 @@ KaString MenuPage::formatText(const KaString& text)
 {
     if (!m_traits.textFormatKey)
         return KaString();
-    return fillFormat(guiString(gui, m_traits.textFormatKey), text);
+    return KaFillFormat(guiString(gui, m_traits.textFormatKey), text);
 }
 
 void MenuPage::setBasicText(KaString ids)

@@ -11,10 +11,10 @@
 #include "FirstAidKitSlot.h"
 #include "InventoryObject.h"
 #include "InventorySlot.h"
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "core/KaVariant.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
@@ -387,7 +387,7 @@ void BagSlot<Self, Object, Owner>::updateText()
     KaString count;
     count.format("%d", int(objects.size()));
     // The format is data: it fills its "%s" and nothing else.
-    text.setText(fillFormat(guiString(owner->gui, "slotTextFormat"), count));
+    text.setText(KaFillFormat(guiString(owner->gui, "slotTextFormat"), count));
 }
 
 template <class Self, class Object, class Owner>

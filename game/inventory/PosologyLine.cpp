@@ -1,8 +1,8 @@
 #include "PosologyLine.h"
 
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -63,6 +63,6 @@ void PosologyLine::setCombination()
     if (KaITextLayout* effect = guiText(gui, "effect")) {
         KaString number;
         number.format("%d", int(value));
-        effect->setText(fillFormat(guiString(gui, "textFormat"), number));
+        effect->setText(KaFillFormat(guiString(gui, "textFormat"), number));
     }
 }

@@ -1,7 +1,7 @@
 #include "BookPrint.h"
 
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "media/KaFormat.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 
@@ -100,7 +100,7 @@ void showPageNumbers(KaLuaGUI& gui, unsigned int p)
             continue;
         KaString digits;
         digits.format(" -%d -", int(p + side + 1));
-        number->setText(fillFormat(format, digits));
+        number->setText(KaFillFormat(format, digits));
     }
 }
 
@@ -113,7 +113,7 @@ unsigned int printPage(KaLuaGUI& gui, const char* pageName, unsigned int index, 
     if (!page)
         return count;
     const KaString format = guiString(gui, "textFormat");
-    KaTextLayout* spacer = newLine(fillFormat(format, "&#160;"), KaVector3f32(0, 1, 0), KaVector3f32(1, 0, 0),
+    KaTextLayout* spacer = newLine(KaFillFormat(format, "&#160;"), KaVector3f32(0, 1, 0), KaVector3f32(1, 0, 0),
                                    KaVector3f32(0, 0, 0), false);
     page->addChild(spacer);
     layouts.pushBack(spacer);
@@ -125,7 +125,7 @@ unsigned int printPage(KaLuaGUI& gui, const char* pageName, unsigned int index, 
         printed.underline = false;
         if (!line(i, printed))
             continue;
-        KaTextLayout* layout = newLine(fillFormat(format, printed.text), KaVector3f32(0, 0, 0),
+        KaTextLayout* layout = newLine(KaFillFormat(format, printed.text), KaVector3f32(0, 0, 0),
                                        KaVector3f32(1, 1, 0), KaVector3f32(0, printed.offset, 0), printed.underline);
         layouts[layouts.size() - 1]->addChild(layout);
         layout->setVisible(true);

@@ -3,12 +3,12 @@
 #include "DialogsBrowser.h"
 #include "base/GameContext.h"
 #include "base/FrameLoops.h"
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
+#include "media/KaFormat.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -262,7 +262,7 @@ void Dialog2::launchNextDialog()
     const bool heroine = *currentAvatar() == "No";
     if (gui.loaded) {
         if (KaITextLayout* box = guiText(gui, "text"))
-            box->setText(fillFormat(guiString(gui, heroine ? "textFormatNora" : "textFormat"), current.text));
+            box->setText(KaFillFormat(guiString(gui, heroine ? "textFormatNora" : "textFormat"), current.text));
     }
 
     KaSpriteLayout* video = gui.spriteLayout("video");
@@ -459,7 +459,7 @@ void Dialog2::showDialog(const KaString& background, const KaString& media)
         }
         const KaString* question = m_context.locFile().text(mQCMText);
         if (KaITextLayout* text = guiText(gui, "text"))
-            text->setText(fillFormat(guiString(gui, "textFormat"), question ? *question : KaString()));
+            text->setText(KaFillFormat(guiString(gui, "textFormat"), question ? *question : KaString()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "base/GuiLookup.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
+#include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -118,30 +119,30 @@ void Notify::fill(const NotifyData& data)
     KaString icon;
     const KaString format = data.kind == "score" ? KaString() : guiString(gui, "textFormat");
     if (data.kind == "inventory") {
-        text = fillFormat(format, menu ? menu->inventory.objectName(data.id) : KaString());
+        text = KaFillFormat(format, menu ? menu->inventory.objectName(data.id) : KaString());
         icon = "Inventory/Objects/" + data.id + ".png";
     } else if (data.kind == "firstAidKit") {
         // The kit has no name lookup of its own yet: its id stands in.
-        text = fillFormat(format, data.id);
+        text = KaFillFormat(format, data.id);
         icon = "FirstAidKit/Objects/" + data.id + ".png";
     } else if (data.kind == "trophy") {
         if (const TrophyData* trophy = menu ? menu->trophiesBrowser.trophyData(data.id) : nullptr) {
-            text = fillFormat(format, trophy->name);
+            text = KaFillFormat(format, trophy->name);
             icon = "TrophiesBrowser/Trophies/" + trophy->image + "_success.png";
         }
     } else if (data.kind == "diary") {
         if (data.literal) {
-            text = fillFormat(format, data.id);
+            text = KaFillFormat(format, data.id);
         } else {
             const KaString id = data.id.isEmpty() ? guiString(gui, "diaryText") : data.id;
-            text = fillFormat(format, localText(id));
+            text = KaFillFormat(format, localText(id));
         }
         icon = "InventoryMenu/i_ongletcarnet10001.png";
     } else if (data.kind == "score") {
         if (std::strchr(data.id.c_str(), '-'))
-            text = fillFormat(guiString(gui, "negativeScoreTextFormat"), data.id);
+            text = KaFillFormat(guiString(gui, "negativeScoreTextFormat"), data.id);
         else
-            text = fillFormat(guiString(gui, "positiveScoreTextFormat"), "+" + data.id);
+            text = KaFillFormat(guiString(gui, "positiveScoreTextFormat"), "+" + data.id);
     }
     if (!icon.isEmpty())
         if (KaSpriteLayout* sprite = guiSprite(gui, "objectSprite" + data.area))

@@ -3,9 +3,9 @@
 #include "Dialog2.h"
 #include "DialogsBrowser.h"
 #include "base/GameContext.h"
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 
@@ -38,7 +38,7 @@ void Question2::Answer::load(const KaString& answerId, const KaString& text, con
     called = true;
     gui.load(KaPath(guiFile));
     if (KaITextLayout* label = guiText(gui, "text"))
-        label->setText(fillFormat(guiString(gui, "textFormat"), text));
+        label->setText(KaFillFormat(guiString(gui, "textFormat"), text));
     if (KaButtonLayout* button = guiButton(gui, "answer"))
         button->onValidatedSignal.add(this, &Answer::onAnswerClicked, 0.0f);
 }

@@ -6,7 +6,6 @@
 #include <tinyxml.h>
 
 #include "base/DataNames.h"
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "base/PictureHold.h"
 #include "base/ProfileFiles.h"
@@ -16,6 +15,7 @@
 #include "core/KaSaveFile.h"
 #include "core/KaXml.h"
 #include "foundation/KaLog.h"
+#include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaScrollingLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -75,7 +75,7 @@ void Trophy::update(bool isWon)
     if (KaSpriteLayout* sprite = guiSprite(mGui, "sprite"))
         sprite->load(KaPath(kPictures + image + (won ? "_success.png" : ".png")));
     if (KaITextLayout* text = guiText(mGui, "text"))
-        text->setText(fillFormat(guiString(mGui, won ? "winTextFormat" : "textFormat"), name));
+        text->setText(KaFillFormat(guiString(mGui, won ? "winTextFormat" : "textFormat"), name));
 }
 
 bool Trophy::onClicked()

@@ -1,9 +1,9 @@
 #include "WarpTutorial.h"
 
-#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 
 namespace {
@@ -114,7 +114,7 @@ void WarpTutorial::launchNextTutorial()
             KaString format = guiString(gui, "textFormat");
             if (format.isEmpty())
                 format = "%s";
-            text->setText(fillFormat(format, currentTutorial.text));
+            text->setText(KaFillFormat(format, currentTutorial.text));
         }
     }
 

@@ -8,6 +8,7 @@
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
+#include "media/KaFormat.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
@@ -190,7 +191,7 @@ bool CluePuzzle::storeTimeAndLeave()
 KaString CluePuzzle::hintText(const KaString& valueName)
 {
     const KaString id = guiString(gui, valueName);
-    return fillFormat(guiString(gui, "helpTextFormat"),
+    return KaFillFormat(guiString(gui, "helpTextFormat"),
                       localisedText(m_context.locFile(), id, settings().name.c_str()));
 }
 

@@ -6,6 +6,7 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
+#include "media/KaFormat.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -181,7 +182,8 @@ void PuzzleTurner::buildClueList()
             else if (token == "hidden")
                 clue->hidden = true;
             else
-                clue->setIdAndText(token, fillFormat(format, localisedText(m_context.locFile(), token, "PuzzleTurner")));
+                clue->setIdAndText(token,
+                                   KaFillFormat(format, localisedText(m_context.locFile(), token, "PuzzleTurner")));
         }
         KaButtonLayout* root = clue->rootLayout();
         if (content && root)

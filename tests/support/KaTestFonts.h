@@ -135,11 +135,11 @@ inline void searchFields(std::string& b, int n, int unit)
 
 } // namespace fontdetail
 
-// A TrueType font of ten glyphs drawn in straight lines and quadratic
+// A TrueType font of eleven glyphs drawn in straight lines and quadratic
 // curves, a few kilobytes: an empty glyph (space), outlines with holes, a
 // glyph below the baseline mapped from two characters ('g' and 'j'), a glyph
-// wider than its em square ('W'), a composite one ('\xe9' made of 'e' and an
-// accent), U+0152, and kerning pairs for ('A', 'W'), ('W', 'A') and ('@',
+// wider than its em square ('W'), one taller than it ('|'), a composite one
+// ('\xe9' made of 'e' and an accent), U+0152, and kerning pairs for ('A', 'W'), ('W', 'A') and ('@',
 // 'A'). Its tables: cmap (format 4), glyf, head, hhea, hmtx, kern, loca,
 // maxp.
 inline std::string smallTrueTypeFont()
@@ -159,10 +159,11 @@ inline std::string smallTrueTypeFont()
         {500, {}, {{5, {0, 0}}, {6, {0, 50}}}},                         // e acute
         {300, {}, {}},                                                  // space
         {1000, {box(0, 0, 1000, 700)}, {}},                             // OE
+        {300, {box(100, -400, 200, 1400)}, {}},                         // |
     };
     // Character to glyph, by character.
     const std::vector<std::pair<int, int>> characters = {{0x20, 8}, {'@', 4}, {'A', 1}, {'W', 3}, {'e', 5},
-                                                         {'g', 2},  {'j', 2}, {0xE9, 7}, {0x152, 9}};
+                                                         {'g', 2},  {'j', 2}, {'|', 10}, {0xE9, 7}, {0x152, 9}};
     // Kerning pairs of glyphs, ordered by left then right glyph.
     const int kerning[][3] = {{1, 3, -80}, {3, 1, -120}, {4, 1, 50}};
 
@@ -244,9 +245,9 @@ inline std::string smallTrueTypeFont()
     be16(head, 1000); // units per em
     head.append(16, '\0'); // created, modified
     be16(head, 0);
-    be16(head, -200);
+    be16(head, -400);
     be16(head, 1400);
-    be16(head, 800);
+    be16(head, 1400);
     be16(head, 0); // style
     be16(head, 8); // smallest readable size
     be16(head, 2);

@@ -279,14 +279,20 @@ TEST_F(KaPackageCodecChoice, TheCodecLoadsFromTheOpenedEntriesInTheirOrder)
         uint32_t width;
         uint32_t height;
     };
+    // Every pair of the table (a colour entry and its alpha entry) has a
+    // case that loads and decodes a frame.
     const Case cases[] = {
         {"wall.jpg", rgbJpeg(6, 4), {}, true, 6, 4},
         {"glass.jpg", rgbJpeg(8, 2), greyJpeg(8, 2), true, 8, 2},
+        {"glass.jpg", rgbJpeg(8, 2), rgbJpeg(8, 2), true, 8, 2},
         // The colour entry comes first: a grey one there is refused.
         {"glass.jpg", greyJpeg(8, 2), rgbJpeg(8, 2), false, 0, 0},
         {"movie.ogv", colourVideo, {}, true, 48, 32},
         {"intro.ogv", colourVideo, alphaVideo, true, 48, 32},
     };
+    unsigned int count = 0;
+    const KaPackageCodecEntry* table = KaIVideoCodec::packageTable(count);
+    std::vector<bool> loadedByLine(count, false);
     for (const Case& c : cases) {
         const KaPackageMedium medium = KaIVideoCodec::createForPackageEntry(package, c.name);
         std::unique_ptr<KaIVideoCodec> codec(medium.codec);
@@ -302,6 +308,20 @@ TEST_F(KaPackageCodecChoice, TheCodecLoadsFromTheOpenedEntriesInTheirOrder)
             continue;
         EXPECT_EQ(codec->width(), c.width) << c.name;
         EXPECT_EQ(codec->height(), c.height) << c.name;
+        KaImage frame;
+        ASSERT_TRUE(frame.create(codec->format(), codec->width(), codec->height())) << c.name;
+        bool decoded = false;
+        katest::quietly([&] { decoded = codec->update(0, frame); });
+        EXPECT_TRUE(decoded) << c.name;
+        loadedByLine[medium.line - table] = decoded;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        KaPath colour, alpha;
+        table[i].entryNames(KaPath((std::string("name.") + table[i].fullExtension).c_str()), colour, alpha);
+        if (!alpha.isEmpty()) {
+            EXPECT_TRUE(loadedByLine[i]) << "no case loads the pair of line " << i << " ("
+                                         << table[i].fullExtension << ")";
+        }
     }
 }
 

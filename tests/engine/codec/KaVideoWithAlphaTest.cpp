@@ -307,6 +307,16 @@ TEST_F(KaVideoWithAlphaTest, FilesThatCannotBeDecodedFailTheLoad)
     log = katest::capturedStdout([&] { EXPECT_FALSE(codec.loadStreams(&colour, &alpha)); });
     EXPECT_NE(log.find("the RGB stream could not be loaded"), std::string::npos) << log;
     katest::quietly([&] { EXPECT_FALSE(codec.loadStreams(nullptr, nullptr)); });
+
+    // Streams are the JPEG pairs of the panoramas' packages, the only pairs
+    // their table holds: a pair of PNG streams is no such pair.
+    KaStream colourPng;
+    KaStream alphaPng;
+    katest::fill(colourPng, makePng(4, 4, false, colourPattern));
+    katest::fill(alphaPng, makePng(4, 4, false, alphaPattern));
+    log = katest::capturedStdout([&] { EXPECT_FALSE(codec.loadStreams(&colourPng, &alphaPng)); });
+    EXPECT_NE(log.find("the RGB stream could not be loaded"), std::string::npos) << log;
+    EXPECT_NE(dynamic_cast<KaJpeg*>(codec.colourCodec()), nullptr);
 }
 
 TEST_F(KaVideoWithAlphaTest, MergeFollowsEachImagesRowsAndRefusesOtherSizes)

@@ -151,6 +151,10 @@ TEST_F(KaLuaTest, GlobalsComeBackAsVariants)
     EXPECT_EQ(context.global("unset").type(), KaVariant::Empty);
     EXPECT_EQ(context.global("three").type(), KaVariant::Double);
     EXPECT_EQ(context.global("three").toDouble(), 3.0);
+    // A Lua number is a double: read as any other tag it gives 0, since the
+    // accessors convert nothing; callers read numbers with toDouble.
+    EXPECT_EQ(context.global("three").toFloat(), 0.0f);
+    EXPECT_EQ(context.global("three").toInt32(), 0);
     EXPECT_EQ(context.global("strThree").type(), KaVariant::String);
     EXPECT_EQ(stringGlobal(context, "strThree"), "3");
     EXPECT_EQ(context.global("tbl").type(), KaVariant::Empty);

@@ -320,7 +320,10 @@ TEST_F(KaSubtitlesTest, TheFormatOnlyReplacesItsPercentS)
         {"%s", "Hello", "Hello"},
         {"<font size=\"20\">%s</font>", "Hi", "<font size=\"20\">Hi</font>"},
         // Nothing else is a directive: no argument is ever read for them.
-        {"%d%% %s %n %x", "50", "%d%% 50 %n %x"},
+        // "%%" is a percent sign, as in a printf format.
+        {"%d%% %s %n %x", "50", "%d% 50 %n %x"},
+        {"100%% of %s", "it", "100% of it"},
+        {"%%s", "x", "%s"},
         {"%s and %s", "one", "one and %s"},
         {"no directive", "lost", "no directive"},
         {"", "empty format", ""},

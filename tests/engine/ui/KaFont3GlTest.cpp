@@ -2,6 +2,7 @@
 // full atlas does, glyphs larger than their cells, and damaged font files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -54,6 +55,25 @@ protected:
             }
         }
         EXPECT_EQ(mismatches, 0);
+    }
+
+    // Every glyph inside the texture, and no two sharing a texel.
+    static void expectApart(KaFont3::GlyphAtlas& atlas)
+    {
+        const KaArray<KaFont3::GlyphData>& glyphs = atlas.glyphs;
+        for (unsigned int i = 0; i < glyphs.size(); ++i) {
+            const KaFont3::GlyphData& g = glyphs[i];
+            EXPECT_GE(g.atlasX, 1) << i;
+            EXPECT_GE(g.atlasY, 1) << i;
+            EXPECT_LE(g.atlasX + int(g.width), KaFont3::atlasSide) << i;
+            EXPECT_LE(g.atlasY + int(g.height), KaFont3::atlasSide) << i;
+            for (unsigned int j = 0; j < i; ++j) {
+                const KaFont3::GlyphData& o = glyphs[j];
+                const bool apart = g.atlasX + int(g.width) <= o.atlasX || o.atlasX + int(o.width) <= g.atlasX
+                                   || g.atlasY + int(g.height) <= o.atlasY || o.atlasY + int(o.height) <= g.atlasY;
+                EXPECT_TRUE(apart) << "glyphs " << j << " and " << i;
+            }
+        }
     }
 
     katest::FreeTypeFace reference;
@@ -211,41 +231,70 @@ TEST_F(KaFont3GlTest, ReloadingDiscardsEveryAtlas)
     EXPECT_EQ(b.atlasY, 1);
 }
 
-TEST_F(KaFont3GlTest, AGlyphWiderThanItsCellIsCutToTheCell)
+TEST_F(KaFont3GlTest, GlyphsLargerThanTheirCellsTakeTheCellsTheyNeed)
 {
-    // In Russian, 0xB6 is U+0416, wider at 40 pixels than a cell of 42.
-    setLanguage("ru");
-    const int size = 40;
-    const int cell = size + 2;
-    const katest::FreeTypeFace::Glyph bitmap = reference.render(0x416, size);
-    ASSERT_GT(bitmap.width, cell);
-    bool inkInCut = false;
-    for (int k = 0; k < bitmap.rows; ++k)
-        for (int j = cell; j < bitmap.width; ++j)
-            inkInCut = inkInCut || bitmap.at(j, k) != 0;
-    ASSERT_TRUE(inkInCut) << "the columns past the cell carry nothing";
+    // The code-made font's 'W' is 1.4 em wide and its '|' 1.8 em tall; in
+    // Russian, 0xB6 is U+0416, wider in DejaVu Sans than a cell at 40 and 48
+    // pixels. Each is followed by 'A', which takes the first cell left free.
+    const std::string small = katest::freshDir(katest::testName()) + "/small.ttf";
+    katest::writeFile(small, katest::smallTrueTypeFont());
+    struct Case
+    {
+        const char* font;
+        const char* language;
+        unsigned char byte;
+        unsigned long code;
+        int size;
+        // Cells the glyph takes across and down.
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {katest::testFontPath(), "ru", 0xB6, 0x416, 40, 2, 1},
+        {katest::testFontPath(), "ru", 0xB6, 0x416, 48, 2, 1},
+        {small.c_str(), "en", 'W', 'W', 30, 2, 1},
+        {small.c_str(), "en", 'W', 'W', 100, 2, 1},
+        {small.c_str(), "en", '|', '|', 30, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.code) + " at " + std::to_string(c.size));
+        setLanguage(c.language);
+        KaFont3 face;
+        ASSERT_TRUE(face.load(c.font));
+        katest::FreeTypeFace ft(c.font);
+        const int cell = c.size + 2;
+        const katest::FreeTypeFace::Glyph bitmap = ft.render(c.code, c.size);
+        ASSERT_GT(std::max(bitmap.width, bitmap.rows), cell);
 
-    const KaFont3::GlyphData g = font->glyph(size, 0xB6);
-    EXPECT_EQ(g.code, 0x416);
-    EXPECT_EQ(g.atlasX, 1);
-    EXPECT_EQ(g.width, float(cell));
-    EXPECT_EQ(g.height, float(bitmap.rows));
-    EXPECT_EQ(g.advance, float(bitmap.advance));
+        const KaFont3::GlyphData g = face.glyph(c.size, c.byte);
+        EXPECT_EQ(g.code, int(c.code));
+        EXPECT_EQ(g.atlasX, 1);
+        EXPECT_EQ(g.atlasY, 1);
+        EXPECT_EQ(g.width, float(bitmap.width));
+        EXPECT_EQ(g.height, float(bitmap.rows));
+        EXPECT_EQ(g.advance, float(bitmap.advance));
+        const KaFont3::GlyphData a = face.glyph(c.size, 'A');
+        EXPECT_EQ(a.atlasX, 1 + (c.rows > 1 ? 1 : c.columns) * cell);
+        EXPECT_EQ(a.atlasY, 1);
+        // Asked again, it is the same.
+        EXPECT_EQ(face.glyph(c.size, c.byte).atlasX, 1);
 
-    const std::vector<uint8_t> texels = katest::readTexture(*font->atlas(size).texture);
-    expectTexelsOf(texels, g, bitmap);
-    // The next cell is untouched.
-    EXPECT_TRUE(isEmpty(texels, 1 + cell, 0, 1 + 2 * cell, 1 + cell));
+        // Every texel of the bitmap is in the atlas, and nothing past it.
+        const std::vector<uint8_t> texels = katest::readTexture(*face.atlas(c.size).texture);
+        expectTexelsOf(texels, g, bitmap);
+        EXPECT_TRUE(isEmpty(texels, 1 + bitmap.width, 1, 1 + c.columns * cell, 1 + c.rows * cell));
+        EXPECT_TRUE(isEmpty(texels, 1, 1 + bitmap.rows, 1 + c.columns * cell, 1 + c.rows * cell));
+        expectApart(face.atlas(c.size));
+    }
 }
 
-TEST_F(KaFont3GlTest, AGlyphAtTheTextureEdgeIsCutToTheTexture)
+TEST_F(KaFont3GlTest, AGlyphThatTheRowsLastCellCannotHoldGoesToTheNextRow)
 {
-    // At 30 pixels the sixteenth column of cells starts at 481 and ends
-    // past the texture; U+0416 (0xB6 in Russian) is 32 texels wide there.
+    // At 30 pixels the sixteenth column of cells starts at 481 and the
+    // texture holds 31 of its texels; U+0416 (0xB6 in Russian) is 32 wide.
     setLanguage("ru");
     const int size = 30;
     const katest::FreeTypeFace::Glyph bitmap = reference.render(0x416, size);
-    ASSERT_GE(bitmap.width, 32);
+    ASSERT_EQ(bitmap.width, 32);
     for (unsigned char c = 0xB0; c < 0xB0 + 15; ++c) {
         if (c != 0xB6)
             font->glyph(size, c);
@@ -254,16 +303,43 @@ TEST_F(KaFont3GlTest, AGlyphAtTheTextureEdgeIsCutToTheTexture)
     KaFont3::GlyphData g;
     const std::string log = katest::capturedStdout([&] { g = font->glyph(size, 0xB6); });
     EXPECT_EQ(log, "");
-    EXPECT_EQ(g.atlasX, 481);
-    EXPECT_EQ(g.atlasY, 1);
-    EXPECT_EQ(g.width, 31.0f);
+    EXPECT_EQ(g.atlasX, 1);
+    EXPECT_EQ(g.atlasY, 33);
+    EXPECT_EQ(g.width, 32.0f);
+    // The cell it left takes the next glyph that fits it.
+    const KaFont3::GlyphData b = font->glyph(size, 'B');
+    EXPECT_EQ(b.atlasX, 481);
+    EXPECT_EQ(b.atlasY, 1);
+    EXPECT_EQ(font->glyph(size, 'C').atlasX, 33);
+    EXPECT_EQ(font->glyph(size, 'C').atlasY, 33);
 
     const std::vector<uint8_t> texels = katest::readTexture(*font->atlas(size).texture);
     expectTexelsOf(texels, g, bitmap);
-    bool ink = false;
-    for (int y = 1; y < 33; ++y)
-        ink = ink || alphaAt(texels, 511, y) != 0;
-    EXPECT_TRUE(ink) << "the glyph's last column in the texture";
+    expectTexelsOf(texels, b, reference.render('B', size));
+    expectApart(font->atlas(size));
+}
+
+TEST_F(KaFont3GlTest, AGlyphLargerThanAllTheCellsIsCutToThem)
+{
+    // At 300 pixels the atlas has one cell, of 302 texels; the code-made
+    // font's '|' is 540 tall.
+    const std::string small = katest::freshDir(katest::testName()) + "/small.ttf";
+    katest::writeFile(small, katest::smallTrueTypeFont());
+    KaFont3 face;
+    ASSERT_TRUE(face.load(KaString(small.c_str())));
+    katest::FreeTypeFace ft(small.c_str());
+    const int size = 300;
+    const katest::FreeTypeFace::Glyph tall = ft.render('|', size);
+    ASSERT_GT(tall.rows, 302);
+    const KaFont3::GlyphData g = face.glyph(size, '|');
+    EXPECT_EQ(g.atlasX, 1);
+    EXPECT_EQ(g.atlasY, 1);
+    EXPECT_EQ(g.width, float(tall.width));
+    EXPECT_EQ(g.height, 302.0f);
+    const std::vector<uint8_t> texels = katest::readTexture(*face.atlas(size).texture);
+    expectTexelsOf(texels, g, tall);
+    // The atlas is full.
+    EXPECT_EQ(face.glyph(size, 'A').width, 0.0f);
 }
 
 TEST_F(KaFont3GlTest, AnOutlineClaimingAHugeBitmapIsRefused)
@@ -337,13 +413,12 @@ TEST_F(KaFont3GlTest, DamagedFontFilesFailCleanly)
             damaged.ascender(size);
             for (int b = 0x20; b < 0x100; ++b) {
                 const KaFont3::GlyphData g = damaged.glyph(size, static_cast<unsigned char>(b));
-                EXPECT_LE(g.width, float(size + 2));
-                EXPECT_LE(g.height, float(size + 2));
                 EXPECT_LE(g.atlasX + int(g.width), KaFont3::atlasSide);
                 EXPECT_LE(g.atlasY + int(g.height), KaFont3::atlasSide);
                 damaged.kerning(static_cast<unsigned char>(b), 'A', size);
             }
         });
+        expectApart(damaged.atlas(size));
     }
     // Every short cut is refused.
     EXPECT_GE(refused, 6);

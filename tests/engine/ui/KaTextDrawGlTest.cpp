@@ -1,6 +1,7 @@
 // Text layouts drawn by the main window (offscreen, 320 x 240) and read
 // back: ink where the glyphs are, in the colour of their run, under the
-// underline's colour, nothing outside the layout; long texts draw whole.
+// underline's colour, nothing outside the layout; long texts draw whole; a
+// single line sized by its text.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -79,6 +80,16 @@ protected:
                     int(base.quadVertex(i, 0).y)};
     }
 
+    // Inked pixels of the rectangle.
+    int inkIn(const Rect& r)
+    {
+        int ink = 0;
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                ink += inked(at(x, y));
+        return ink;
+    }
+
     KaIntrusivePtr<KaFont3> font;
     std::unique_ptr<KaTextLayout> text;
 };
@@ -146,11 +157,7 @@ TEST_F(KaTextDrawGlTest, AStyledLineIsDrawnInTheColoursOfItsRuns)
     // Fading the layout fades its runs.
     text->setColor(KaColor(255, 255, 255, 0));
     frame();
-    int ink = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            ink += inked(at(x, y));
-    EXPECT_EQ(ink, 0);
+    EXPECT_EQ(inkIn(Rect{0, 0, kWidth, kHeight}), 0);
 }
 
 TEST_F(KaTextDrawGlTest, TheUnderlineRunsUnderTheLineInTheColourOfItsLastByte)
@@ -197,10 +204,60 @@ TEST_F(KaTextDrawGlTest, ALongTextDrawsWhole)
         SCOPED_TRACE(i);
         const Rect q = quadOf(i);
         ASSERT_LT(q.x0, q.x1);
-        int ink = 0;
-        for (int y = q.y0; y < q.y1; ++y)
-            for (int x = q.x0; x < q.x1; ++x)
-                ink += inked(at(x, y));
-        EXPECT_GT(ink, q.y1 - q.y0);
+        EXPECT_GT(inkIn(q), q.y1 - q.y0);
+    }
+}
+
+TEST_F(KaTextDrawGlTest, ASingleLineShowsTheTextAfterItsFirstTag)
+{
+    // A single line takes its size from its text, from nothing at first,
+    // alone or in a parent. Markup is read from its first tag on: words
+    // before it are not part of the text.
+    struct Case
+    {
+        const char* markup;
+        bool inParent;
+    };
+    const Case cases[] = {
+        {"HHHH", false},
+        {"HHHH", true},
+        {"<section style=\"center\"/>HHHH", false},
+    };
+    for (const Case& c : cases) {
+        for (bool wordsFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.markup) + (c.inParent ? " in a parent" : "")
+                         + (wordsFirst ? ", words first" : ""));
+            window->removeChildren();
+            text.reset(new KaTextLayout());
+            text->setAnchor(KaVector3f32(0, 0, 0));
+            text->setPosition(KaVector3f32(0, 0, 0));
+            KaLayout parent;
+            parent.setAnchor(KaVector3f32(0, 0, 0));
+            parent.setPosition(KaVector3f32(0, 0, 0));
+            parent.setSize(KaVector3f32(300, 200, 0));
+            if (c.inParent) {
+                window->addChild(&parent);
+                parent.addChild(text.get());
+                text->setSizeType(KaILayout::Percent);
+            } else {
+                window->addChild(text.get());
+            }
+            text->setSize(KaVector3f32(0, 0, 0));
+            text->setWrapMode(KaTextBase2::SingleLine);
+            setText((wordsFirst ? "Lost " : "") + fontTag(24) + c.markup);
+            frame();
+            frame();
+            EXPECT_EQ(text->text(), KaString("HHHH"));
+            const KaVector3f32 size = text->size();
+            EXPECT_EQ(size.x, float(text->textSize().x));
+            EXPECT_EQ(size.y, float(text->textSize().y));
+            for (unsigned int i = 0; i < 4; ++i) {
+                const Rect q = quadOf(i);
+                ASSERT_LT(q.x0, q.x1) << i;
+                EXPECT_GT(inkIn(q), q.y1 - q.y0) << "an H has two full stems, byte " << i;
+            }
+            window->removeChildren();
+            parent.removeChildren();
+        }
     }
 }

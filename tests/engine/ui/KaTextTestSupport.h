@@ -26,7 +26,7 @@ inline const char* testFontPath()
     return KA_TEST_FONT;
 }
 
-// The test font opened by FreeType directly.
+// The test font (or another font file) opened by FreeType directly.
 class FreeTypeFace
 {
 public:
@@ -38,10 +38,10 @@ public:
         uint8_t at(int column, int row) const { return coverage[size_t(row) * size_t(width) + size_t(column)]; }
     };
 
-    FreeTypeFace()
+    explicit FreeTypeFace(const char* path = testFontPath())
     {
         if (FT_Init_FreeType(&m_library) == 0)
-            FT_New_Face(m_library, testFontPath(), 0, &m_face);
+            FT_New_Face(m_library, path, 0, &m_face);
     }
     ~FreeTypeFace()
     {
