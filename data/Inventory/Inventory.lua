@@ -63,8 +63,8 @@ pageRoot("inventory", "inventory.tab.inventory", {
     pageButton("nextPage", "page.next", 0.85, 0.7),
     pageButton("auto", "page.inventory.auto", 0.5, 0.7),
     -- The zone: three slots with a sign between each two, "=" and the
-    -- cancel button; at rest the whole row is the one "combine" button.
-    pageButton("combinationZone", "page.inventory.combine", 0.35, 0.55, 0.3, 0.08),
+    -- cancel button; at rest the whole row is the one "combine" button,
+    -- drawn over the empty slots so that its label shows whole.
     slot("combinationSlot0", 0.22, 0.55, 0.07, 0.11),
     sign("combinationPlus0", "Inventory/plus.png", 0.285),
     slot("combinationSlot1", 0.35, 0.55, 0.07, 0.11),
@@ -74,6 +74,7 @@ pageRoot("inventory", "inventory.tab.inventory", {
     sign("combinationUnknown0", "Inventory/unknown.png", 0.22, 0.07, 0.11),
     sign("combinationUnknown1", "Inventory/unknown.png", 0.35, 0.07, 0.11),
     sign("combinationUnknown2", "Inventory/unknown.png", 0.48, 0.07, 0.11),
+    pageButton("combinationZone", "page.inventory.combine", 0.35, 0.55, 0.34, 0.12),
     pageButton("combinationCancel", "page.inventory.cancel", 0.72, 0.55),
     KaSpriteLayout{name = "selectionSprite", image = "Inventory/selection.png", sizeType = Percent, size = {1.1, 1.1},
         visible = false},
