@@ -1,7 +1,8 @@
 -- The inventory page: the objects the heroine carries, two pages of five
 -- slots with their diodes, the stack slot where new objects arrive, the
 -- zone of three slots where they are combined and the heroine's portrait
--- they can be dropped on.
+-- they can be dropped on. It has no "exit": closed alone, the page would
+-- leave the menu bar empty; the bar's own buttons close both.
 dofile("GUI/PageStyle.lua")
 
 textFormat = pageTextFormat
@@ -78,5 +79,4 @@ pageRoot("inventory", "inventory.tab.inventory", {
     pageButton("combinationCancel", "page.inventory.cancel", 0.72, 0.55),
     KaSpriteLayout{name = "selectionSprite", image = "Inventory/selection.png", sizeType = Percent, size = {1.1, 1.1},
         visible = false},
-    pageButton("exit", "page.close", 0.88, 0.08, 0.14, 0.07),
 })
