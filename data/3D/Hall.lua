@@ -41,6 +41,9 @@ function OnWarpLeave()
     print("[Hall] leave")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 -- The key, or a door ("3D\Library", "3D\Garden").
 function OnWarpObjectHit(name)
     print("[Hall] hit " .. name)

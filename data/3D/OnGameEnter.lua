@@ -86,3 +86,32 @@ function OnTutorialEvent(event)
         end
     end
 end
+
+-- The game's news that every room hears alike. A click in the panorama
+-- (its angles as LookAt takes them), a key typed, a game sound that ended,
+-- a wait's second call: nothing in the demo depends on them.
+function GetClickAngles(x, y)
+end
+
+function OnKeyPressed(key)
+end
+
+function OnSoundStopped(file)
+end
+
+function OnWait2(name)
+end
+
+-- The dialog box closed, a document opened or closed. A warp change clears
+-- "OnDocumentClosed": each room's script sets it to documentClosed again.
+function OnDialogClosed()
+    print("[Game] dialog closed")
+end
+
+function OnDocumentOpened(name)
+    print("[Game] document " .. name .. " opened")
+end
+
+function documentClosed(name)
+    print("[Game] document " .. name .. " closed")
+end
