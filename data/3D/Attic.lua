@@ -12,12 +12,24 @@ function OnWarpLeave()
     print("[Attic] leave")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 function OnWarpObjectHit(name)
     print("[Attic] hit " .. name)
-    if name == "chest" then
-        -- Its opening ends the prologue: the end-of-prologue page follows.
+    if name == "chest" and not chestOpened then
+        -- Its opening ends the prologue: its points show in their corner
+        -- first, then the end-of-prologue page follows.
         print("[Attic] the chest opens: the prologue is over")
+        chestOpened = true
+        SetMarker("chest", -1)
         AddScore(20)
+        Wait(2500, "prologueOver")
+    end
+end
+
+function OnWait(name)
+    if name == "prologueOver" then
         FinishGame()
     end
 end

@@ -50,14 +50,13 @@ function OnWarpLeave()
     StopWait("sparks")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 function OnWait(name)
     if name == "sparks" then
         sparkBottle()
     end
-end
-
--- Each wait also calls this; nothing more to do.
-function OnWait2(name)
 end
 
 function OnFadeFromBlackFinished()

@@ -23,6 +23,9 @@ function OnWarpLeave()
     PulverisateurStop()
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 -- The torch burnt down: the sprayer for the wall.
 function PuzzleTorcheExit()
     torchRuns = (torchRuns or 0) + 1

@@ -15,6 +15,9 @@ function OnWarpLeave()
     print("[Gallery] leave")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 function OnWarpObjectHit(name)
     print("[Gallery] hit " .. name)
     if name == "3D\\Garden" then

@@ -21,6 +21,9 @@ function OnWarpLeave()
     StopWait("bird")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 -- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), or the tree, where the demo ends:
 -- a pan round the garden that a click can skip, the closing film, then the
 -- end of the game.

@@ -28,8 +28,11 @@ function OnWarpEnter()
     PutObject("note")
     PutObject("chest")
     SetMarker("chest", chestOpen and -1 or 0)
-    if hallVisits > 1 then
-        -- Back from another room: the view turns to the front wall.
+    -- Back from another room the view turns to the front wall; a game
+    -- continued here keeps the facing of its save.
+    local resumed = resumedWarp == warpName
+    resumedWarp = nil
+    if hallVisits > 1 and not resumed then
         LookAt(180, 0, 1000)
     end
 end
@@ -37,6 +40,9 @@ end
 function OnWarpLeave()
     print("[Hall] leave")
 end
+
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
 
 -- The key, or a door ("3D\Library", "3D\Garden").
 function OnWarpObjectHit(name)

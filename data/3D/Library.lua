@@ -39,6 +39,9 @@ function OnWarpLeave()
     print("[Library] leave")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 -- The clock, the door back to the hall ("3D\Hall") or the way to the
 -- reading room ("3D\ReadingRoom").
 function OnWarpObjectHit(name)

@@ -3,6 +3,9 @@
 -- warp's own script.
 gamesEntered = (gamesEntered or 0) + 1
 print("[OnGameEnter] game entered " .. gamesEntered .. " time(s), last warp: " .. tostring(warpName))
+-- The warp a continued game resumes in (none for a new one): its script
+-- keeps the view the save had rather than greet a return from next door.
+resumedWarp = warpName
 
 -- The house creaks now and then: the hall and the library play the list.
 AddRandomSound("creaks", "Sounds/Hall/creak1.ogg", 2)
@@ -49,9 +52,16 @@ function startBagTutorial()
     end
 end
 
+-- The bar's tabs, by button and by the event each one sends.
+local barTabs = {inventoryButton = "Inventory-Inventory", firstAidKitButton = "Inventory-FirstAidKit",
+    posologyButton = "Inventory-Posology", trophiesButton = "Inventory-Trophies", diaryButton = "Inventory-Diary",
+    dialogsButton = "Inventory-Dialogs", documentsButton = "Inventory-Documents",
+    objectivesButton = "Inventory-Objectives"}
+
 -- The player's steps in the in-game menus while a tutorial runs. On the
--- bag's page, only "auto" (Sort) and the bar's quit button answer, and
--- "auto" sparkles.
+-- bag's page "auto" (Sort) sparkles; it answers, and so do the bar's tabs
+-- and its two ways out: Sort or another page ends the lesson, so that no
+-- button the player sees does nothing.
 function OnTutorialEvent(event)
     print("[Game] tutorial " .. event)
     if CurrentTutorial() ~= "tutorial.inventory" then
@@ -60,9 +70,48 @@ function OnTutorialEvent(event)
     if event == "Inventory-Enter" then
         SetInventoryTutorial("Inventory")
         SetInventoryTutorialText("tutorial.inventory")
-        UnlockInventoryButton("auto+quitButton")
+        local unlocked = "auto+quitButton+mainMenuButton"
+        for button in pairs(barTabs) do
+            unlocked = unlocked .. "+" .. button
+        end
+        UnlockInventoryButton(unlocked)
         SetInventoryParticles("auto")
     elseif event == "Inventory-Auto" then
         StopTutorial()
+    else
+        for _, tabEvent in pairs(barTabs) do
+            if event == tabEvent then
+                StopTutorial()
+            end
+        end
     end
+end
+
+-- The game's news that every room hears alike. A click in the panorama
+-- (its angles as LookAt takes them), a key typed, a game sound that ended,
+-- a wait's second call: nothing in the demo depends on them.
+function GetClickAngles(x, y)
+end
+
+function OnKeyPressed(key)
+end
+
+function OnSoundStopped(file)
+end
+
+function OnWait2(name)
+end
+
+-- The dialog box closed, a document opened or closed. A warp change clears
+-- "OnDocumentClosed": each room's script sets it to documentClosed again.
+function OnDialogClosed()
+    print("[Game] dialog closed")
+end
+
+function OnDocumentOpened(name)
+    print("[Game] document " .. name .. " opened")
+end
+
+function documentClosed(name)
+    print("[Game] document " .. name .. " closed")
 end

@@ -15,6 +15,9 @@ function OnWarpLeave()
     print("[ReadingRoom] leave")
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 function OnWarpObjectHit(name)
     print("[ReadingRoom] hit " .. name)
     if name == "3D\\Library" then

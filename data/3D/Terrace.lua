@@ -24,6 +24,9 @@ function OnWarpLeave()
     BoussoleStop()
 end
 
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
 function OnWarpObjectHit(name)
     print("[Terrace] hit " .. name)
     if name == "3D\\Garden" then

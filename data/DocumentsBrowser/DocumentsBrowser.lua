@@ -19,4 +19,5 @@ pageRoot("documentBrowser", "inventory.tab.documents", {
     pageButton("diode1", "page.documents.second", 0.6, 0.72, 0.06, 0.05),
     pageButton("previousPage", "page.previous", 0.15, 0.72),
     pageButton("nextPage", "page.next", 0.85, 0.72),
+    pageButton("quitButton", "page.close", 0.88, 0.08, 0.14, 0.07),
 })

@@ -1,6 +1,6 @@
 -- The first-aid kit page: the medicines, the stack slot where new ones
 -- arrive, one page of slots, and the zone where two of them are mixed and
--- tested.
+-- tested. No "exit", as on the bag's page: the bar's buttons close it.
 dofile("GUI/PageStyle.lua")
 
 textFormat = pageTextFormat
@@ -55,5 +55,4 @@ pageRoot("firstAidKit", "inventory.tab.firstAidKit", {
     pageButton("combinationTestFinished", "page.firstAidKit.test", 0.85, 0.55),
     KaSpriteLayout{name = "selectionSprite", image = "Inventory/selection.png", sizeType = Percent, size = {1.1, 1.1},
         visible = false},
-    pageButton("exit", "page.close", 0.88, 0.08, 0.14, 0.07),
 })

@@ -17,7 +17,7 @@ KaLayout{
         KaSpriteLayout{name = "questionPanel", image = "2D/Menus/popup.png", sizeType = Percent,
             size = {0.5, 0.3}, positionType = Percent, position = {0.5, 0.7}},
         menuText("questionText", menuLabel("end.question", 26), 0.44, 0.1, 0.5, 0.64),
-        menuButton("yesButton", "confirm.yes", 0.34, 0.76),
-        menuButton("noButton", "confirm.no", 0.66, 0.76),
+        menuButton("yesButton", "confirm.yes", 0.38, 0.76, nil, nil, nil, 0.2),
+        menuButton("noButton", "confirm.no", 0.62, 0.76, nil, nil, nil, 0.2),
     },
 }

@@ -26,23 +26,25 @@ function menuText(name, text, w, h, x, y, width)
         textSizeType = Proportional, textSizeProportionalToWidth = width or math.floor(1024 * w)}
 end
 
--- A button of the menu pictures, 320 x 56 in a 1024 x 768 window, with a
--- localised label (and text after it). The disabled look is "disabled"
--- unless another picture is named; off: the button starts disabled.
-function menuButton(name, key, x, y, disabled, after, off)
+-- A button of the menu pictures, 320 x 56 in a 1024 x 768 window (or w
+-- of the window's width), with a localised label (and text after it). The
+-- disabled look is "disabled" unless another picture is named; off: the
+-- button starts disabled.
+function menuButton(name, key, x, y, disabled, after, off, w)
     local function picture(state, file)
         return KaSpriteLayout{name = name .. state, image = "2D/Menus/button_" .. file .. ".png",
             sizeType = Percent, size = {1, 1}}
     end
+    w = w or 0.3125
     return KaButtonLayout{
-        name = name, sizeType = Percent, size = {0.3125, 0.0729}, positionType = Percent,
+        name = name, sizeType = Percent, size = {w, 0.0729}, positionType = Percent,
         position = {x, y},
         upLayout = picture("Up", "up"),
         downLayout = picture("Down", "down"),
         disabledLayout = picture("Disabled", disabled or "disabled"),
         rollOverLayout = picture("Over", "over"),
         enable = not off,
-        menuText(name .. "Label", menuLabel(key, 22) .. (after or ""), 1, 0.6, 0.5, 0.55, 320),
+        menuText(name .. "Label", menuLabel(key, 22) .. (after or ""), 1, 0.6, 0.5, 0.55, math.floor(1024 * w)),
     }
 end
 

@@ -26,10 +26,12 @@ local box = KaButtonLayout{
     KaSpriteLayout{name = "avatar", sizeType = Percent, size = {0.14, 0.8}, positionType = Percent,
         position = {0.09, 0.5}},
     menuText("text", "", 0.72, 0.8, 0.56, 0.5, 590),
+    -- The way out, named: a box of 0.08 of the window's width.
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.1, 0.22}, positionType = Percent,
         position = {0.93, 0.16}, visible = false,
         upLayout = KaSpriteLayout{name = "quitUp", image = "2D/Menus/skip.png", sizeType = Percent,
-            size = {1, 1}}},
+            size = {1, 1}},
+        menuText("quitLabel", menuLabel("page.close", 16), 1, 0.6, 0.5, 0.55, 82)},
 }
 
 KaButtonLayout{

@@ -1,7 +1,8 @@
 -- The inventory page: the objects the heroine carries, two pages of five
 -- slots with their diodes, the stack slot where new objects arrive, the
 -- zone of three slots where they are combined and the heroine's portrait
--- they can be dropped on.
+-- they can be dropped on. It has no "exit": closed alone, the page would
+-- leave the menu bar empty; the bar's own buttons close both.
 dofile("GUI/PageStyle.lua")
 
 textFormat = pageTextFormat
@@ -63,8 +64,8 @@ pageRoot("inventory", "inventory.tab.inventory", {
     pageButton("nextPage", "page.next", 0.85, 0.7),
     pageButton("auto", "page.inventory.auto", 0.5, 0.7),
     -- The zone: three slots with a sign between each two, "=" and the
-    -- cancel button; at rest the whole row is the one "combine" button.
-    pageButton("combinationZone", "page.inventory.combine", 0.35, 0.55, 0.3, 0.08),
+    -- cancel button; at rest the whole row is the one "combine" button,
+    -- drawn over the empty slots so that its label shows whole.
     slot("combinationSlot0", 0.22, 0.55, 0.07, 0.11),
     sign("combinationPlus0", "Inventory/plus.png", 0.285),
     slot("combinationSlot1", 0.35, 0.55, 0.07, 0.11),
@@ -74,8 +75,8 @@ pageRoot("inventory", "inventory.tab.inventory", {
     sign("combinationUnknown0", "Inventory/unknown.png", 0.22, 0.07, 0.11),
     sign("combinationUnknown1", "Inventory/unknown.png", 0.35, 0.07, 0.11),
     sign("combinationUnknown2", "Inventory/unknown.png", 0.48, 0.07, 0.11),
+    pageButton("combinationZone", "page.inventory.combine", 0.35, 0.55, 0.34, 0.12),
     pageButton("combinationCancel", "page.inventory.cancel", 0.72, 0.55),
     KaSpriteLayout{name = "selectionSprite", image = "Inventory/selection.png", sizeType = Percent, size = {1.1, 1.1},
         visible = false},
-    pageButton("exit", "page.close", 0.88, 0.08, 0.14, 0.07),
 })

@@ -122,10 +122,13 @@ void DocumentsBrowser::Load()
 {
     setVisible(false);
     loadGui();
-    if (KaButtonLayout* previous = guiButton(gui, "previousPage"))
-        previous->onValidatedSignal.add(this, &DocumentsBrowser::onPreviousPage, 0.0f);
-    if (KaButtonLayout* next = guiButton(gui, "nextPage"))
-        next->onValidatedSignal.add(this, &DocumentsBrowser::onNextPage, 0.0f);
+    // Like the other books, the page may have a way out of its own.
+    const Binding<DocumentsBrowser> bindings[] = {
+        {"previousPage", &DocumentsBrowser::onPreviousPage, false},
+        {"nextPage", &DocumentsBrowser::onNextPage, false},
+        {"quitButton", &DocumentsBrowser::onQuit, true},
+    };
+    bindButtons(this, bindings);
     currentPage = 0;
 
     // The titles; a missing or broken list leaves every title empty.
@@ -249,6 +252,12 @@ bool DocumentsBrowser::onPreviousPage()
 bool DocumentsBrowser::onNextPage()
 {
     showPage(currentPage + 1);
+    return false;
+}
+
+bool DocumentsBrowser::onQuit()
+{
+    leave();
     return false;
 }
 

@@ -74,6 +74,9 @@ public:
 
     bool onPreviousPage();
     bool onNextPage();
+    // "quitButton": the page is left (the bar it was entered from shows
+    // its page again).
+    bool onQuit();
     // Opens the document without access to the menu bar.
     bool onDocumentClicked(Document& document);
 

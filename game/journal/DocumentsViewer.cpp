@@ -187,6 +187,9 @@ void DocumentsViewer::hideDocument()
         stopFades();
         destroyButtons();
         documentGui.unload();
+        // A button's marker may be the cursor: it goes with the document,
+        // and the script has the last word.
+        m_context.setCursor(kArrowCursor);
         callGameScript(m_context, "OnDocumentClosed", closed);
     }
     clickTimer.stop();

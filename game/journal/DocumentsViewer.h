@@ -72,7 +72,8 @@ public:
     // Closes the document: the image goes, the viewer hides, the
     // document's GUI is unloaded and the warp script hears
     // "OnDocumentClosed" with the name (empty when none was shown); the
-    // panorama's markers show again as the options say.
+    // cursor is the arrow again and the panorama's markers show as the
+    // options say.
     void hideDocument();
     bool hasDocument() const { return !name.isEmpty(); }
 

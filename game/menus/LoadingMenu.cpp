@@ -48,6 +48,9 @@ LoadingMenu::SaveButton::~SaveButton()
 
 bool LoadingMenu::SaveButton::onClick()
 {
+    // The title under the strip names the slot the question is about,
+    // also one beside the focus.
+    m_page.showTitle(this);
     m_page.selectSave(name + ".xml");
     return false;
 }
@@ -175,13 +178,17 @@ void LoadingMenu::leave()
 
 void LoadingMenu::showTitle()
 {
+    // No slot at all: no title.
+    showTitle(currentIndex < saveButtons.size() ? saveButtons[currentIndex] : nullptr);
+}
+
+void LoadingMenu::showTitle(const SaveButton* slot)
+{
     KaITextLayout* title = guiText(gui, "text");
     if (!title)
         return;
-    // No slot at all: no title.
-    const bool saved =
-        currentIndex < saveButtons.size() && KaBackup::instance()->exists(savePath(*saveButtons[currentIndex]));
-    title->setText(saved ? saveButtons[currentIndex]->text : KaString());
+    const bool saved = slot && KaBackup::instance()->exists(savePath(*slot));
+    title->setText(saved ? slot->text : KaString());
 }
 
 void LoadingMenu::selectSave(const KaString& fileName)

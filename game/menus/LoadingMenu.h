@@ -109,6 +109,8 @@ private:
     void slide(int direction);
     // The focused slot's title under the strip, when its save exists.
     void showTitle();
+    // The same for that slot; none: no title.
+    void showTitle(const SaveButton* slot);
     void deleteSaveButtons();
 
     GameContext& m_context;

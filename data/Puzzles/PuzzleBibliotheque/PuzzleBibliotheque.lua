@@ -113,11 +113,14 @@ KaButtonLayout{
         tape(0), tape(1), tape(2), tape(3),
         KaLayout{name = "frontBigFake", sizeType = Percent, size = {3, 3}, visible = false},
         -- The zoom window, a square a third of the sheet wide, and the
-        -- magnifier's frame around it.
-        KaClipLayout{name = "zoomLayoutFront", sizeType = Percent, size = {0.3333, 0.25}, positionType = Percent,
-            position = {0.5, 0.5}, visible = false,
-            frontBig,
-            picture("loupeFront", "lens.png", 1, 1, 0.5, 0.5)},
+        -- magnifier's frame around it. Its centre may go up to the sheet's
+        -- edges: the sheet's own clip cuts what would stand out of it.
+        KaClipLayout{name = "sheetClip", sizeType = Percent, size = {1, 1}, positionType = Percent,
+            position = {0.5, 0.5},
+            KaClipLayout{name = "zoomLayoutFront", sizeType = Percent, size = {0.3333, 0.25},
+                positionType = Percent, position = {0.5, 0.5}, visible = false,
+                frontBig,
+                picture("loupeFront", "lens.png", 1, 1, 0.5, 0.5)}},
     },
     tool("Loupe", "loupe", 0.2),
     tool("Scalpel", "scalpel", 0.34),

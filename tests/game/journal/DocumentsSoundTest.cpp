@@ -297,7 +297,7 @@ TEST_F(DocumentsSoundTest, SingleClicksGoOnPastTheLastImageAndAQuickPairCloses)
     clock.frame(1000000 + 500000);
     clock.frame(1000000 + 650000);
     click(viewer.gui, "documentsViewer");
-    EXPECT_EQ(context.calls, (katest::Calls{"OnDocumentClosed memo"}));
+    EXPECT_EQ(context.calls, (katest::Calls{"setCursor 2D/arrow6.png", "OnDocumentClosed memo"}));
     EXPECT_FALSE(viewer.visible());
     EXPECT_FALSE(viewer.hasDocument());
     EXPECT_TRUE(viewer.buttons.isEmpty());
@@ -311,7 +311,8 @@ TEST_F(DocumentsSoundTest, SingleClicksGoOnPastTheLastImageAndAQuickPairCloses)
 TEST_F(DocumentsSoundTest, HidingWithNothingShownStillTellsTheScript)
 {
     startGame();
-    EXPECT_EQ(during([&] { quietly([&] { viewer.hideDocument(); }); }), (katest::Calls{"OnDocumentClosed "}));
+    EXPECT_EQ(during([&] { quietly([&] { viewer.hideDocument(); }); }),
+              (katest::Calls{"setCursor 2D/arrow6.png", "OnDocumentClosed "}));
 }
 
 TEST_F(DocumentsSoundTest, WithTheContextualCursorMarkersStayHiddenAndFollowTheirButtons)

@@ -83,9 +83,9 @@ TEST_F(DemoCellarDoorGlTest, TheKeyInHandOpensTheCellarDoorAndStaysInTheLock)
     EXPECT_EQ(warp().globalWarp.markerByName("stairs"), nullptr);
     EXPECT_EQ(bag().objectCount("key"), 1);
 
-    // The bag's first visit: its page with the lesson's text, every button
-    // locked but "auto" and the cross, "auto" sparkling a second after the
-    // visit's start.
+    // The bag's first visit: its page with the lesson's text, the page's
+    // buttons locked but "auto", the bar's tabs and ways out answering,
+    // "auto" sparkling a second after the visit's start.
     before = game->log().size();
     ASSERT_TRUE(game->click("inventoryButton"));
     ASSERT_TRUE(bag().visible());
@@ -95,8 +95,9 @@ TEST_F(DemoCellarDoorGlTest, TheKeyInHandOpensTheCellarDoorAndStaysInTheLock)
     EXPECT_NE(std::string(text->text().c_str()).find("Press Sort to put in order what you carry"), std::string::npos);
     EXPECT_EQ(stateOf(bag().gui, "auto"), kUp);
     EXPECT_EQ(stateOf(bar().gui, "quitButton"), kUp);
-    EXPECT_EQ(stateOf(bar().gui, "mainMenuButton"), kDisabled);
-    EXPECT_EQ(stateOf(bar().gui, "firstAidKitButton"), kDisabled);
+    EXPECT_EQ(stateOf(bar().gui, "mainMenuButton"), kUp);
+    EXPECT_EQ(stateOf(bar().gui, "firstAidKitButton"), kUp);
+    EXPECT_EQ(stateOf(bag().gui, "nextPage"), kDisabled);
     wait(1000000 - 2 * katest::GameHarness::kFrame);
     EXPECT_EQ(bag().particles.runningEffect("part0"), nullptr);
     wait(2 * katest::GameHarness::kFrame);

@@ -93,8 +93,9 @@ protected:
         // As a click on the chest calls it.
         warp().warpScript.execute("OnWarpObjectHit", KaVariant(KaString("chest")));
         ASSERT_TRUE(game->step());
+        // The chest's points show first.
+        ASSERT_TRUE(game->until([&] { return game->shows("endPrologueMenu"); }, 5000000));
         ASSERT_TRUE(game->run(1100000));
-        ASSERT_TRUE(game->shows("endPrologueMenu"));
     }
 
     std::unique_ptr<GameHarness> game;

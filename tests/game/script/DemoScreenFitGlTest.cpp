@@ -1,0 +1,335 @@
+// The demo's screens measured where a player looks at them: no label is
+// covered by what the frame draws after it, no button sticks out of its
+// pop-up, the end-of-game pop-up stands beside the menu's buttons and
+// inside the page's frame, the pop-ups hide what lies under them, a film's
+// own caption stays clear of its subtitles, the magnifier's lens stays on
+// the sheet, a slot of stacked objects shows the top one alone, and the
+// dialog's way out carries its name.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "DemoObjectClick.h"
+#include "DemoScriptFixture.h"
+#include "ScreenRects.h"
+#include "inventory/InventoryObject.h"
+#include "inventory/InventorySlot.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
+
+namespace {
+
+using katest::ScreenRect;
+using katest::drawnOver;
+using katest::screenRect;
+using katest::textRect;
+
+class DemoScreenFitGlTest : public katest::DemoScriptTest
+{
+protected:
+    static Inventory& bag() { return warp().inventoryMenu.inventory; }
+    static KaLayout* node(KaLuaGUI& gui, const char* name) { return dynamic_cast<KaLayout*>(gui.layout(name)); }
+
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    Rgb rgb(int x, int y) const
+    {
+        const uint32_t c = game->pixel(x, y);
+        return Rgb{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
+    }
+    // The pixels of the area for which the test holds.
+    template <class Test>
+    int count(const ScreenRect& area, Test test) const
+    {
+        int n = 0;
+        for (int y = int(area.top); y < int(area.bottom); ++y)
+            for (int x = int(area.left); x < int(area.right); ++x)
+                if (test(rgb(x, y)))
+                    ++n;
+        return n;
+    }
+    // A pixel of a caption drawn in the bag pictures' pale yellow (250,
+    // 240, 220), and not of a white or grey text.
+    static bool caption(const Rgb& c) { return c.r >= 200 && c.g >= 170 && c.r - c.b >= 18; }
+
+    // Every pixel of the row across the area is that colour.
+    ::testing::AssertionResult rowIs(const ScreenRect& area, int y, const Rgb& colour) const
+    {
+        for (int x = int(area.left); x < int(area.right); ++x) {
+            const Rgb c = rgb(x, y);
+            if (std::abs(c.r - colour.r) > 3 || std::abs(c.g - colour.g) > 3 || std::abs(c.b - colour.b) > 3)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The part of an object's picture where the caption "battery" shows
+    // and "key", shorter, does not.
+    static ScreenRect captionEnd(InventoryObject& object)
+    {
+        const ScreenRect r = screenRect(node(object.gui, "upLayout"));
+        const float w = r.right - r.left, h = r.bottom - r.top;
+        return ScreenRect{r.left + 0.22f * w, r.top + 0.76f * h, r.left + 0.36f * w, r.top + 0.94f * h};
+    }
+
+    // The game again, in a window of the player's 1280 x 720 (the
+    // profile's debug resolution) rather than the harness's own size.
+    void restartInPlayersWindow()
+    {
+        ASSERT_EQ(game->shutDown(), 0);
+        const std::string options = game->saveFile("Profile1/options.xml");
+        const std::string comment = "<!-- <DebugResolution x=\"1024\" y=\"768\"/> -->";
+        const size_t at = options.find(comment);
+        ASSERT_NE(at, std::string::npos) << options;
+        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
+                          options.substr(0, at) + "<DebugResolution x=\"1280\" y=\"720\" />" +
+                              options.substr(at + comment.size()));
+        ASSERT_TRUE(game->startNewGame());
+        const KaVector3f32 window = KaMainWindow::instance()->size();
+        ASSERT_EQ(int(window.x), 1280);
+        ASSERT_EQ(int(window.y), 720);
+    }
+
+    // The skip button slid in on a click on the film, then validated.
+    void skipFilm()
+    {
+        ASSERT_TRUE(game->click("videoBackgroundButton"));
+        ASSERT_TRUE(game->run(400000));
+        ASSERT_TRUE(game->shows("skipVideoButton"));
+        ASSERT_TRUE(game->click("skipVideoButton"));
+    }
+};
+
+TEST_F(DemoScreenFitGlTest, AStackOfObjectsShowsTheTopOneAloneWithItsOwnCaption)
+{
+    // The battery, then the key: both wait in the bag's stack slot, the key
+    // on top.
+    clickMarker("battery");
+    ASSERT_TRUE(game->step());
+    clickMarker("key");
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->run(200000));
+    ASSERT_TRUE(bag().visible());
+    KaLayout* stack = bag().stackSlot->layout;
+    ASSERT_EQ(bag().stackSlot->objects.size(), 2u);
+    // The last object drawn; the count follows it.
+    InventoryObject* top = nullptr;
+    for (int i = stack->childCount() - 1; i >= 0 && !top; --i)
+        top = dynamic_cast<InventoryObject*>(stack->child(i));
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->id, "key");
+    EXPECT_EQ(count(captionEnd(*top), caption), 0) << "the battery's caption shows under the key's";
+
+    // Sorted, the battery lies alone: its caption does show there.
+    ASSERT_TRUE(game->click(bag().gui.buttonLayout("auto")));
+    ASSERT_TRUE(game->run(200000));
+    for (InventoryObject* object : bag().bagObjects()) {
+        if (object->id == "battery") {
+            EXPECT_GT(count(captionEnd(*object), caption), 10);
+        }
+    }
+}
+
+TEST_F(DemoScreenFitGlTest, TheCombineLabelIsDrawnWholeOverTheRestingZone)
+{
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->run(200000));
+    ASSERT_TRUE(bag().visible());
+    KaLayout* label = node(bag().gui, "combinationZoneLabel");
+    const ScreenRect text = textRect(label);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(drawnOver(label, text), std::vector<std::string>());
+    EXPECT_TRUE(screenRect(node(bag().gui, "combinationZone")).contains(text));
+}
+
+TEST_F(DemoScreenFitGlTest, TheClocksFilmKeepsItsCaptionClearOfTheSubtitles)
+{
+    // The film fills the player's window: its foot is where the subtitles
+    // go.
+    restartInPlayersWindow();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    ASSERT_TRUE(katest::clickWarpObject(*game, "clock", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, 15.0f, -15.0f}));
+    VideoPlayer& player = app().videoPlayer();
+    KaITextLayout* subtitles = player.gui.textLayout("subtitles");
+    ASSERT_NE(subtitles, nullptr);
+    ASSERT_TRUE(game->until([&] { return subtitles->text().length() != 0; }, 2000000));
+    ASSERT_TRUE(game->run(100000));
+    const ScreenRect lines = textRect(dynamic_cast<KaLayout*>(subtitles));
+    ASSERT_FALSE(lines.empty());
+    // The caption's pale yellow, as the film's coding leaves it, against
+    // the white subtitles, the dark ground and the red ball.
+    const auto filmCaption = [](const Rgb& c) { return c.r >= 170 && c.g >= 150 && c.r - c.b >= 15; };
+    EXPECT_EQ(count(lines, filmCaption), 0) << "the film's caption lies under its subtitles " << lines;
+    // The caption is there all the same, at the top, above the clock.
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    EXPECT_GT(count(ScreenRect{0.0f, 0.0f, window.x, window.y * 0.1f}, filmCaption), 20);
+}
+
+TEST_F(DemoScreenFitGlTest, TheEndPopUpAndTheLastQuestionKeepTheirPartsInsideAndTheMenusButtonsFree)
+{
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    clickMarker("3D\\Garden");
+    ASSERT_TRUE(game->run(1600000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    clickMarker("tree");
+    ASSERT_TRUE(game->step());
+    skipFilm();
+    ASSERT_TRUE(game->run(500000));
+    skipFilm();
+    ASSERT_TRUE(game->until([&] { return game->shows("endGamePopUp"); }, 5000000));
+    ASSERT_TRUE(game->run(1500000));
+
+    // Beside the menu's column of buttons, within the page's painted frame
+    // (its inner line 36 pixels in from the edges of a 1024 x 768 page).
+    KaLuaGUI& popUp = app().endGamePopUp().gui;
+    const ScreenRect panel = screenRect(node(popUp, "endGamePanel"));
+    const ScreenRect frame = screenRect(game->layout("menuBackground")).inset(36.0f / 1024.0f, 36.0f / 768.0f);
+    EXPECT_TRUE(frame.contains(panel)) << panel << " out of " << frame;
+    for (const char* button : {"newGameButton", "continueGameButton", "loadGameButton", "prologueButton",
+                               "optionsButton", "helpButton", "quitButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(game->shows(button));
+        EXPECT_FALSE(panel.overlaps(screenRect(game->layout(button)))) << panel;
+    }
+    for (const char* part : {"endGameTitle", "text"})
+        EXPECT_TRUE(panel.contains(textRect(node(popUp, part)))) << part;
+    for (const char* part : {"quit", "questionButton"})
+        EXPECT_TRUE(panel.contains(screenRect(node(popUp, part)))) << part;
+
+    // The last question: its text and both answers on its panel.
+    ASSERT_TRUE(game->click("questionButton"));
+    ASSERT_TRUE(game->until([&] { return game->shows("yesButton"); }, 5000000));
+    ASSERT_TRUE(game->step());
+    const ScreenRect question = screenRect(game->layout("questionPanel"));
+    EXPECT_TRUE(question.contains(textRect(game->layout("questionText"))));
+    for (const char* answer : {"yesButton", "noButton"})
+        EXPECT_TRUE(question.contains(screenRect(game->layout(answer)))) << answer << " " << question;
+}
+
+TEST_F(DemoScreenFitGlTest, TheQuitQuestionHidesTheMenuUnderIt)
+{
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->run(1100000));
+    ASSERT_TRUE(game->shows("menu"));
+    ASSERT_TRUE(game->click("quitButton"));
+    ASSERT_TRUE(game->run(100000));
+    ASSERT_TRUE(game->shows("confirm"));
+    // The load button's label lies under the panel, between the question
+    // and the answers: the panel's own colour across it.
+    const ScreenRect label = textRect(game->layout("loadGameButtonLabel"));
+    ASSERT_FALSE(label.empty());
+    ASSERT_TRUE(screenRect(game->layout("confirmPanel")).contains(label));
+    EXPECT_TRUE(rowIs(label, int((label.top + label.bottom) / 2.0f), Rgb{30, 36, 60}));
+}
+
+TEST_F(DemoScreenFitGlTest, TheSkipQuestionHidesThePuzzleUnderIt)
+{
+    // A player who chose to play casual: a puzzle may be skipped.
+    app().options().difficulty = false;
+    clickMarker("chest");
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(game->click("skip"));
+    ASSERT_TRUE(game->run(100000));
+    ASSERT_TRUE(game->shows("popup"));
+    // Between the question and the answers, over the padlock's wheels.
+    const ScreenRect popup = screenRect(game->layout("popup")).inset(0.2f, 0.0f);
+    EXPECT_TRUE(rowIs(popup, int(popup.top + 0.58f * (popup.bottom - popup.top)), Rgb{24, 28, 44}));
+}
+
+TEST_F(DemoScreenFitGlTest, TheMagnifiersRingStaysOnTheSheetAtItsEdges)
+{
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(game->run(600000));
+    clickMarker("3D\\ReadingRoom");
+    ASSERT_TRUE(game->until(
+        [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; }));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "desk", {0.0f, 20.0f, -20.0f}, {0.0f, -20.0f, -35.0f}));
+    ASSERT_TRUE(game->shows("Front"));
+    ASSERT_TRUE(game->click("Loupe"));
+    ASSERT_TRUE(game->shows("zoomLayoutFront"));
+
+    // Where the pointer goes: near the sheet's top corners, the lens above
+    // it; below its bottom corners, the lens's centre near the sheet's
+    // foot. Each time the lens's window stands out of the sheet.
+    const ScreenRect sheet = screenRect(game->layout("Front"));
+    const float lift = game->layout("loupeFront")->size().y / 2.0f;
+    const float width = sheet.right - sheet.left;
+    const KaVector2s32 spots[] = {
+        {int(sheet.left + 0.05f * width), int(sheet.top + 0.02f * (sheet.bottom - sheet.top))},
+        {int(sheet.right - 0.05f * width), int(sheet.top + 0.02f * (sheet.bottom - sheet.top))},
+        {int(sheet.left + 0.05f * width), int(sheet.bottom + 0.8f * lift)},
+        {int(sheet.right - 0.05f * width), int(sheet.bottom + 0.8f * lift)}};
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    for (const KaVector2s32& spot : spots) {
+        SCOPED_TRACE(std::to_string(spot.x) + ", " + std::to_string(spot.y));
+        // The screen there without the magnifier, then with it.
+        ASSERT_TRUE(game->click("Loupe"));
+        ASSERT_FALSE(game->shows("zoomLayoutFront"));
+        game->moveMouse(spot.x, spot.y);
+        ASSERT_TRUE(game->run(50000));
+        std::vector<Rgb> without;
+        for (int y = 0; y < int(window.y); ++y)
+            for (int x = 0; x < int(window.x); ++x)
+                without.push_back(rgb(x, y));
+        ASSERT_TRUE(game->click("Loupe"));
+        game->moveMouse(spot.x, spot.y);
+        ASSERT_TRUE(game->run(50000));
+        ASSERT_TRUE(game->shows("zoomLayoutFront"));
+
+        // The lens's window goes past the sheet; off the sheet nothing of
+        // it is drawn, while its ring shows on the sheet.
+        ScreenRect lens = screenRect(game->layout("zoomLayoutFront"));
+        ASSERT_FALSE(sheet.contains(lens)) << lens;
+        lens = ScreenRect{std::max(lens.left, 0.0f), std::max(lens.top, 0.0f), std::min(lens.right, window.x),
+                          std::min(lens.bottom, window.y)};
+        int changed = 0;
+        for (int y = int(lens.top); y < int(lens.bottom); ++y)
+            for (int x = int(lens.left); x < int(lens.right); ++x) {
+                const bool onSheet = x >= sheet.left - 1.0f && x <= sheet.right + 1.0f && y >= sheet.top - 1.0f &&
+                                     y <= sheet.bottom + 1.0f;
+                const Rgb before = without[size_t(y) * size_t(window.x) + size_t(x)];
+                const Rgb now = rgb(x, y);
+                if (!onSheet && (std::abs(now.r - before.r) > 2 || std::abs(now.g - before.g) > 2 ||
+                                 std::abs(now.b - before.b) > 2))
+                    ++changed;
+            }
+        EXPECT_EQ(changed, 0) << lens << " " << sheet;
+        EXPECT_GT(count(lens, [](const Rgb& c) { return c.r >= 50 && c.r <= 70 && c.b >= 32 && c.b <= 48; }), 20);
+    }
+}
+
+TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
+{
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "keeper", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, -10.0f, 10.0f}));
+    KaLuaGUI& dialog = warp().dialog.gui;
+    KaLayout* quit = node(dialog, "quit");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(game->until([&] { return quit->worldVisible(); }, 20000000));
+    ASSERT_TRUE(game->step());
+    KaLayout* label = node(dialog, "quitLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(katest::drawsPixels(label));
+    EXPECT_EQ(std::string(dynamic_cast<KaITextLayout*>(label)->text().c_str()), "Close");
+    EXPECT_TRUE(screenRect(quit).contains(textRect(label))) << textRect(label) << " out of " << screenRect(quit);
+}
+
+} // namespace

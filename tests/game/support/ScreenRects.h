@@ -1,0 +1,138 @@
+#pragma once
+// Where things are drawn on the window, in pixels from its top-left
+// corner: a layout's rectangle, the laid-out text of a text layout, and
+// what the frame draws over a rectangle after a given layout. A test that
+// measures with these fails when one widget covers or sticks out of
+// another, whatever the pictures look like.
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scene/KaTiledSurface.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaLayout.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace katest {
+
+struct ScreenRect
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool empty() const { return right <= left || bottom <= top; }
+    // They share more than an edge (a pixel's rounding is no overlap).
+    bool overlaps(const ScreenRect& other) const
+    {
+        const float slack = 1.0f;
+        return !empty() && !other.empty() && left + slack < other.right && other.left + slack < right &&
+               top + slack < other.bottom && other.top + slack < bottom;
+    }
+    // The other lies inside, to a pixel.
+    bool contains(const ScreenRect& other) const
+    {
+        const float slack = 1.0f;
+        return other.left >= left - slack && other.right <= right + slack && other.top >= top - slack &&
+               other.bottom <= bottom + slack;
+    }
+    // Shrunk by those shares of the width and height on each side.
+    ScreenRect inset(float shareX, float shareY) const
+    {
+        const float dx = (right - left) * shareX, dy = (bottom - top) * shareY;
+        return ScreenRect{left + dx, top + dy, right - dx, bottom - dy};
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScreenRect& r)
+{
+    return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+// The layout's rectangle as last laid out (a text layout takes its text's
+// height once drawn); empty for none.
+inline ScreenRect screenRect(KaLayout* layout)
+{
+    if (!layout)
+        return ScreenRect();
+    const KaVector3f32 size = layout->size();
+    const KaMatrix4x4 world = layout->worldTransformationMatrix();
+    const KaVector3f32 a = world * KaVector3f32(-size.x / 2.0f, -size.y / 2.0f, 0.0f);
+    const KaVector3f32 b = world * KaVector3f32(size.x / 2.0f, size.y / 2.0f, 0.0f);
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    return ScreenRect{x0 + window.x / 2.0f, y0 + window.y / 2.0f, x1 + window.x / 2.0f, y1 + window.y / 2.0f};
+}
+
+// The text a text layout shows: as wide as the laid-out text, centred in
+// the layout as the game's labels are, as high as the layout; empty for a
+// layout that is no text or shows none.
+inline ScreenRect textRect(KaLayout* layout)
+{
+    KaITextLayout* text = dynamic_cast<KaITextLayout*>(layout);
+    if (!text || text->text().length() == 0)
+        return ScreenRect();
+    ScreenRect r = screenRect(layout);
+    const float middle = (r.left + r.right) / 2.0f;
+    const float half = float(text->textSize().x) / 2.0f;
+    r.left = middle - half;
+    r.right = middle + half;
+    return r;
+}
+
+// The layout puts pixels on the screen: a shown, not see-through picture
+// or a text.
+inline bool drawsPixels(KaLayout* layout)
+{
+    if (!layout->visible() || !layout->worldVisible() || layout->worldColor().a == 0)
+        return false;
+    if (KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(layout))
+        return sprite->surface && sprite->surface->isLoaded();
+    KaITextLayout* text = dynamic_cast<KaITextLayout*>(layout);
+    return text && text->text().length() != 0;
+}
+
+namespace detail {
+
+// Depth first, in drawing order: every drawing layout after the target
+// (outside the target's own children) whose rectangle meets the area.
+inline void collectDrawnOver(KaI3DObject2* node, KaLayout* target, const ScreenRect& area, bool& after,
+                             std::vector<std::string>& found)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        KaI3DObject2* child = node->child(i);
+        if (!child)
+            continue;
+        KaLayout* layout = dynamic_cast<KaLayout*>(child);
+        if (layout == target) {
+            after = true;
+            continue;
+        }
+        if (layout && !layout->visible())
+            continue;
+        if (after && layout && drawsPixels(layout)) {
+            const ScreenRect r = dynamic_cast<KaITextLayout*>(layout) ? textRect(layout) : screenRect(layout);
+            if (r.overlaps(area))
+                found.push_back(layout->name().c_str());
+        }
+        collectDrawnOver(child, target, area, after, found);
+    }
+}
+
+} // namespace detail
+
+// The names of what the frame draws over the area after the target: empty
+// when nothing covers it.
+inline std::vector<std::string> drawnOver(KaLayout* target, const ScreenRect& area)
+{
+    std::vector<std::string> found;
+    bool after = false;
+    detail::collectDrawnOver(KaMainWindow::instance(), target, area, after, found);
+    return found;
+}
+
+} // namespace katest
