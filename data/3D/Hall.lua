@@ -10,7 +10,9 @@ function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
     enterHouse()
     if not lamp then
-        AnimationSetToStart("lamp")
+        -- Shown to be taken: clickable, with its marker.
+        PutObject("lamp")
+        SetMarker("lamp", 0)
     else
         RemoveObject("lamp")
         SetMarker("lamp", -1)
@@ -38,7 +40,8 @@ function OnWarpLeave()
     print("[Hall] leave")
 end
 
--- The key, or a door ("3D\Library", "3D\Garden").
+-- The key, the lamp, the battery, the chest, or a door ("3D\Library",
+-- "3D\Garden").
 function OnWarpObjectHit(name)
     print("[Hall] hit " .. name)
     if name == "3D\\Library" then
