@@ -20,4 +20,5 @@ function OnWarpObjectHit(name)
         AddScore(20)
         FinishGame()
     end
+    putBackCarried()
 end

@@ -97,6 +97,7 @@ function OnWarpObjectHit(name)
             AddToFirstAidKit("water")
         end
     end
+    putBackCarried()
 end
 
 -- The drunk wobble is over: the view swings.

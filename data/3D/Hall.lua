@@ -71,6 +71,7 @@ function OnWarpObjectHit(name)
         print("[Hall] took the " .. name)
         startBagTutorial()
     end
+    putBackCarried()
 end
 
 function OnLookAtFinished()

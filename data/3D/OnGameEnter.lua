@@ -49,6 +49,14 @@ function startBagTutorial()
     end
 end
 
+-- The object taken in hand in the bag (its picture shows beside the bag's
+-- button) goes back into the bag at the next click on a thing or a door
+-- of the panorama, once that thing had its chance to use it: each warp
+-- script's OnWarpObjectHit ends here.
+function putBackCarried()
+    UnselectObject("")
+end
+
 -- The player's steps in the in-game menus while a tutorial runs. On the
 -- bag's page, only "auto" (Sort) and the bar's quit button answer, and
 -- "auto" sparkles.
