@@ -27,6 +27,7 @@
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "KaTestText.h"
 #include "PlayerGestures.h"
 #include "app/Application.h"
 #include "inventory/FirstAidKitObject.h"
@@ -68,31 +69,16 @@ protected:
     static Inventory& bag() { return bar().inventory; }
 
     // ------------------------------------------------------------ seeing
-    // The plain text of a text layout, markup left out.
-    static std::string plain(const KaString& marked)
-    {
-        std::string text;
-        bool inTag = false;
-        for (const char* c = marked.c_str(); *c; ++c) {
-            if (*c == '<')
-                inTag = true;
-            else if (*c == '>')
-                inTag = false;
-            else if (!inTag)
-                text += *c;
-        }
-        return text;
-    }
     std::string textOf(const std::string& name)
     {
         KaITextLayout* text = dynamic_cast<KaITextLayout*>(game->layout(name));
-        return text ? plain(text->text()) : "(none)";
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
     }
     // The same in one screen's GUI (several share names such as "text").
     static std::string textOf(KaLuaGUI& gui, const char* name)
     {
         KaITextLayout* text = gui.loaded ? gui.textLayout(name) : nullptr;
-        return text ? plain(text->text()) : "(none)";
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
     }
     // The score as the menu bar's three digits show it.
     int shownScore()
@@ -120,13 +106,7 @@ protected:
     // The texts appear in the log in this order from 'from' on.
     void expectLogged(std::initializer_list<std::string> texts, size_t from)
     {
-        const std::string log = game->log();
-        size_t at = from;
-        for (const std::string& text : texts) {
-            const size_t found = log.find(text, at);
-            ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after:\n" << log.substr(from);
-            at = found + text.size();
-        }
+        EXPECT_TRUE(game->loggedInOrder(texts, from));
     }
     size_t logSize() { return game->log().size(); }
     // ------------------------------------------------------------ waiting
