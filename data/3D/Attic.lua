@@ -32,4 +32,5 @@ function OnWait(name)
     if name == "prologueOver" then
         FinishGame()
     end
+    putBackCarried()
 end

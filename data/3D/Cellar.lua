@@ -96,6 +96,7 @@ function OnWarpObjectHit(name)
             AddToFirstAidKit("water")
         end
     end
+    putBackCarried()
 end
 
 -- The drunk wobble is over: the view swings.

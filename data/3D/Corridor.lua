@@ -41,6 +41,7 @@ function OnWarpObjectHit(name)
     elseif name == "wall" then
         sprayOnWall = true
     end
+    putBackCarried()
 end
 
 function OnPulverisateur()

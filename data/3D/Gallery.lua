@@ -25,6 +25,7 @@ function OnWarpObjectHit(name)
     elseif name == "painting" and not paintingDone then
         PuzzleTurnerStart()
     end
+    putBackCarried()
 end
 
 -- The painting's outcomes; "quit" calls none: the findings wait for the

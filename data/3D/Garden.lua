@@ -43,6 +43,7 @@ function OnWarpObjectHit(name)
         SkipWarp(true)
         LookAt(180, 0, 3000)
     end
+    putBackCarried()
 end
 
 -- The pan ends by itself or is skipped, whichever comes first.

@@ -10,7 +10,9 @@ function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
     enterHouse()
     if not lamp then
-        AnimationSetToStart("lamp")
+        -- Shown to be taken: clickable, with its marker.
+        PutObject("lamp")
+        SetMarker("lamp", 0)
     else
         RemoveObject("lamp")
         SetMarker("lamp", -1)
@@ -44,7 +46,8 @@ end
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
 
--- The key, or a door ("3D\Library", "3D\Garden").
+-- The key, the lamp, the battery, the chest, or a door ("3D\Library",
+-- "3D\Garden").
 function OnWarpObjectHit(name)
     print("[Hall] hit " .. name)
     if name == "3D\\Library" then
@@ -74,6 +77,7 @@ function OnWarpObjectHit(name)
         print("[Hall] took the " .. name)
         startBagTutorial()
     end
+    putBackCarried()
 end
 
 function OnLookAtFinished()

@@ -75,6 +75,7 @@ function OnWarpObjectHit(name)
         -- Its subtitles lie beside it: "Movies/Clock.srt".
         PlayMovie("Movies/Clock.ogv", "Movies/Clock.ogg")
     end
+    putBackCarried()
 end
 
 -- The screen is black: the cellar is entered without a fade of its own.

@@ -58,6 +58,14 @@ local barTabs = {inventoryButton = "Inventory-Inventory", firstAidKitButton = "I
     dialogsButton = "Inventory-Dialogs", documentsButton = "Inventory-Documents",
     objectivesButton = "Inventory-Objectives"}
 
+-- The object taken in hand in the bag (its picture shows beside the bag's
+-- button) goes back into the bag at the next click on a thing or a door
+-- of the panorama, once that thing had its chance to use it: each warp
+-- script's OnWarpObjectHit ends here.
+function putBackCarried()
+    UnselectObject("")
+end
+
 -- The player's steps in the in-game menus while a tutorial runs. On the
 -- bag's page "auto" (Sort) sparkles; it answers, and so do the bar's tabs
 -- and its two ways out: Sort or another page ends the lesson, so that no

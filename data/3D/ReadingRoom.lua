@@ -27,6 +27,7 @@ function OnWarpObjectHit(name)
             PuzzleBibliothequeStart()
         end
     end
+    putBackCarried()
 end
 
 -- The slide is off the manifest: what it hid can be read.

@@ -34,6 +34,7 @@ function OnWarpObjectHit(name)
     elseif name == "camera" then
         PuzzlePhotoStart()
     end
+    putBackCarried()
 end
 
 -- The shot's yaw runs 0 to 359: the window may wrap round 0.

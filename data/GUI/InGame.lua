@@ -24,8 +24,10 @@ KaLayout{
     KaButtonLayout{name = "warpLayout", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
     layer("markersLayout"),
     layer("inGameSprites"),
+    -- The object taken in hand in the bag, beside the bag's button, out of
+    -- the way of the view.
     KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.0625, 0.0833},
-        positionType = Percent, position = {0.5, 0.5}},
+        positionType = Percent, position = {0.83, 0.92}},
     KaButtonLayout{name = "lockClicks", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
     layer("puzzleLayout"),
     layer("puzzleWithInventoryAccessLayout"),

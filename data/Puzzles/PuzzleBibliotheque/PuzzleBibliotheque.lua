@@ -4,7 +4,9 @@
 -- enabled here). Five characters hide among the manifest's lines (F, I, V,
 -- 0 and, under the slide, 5) and the boat's name is written at its foot:
 -- each is found with the magnifier, looking through the lens above the
--- pointer. The "?" button asks for a hint, "quit" leaves.
+-- pointer. The lens looks an eighth of the sheet's height above the
+-- pointer, so every zone lies above the sheet's last eighth: the pointer
+-- stays on the sheet to look at it. The "?" button asks for a hint, "quit" leaves.
 dofile("GUI/MenuStyle.lua")
 
 help0 = "library.help0"
@@ -89,9 +91,9 @@ local frontBig = KaLayout{
         zone("lettreF", 0.14, 0.19, 0.085, 0.075),
         zone("lettreI", 0.68, 0.27, 0.085, 0.075),
         zone("lettreV", 0.26, 0.59, 0.085, 0.075),
-        zone("chiffre0", 0.74, 0.77, 0.085, 0.075),
+        zone("chiffre0", 0.74, 0.70, 0.085, 0.075),
         zone("chiffre5", 0.46, 0.42, 0.085, 0.075),
-        zone("boatName", 0.09, 0.865, 0.33, 0.06)},
+        zone("boatName", 0.09, 0.78, 0.33, 0.06)},
 }
 
 KaButtonLayout{
@@ -105,7 +107,7 @@ KaButtonLayout{
         foundMark("lettreFFound", 0.182, 0.227),
         foundMark("lettreIFound", 0.719, 0.305),
         foundMark("lettreVFound", 0.302, 0.625),
-        foundMark("chiffre0Found", 0.781, 0.805),
+        foundMark("chiffre0Found", 0.781, 0.735),
         foundMark("chiffre5Found", 0.5, 0.453),
         KaButtonLayout{name = "diapo", sizeType = Percent, size = {0.3, 0.22}, positionType = Percent,
             position = {0.5, 0.46}, clickPassThrough = true,

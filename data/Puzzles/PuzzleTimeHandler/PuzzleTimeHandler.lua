@@ -4,22 +4,30 @@
 -- the skip button whatever layout the slides name).
 local font = "Common/Fonts/DejaVuSans.ttf"
 
-local function label(name, key, size, w, h, x, y)
+-- The pop-up's width and its answers', as shares of the screen and of the
+-- pop-up.
+local popupWidth = 0.3125
+local answerWidth = 0.3
+
+-- A text: its size in a 1024-pixel-wide window, its own width and height
+-- as shares of its parent and that parent's width as a share of the
+-- screen, so that the text is as large as it says whatever box holds it.
+local function label(name, key, size, w, h, x, y, parentWidth)
     return KaTextLayout{name = name, sizeType = Percent, size = {w, h}, positionType = Percent,
         position = {x, y}, wrapMode = MultiLine, textSizeType = Proportional,
-        textSizeProportionalToWidth = math.floor(1024 * w),
+        textSizeProportionalToWidth = math.floor(1024 * w * parentWidth),
         text = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
             .. font .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"}
 end
 
 local function answer(name, key, x)
-    return KaButtonLayout{name = name, sizeType = Percent, size = {0.3, 0.25}, positionType = Percent,
+    return KaButtonLayout{name = name, sizeType = Percent, size = {answerWidth, 0.25}, positionType = Percent,
         position = {x, 0.78},
         upLayout = KaSpriteLayout{name = name .. "Up", image = "Puzzles/PuzzleTimeHandler/answer.png",
             sizeType = Percent, size = {1, 1}},
         downLayout = KaSpriteLayout{name = name .. "Down", image = "Puzzles/PuzzleTimeHandler/answer.png",
             sizeType = Percent, size = {1, 1}, color = {200, 200, 200, 255}},
-        label(name .. "Label", key, 18, 1, 0.8, 0.5, 0.55)}
+        label(name .. "Label", key, 18, 1, 0.8, 0.5, 0.55, answerWidth * popupWidth)}
 end
 
 -- Centres, as shares of the screen.
@@ -37,11 +45,11 @@ KaLayout{
             sizeType = Percent, size = {1, 1}, color = {200, 200, 200, 255}},
         disabledLayout = KaSpriteLayout{name = "skipOffLook", image = "Puzzles/PuzzleTimeHandler/skip.png",
             sizeType = Percent, size = {1, 1}, color = {120, 120, 120, 160}}},
-    KaButtonLayout{name = "popup", sizeType = Percent, size = {0.3125, 0.2083}, positionType = Percent,
+    KaButtonLayout{name = "popup", sizeType = Percent, size = {popupWidth, 0.2083}, positionType = Percent,
         position = {0.5, 0.5},
         upLayout = KaSpriteLayout{name = "popupLook", image = "Puzzles/PuzzleTimeHandler/popup.png",
             sizeType = Percent, size = {1, 1}},
-        label("popupText", "puzzle.skipQuestion", 20, 0.9, 0.4, 0.5, 0.32),
+        label("popupText", "puzzle.skipQuestion", 20, 0.9, 0.4, 0.5, 0.32, popupWidth),
         answer("yes", "puzzle.skipYes", 0.27),
         answer("no", "puzzle.skipNo", 0.73)},
 }

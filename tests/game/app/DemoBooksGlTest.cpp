@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "DemoGameTest.h"
+#include "KaTestText.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaTextLayout.h"
 
@@ -22,20 +23,7 @@ protected:
         return button && button->worldVisible() && game->click(static_cast<KaLayout*>(button));
     }
 
-    static std::string plain(const KaString& markup)
-    {
-        std::string text;
-        bool inTag = false;
-        for (const char* c = markup.c_str(); *c; ++c) {
-            if (*c == '<')
-                inTag = true;
-            else if (*c == '>')
-                inTag = false;
-            else if (!inTag)
-                text += *c;
-        }
-        return text;
-    }
+    static std::string plain(const KaString& markup) { return katest::plainText(markup.c_str()); }
 };
 
 TEST_F(DemoBooksTest, TheObjectivesTabListsTheStorysTreeWithCompletedLinesUnderlined)

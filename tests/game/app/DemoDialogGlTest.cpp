@@ -12,6 +12,7 @@
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "KaTestText.h"
 #include "app/Application.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -111,17 +112,7 @@ protected:
     std::string shownText()
     {
         KaITextLayout* text = dialog().gui.textLayout("text");
-        std::string plain;
-        bool inTag = false;
-        for (const char* c = text ? text->text().c_str() : ""; *c; ++c) {
-            if (*c == '<')
-                inTag = true;
-            else if (*c == '>')
-                inTag = false;
-            else if (!inTag)
-                plain += *c;
-        }
-        return plain;
+        return katest::plainText(text ? text->text().c_str() : "");
     }
 
     std::unique_ptr<GameHarness> game;

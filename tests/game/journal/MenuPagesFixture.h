@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "KaTestEnv.h"
+#include "KaTestText.h"
 #include "base/RecordingContext.h"
 #include "core/KaLua.h"
 #include "foundation/KaObject.h"
@@ -82,20 +83,7 @@ protected:
     }
 
     // What a text layout shows of the markup: its text without the tags.
-    static std::string plain(const std::string& markup)
-    {
-        std::string text;
-        bool inTag = false;
-        for (char c : markup) {
-            if (c == '<')
-                inTag = true;
-            else if (c == '>')
-                inTag = false;
-            else if (!inTag)
-                text += c;
-        }
-        return text;
-    }
+    static std::string plain(const std::string& markup) { return katest::plainText(markup); }
 
     // The text "text" shows (without its markup).
     std::string textOf(KaLuaGUI& gui)

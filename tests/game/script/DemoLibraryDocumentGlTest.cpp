@@ -26,9 +26,9 @@ struct Spot
 const Spot kCharacters[] = {{"F", "lettreFFound", 0.182f, 0.232f},
                             {"I", "lettreIFound", 0.719f, 0.31f},
                             {"V", "lettreVFound", 0.302f, 0.628f},
-                            {"0", "chiffre0Found", 0.781f, 0.808f},
+                            {"0", "chiffre0Found", 0.781f, 0.734f},
                             {"5", "chiffre5Found", 0.5f, 0.457f}};
-const Spot kBoatName = {"boat", "", 0.25f, 0.897f};
+const Spot kBoatName = {"boat", "", 0.25f, 0.81f};
 
 class DemoLibraryDocumentGlTest : public katest::DemoScriptTest
 {

@@ -144,13 +144,7 @@ protected:
     // The texts appear in the log in this order from 'from' on.
     void expectInOrder(std::initializer_list<std::string> texts, size_t from)
     {
-        const std::string log = game->log();
-        size_t at = from;
-        for (const std::string& text : texts) {
-            const size_t found = log.find(text, at);
-            ASSERT_NE(found, std::string::npos) << "\"" << text << "\" after:\n" << log.substr(from);
-            at = found + text.size();
-        }
+        EXPECT_TRUE(game->loggedInOrder(texts, from));
     }
 
     // The end of the demo.

@@ -1,5 +1,6 @@
 #include "GameHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -400,6 +401,20 @@ bool GameHarness::hasSaveFile(const std::string& relative) const
 std::string GameHarness::log() const
 {
     return saveFile("logs.txt");
+}
+
+::testing::AssertionResult GameHarness::loggedInOrder(std::initializer_list<std::string> texts, size_t from) const
+{
+    const std::string text = log();
+    size_t at = from;
+    for (const std::string& line : texts) {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure()
+                   << "\"" << line << "\" after:\n" << text.substr(std::min(from, text.size()));
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace katest

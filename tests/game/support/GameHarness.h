@@ -14,8 +14,11 @@
 // when start-up fails.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "foundation/KaVector.h"
 
@@ -106,6 +109,9 @@ public:
     bool hasSaveFile(const std::string& relative) const;
     // The log file as it is now.
     std::string log() const;
+    // The log holds these texts in this order after its first 'from'
+    // bytes; otherwise the failure says which one is missing.
+    ::testing::AssertionResult loggedInOrder(std::initializer_list<std::string> texts, size_t from) const;
 
     const std::string& dataFolder() const { return m_data; }
     const std::string& documents() const { return m_documents; }

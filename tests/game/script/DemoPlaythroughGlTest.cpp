@@ -1,0 +1,827 @@
+// The demo played from a first start to its end with a player's input
+// alone: mouse moves, presses, drags and keys where the markers, buttons and
+// objects are drawn (PlayerGestures), never a script function, a callback or
+// a member set. A new profile plays casually (every marker shows, a puzzle
+// may be skipped); the hall's lamp, battery and key are taken, the lamp lit
+// in the bag, every page of the menu bar opened, the keeper heard out, every
+// puzzle solved by its clues and the compass skipped through the skip
+// question, the tree ends the demo, and a continued game comes back facing
+// the same way with its bag and its score. Each step checks what the player
+// sees (a layout shown, a text, the score's digits, the pointer) or what the
+// game keeps (the save, the trophies).
+//
+// Left out, each for a fault mended elsewhere: "Close" on a menu-bar page
+// (it leaves an empty bar; the bar's own "Back to the game" closes it here),
+// closing the Documents page by itself (it has no way to: the bar closes
+// it), and the facing after "Continue" into the hall (the hall's script
+// turns the view on every visit after the first; the game continued here
+// is the one saved at its end, in the garden).
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "KaTestSupport.h"
+#include "KaTestText.h"
+#include "PlayerGestures.h"
+#include "app/Application.h"
+#include "inventory/FirstAidKitObject.h"
+#include "inventory/FirstAidKitSlot.h"
+#include "inventory/InventoryObject.h"
+#include "inventory/InventorySlot.h"
+#include "script/GameScriptApi.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaMainWindow.h"
+#include "ui/KaScrollingLayout.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaMarker3.h"
+
+namespace {
+
+using katest::GameHarness;
+using katest::PlayerGestures;
+
+class DemoPlaythroughGlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        player.reset(new PlayerGestures(*game));
+    }
+
+    void TearDown() override
+    {
+        player.reset();
+        game.reset();
+    }
+
+    static Application& app() { return *Application::instance(); }
+    static GameWarp& warp() { return app().gameWarp(); }
+    static InventoryMenu& bar() { return warp().inventoryMenu; }
+    static Inventory& bag() { return bar().inventory; }
+
+    // ------------------------------------------------------------ seeing
+    std::string textOf(const std::string& name)
+    {
+        KaITextLayout* text = dynamic_cast<KaITextLayout*>(game->layout(name));
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
+    }
+    // The same in one screen's GUI (several share names such as "text").
+    static std::string textOf(KaLuaGUI& gui, const char* name)
+    {
+        KaITextLayout* text = gui.loaded ? gui.textLayout(name) : nullptr;
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
+    }
+    // The score as the menu bar's three digits show it.
+    int shownScore()
+    {
+        int score = 0;
+        for (const char* name : {"scoreCentaine", "scoreDizaine", "scoreUnite"}) {
+            KaSpriteLayout* digit = dynamic_cast<KaSpriteLayout*>(game->layout(name));
+            const std::string path = digit && digit->surface ? digit->surface->path().c_str() : "";
+            // ".../i_chiffre0010.png": the picture of digit 10 is the 0.
+            const size_t dot = path.rfind('.');
+            const int number = dot == std::string::npos || dot < 4 ? -1 : std::atoi(path.substr(dot - 4, 4).c_str());
+            score = score * 10 + number % 10;
+        }
+        return score;
+    }
+    // The ids of the bag's objects, in the order of its slots.
+    static std::string bagContents()
+    {
+        std::string ids;
+        const KaArray<InventoryObject*> objects = bag().bagObjects();
+        for (unsigned int i = 0; i < objects.size(); ++i)
+            ids += (ids.empty() ? "" : " ") + std::string(objects[i]->effectiveId().c_str());
+        return ids;
+    }
+    // The texts appear in the log in this order from 'from' on.
+    void expectLogged(std::initializer_list<std::string> texts, size_t from)
+    {
+        EXPECT_TRUE(game->loggedInOrder(texts, from));
+    }
+    size_t logSize() { return game->log().size(); }
+    // ------------------------------------------------------------ waiting
+    // While the player only waits and watches, loop turns of a twentieth
+    // of a second do.
+    static const int64_t kWatch = 50000;
+    bool until(const std::function<bool()>& condition, int64_t limit = 15000000)
+    {
+        return game->until(condition, limit, kWatch);
+    }
+    // Loop turns until the log holds the text after 'from'.
+    bool untilLogged(const std::string& text, size_t from, int64_t limit = 15000000)
+    {
+        return until([&] { return game->log().find(text, from) != std::string::npos; }, limit);
+    }
+    bool wait(int64_t duration) { return game->run(duration, kWatch); }
+    // The warp entered, its fade and any scripted look over; with inGame,
+    // the view free to play (no puzzle laid over it).
+    bool arrivedIn(const char* warpName, bool inGame = true)
+    {
+        return until([&] {
+            return warp().currentWarpName() == warpName && warp().fadeColorAnim.timer.stopped &&
+                   app().fadeTransition().colorAnimation.timer.stopped && (warp().inGame || !inGame) &&
+                   warp().lookAtYawAnimation.timer.stopped;
+        });
+    }
+    // The marker clicked, then the next warp entered.
+    void walkTo(const char* marker, const char* warpName, bool inGame = true)
+    {
+        ASSERT_TRUE(player->clickMarker(marker)) << marker;
+        ASSERT_TRUE(arrivedIn(warpName, inGame)) << warpName << " from " << warp().currentWarpName().c_str();
+    }
+
+    // ---------------------------------------------------------- gestures
+    // The skip button slid in by a click on the film's screen, then clicked.
+    void skipFilm()
+    {
+        VideoPlayer& video = app().videoPlayer();
+        ASSERT_TRUE(player->click(static_cast<KaLayout*>(video.gui.buttonLayout("videoBackgroundButton"))));
+        ASSERT_TRUE(game->run(500000));
+        ASSERT_TRUE(player->click(static_cast<KaLayout*>(video.gui.buttonLayout("skipVideoButton"))));
+    }
+
+    // Through the bag: the object of that id taken in hand, the bag closed.
+    void takeInHand(const char* id)
+    {
+        ASSERT_TRUE(player->click("inventoryButton"));
+        ASSERT_TRUE(bar().isOpened());
+        if (!game->shows("inventory")) {
+            ASSERT_TRUE(player->click(bar().gui.buttonLayout("inventoryButton")));
+        }
+        ASSERT_TRUE(player->click(slotHolding(id))) << id;
+        EXPECT_EQ(std::string(bag().selectedObject().c_str()), id);
+        ASSERT_TRUE(player->click("quitButton"));
+        ASSERT_FALSE(bar().isOpened());
+    }
+
+    // A wheel or pin pressed until its sprite shows the picture; false
+    // after a whole turn without it.
+    bool turnUntil(const std::string& button, const std::string& sprite, const std::string& picture)
+    {
+        for (int press = 0; press <= 10; ++press) {
+            if (pictureOf(sprite) == picture)
+                return true;
+            if (!player->click(button))
+                return false;
+        }
+        return false;
+    }
+
+    // ------------------------------------------------------------ finding
+    // A point of the painting at its picture's pixels (256 x 192).
+    KaVector2s32 onPainting(float x, float y)
+    {
+        KaLayout* side = dynamic_cast<KaLayout*>(warp().puzzleTurner.gui.layout(
+            warp().puzzleTurner.frontShown ? "Front" : "Back"));
+        return side ? player->pointIn(side, x / 256.0f, y / 192.0f) : KaVector2s32(-1, -1);
+    }
+
+    // The first layout of that name under the node, depth first.
+    static KaLayout* under(KaI3DObject2* node, const char* name)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            KaLayout* child = dynamic_cast<KaLayout*>(node->child(i));
+            if (child && child->name() == name)
+                return child;
+            if (KaLayout* found = under(node->child(i), name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The inner layout lies whole within the outer one on the window.
+    bool within(KaLayout* inner, KaLayout* outer)
+    {
+        const KaVector2s32 a0 = player->pointIn(inner, 0.0f, 0.0f), a1 = player->pointIn(inner, 1.0f, 1.0f);
+        const KaVector2s32 b0 = player->pointIn(outer, 0.0f, 0.0f), b1 = player->pointIn(outer, 1.0f, 1.0f);
+        return a0.x >= b0.x - 1 && a0.y >= b0.y - 1 && a1.x <= b1.x + 1 && a1.y <= b1.y + 1;
+    }
+
+    // The bag's slot that holds an object of that id; null when none does.
+    static KaLayout* slotHolding(const char* id)
+    {
+        KaArray<InventorySlot*> slots = bag().pageSlots();
+        if (bag().stackSlot)
+            slots.pushBack(bag().stackSlot);
+        for (unsigned int i = 0; i < slots.size(); ++i)
+            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
+                if (slots[i]->objects[j]->effectiveId() == id)
+                    return slots[i]->layout;
+        return nullptr;
+    }
+    // The picture a sprite shows; empty without one.
+    std::string pictureOf(const std::string& sprite)
+    {
+        KaSpriteLayout* layout = dynamic_cast<KaSpriteLayout*>(game->layout(sprite));
+        return layout && layout->surface ? layout->surface->path().c_str() : "";
+    }
+
+    // ------------------------------------------------------------- steps
+    void firstStart();
+    void newGame();
+    void hallObjects();
+    void lightTheLamp();
+    void carryAndPutDown();
+    void padlock();
+    void keeper();
+    void clock();
+    void column();
+    void cellarDoor();
+    void menuBarPages();
+    void trophiesPage();
+    void cellar();
+    void manifest();
+    void examine(const char* what, float x, float y);
+    void corridor();
+    void painting();
+    void compassSkipped();
+    void photo();
+    void ending();
+    void continued();
+
+    std::unique_ptr<GameHarness> game;
+    std::unique_ptr<PlayerGestures> player;
+    // The game as it ended: the facing its save recorded, its score and
+    // its bag.
+    float leftYaw = 0.0f;
+    float leftPitch = 0.0f;
+    int leftScore = 0;
+    std::string leftBag;
+};
+
+// The program's first start: the splash screens, the profile page, a
+// profile chosen and, new, answered casual; the main menu.
+void DemoPlaythroughGlTest::firstStart()
+{
+    ASSERT_EQ(game->start(), 0);
+    ASSERT_TRUE(game->until([&] { return game->shows("profileMenu") && !game->shows("menuTransition"); }, 10000000,
+                            100000));
+    ASSERT_TRUE(game->run(1000000, 100000));
+    ASSERT_TRUE(player->click("profile1Button"));
+    ASSERT_TRUE(player->click("selectionButton"));
+    ASSERT_TRUE(game->until([&] { return game->shows("questionDifficulty"); }, 5000000, 100000));
+    ASSERT_TRUE(game->run(1000000, 100000));
+    ASSERT_TRUE(player->click("casualDifficultyButton"));
+    ASSERT_TRUE(game->until([&] { return game->shows("newGameButton") && !game->shows("menuTransition"); }));
+    ASSERT_TRUE(game->run(1000000, 100000));
+    EXPECT_EQ(textOf("versionNumber"), "Demo 0.1");
+    EXPECT_FALSE(game->shows("continueGameButton") &&
+                 dynamic_cast<KaButtonLayout*>(game->layout("continueGameButton"))->isEnabled());
+}
+
+// "New game": the hall, with the greeting on the tutorial panel.
+void DemoPlaythroughGlTest::newGame()
+{
+    ASSERT_TRUE(player->click("newGameButton"));
+    ASSERT_TRUE(arrivedIn("3D/Hall.wp"));
+    ASSERT_TRUE(game->shows("tutorial"));
+    EXPECT_EQ(textOf(warp().warpTutorial.gui, "text"),
+              "Drag with the mouse to look around.Click a marker to use an object or go through a door.");
+}
+
+// The hall's lamp, battery and key taken where they are drawn; over the
+// lamp the pointer shows that a click takes it. The key's points and trophy.
+void DemoPlaythroughGlTest::hallObjects()
+{
+    const size_t before = logSize();
+    const KaVector2s32 lamp = player->pointOnObject("lamp");
+    ASSERT_GE(lamp.x, 0);
+    EXPECT_NE(player->cursor(), "2D/arrow6.png");
+    ASSERT_TRUE(player->clickAt(lamp));
+    ASSERT_TRUE(player->clickObject("battery"));
+    ASSERT_TRUE(player->clickObject("key"));
+    expectLogged({"[Hall] took the lamp\n", "[Hall] took the battery\n", "[Hall] took the key\n"}, before);
+    KaVector3f32 gone;
+    for (const char* name : {"lamp", "battery", "key"})
+        EXPECT_FALSE(player->objectPoint(name, gone)) << name;
+    EXPECT_EQ(bagContents(), "lamp battery key");
+    EXPECT_TRUE(bar().trophiesBrowser.isTrophyWon("I_trophy_001"));
+    EXPECT_EQ(warp().score, 10u);
+}
+
+// The bag opened with its key: its lesson lets only Sort and the way back
+// answer; sorted, the lamp dropped on the battery lights it (points and a
+// trophy, the battery used up).
+void DemoPlaythroughGlTest::lightTheLamp()
+{
+    player->typeKey(SDLK_i);
+    ASSERT_TRUE(bar().isOpened());
+    ASSERT_TRUE(game->shows("inventory"));
+    EXPECT_EQ(slotHolding("lamp"), bag().stackSlot->layout);
+    EXPECT_FALSE(dynamic_cast<KaButtonLayout*>(game->layout("trophiesButton"))->isEnabled());
+    ASSERT_TRUE(player->click("auto"));
+    EXPECT_TRUE(dynamic_cast<KaButtonLayout*>(game->layout("trophiesButton"))->isEnabled());
+    KaLayout* lamp = slotHolding("lamp");
+    KaLayout* battery = slotHolding("battery");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(battery, nullptr);
+    EXPECT_NE(lamp, bag().stackSlot->layout);
+    const size_t before = logSize();
+    ASSERT_TRUE(player->drag(lamp, battery));
+    ASSERT_TRUE(untilLogged("[Inventory] combination LightTheLamp\n", before));
+    ASSERT_TRUE(game->step());
+    EXPECT_EQ(bagContents(), "litLamp key");
+    EXPECT_NE(slotHolding("litLamp"), nullptr);
+    EXPECT_EQ(shownScore(), 15);
+    EXPECT_TRUE(bar().trophiesBrowser.isTrophyWon("I_trophy_002"));
+}
+
+// The lit lamp taken in hand and the bag closed: its picture shows beside
+// the bag's button, out of the view's way; the first drag turns the view;
+// the next click on a thing of the hall (the chest) puts it back.
+void DemoPlaythroughGlTest::carryAndPutDown()
+{
+    ASSERT_TRUE(player->click(slotHolding("litLamp")));
+    EXPECT_EQ(std::string(bag().selectedObject().c_str()), "litLamp");
+    ASSERT_TRUE(player->click("quitButton"));
+    ASSERT_FALSE(bar().isOpened());
+    KaSpriteLayout* carried = warp().inGameGui.spriteLayout("currentObjectSprite");
+    ASSERT_NE(carried, nullptr);
+    ASSERT_TRUE(carried->surface && carried->surface->isLoaded());
+    EXPECT_EQ(std::string(carried->surface->path().c_str()), "Inventory/Objects/litLamp.png");
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const KaVector2s32 at = game->centre(carried);
+    EXPECT_GT(at.x, int(window.x * 0.7f));
+    EXPECT_GT(at.y, int(window.y * 0.75f));
+    const KaVector2s32 bagButton = game->centre("inventoryButton");
+    EXPECT_LT(at.x, bagButton.x);
+    const float yaw = warp().yaw;
+    player->drag(KaVector2s32(int(window.x * 0.6f), int(window.y * 0.3f)),
+                 KaVector2s32(int(window.x * 0.4f), int(window.y * 0.3f)));
+    EXPECT_GT(std::fabs(warp().yaw - yaw), 30.0f);
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("chest"));
+    expectLogged({"[Hall] hit chest\n"}, before);
+    EXPECT_TRUE(bag().selectedObject().isEmpty());
+    EXPECT_FALSE(carried->surface->isLoaded());
+}
+
+// The chest's padlock opened with the combination on the note beside it,
+// 1 9 3 0: a spare key in the chest.
+void DemoPlaythroughGlTest::padlock()
+{
+    ASSERT_TRUE(game->shows("molette0"));
+    const char* digits[4] = {"0001", "0009", "0003", "0010"};
+    const size_t before = logSize();
+    for (int wheel = 0; wheel < 4; ++wheel) {
+        const std::string name = "molette" + std::to_string(wheel);
+        ASSERT_TRUE(turnUntil(name, name + "Sprite", std::string("Puzzles/PuzzleCadenas/Wheel/digit") + digits[wheel] +
+                                                          ".png"))
+            << name << " shows " << pictureOf(name + "Sprite");
+    }
+    ASSERT_TRUE(untilLogged("[Hall] a spare key, keys held 2\n", before));
+    ASSERT_TRUE(until([&] { return !game->shows("molette0") && warp().inGame; }));
+    EXPECT_EQ(bag().objectCount("key"), 2);
+}
+
+// The library's keeper: three voiced lines, a question with two answers;
+// the first answer's reply, then the letter she hands over, whose second
+// image's button keeps notes in the diary and completes the objective the
+// library gave on arrival; a double click closes the letter.
+void DemoPlaythroughGlTest::keeper()
+{
+    EXPECT_EQ(warp().inventoryMenu.objectivesBrowser.root.collectLines(0).size(), 1u);
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("keeper"));
+    Question2& question = warp().question;
+    ASSERT_TRUE(until([&] { return question.answers.size() == 2 && question.isLockButtonVisible(); }, 30000000));
+    expectLogged({"[Library] the keeper talks\n", "[Library] line dialog.keeper.3 over\n"}, before);
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(question.answers[0]->answerLayout())));
+    DocumentsViewer& viewer = warp().documentsViewer;
+    ASSERT_TRUE(until([&] { return viewer.hasDocument() && viewer.worldVisible(); }, 30000000));
+    expectLogged({"[Library] answered answer.keeper.book\n", "[Library] line dialog.keeper.book over\n"}, before);
+    EXPECT_EQ(std::string(viewer.name.c_str()), "letter");
+    // A click turns to the second image; its button keeps the notes.
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    ASSERT_TRUE(player->clickAt(KaVector2s32(int(window.x * 0.1f), int(window.y * 0.1f))));
+    ASSERT_TRUE(until([&] { return viewer.level == 1; }));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(viewer.documentGui.buttonLayout("button0"))));
+    expectLogged({"[Library] letter_zoomed_1 button0\n"}, before);
+    const KaArray<ObjectifData> lines = warp().inventoryMenu.objectivesBrowser.root.collectLines(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(lines[0].visible);
+    ASSERT_TRUE(player->doubleClickAt(KaVector2s32(int(window.x * 0.1f), int(window.y * 0.1f))));
+    ASSERT_TRUE(until([&] { return !viewer.hasDocument() && warp().inGame; }));
+}
+
+// The clock's film, with its subtitles; the first time, its lever is wound
+// (points).
+void DemoPlaythroughGlTest::clock()
+{
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("clock"));
+    VideoPlayer& video = app().videoPlayer();
+    EXPECT_TRUE(video.isPlaying());
+    ASSERT_TRUE(untilLogged("[Library] the film Movies/Clock.ogv is over\n", before));
+    expectLogged({"[Library] the clock is wound\n"}, before);
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    EXPECT_EQ(warp().score, 20u);
+}
+
+// The column's eight pins turned to the marks chalked on the wall beside
+// it, from the top: 1 3 0 2 2 0 3 1.
+void DemoPlaythroughGlTest::column()
+{
+    ASSERT_TRUE(player->clickObject("column"));
+    ASSERT_TRUE(game->shows("pin0"));
+    const int marks[8] = {1, 3, 0, 2, 2, 0, 3, 1};
+    const size_t before = logSize();
+    for (int pin = 0; pin < 8; ++pin) {
+        const std::string name = "pin" + std::to_string(pin);
+        const std::string picture = "Puzzles/PuzzleColonne/Pin/pin000" + std::to_string(marks[pin] + 1) + ".png";
+        ASSERT_TRUE(turnUntil(name, name + "Sprite", picture)) << name << " shows " << pictureOf(name + "Sprite");
+    }
+    ASSERT_TRUE(untilLogged("[Library] the column opens, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !game->shows("pin0") && warp().inGame; }));
+}
+
+// The door before the cellar stairs opens to the hall's key in hand (the
+// key stays in its lock, the spare one in the bag); the stairs in the dark:
+// a fall, and a bandage at the bottom.
+void DemoPlaythroughGlTest::cellarDoor()
+{
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("door"));
+    expectLogged({"[Library] the door is locked\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(takeInHand("key"));
+    before = logSize();
+    ASSERT_TRUE(player->clickObject("door"));
+    expectLogged({"[Library] the door opens, keys left 1\n"}, before);
+    EXPECT_TRUE(bag().selectedObject().isEmpty());
+    before = logSize();
+    ASSERT_TRUE(player->clickObject("stairs"));
+    expectLogged({"[Library] a fall on the cellar stairs\n"}, before);
+    EXPECT_EQ(bar().firstAidKit.objectCount("bandage"), 1);
+}
+
+// The trophies page: the two trophies won show their pictures of success,
+// the list holds still until the player moves it, its first row whole at
+// the top; the down arrow held takes it to its end, the second row whole.
+void DemoPlaythroughGlTest::trophiesPage()
+{
+    KaScrollingLayout* list = dynamic_cast<KaScrollingLayout*>(game->layout("scrollLayoutTrophies"));
+    KaLayout* clip = game->layout("trophiesClip");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(clip, nullptr);
+    const float top = list->scrollPosition().y;
+    EXPECT_EQ(top, 0.0f);
+    const char* pictures[5] = {"trophy_key_success", "trophy_lamp_success", "trophy_talk", "trophy_secret",
+                               "trophy_end"};
+    for (int i = 0; i < 5; ++i) {
+        KaLayout* slot = game->layout("trophy" + std::to_string(i));
+        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(under(slot, "sprite"));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(std::string(sprite->surface->path().c_str()),
+                  std::string("TrophiesBrowser/Trophies/") + pictures[i] + ".png");
+    }
+    ASSERT_TRUE(wait(4000000));
+    EXPECT_EQ(list->scrollPosition().y, top);
+    for (const char* slot : {"trophy0", "trophy1", "trophy2"})
+        EXPECT_TRUE(within(game->layout(slot), clip)) << slot;
+    ASSERT_TRUE(player->hold(static_cast<KaLayout*>(bar().trophiesBrowser.gui.buttonLayout("flecheDown")), 2000000));
+    EXPECT_EQ(list->scrollPosition().y, 1.0f);
+    for (const char* slot : {"trophy3", "trophy4"})
+        EXPECT_TRUE(within(game->layout(slot), clip)) << slot;
+    ASSERT_TRUE(wait(4000000));
+    EXPECT_EQ(list->scrollPosition().y, 1.0f);
+}
+
+// Every page of the menu bar, each by its tab: the first-aid kit with the
+// bandage, the dosage page, the trophies, the diary with the keeper's notes,
+// the dialogs, the documents with the letter, the objectives; the bag again,
+// then back to the game.
+void DemoPlaythroughGlTest::menuBarPages()
+{
+    ASSERT_TRUE(player->click("inventoryButton"));
+    ASSERT_TRUE(bar().isOpened());
+    EXPECT_EQ(shownScore(), 20);
+    struct Tab
+    {
+        const char* button;
+        const char* page;
+    };
+    const Tab tabs[] = {{"firstAidKitButton", "firstAidKit"},   {"posologyButton", "Posology"},
+                        {"trophiesButton", "TrophiesBrowser"},  {"diaryButton", "diary"},
+                        {"dialogsButton", "DialogsBrowser"},    {"documentsButton", "documentBrowser"},
+                        {"objectivesButton", "ObjectivesBrowser"}, {"inventoryButton", "inventory"}};
+    for (const Tab& tab : tabs) {
+        ASSERT_TRUE(player->click(bar().gui.buttonLayout(tab.button))) << tab.button;
+        ASSERT_TRUE(game->shows(tab.page)) << tab.page;
+        if (std::string(tab.page) == "TrophiesBrowser") {
+            ASSERT_NO_FATAL_FAILURE(trophiesPage());
+        }
+    }
+    EXPECT_EQ(bar().diary.pages.size(), 3u);
+    EXPECT_EQ(bar().documentsBrowser.documents().size(), 1u);
+    ASSERT_TRUE(player->click("quitButton"));
+    ASSERT_FALSE(bar().isOpened());
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+}
+
+// Down the trapdoor into the cellar: the crate bursts, glints run round the
+// lantern, the barrel's smell makes the heroine sick and the kit's aspirin
+// and water, mixed in its zone and tested, cure her; the bottle's wobble,
+// swing and red fade pass; up the ladder.
+void DemoPlaythroughGlTest::cellar()
+{
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("trapdoor"));
+    ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
+    ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
+    ASSERT_TRUE(player->clickObject("crate"));
+    ASSERT_TRUE(player->clickObject("lantern"));
+    ASSERT_TRUE(player->clickObject("barrel"));
+    expectLogged({"[Cellar] the crate bursts\n", "[Cellar] glints run round the lantern\n",
+                  "[Cellar] the barrel smells: the heroine feels sick\n"},
+                 before);
+    FirstAidKit& kit = bar().firstAidKit;
+    EXPECT_TRUE(kit.malaise);
+    ASSERT_TRUE(player->click("inventoryButton"));
+    ASSERT_TRUE(player->click(bar().gui.buttonLayout("firstAidKitButton")));
+    ASSERT_TRUE(game->shows("firstAidKit"));
+    EXPECT_EQ(kit.objectCount("aspirin"), 1);
+    EXPECT_EQ(kit.objectCount("water"), 1);
+    ASSERT_TRUE(player->drag(kit.stackSlot->layout, kit.gui.buttonLayout("combinationZone")));
+    ASSERT_TRUE(player->drag(kit.stackSlot->layout, kit.combinationSlots[1]->layout));
+    before = logSize();
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(kit.gui.buttonLayout("combinationTestFinished"))));
+    expectLogged({"[FirstAidKit] mixture aspirin + water\n", "[FirstAidKit] the sickness is cured\n"}, before);
+    EXPECT_FALSE(kit.malaise);
+    ASSERT_TRUE(player->click("quitButton"));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    before = logSize();
+    ASSERT_TRUE(player->clickObject("bottle"));
+    ASSERT_TRUE(untilLogged("[Cellar] the head clears\n", before, 40000000));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+}
+
+// With the magnifier in hand, the lens shows the sheet half its frame's
+// height above the pointer: the pointer goes that far below the spot, on
+// the sheet, and clicks.
+void DemoPlaythroughGlTest::examine(const char* what, float x, float y)
+{
+    KaLayout* sheet = game->layout("Front");
+    KaLayout* lens = game->layout("loupeFront");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(lens, nullptr);
+    KaVector2s32 at = player->pointIn(sheet, x, y);
+    at.y += int(lens->size().y / 2.0f);
+    const KaVector2s32 bottom = player->pointIn(sheet, x, 1.0f);
+    ASSERT_LT(at.y, bottom.y) << what << ": the lens does not reach it with the pointer on the sheet";
+    ASSERT_TRUE(player->clickAt(at)) << what;
+}
+
+// The reading room's manifest: the scalpel cuts the slide's four tapes and
+// takes the slide off; the magnifier finds the five characters (the 5 under
+// the slide) and the boat's name; the closing line wins.
+void DemoPlaythroughGlTest::manifest()
+{
+    ASSERT_TRUE(player->clickObject("desk"));
+    ASSERT_TRUE(game->shows("loupeFront") || game->shows("Loupe"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->click("Scalpel"));
+    for (int tape = 0; tape < 4; ++tape)
+        ASSERT_TRUE(player->click("scotch" + std::to_string(tape)));
+    ASSERT_TRUE(player->click("diapo"));
+    expectLogged({"[ReadingRoom] the slide is off\n"}, before);
+    ASSERT_TRUE(player->click("Loupe"));
+    // Where the sheet shows them, as shares of it from its top-left corner.
+    struct Spot
+    {
+        const char* what;
+        const char* mark;
+        float x, y;
+    };
+    const Spot characters[] = {{"F", "lettreFFound", 0.182f, 0.232f},
+                               {"I", "lettreIFound", 0.719f, 0.31f},
+                               {"V", "lettreVFound", 0.302f, 0.628f},
+                               {"0", "chiffre0Found", 0.781f, 0.734f},
+                               {"5", "chiffre5Found", 0.5f, 0.457f}};
+    for (const Spot& spot : characters) {
+        ASSERT_NO_FATAL_FAILURE(examine(spot.what, spot.x, spot.y));
+        EXPECT_TRUE(game->shows(spot.mark)) << spot.what;
+    }
+    expectLogged({"[ReadingRoom] the five characters are found\n"}, before);
+    EXPECT_EQ(warp().score, 25u);
+    ASSERT_NO_FATAL_FAILURE(examine("the boat's name", 0.25f, 0.81f));
+    ASSERT_TRUE(untilLogged("[ReadingRoom] the manifest is read, tries 1\n", before, 30000000));
+    ASSERT_TRUE(until([&] { return !game->shows("Loupe") && warp().inGame; }));
+}
+
+// The dark corridor: the torch flickers and burns down, then the sprayer
+// is in hand; a spray on the front wall shows the sign painted there.
+void DemoPlaythroughGlTest::corridor()
+{
+    size_t before = logSize();
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Corridor", "3D/Corridor.wp", false));
+    ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run 1\n", before));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    before = logSize();
+    ASSERT_TRUE(player->clickObject("wall"));
+    ASSERT_TRUE(untilLogged("[Corridor] a sign shows on the wall\n", before));
+    KaVector3f32 sign;
+    EXPECT_TRUE(player->objectPoint("sign", sign) || warp().globalWarp.animationStates().count("sign") == 1);
+}
+
+// The gallery's painting: the white line found by hand, the tear under the
+// magnifier, the frame's four nails pulled with the scalpel and the frame
+// taken off by a press on the painting; among the stretcher's rusty nails
+// the bright new one, then the charcoal on the back wiped with the swab.
+void DemoPlaythroughGlTest::painting()
+{
+    ASSERT_TRUE(player->clickObject("painting"));
+    PuzzleTurner& turner = warp().puzzleTurner;
+    ASSERT_TRUE(turner.isRunning());
+    const auto found = [&](const char* id) {
+        const Clue* clue = turner.findClue(id);
+        return clue && clue->found;
+    };
+    ASSERT_TRUE(player->clickAt(onPainting(40, 95)));
+    EXPECT_TRUE(found("1138"));
+    ASSERT_TRUE(player->click("Loupe"));
+    KaVector2s32 tear = onPainting(204, 42);
+    tear.y += int(game->layout("loupeFront")->size().y / 2.0f);
+    ASSERT_TRUE(player->clickAt(tear));
+    EXPECT_TRUE(found("1139"));
+    ASSERT_TRUE(player->click("Scalpel"));
+    const float nails[4][2] = {{8, 8}, {248, 8}, {8, 184}, {248, 184}};
+    for (const auto& nail : nails)
+        ASSERT_TRUE(player->clickAt(onPainting(nail[0], nail[1])));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickAt(onPainting(128, 96)));
+    expectLogged({"[Gallery] the frame is off\n"}, before);
+    // The stretcher's nails: rusty and dark, but the newer one bright.
+    ASSERT_TRUE(game->step());
+    const auto brightness = [&](const KaVector2s32& at) {
+        const uint32_t c = game->pixel(at.x, at.y);
+        return int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF);
+    };
+    const int sky = brightness(onPainting(100, 30));
+    for (const auto& rusty : {onPainting(64, 6), onPainting(192, 6), onPainting(248, 40)})
+        EXPECT_LT(brightness(rusty), sky - 100);
+    const KaVector2s32 newer = onPainting(128, 6);
+    EXPECT_GT(brightness(newer), sky + 150);
+    EXPECT_FALSE(found("1150"));
+    ASSERT_TRUE(player->clickAt(newer));
+    EXPECT_TRUE(found("1150"));
+    ASSERT_TRUE(player->click("Retourner"));
+    ASSERT_TRUE(player->click("Coton"));
+    before = logSize();
+    ASSERT_TRUE(player->clickAt(onPainting(190, 50)));
+    EXPECT_TRUE(found("1152"));
+    ASSERT_TRUE(untilLogged("[Gallery] the painting has told everything, tries 1\n", before, 30000000));
+    ASSERT_TRUE(until([&] { return !turner.isRunning() && warp().inGame; }));
+}
+
+// The terrace's compass lies over the view; its skip button slides in after
+// a while. Its question is read at the sizes it is written in; a click
+// anywhere on the slid-out tab asks it ("no" slides the tab back, a click on
+// what shows of it brings it out again); "yes" puts the compass away.
+void DemoPlaythroughGlTest::compassSkipped()
+{
+    ASSERT_TRUE(game->shows("boussole"));
+    KaLuaGUI& overlay = warp().puzzleTimeHandler.gui;
+    KaLayout* tab = dynamic_cast<KaLayout*>(overlay.layout("skip"));
+    KaLayout* popup = dynamic_cast<KaLayout*>(overlay.layout("popup"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(until([&] { return tab->worldVisible(); }, 25000000));
+    ASSERT_TRUE(game->run(800000));
+    for (float share : {0.1f, 0.5f, 0.9f}) {
+        ASSERT_TRUE(player->clickIn(tab, share, 0.5f)) << share;
+        ASSERT_TRUE(popup->worldVisible()) << share;
+        EXPECT_EQ(textOf(overlay, "popupText"), "Skip this puzzle?");
+        EXPECT_EQ(textOf(overlay, "yesLabel"), "Yes");
+        EXPECT_EQ(textOf(overlay, "noLabel"), "No");
+        // Written 20 and 18 pixels high for a 1024-pixel-wide window.
+        const float scale = KaMainWindow::instance()->size().x / 1024.0f;
+        EXPECT_GE(dynamic_cast<KaLayout*>(overlay.layout("popupText"))->size().y, 18.0f * scale);
+        for (const char* label : {"yesLabel", "noLabel"})
+            EXPECT_GE(dynamic_cast<KaLayout*>(overlay.layout(label))->size().y, 16.0f * scale) << label;
+        ASSERT_TRUE(player->click(dynamic_cast<KaLayout*>(overlay.layout("no"))));
+        EXPECT_FALSE(popup->worldVisible());
+        ASSERT_TRUE(game->run(500000));
+        // Retracted, only its left end shows at the window's edge.
+        EXPECT_GT(game->centre(tab).x, int(KaMainWindow::instance()->size().x));
+        ASSERT_TRUE(player->clickAt(player->pointIn(tab, 0.08f, 0.5f)));
+        ASSERT_TRUE(game->run(500000));
+    }
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickIn(tab, 0.5f, 0.5f));
+    ASSERT_TRUE(player->click(dynamic_cast<KaLayout*>(overlay.layout("yes"))));
+    expectLogged({"[Terrace] the compass is put away\n"}, before);
+    ASSERT_TRUE(until([&] { return !game->shows("boussole"); }));
+}
+
+// The camera on its tripod: through its viewfinder the view turned to the
+// lighthouse, north (in the middle of the right wall), and a shot taken.
+void DemoPlaythroughGlTest::photo()
+{
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickMarker("camera"));
+    ASSERT_TRUE(game->shows("photo"));
+    ASSERT_TRUE(player->lookAt(KaVector3f32(500.0f, 109.0f, 0.0f), 0.02f));
+    ASSERT_TRUE(player->click("photo"));
+    ASSERT_TRUE(untilLogged("[Terrace] the lighthouse is in the picture\n", before));
+    ASSERT_TRUE(until([&] { return !game->shows("photo") && warp().inGame; }));
+}
+
+// The garden's tree: a last look round, which a click on the screen lets
+// the player skip, then the closing film with its subtitles, also
+// skipped; the score pop-up over the main menu, whose question is answered.
+void DemoPlaythroughGlTest::ending()
+{
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickMarker("tree"));
+    VideoPlayer& video = app().videoPlayer();
+    ASSERT_TRUE(until([&] { return video.visible(); }));
+    ASSERT_NO_FATAL_FAILURE(skipFilm());
+    ASSERT_TRUE(untilLogged("[Garden] the pan is skipped\n", before));
+    ASSERT_TRUE(until([&] { return video.isPlaying(); }));
+    EXPECT_EQ(std::string(video.currentVideo.c_str()), "Movies/Garden.ogv");
+    // The game ends here: its score and bag go into the save.
+    leftScore = int(warp().score);
+    leftBag = bagContents();
+    ASSERT_TRUE(game->run(600000));
+    EXPECT_NE(textOf(video.gui, "subtitles").find("The garden goes quiet."), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(skipFilm());
+    ASSERT_TRUE(untilLogged("[Garden] the film Movies/Garden.ogv is over\n", before));
+    EndGamePopUp& end = app().endGamePopUp();
+    ASSERT_TRUE(until([&] { return game->shows("endGamePopUp") && !video.visible(); }));
+    // Saved at its end, facing the way the last look turned the view.
+    const std::string save = game->saveFile("Profile1/save.xml");
+    EXPECT_NE(save.find("<WarpName name=\"3D/Garden.wp\" />"), std::string::npos);
+    ASSERT_EQ(std::sscanf(save.substr(save.find("<Orientation ")).c_str(), "<Orientation x=\"%f\" y=\"%f\"", &leftYaw,
+                          &leftPitch),
+              2);
+    EXPECT_NEAR(leftYaw, warp().yaw, 0.5f);
+    const std::string scoreLine = textOf(end.gui, "text");
+    EXPECT_NE(scoreLine.find(std::to_string(leftScore)), std::string::npos) << scoreLine;
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(end.gui.buttonLayout("questionButton"))));
+    EndGameQuestion& question = app().endGameQuestion();
+    ASSERT_TRUE(until([&] { return question.gui.loaded && game->shows("yesButton"); }, 30000000));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(question.gui.buttonLayout("yesButton"))));
+    ASSERT_TRUE(until(
+        [&] { return !game->shows("EndGameQuestion") && !video.visible() && game->shows("newGameButton"); }, 30000000));
+}
+
+// "Continue": the game saved at its end, in the garden, facing the same
+// way, with its bag and its score.
+void DemoPlaythroughGlTest::continued()
+{
+    ASSERT_TRUE(player->click("continueGameButton"));
+    ASSERT_TRUE(arrivedIn("3D/Garden.wp"));
+    EXPECT_NEAR(warp().yaw, leftYaw, 0.5f);
+    EXPECT_NEAR(warp().pitch, leftPitch, 0.5f);
+    EXPECT_EQ(bagContents(), leftBag);
+    ASSERT_TRUE(player->click("inventoryButton"));
+    EXPECT_EQ(shownScore(), leftScore);
+    ASSERT_TRUE(player->click("quitButton"));
+}
+
+TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(firstStart());
+    ASSERT_NO_FATAL_FAILURE(newGame());
+    ASSERT_NO_FATAL_FAILURE(hallObjects());
+    ASSERT_NO_FATAL_FAILURE(lightTheLamp());
+    ASSERT_NO_FATAL_FAILURE(carryAndPutDown());
+    ASSERT_NO_FATAL_FAILURE(padlock());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_NO_FATAL_FAILURE(keeper());
+    ASSERT_NO_FATAL_FAILURE(clock());
+    ASSERT_NO_FATAL_FAILURE(column());
+    ASSERT_NO_FATAL_FAILURE(cellarDoor());
+    ASSERT_NO_FATAL_FAILURE(menuBarPages());
+    ASSERT_NO_FATAL_FAILURE(cellar());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
+    ASSERT_NO_FATAL_FAILURE(manifest());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    const size_t before = logSize();
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_TRUE(untilLogged("[Garden] a bird sings\n", before));
+    ASSERT_NO_FATAL_FAILURE(corridor());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
+    ASSERT_NO_FATAL_FAILURE(painting());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
+    ASSERT_NO_FATAL_FAILURE(compassSkipped());
+    ASSERT_NO_FATAL_FAILURE(photo());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(ending());
+    ASSERT_NO_FATAL_FAILURE(continued());
+}
+
+} // namespace
