@@ -10,12 +10,9 @@
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
 //
-// Left out, each for a fault mended elsewhere: "Close" on a menu-bar page
-// (it leaves an empty bar; the bar's own "Back to the game" closes it here),
-// closing the Documents page by itself (it has no way to: the bar closes
-// it), and the facing after "Continue" into the hall (the hall's script
-// turns the view on every visit after the first; the game continued here
-// is the one saved at its end, in the garden).
+// On the way, a page of the bar has no "Close" that would leave the bar
+// empty, the Documents page closes by its own button back to the bar, and
+// a game left in the hall and continued there keeps its facing.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -246,6 +243,7 @@ protected:
     void compassSkipped();
     void photo();
     void ending();
+    void continuedInTheHall();
     void continued();
 
     std::unique_ptr<GameHarness> game;
@@ -308,8 +306,8 @@ void DemoPlaythroughGlTest::hallObjects()
     EXPECT_EQ(warp().score, 10u);
 }
 
-// The bag opened with its key: its lesson lets only Sort and the way back
-// answer; sorted, the lamp dropped on the battery lights it (points and a
+// The bag opened with its key: its lesson makes Sort sparkle, Sort ends
+// it; sorted, the lamp dropped on the battery lights it (points and a
 // trophy, the battery used up).
 void DemoPlaythroughGlTest::lightTheLamp()
 {
@@ -317,9 +315,10 @@ void DemoPlaythroughGlTest::lightTheLamp()
     ASSERT_TRUE(bar().isOpened());
     ASSERT_TRUE(game->shows("inventory"));
     EXPECT_EQ(slotHolding("lamp"), bag().stackSlot->layout);
-    EXPECT_FALSE(dynamic_cast<KaButtonLayout*>(game->layout("trophiesButton"))->isEnabled());
-    ASSERT_TRUE(player->click("auto"));
+    // The bar's tabs answer during the lesson too.
     EXPECT_TRUE(dynamic_cast<KaButtonLayout*>(game->layout("trophiesButton"))->isEnabled());
+    ASSERT_TRUE(player->click("auto"));
+    EXPECT_EQ(warp().currentTutorialId, "");
     KaLayout* lamp = slotHolding("lamp");
     KaLayout* battery = slotHolding("battery");
     ASSERT_NE(lamp, nullptr);
@@ -523,6 +522,19 @@ void DemoPlaythroughGlTest::menuBarPages()
     }
     EXPECT_EQ(bar().diary.pages.size(), 3u);
     EXPECT_EQ(bar().documentsBrowser.documents().size(), 1u);
+    // The bag's page has no "Close" of its own that would leave the bar
+    // empty; the Documents page closes by its button, back to the bar's
+    // last page of its own.
+    for (const char* name : {"exit", "quit", "quitButton"}) {
+        KaButtonLayout* close = bag().gui.buttonLayout(name);
+        EXPECT_FALSE(close && close->worldVisible()) << name;
+    }
+    ASSERT_TRUE(player->click(bar().gui.buttonLayout("documentsButton")));
+    ASSERT_TRUE(game->shows("documentBrowser"));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().documentsBrowser.gui.buttonLayout("quitButton"))));
+    ASSERT_TRUE(until([&] { return !game->shows("documentBrowser"); }));
+    EXPECT_TRUE(bar().isOpened());
+    EXPECT_TRUE(game->shows("inventory"));
     ASSERT_TRUE(player->click("quitButton"));
     ASSERT_FALSE(bar().isOpened());
     ASSERT_TRUE(until([&] { return warp().inGame; }));
@@ -775,6 +787,23 @@ void DemoPlaythroughGlTest::ending()
         [&] { return !game->shows("EndGameQuestion") && !video.visible() && game->shows("newGameButton"); }, 30000000));
 }
 
+// Left in the hall with the view turned away from where the hall's script
+// looks on a visit, and continued from the main menu: the view faces the
+// way it was left and stays so.
+void DemoPlaythroughGlTest::continuedInTheHall()
+{
+    player->drag(KaVector2s32(900, 360), KaVector2s32(500, 360));
+    ASSERT_TRUE(wait(1000000));
+    const float yaw = warp().yaw;
+    player->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(until([&] { return game->shows("continueGameButton"); }));
+    ASSERT_TRUE(player->click("continueGameButton"));
+    ASSERT_TRUE(arrivedIn("3D/Hall.wp"));
+    EXPECT_NEAR(warp().yaw, yaw, 1.0f);
+    ASSERT_TRUE(wait(2000000));
+    EXPECT_NEAR(warp().yaw, yaw, 1.0f);
+}
+
 // "Continue": the game saved at its end, in the garden, facing the same
 // way, with its bag and its score.
 void DemoPlaythroughGlTest::continued()
@@ -808,6 +837,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(manifest());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    ASSERT_NO_FATAL_FAILURE(continuedInTheHall());
     const size_t before = logSize();
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_TRUE(untilLogged("[Garden] a bird sings\n", before));

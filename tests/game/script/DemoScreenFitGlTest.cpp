@@ -78,8 +78,9 @@ protected:
         return ScreenRect{r.left + 0.22f * w, r.top + 0.76f * h, r.left + 0.36f * w, r.top + 0.94f * h};
     }
 
-    // The game again, in a window of the player's 1280 x 720 (the
-    // profile's debug resolution) rather than the harness's own size.
+    // The game again, in a wide window of the player's shape, 16:9 (the
+    // profile's debug resolution, within what the offscreen display
+    // offers), rather than the harness's own 4:3.
     void restartInPlayersWindow()
     {
         ASSERT_EQ(game->shutDown(), 0);
@@ -88,12 +89,12 @@ protected:
         const size_t at = options.find(comment);
         ASSERT_NE(at, std::string::npos) << options;
         katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
-                          options.substr(0, at) + "<DebugResolution x=\"1280\" y=\"720\" />" +
+                          options.substr(0, at) + "<DebugResolution x=\"1024\" y=\"576\" />" +
                               options.substr(at + comment.size()));
         ASSERT_TRUE(game->startNewGame());
         const KaVector3f32 window = KaMainWindow::instance()->size();
-        ASSERT_EQ(int(window.x), 1280);
-        ASSERT_EQ(int(window.y), 720);
+        ASSERT_EQ(int(window.x), 1024);
+        ASSERT_EQ(int(window.y), 576);
     }
 
     // The skip button slid in on a click on the film, then validated.
@@ -323,6 +324,12 @@ TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
     KaLuaGUI& dialog = warp().dialog.gui;
     KaLayout* quit = node(dialog, "quit");
     ASSERT_NE(quit, nullptr);
+    // While the question's answers are up there is no way out but an
+    // answer; the reply to one brings the way out back.
+    Question2& question = warp().question;
+    ASSERT_TRUE(game->until([&] { return question.answers.size() == 2 && question.isLockButtonVisible(); }, 20000000));
+    EXPECT_FALSE(quit->worldVisible());
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(question.answers[0]->answerLayout())));
     ASSERT_TRUE(game->until([&] { return quit->worldVisible(); }, 20000000));
     ASSERT_TRUE(game->step());
     KaLayout* label = node(dialog, "quitLabel");
