@@ -214,6 +214,9 @@ void InventoryMenu::unload()
 void InventoryMenu::open()
 {
     m_context.setInGame(false);
+    // A marker's picture left by the panorama would stay the pointer over
+    // the bar's pages: they have no marker of their own.
+    m_context.setCursor("2D/arrow6.png");
     guiSetVisible(gui, "inventoryMenu", true);
     const int32_t health = firstAidKit.health;
     updateAvatar(health >= 20 ? 0u : uint32_t(20 - health));

@@ -2,6 +2,7 @@
 // in-game flag each switch leaves, its ways out, the portrait, gauge and
 // score, the tutorial's pages, locks, texts and events, and its saved
 // element.
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -201,6 +202,13 @@ TEST_F(InventoryMenuTest, TheMainMenuButtonLeavesTheGameUnderTheCrossFade)
     context.calls.clear();
     context.transitionFinished.call("mainMenu");
     EXPECT_TRUE(context.calls.empty());
+}
+
+TEST_F(InventoryMenuTest, OpeningGivesThePointerItsArrowBack)
+{
+    context.calls.clear();
+    open();
+    EXPECT_NE(std::find(context.calls.begin(), context.calls.end(), "setCursor 2D/arrow6.png"), context.calls.end());
 }
 
 TEST_F(InventoryMenuTest, ThePortraitAndTheGaugeFollowTheHealth)

@@ -314,6 +314,9 @@ void DemoPlaythroughGlTest::lightTheLamp()
     player->typeKey(SDLK_i);
     ASSERT_TRUE(bar().isOpened());
     ASSERT_TRUE(game->shows("inventory"));
+    // The key's marker, under the pointer when it was taken, stays in the
+    // panorama.
+    EXPECT_EQ(player->cursor(), "2D/arrow6.png");
     EXPECT_EQ(slotHolding("lamp"), bag().stackSlot->layout);
     // The bar's tabs answer during the lesson too.
     EXPECT_TRUE(dynamic_cast<KaButtonLayout*>(game->layout("trophiesButton"))->isEnabled());
