@@ -114,6 +114,9 @@ Game& game()
         turns(1);
     if (!atMainMenu(*g.app))
         std::abort();
+    // The run ends as the program ends: OpenAL's own clean-up at exit would
+    // race the mixer of a device left open.
+    std::atexit([] { gameShutDown(); });
     g.save = KaGetBackupPath(profileFileName(kProfile, "save.xml")).c_str();
     std::filesystem::create_directories(std::filesystem::path(g.save).parent_path());
     return g;
