@@ -40,7 +40,8 @@ endfunction()
 # Every *Test.cpp in the calling folder becomes one test program; each of
 # its test cases becomes one ctest test. By name:
 #   *GlTest.cpp     needs OpenGL: SDL's offscreen driver (EGL on Mesa),
-#                   leak checks off (Mesa keeps a few blocks for itself).
+#                   leaks checked but for the blocks Mesa keeps for itself
+#                   (tests/support/lsan-mesa.supp).
 #   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
 #
 # The tests of a folder link its own library and nothing above it. The
@@ -101,18 +102,22 @@ endfunction()
 function(ka_test_program exe)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(base ${exe} NAME)
-  add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
-  target_compile_options(${exe} PRIVATE ${KA_WARNINGS})
-  target_include_directories(${exe} PRIVATE ${KA_TESTS_ROOT}/support)
-  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ka_testsupport GTest::gtest GTest::gtest_main)
   set(env "KA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
           "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  set(srcs ${ARG_UNPARSED_ARGUMENTS})
   if(base MATCHES "GlTest$")
-    list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "SDL_VIDEODRIVER=offscreen"
+                    "LSAN_OPTIONS=suppressions=${KA_TESTS_ROOT}/support/lsan-mesa.supp")
+    # No library is unloaded before the leak check (see the file).
+    list(APPEND srcs ${KA_TESTS_ROOT}/support/KaGlLeakCheck.cpp)
   endif()
   if(base MATCHES "SoundTest$")
     list(APPEND env "ALSOFT_DRIVERS=null")
   endif()
+  add_executable(${exe} ${srcs})
+  target_compile_options(${exe} PRIVATE ${KA_WARNINGS})
+  target_include_directories(${exe} PRIVATE ${KA_TESTS_ROOT}/support)
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ka_testsupport GTest::gtest GTest::gtest_main)
   # Tests start through env(1): the discovery script would split a list
   # given as the ENVIRONMENT property into separate arguments.
   set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})

@@ -39,13 +39,15 @@ std::string scratchFolder()
     return folder;
 }
 
-void writeSeeds(const std::string& folder)
+void writeSeeds(const std::string& name)
 {
+    // Made absolute first: making the seeds may change the working folder.
+    const std::filesystem::path folder = std::filesystem::absolute(name);
     Seeds all;
     seeds(all);
     std::filesystem::create_directories(folder);
     for (const auto& seed : all.all()) {
-        std::ofstream out(std::filesystem::path(folder) / seed.first, std::ios::binary);
+        std::ofstream out(folder / seed.first, std::ios::binary);
         out.write(reinterpret_cast<const char*>(seed.second.data()), std::streamsize(seed.second.size()));
     }
     std::fprintf(stderr, "%zu seeds written to %s\n", all.all().size(), folder.c_str());
@@ -91,15 +93,16 @@ void runSeeds()
 } // namespace kafuzz
 
 // The engine logs on the standard output; a fuzzer reports on the error
-// output. The log is dropped unless KA_FUZZ_VERBOSE is set.
-// KA_FUZZ_WRITE_SEEDS=<folder> writes the seeds there and ends the program.
+// output. The log is dropped unless KA_FUZZ_VERBOSE is set, also while the
+// seeds are made. KA_FUZZ_WRITE_SEEDS=<folder> writes the seeds there and
+// ends the program.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    if (!std::getenv("KA_FUZZ_VERBOSE"))
+        std::freopen("/dev/null", "w", stdout);
     if (const char* folder = std::getenv("KA_FUZZ_WRITE_SEEDS")) {
         kafuzz::writeSeeds(folder);
         std::exit(0);
     }
-    if (!std::getenv("KA_FUZZ_VERBOSE"))
-        std::freopen("/dev/null", "w", stdout);
     return 0;
 }

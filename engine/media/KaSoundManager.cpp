@@ -56,6 +56,13 @@ KaSoundManager::KaSoundManager()
 
 KaSoundManager::~KaSoundManager()
 {
+    // Effects still playing at shutdown are ours too; their sources go
+    // while the context is still current.
+    while (m_sounds.size() != 0) {
+        KaSFX* effect = *m_sounds.begin();
+        m_sounds.remove(effect);
+        delete effect;
+    }
     destroyDevice();
     if (g_soundManager == this)
         g_soundManager = nullptr;

@@ -30,7 +30,7 @@ public:
 
     // Runs create(); the manager exists even without an output device.
     KaSoundManager();
-    // destroyDevice(); effects still owned are not deleted.
+    // Deletes the effects it still owns, then destroyDevice().
     virtual ~KaSoundManager();
 
     // Opens the default device (or the loopback device, see below) and

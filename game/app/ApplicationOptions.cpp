@@ -70,13 +70,45 @@ void addComment(TiXmlDocument& document, const char* text)
     document.InsertEndChild(comment);
 }
 
-// A debug key: its "value" when the element and attribute exist.
+// Whether the text is well-formed UTF-8. A file without a declaration is
+// read byte by byte, but the file written back declares itself and is read
+// as UTF-8, where a stray lead byte swallows the closing quote: such a text
+// would make the whole written file unreadable.
+bool isUtf8(const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        int more = 0;
+        if (*p < 0x80)
+            more = 0;
+        else if (*p >= 0xC2 && *p <= 0xDF)
+            more = 1;
+        else if (*p >= 0xE0 && *p <= 0xEF)
+            more = 2;
+        else if (*p >= 0xF0 && *p <= 0xF4)
+            more = 3;
+        else
+            return false;
+        ++p;
+        for (; more > 0; --more, ++p)
+            if ((*p & 0xC0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
+// A debug key: its "value" when the element and attribute exist and the
+// value can be written back.
 bool debugValue(const TiXmlDocument& document, const char* name, KaString& value)
 {
     const TiXmlElement* element = document.FirstChildElement(name);
     const char* text = element ? element->Attribute("value") : nullptr;
     if (!text)
         return false;
+    if (!isUtf8(text)) {
+        KaLog("[Application::readOptions] %s is not UTF-8: ignored\n", name);
+        return false;
+    }
     value = text;
     return true;
 }
@@ -226,7 +258,7 @@ void Application::readOptions(const KaString& fileName)
             // alone, never into the root of the file system.
             const char* folder = element->Attribute("path");
             KaString path;
-            if (folder && *folder && !isPlainFolder(folder))
+            if (folder && *folder && (!isUtf8(folder) || !isPlainFolder(folder)))
                 KaLog("[Application::readOptions] ActivityTracking path %s refused\n", folder);
             else if (folder && *folder) {
                 path = folder;

@@ -83,6 +83,10 @@ int gameShutDown()
 {
     KaObject::deletePendingObjects();
     Application::deleteInstance();
+    // The screens let go of their layouts and animations as they unload:
+    // those go now, while the input manager and the core they may still
+    // reach exist.
+    KaObject::deletePendingObjects();
     KaInputMgr::deleteInstance();
     KaResourceManager::deleteInstance();
     KaRenderer::deleteInstance();

@@ -21,9 +21,11 @@ int gameStartUp(const char* programPath);
 bool gameLoopTurn();
 
 // Shutdown after the loop, in the fixed order: pending deletions, the
-// application (which writes the options), the input manager, the resource
-// registry, the renderer, the OpenGL context, the sound manager, the core,
-// then the log is closed and trimmed. Returns the exit code, 0.
+// application (which writes the options) and the layouts and animations its
+// screens let go of, the input manager, the resource registry, the
+// renderer, the OpenGL context, the sound manager (with the effects still
+// playing), the core, then the log is closed and trimmed. Returns the exit
+// code, 0.
 int gameShutDown();
 
 // What a shut-down program leaves for its process's end to clean up: the

@@ -179,6 +179,23 @@ TEST_F(KaSoundManagerTest, StopSoundComparesThePathExactly)
     manager->stopSound("nothing.wav");
 }
 
+TEST_F(KaSoundManagerTest, DeletingTheManagerDeletesTheEffectsItStillOwns)
+{
+    quietly([&] {
+        manager->playSound(longSound("a.wav").c_str());
+        manager->playSound("missing.wav");
+    });
+    ASSERT_EQ(manager->sounds().size(), 2u);
+    KaSFX* playing = effects()[0];
+    ASSERT_TRUE(playing->isPlaying());
+    // Closing a deleted effect stops it: the stop is heard once.
+    playing->onStop.add(&stops, &katest::Counter::hit);
+    KaSoundManager::deleteInstance();
+    manager = nullptr;
+    EXPECT_EQ(stops.calls, 1);
+    EXPECT_EQ(KaSoundManager::existingInstance(), nullptr);
+}
+
 TEST_F(KaSoundManagerTest, VolumesReachEveryLoadedEffectAtOnce)
 {
     quietly([&] {

@@ -83,12 +83,7 @@ protected:
 
     void TearDown() override
     {
-        // Effects still owned are not deleted with the manager: end them.
-        quietly([this] {
-            for (auto it = manager->sounds().begin(); it != manager->sounds().end(); ++it)
-                (*it)->close();
-            manager->update();
-        });
+        // The effects still owned go with the manager.
         KaSoundManager::deleteInstance();
         KaObject::deletePendingObjects();
         FreshUserTest::TearDown();

@@ -243,6 +243,41 @@ TEST_F(ApplicationOptionsTest, ActivityTrackingRecordsIntoAFolderNamedByThePart)
     EXPECT_FALSE(app->options().activityTrackingSet);
 }
 
+TEST_F(ApplicationOptionsTest, TextsThatAreNotUtf8AreIgnoredSoThatWhatIsWrittenReadsBack)
+{
+    // Without a declaration a file is read byte by byte; the file written
+    // back declares itself and is read as UTF-8.
+    KaCore* core = KaCore::instance();
+    struct Case
+    {
+        const char* element;
+        // The log line, or null when the text is taken.
+        const char* log;
+    };
+    const Case cases[] = {
+        {"<DebugLanguage value=\"\xF0/b\"/>", "DebugLanguage is not UTF-8: ignored"},
+        {"<DebugPlatform value=\"a\xC3\"/>", "DebugPlatform is not UTF-8: ignored"},
+        {"<DebugPart value=\"\xF0/b\"/>", "DebugPart is not UTF-8: ignored"},
+        {"<DebugPart value=\"\xE2\x82\"/>", "DebugPart is not UTF-8: ignored"},
+        {"<DebugPart value=\"\x80\"/>", "DebugPart is not UTF-8: ignored"},
+        {"<ActivityTracking value=\"0\" path=\"\xF0/b\"/>", "ActivityTracking path \xF0/b refused"},
+        {"<DebugPart value=\"Teil\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"/>", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        core->setTag("part", "Full");
+        const std::string log = readProfile(0, std::string("<InverseLook value=\"1\"/>") + c.element);
+        if (c.log)
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        else
+            EXPECT_EQ(core->getTag("part"), "Teil\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+        EXPECT_TRUE(app->options().inverseLook);
+        written(0);
+        quietly([this] { app->readOptions("options.xml"); });
+        EXPECT_TRUE(app->options().inverseLook);
+        core->setActivityRecording(false);
+    }
+}
+
 TEST_F(ApplicationOptionsTest, BrokenOrOversizedFilesGiveTheDefaults)
 {
     std::string log = readProfile(0, "<Subtitles value=\"0\"><Difficulty");

@@ -1,5 +1,7 @@
 // The built program in a process of its own: SIGTERM ends it as closing
-// the window does, with exit code 0 and the options written.
+// the window does, with exit code 0 and the options written. Under the
+// sanitizers a leak at exit is a non-zero exit code: shutdown frees what the
+// program made (Mesa's own blocks are suppressed, see ka_tests).
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -12,37 +14,64 @@
 
 namespace {
 
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 TEST(KagameProcessGlTest, SigtermEndsTheProgramCleanly)
 {
-    katest::GameFolders folders("KaGame Demo");
-    folders.writeSave("options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-    ASSERT_FALSE(folders.hasSave("Profile1/options.xml"));
-    // Mesa keeps a few blocks for itself: no leak report at exit.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    struct Case
+    {
+        const char* when;
+        // Ended once the log holds the line that many times, and the time
+        // after it.
+        const char* line;
+        size_t times;
+        std::chrono::milliseconds after;
+    };
+    const Case cases[] = {
+        // Once Create has logged its last line.
+        {"started", "[Application] create - screenSize", 1, std::chrono::milliseconds(0)},
+        // The main menu is up after the splash screens' three cross-fades;
+        // its first bolt strikes 2 to 3 seconds later, and its thunder lasts
+        // longer than the rest of the wait: a sound is still playing.
+        {"at the main menu after a lightning", "[Application] onMenuTransitionFinished", 3,
+         std::chrono::milliseconds(4000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        katest::GameFolders folders("KaGame Demo");
+        folders.writeSave("options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        ASSERT_FALSE(folders.hasSave("Profile1/options.xml"));
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(KA_KAGAME, KA_KAGAME, static_cast<char*>(nullptr));
-        _exit(127);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(KA_KAGAME, KA_KAGAME, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        bool reached = false;
+        while (!reached && std::chrono::steady_clock::now() < deadline) {
+            reached = occurrences(folders.readSave("logs.txt"), c.line) >= c.times;
+            if (!reached)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(reached);
+        std::this_thread::sleep_for(c.after);
+        kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string options = folders.readSave("Profile1/options.xml");
+        EXPECT_NE(options.find("<GameVersion major=\"1\" minor=\"0\" />"), std::string::npos) << options;
+        EXPECT_NE(options.find("<Subtitles value=\"1\" />"), std::string::npos) << options;
     }
-    // Started once Create has logged its last line.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool started = false;
-    while (!started && std::chrono::steady_clock::now() < deadline) {
-        started = folders.readSave("logs.txt").find("[Application] create - screenSize") != std::string::npos;
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(started);
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string options = folders.readSave("Profile1/options.xml");
-    EXPECT_NE(options.find("<GameVersion major=\"1\" minor=\"0\" />"), std::string::npos) << options;
-    EXPECT_NE(options.find("<Subtitles value=\"1\" />"), std::string::npos) << options;
 }
 
 } // namespace

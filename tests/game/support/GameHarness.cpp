@@ -14,6 +14,7 @@
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
+#include "foundation/KaObject.h"
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "platform/KaPlatformSystem.h"
@@ -223,6 +224,8 @@ int GameHarness::shutDown()
     // The program ends after a failed start-up without tearing anything
     // down; here the process goes on, so the shutdown runs all the same.
     const int code = gameShutDown();
+    // What the screens let go of as they unloaded went with them.
+    EXPECT_EQ(KaObject::pendingObjects().size(), 0u);
     restoreOutput();
     gameReleaseLeftovers();
     m_clock.reset();
