@@ -6,7 +6,8 @@
 // at most 1.25 times its bare work. Each puzzle has its row.
 // The tools laid over the panorama (the torch, the sprayer, the
 // viewfinder) have no overlay: their bare work is their own script alone;
-// the compass has the overlay. The painting runs on a data folder of its
+// the compass has the overlay. The safe lock's bare work puts each dial's
+// three pictures on its sprites. The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -28,6 +29,7 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
 #include "ui/KaITextLayout.h"
@@ -45,32 +47,6 @@ struct Row
     std::vector<double> puzzle;
     std::vector<double> bare;
 };
-
-// The padlock's bare work: its script and the overlay's under the puzzles'
-// layout, the wheels' pictures, one turn drawing them, both unloaded.
-void barePadlock(KaLayout& parent)
-{
-    KaLuaGUI padlock;
-    KaLuaGUI overlay;
-    padlock.load("Puzzles/PuzzleCadenas/PuzzleCadenas.lua");
-    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
-    KaLayout* root = dynamic_cast<KaLayout*>(padlock.layout("PuzzleCadenas"));
-    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
-    if (root)
-        parent.addChild(root);
-    if (skip)
-        parent.addChild(skip);
-    for (int i = 0; i < 4; ++i) {
-        const KaString n = KaString().format("%d", i);
-        KaSpriteLayout* sprite = padlock.spriteLayout("molette" + n + "Sprite");
-        if (sprite)
-            sprite->load(KaPath(padlock.value("molette" + n).toString() + "0010.png"));
-    }
-    gameLoopTurn();
-    padlock.unload();
-    overlay.unload();
-    gameLoopTurn();
-}
 
 // A tool's bare work: its script under its layout, the picture its value
 // names on that sprite (none when the sprite is empty), one turn drawing
@@ -90,33 +66,12 @@ void bareTool(KaLayout& parent, const char* script, const char* root, const char
     gameLoopTurn();
 }
 
-// The column's: the same with its eight pins' pictures.
-void bareColumn(KaLayout& parent)
-{
-    KaLuaGUI column;
-    KaLuaGUI overlay;
-    column.load("Puzzles/PuzzleColonne/PuzzleColonne.lua");
-    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
-    KaLayout* root = dynamic_cast<KaLayout*>(column.layout("PuzzleColonne"));
-    KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler"));
-    if (root)
-        parent.addChild(root);
-    if (skip)
-        parent.addChild(skip);
-    const KaString base = column.value("pinBaseFile").toString();
-    for (int i = 0; i < PuzzleColonne::kPins; ++i)
-        if (KaSpriteLayout* sprite = column.spriteLayout(KaString().format("pin%dSprite", i)))
-            sprite->load(KaPath(base + "0001.png"));
-    gameLoopTurn();
-    column.unload();
-    overlay.unload();
-    gameLoopTurn();
-}
-
-// A puzzle whose sprites name their pictures in its script (the library
-// document, the compass): its script and the overlay's, one turn drawing
-// them, both unloaded.
-void bareWithOverlay(KaLayout& parent, const char* script, const char* rootName)
+// A puzzle's bare work: its script and the overlay's under the puzzles'
+// layout, the pictures its code puts on its sprites (none for the puzzles
+// whose sprites name theirs in the script), one turn drawing them, both
+// unloaded.
+void bareWithOverlay(KaLayout& parent, const char* script, const char* rootName,
+                     const std::function<void(KaLuaGUI&)>& pictures = nullptr)
 {
     KaLuaGUI puzzle;
     KaLuaGUI overlay;
@@ -126,10 +81,43 @@ void bareWithOverlay(KaLayout& parent, const char* script, const char* rootName)
         parent.addChild(root);
     if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
         parent.addChild(skip);
+    if (pictures)
+        pictures(puzzle);
     gameLoopTurn();
     puzzle.unload();
     overlay.unload();
     gameLoopTurn();
+}
+
+// The padlock's pictures: each wheel's last digit.
+void padlockPictures(KaLuaGUI& padlock)
+{
+    for (int i = 0; i < 4; ++i) {
+        const KaString n = KaString().format("%d", i);
+        if (KaSpriteLayout* sprite = padlock.spriteLayout("molette" + n + "Sprite"))
+            sprite->load(KaPath(padlock.value("molette" + n).toString() + "0010.png"));
+    }
+}
+
+// The column's: its eight pins' first face.
+void columnPictures(KaLuaGUI& column)
+{
+    const KaString base = column.value("pinBaseFile").toString();
+    for (int i = 0; i < PuzzleColonne::kPins; ++i)
+        if (KaSpriteLayout* sprite = column.spriteLayout(KaString().format("pin%dSprite", i)))
+            sprite->load(KaPath(base + "0001.png"));
+}
+
+// The safe lock's: each dial's three symbols.
+void safePictures(KaLuaGUI& safe)
+{
+    const char* const parts[3] = {"SpriteUp", "SpriteMiddle", "SpriteDown"};
+    for (int i = 0; i < PuzzleSerrureCoffre::kDials; ++i) {
+        const KaString base = safe.value(KaString().format("file%d", i)).toString();
+        for (int k = 0; k < 3; ++k)
+            if (KaSpriteLayout* sprite = safe.spriteLayout(KaString().format("bouton%d%s", i, parts[k])))
+                sprite->load(KaPath(base + KaString().format("%d.png", 4 + k)));
+    }
 }
 
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
@@ -232,6 +220,7 @@ int main(int argc, char* argv[])
     Row torch{"torch", {}, {}};
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
+    Row safe{"safe lock", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -250,7 +239,9 @@ int main(int argc, char* argv[])
                 warp.puzzleCadenas.leave();
                 gameLoopTurn();
             }));
-            padlock.bare.push_back(kabench::timed([&] { barePadlock(*puzzles); }));
+            padlock.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleCadenas/PuzzleCadenas.lua", "PuzzleCadenas", padlockPictures);
+            }));
             closed = closed && !warp.puzzleCadenas.isRunning();
             column.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleColonne.enter();
@@ -258,8 +249,21 @@ int main(int argc, char* argv[])
                 warp.puzzleColonne.leave();
                 gameLoopTurn();
             }));
-            column.bare.push_back(kabench::timed([&] { bareColumn(*withBag); }));
+            column.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*withBag, "Puzzles/PuzzleColonne/PuzzleColonne.lua", "PuzzleColonne", columnPictures);
+            }));
             closed = closed && !warp.puzzleColonne.isRunning();
+            safe.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleSerrureCoffre.enter();
+                gameLoopTurn();
+                warp.puzzleSerrureCoffre.leave();
+                gameLoopTurn();
+            }));
+            safe.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleSerrureCoffre/PuzzleSerrureCoffre.lua", "PuzzleSerrureCoffre",
+                                safePictures);
+            }));
+            closed = closed && !warp.puzzleSerrureCoffre.isRunning();
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -318,6 +322,7 @@ int main(int argc, char* argv[])
         }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
     });
@@ -362,7 +367,7 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &library, &compass, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &library, &compass, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

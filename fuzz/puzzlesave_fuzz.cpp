@@ -1,10 +1,11 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
-// "PuzzleBoussole"). Any bytes give records that save and read back to the
+// "PuzzleBoussole", "PuzzleSerrureCoffre"). Any bytes give records that save and read back to the
 // same records, and counts that stay within the number of records; a
 // countdown that runs or not, with seconds left within its duration (at
-// least one while it runs); pins within their four positions, a compass
+// least one while it runs); pins within their four positions, the safe's
+// dials within their six symbols, a compass
 // angle within a turn, and played seconds of 0 or more, which save and read
 // back the same; the painting's found ids each once and never empty, which
 // save and read back the same; a library document whose characters are
@@ -23,6 +24,7 @@
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 
 namespace {
@@ -63,16 +65,21 @@ void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handle
         std::abort(); // the save does not read back
 }
 
-void checkColumn(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+// A puzzle of numbered pieces (the column's pins, the safe's dials): its
+// seconds, each piece within its positions; then what it saves reads back
+// the same.
+template <class P>
+void checkPieces(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element,
+                 int positions)
 {
-    PuzzleColonne column(context, handler);
-    column.load(element);
-    if (column.playedTime < 0)
+    P puzzle(context, handler);
+    puzzle.load(element);
+    if (puzzle.playedTime < 0)
         std::abort(); // negative seconds for the time records
-    for (int state : column.states)
-        if (state < 0 || state >= PuzzleColonne::kPositions)
-            std::abort(); // a pin beyond its four positions
-    checkReadsBack(context, handler, column);
+    for (int state : puzzle.states)
+        if (state < 0 || state >= positions)
+            std::abort(); // a piece beyond its positions
+    checkReadsBack(context, handler, puzzle);
 }
 
 // An clue puzzle's element: its seconds and its found ids, each once
@@ -116,11 +123,13 @@ KA_FUZZ_TARGET(data, size)
     if (const TiXmlElement* countdown = document.FirstChildElement("PuzzleTimer"))
         checkCountdown(*context, countdown);
     if (const TiXmlElement* column = document.FirstChildElement("PuzzleColonne"))
-        checkColumn(*context, handler, column);
+        checkPieces<PuzzleColonne>(*context, handler, column, PuzzleColonne::kPositions);
     if (const TiXmlElement* painting = document.FirstChildElement("PuzzleTurner"))
         checkCluePuzzle<PuzzleTurner>(*context, handler, painting);
     if (const TiXmlElement* library = document.FirstChildElement("PuzzleBibliotheque"))
         checkCluePuzzle<PuzzleBibliotheque>(*context, handler, library);
+    if (const TiXmlElement* safe = document.FirstChildElement("PuzzleSerrureCoffre"))
+        checkPieces<PuzzleSerrureCoffre>(*context, handler, safe, PuzzleSerrureCoffre::kSymbols);
     if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
         checkCompass(*context, handler, compass);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
@@ -164,6 +173,10 @@ KA_FUZZ_SEEDS(seeds)
                                               "<CadreOut value=\"99999999999\"/><Front value=\"-0\"/>"
                                               "<Nails value=\"1:1:1:1:1:1:x\"/><Other value=\"1\"/>text"
                                               "</PuzzleTurner>"));
+    seeds.add("safe.xml", std::string("<PuzzleSerrureCoffre playedTime=\"33\" states=\"2-0-4\"/>"));
+    seeds.add("safe-odd.xml", std::string("<PuzzleSerrureCoffre playedTime=\"-1\" states=\"9-x-4\"/>"
+                                          "<PuzzleSerrureCoffre states=\"-1-0-4\"/>"));
+    seeds.add("safe-wide.xml", std::string("<PuzzleSerrureCoffre playedTime=\"7\" states=\"2147483648-6--7\"/>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

@@ -1,12 +1,16 @@
 -- The gallery, right of the garden: the painting on the front wall opens the
--- painting puzzle; its frame taken off, the puzzle won or skipped are kept
--- in globals that the saved game keeps. Each callback tells the log what
+-- painting puzzle, the left door leads to the study and the note on the
+-- right wall gives the study safe's combination; the painting's frame taken
+-- off, the puzzle won or skipped are kept in globals that the saved game
+-- keeps. Each callback tells the log what
 -- the player does before it acts.
 galleryVisits = (galleryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Gallery] enter, visit " .. galleryVisits)
     SetMarker("Garden", 1)
+    SetMarker("Study", 1)
+    PutObject("note")
     PutObject("painting")
     SetMarker("painting", paintingDone and -1 or 0)
 end
@@ -22,6 +26,8 @@ function OnWarpObjectHit(name)
     print("[Gallery] hit " .. name)
     if name == "3D\\Garden" then
         ChangeWarp("3D/Garden.wp")
+    elseif name == "3D\\Study" then
+        ChangeWarp("3D/Study.wp")
     elseif name == "painting" and not paintingDone then
         PuzzleTurnerStart()
     end

@@ -44,6 +44,7 @@
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
 #include "puzzles/PuzzleTurner.h"
@@ -381,6 +382,8 @@ public:
     PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                                       PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,

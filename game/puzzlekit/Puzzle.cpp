@@ -70,7 +70,8 @@ void Puzzle::enter()
 
     // Solved as it opens: the victory once the overlay is up, so that its
     // skip button is disabled with the rest.
-    testVictory();
+    if (m_settings.testsVictoryOnEnter)
+        testVictory();
 }
 
 int Puzzle::skipDelay()

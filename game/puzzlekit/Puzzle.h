@@ -63,6 +63,9 @@ public:
         // skip closes it) and cannot be won: no victory timer runs.
         bool hasQuit = true;
         bool runsVictoryTimer = true;
+        // The victory tested as the puzzle opens; off: only the puzzle's own
+        // moves test it.
+        bool testsVictoryOnEnter = true;
     };
 
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);

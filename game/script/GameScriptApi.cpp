@@ -117,6 +117,7 @@ const GameScriptFunction kFunctions[] = {
     {111, "AddScore", AddScoreBinding},
     {112, "ShowMarkers", ShowMarkersBinding},
     {113, "HideMarkers", HideMarkersBinding},
+    {114, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStartBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
     {124, "PulverisateurStart", PulverisateurStartBinding},

@@ -99,6 +99,16 @@ int PuzzleColonneStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleColonneStart", PuzzleColonneStart);
 }
 
+void PuzzleSerrureCoffreStart()
+{
+    Application::instance()->gameWarp().puzzleSerrureCoffre.enter();
+}
+
+int PuzzleSerrureCoffreStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

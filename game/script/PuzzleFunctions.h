@@ -13,6 +13,8 @@ void PuzzleTorcheStop(bool restart);
 void PulverisateurStart();
 void PulverisateurStop();
 void PuzzleColonneStart();
+// Opens the safe's lock over the panorama, which stays drawn.
+void PuzzleSerrureCoffreStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
@@ -31,6 +33,7 @@ void PuzzlePhotoQuit();
 
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
+int PuzzleSerrureCoffreStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);

@@ -406,6 +406,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleTurner.gui.unload(); }},
         {"library document", [&] { game().puzzleBibliotheque.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBibliotheque.gui.unload(); }},
+        {"safe's lock", [&] { game().puzzleSerrureCoffre.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleSerrureCoffre.gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
         {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBoussole.gui.unload(); }},
@@ -469,6 +471,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"viewfinder", game().puzzlePhoto.gui, false, false},
         {"painting", game().puzzleTurner.gui, false, false},
         {"library document", game().puzzleBibliotheque.gui, false, false},
+        {"safe's lock", game().puzzleSerrureCoffre.gui, false, false},
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
         // The padlock lets Escape leave the game, not the bag open.

@@ -127,6 +127,17 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzleTimeHandler.records.pushBack(compass);
     game().puzzleBoussole.playedTime = 20;
     game().puzzleBoussole.dialAngle = 45;
+    PuzzleTimeHandler::PuzzleTimeData lock;
+    lock.name = "PuzzleSerrureCoffre";
+    lock.played = 33;
+    lock.tries = 3;
+    lock.won = true;
+    game().puzzleTimeHandler.records.pushBack(lock);
+    PuzzleSerrureCoffre& safe = game().puzzleSerrureCoffre;
+    safe.playedTime = 33;
+    safe.states[0] = 2;
+    safe.states[1] = 0;
+    safe.states[2] = 4;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -157,6 +168,8 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleTurner"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleTurner")->played, 75);
     EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
+    EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
+    EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

@@ -177,8 +177,10 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         // Bottom to top: the viewfinder under the puzzles, so that the
         // compass stays usable over it, and the sprayer over them all.
         KaLayout* puzzles = node("puzzleLayout");
-        KaI3DObject2* const layers[] = {&warp().puzzlePhoto,    &warp().puzzleTurner,  &warp().puzzleBibliotheque,
-                                        &warp().puzzleBoussole, &warp().puzzleCadenas, &warp().puzzlePulverisateur};
+        KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
+                                        &warp().puzzleBibliotheque,  &warp().puzzleSerrureCoffre,
+                                        &warp().puzzleBoussole,      &warp().puzzleCadenas,
+                                        &warp().puzzlePulverisateur};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
@@ -203,7 +205,13 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     warp().score = 40;
     warp().currentTutorialId = "intro";
     warp().tutorialPlaying = true;
+    PuzzleSerrureCoffre& safe = warp().puzzleSerrureCoffre;
+    safe.states[0] = 2;
+    safe.states[2] = 0;
+    safe.playedTime = 9;
     load();
+    EXPECT_EQ(std::string(safe.statesText().c_str()), "4-4-4");
+    EXPECT_EQ(safe.playedTime, 0);
     EXPECT_EQ(warp().particleEffect.minimumParticles, 3);
     EXPECT_EQ(warp().particleEffect.maximumParticles, 6);
     EXPECT_EQ(warp().score, 0u);

@@ -44,7 +44,7 @@ const char* const kTimeHandlerScript =
 const char* const kOutcomeScript =
     "calls = ''\n"
     "local function record(name) calls = calls .. name .. ';' end\n"
-    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleFixture'}) do\n"
+    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzleFixture'}) do\n"
     "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
     "    _G[p .. o] = function()\n"
     "      record(p .. o)\n"

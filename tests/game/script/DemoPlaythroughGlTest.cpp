@@ -4,8 +4,8 @@
 // a member set. A new profile plays casually (every marker shows, a puzzle
 // may be skipped); the hall's lamp, battery and key are taken, the lamp lit
 // in the bag, every page of the menu bar opened, the keeper heard out, every
-// puzzle solved by its clues and the compass skipped through the skip
-// question, the tree ends the demo, and a continued game comes back facing
+// puzzle solved by its clues (the safe's dials dragged to the letters of
+// the gallery's note) and the compass skipped through the skip question, the tree ends the demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
@@ -240,6 +240,7 @@ protected:
     void examine(const char* what, float x, float y);
     void corridor();
     void painting();
+    void safe();
     void compassSkipped();
     void photo();
     void ending();
@@ -698,6 +699,54 @@ void DemoPlaythroughGlTest::painting()
     ASSERT_TRUE(until([&] { return !turner.isRunning() && warp().inGame; }));
 }
 
+// Through the gallery's left door to the study: a click on the safe opens
+// its lock over the room; each dial dragged up a whole dial at a time until
+// it shows the letter the gallery's note gives, C A E. The latch slides,
+// the safe stands open (its inside dark where its door was) and the hook
+// and the wrench it held are in the bag.
+void DemoPlaythroughGlTest::safe()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Study", "3D/Study.wp"));
+    KaVector3f32 door;
+    ASSERT_TRUE(player->objectPoint("safe", door));
+    ASSERT_TRUE(player->lookAt(door));
+    ASSERT_TRUE(game->step());
+    const auto brightness = [&] {
+        const KaVector2s32 at = player->projected(door);
+        const uint32_t c = game->pixel(at.x, at.y);
+        return int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF);
+    };
+    const int shut = brightness();
+    ASSERT_TRUE(player->clickObject("safe"));
+    ASSERT_TRUE(game->shows("bouton0"));
+    // The room stays in sight round the lock.
+    EXPECT_TRUE(warp().inGame);
+    const char* letters[3] = {"3", "1", "5"};
+    const size_t before = logSize();
+    for (int dial = 0; dial < 3; ++dial) {
+        const std::string name = "bouton" + std::to_string(dial);
+        const std::string picture =
+            "Puzzles/PuzzleSerrureCoffre/Dial" + std::to_string(dial) + "/symbol" + letters[dial] + ".png";
+        KaLayout* button = game->layout(name);
+        ASSERT_NE(button, nullptr);
+        for (int turn = 0; turn <= 6 && pictureOf(name + "SpriteMiddle") != picture; ++turn) {
+            const KaVector2s32 from = game->centre(button);
+            player->drag(from, KaVector2s32(from.x, from.y - int(button->size().y)));
+        }
+        ASSERT_EQ(pictureOf(name + "SpriteMiddle"), picture) << name;
+    }
+    ASSERT_TRUE(untilLogged("[Study] the safe holds a hook and a wrench\n", before));
+    expectLogged({"[Study] the safe opens, tries 1\n"}, before);
+    ASSERT_TRUE(until([&] { return !game->shows("bouton0") && warp().inGame; }));
+    EXPECT_NE(slotHolding("hook"), nullptr);
+    EXPECT_NE(slotHolding("wrench"), nullptr);
+    EXPECT_NE(bagContents().find("hook wrench"), std::string::npos) << bagContents();
+    ASSERT_TRUE(player->lookAt(door));
+    ASSERT_TRUE(game->step());
+    EXPECT_LT(brightness(), shut - 100);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
+}
+
 // The terrace's compass lies over the view; its skip button slides in after
 // a while. Its question is read at the sizes it is written in; a click
 // anywhere on the slid-out tab asks it ("no" slides the tab back, a click on
@@ -848,6 +897,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
     ASSERT_NO_FATAL_FAILURE(painting());
+    ASSERT_NO_FATAL_FAILURE(safe());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
