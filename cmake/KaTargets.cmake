@@ -41,7 +41,8 @@ endfunction()
 # its test cases becomes one ctest test. By name:
 #   *GlTest.cpp     needs OpenGL: SDL's offscreen driver (EGL on Mesa),
 #                   leaks checked but for the blocks Mesa keeps for itself
-#                   (tests/support/lsan-mesa.supp).
+#                   (tests/support/lsan-mesa.supp); any sound on OpenAL
+#                   Soft's null output, as below.
 #   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
 #
 # The tests of a folder link its own library and nothing above it. The
@@ -111,7 +112,9 @@ function(ka_test_program exe)
     # No library is unloaded before the leak check (see the file).
     list(APPEND srcs ${KA_TESTS_ROOT}/support/KaGlLeakCheck.cpp)
   endif()
-  if(base MATCHES "SoundTest$")
+  # No test plays on a real device: a GL test's game may open one too, and
+  # a backend's threads can crash the leak checker's thread tracer at exit.
+  if(base MATCHES "SoundTest$" OR base MATCHES "GlTest$")
     list(APPEND env "ALSOFT_DRIVERS=null")
   endif()
   add_executable(${exe} ${srcs})
