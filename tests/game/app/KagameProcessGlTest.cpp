@@ -4,6 +4,7 @@
 // program made (Mesa's own blocks are suppressed, see ka_tests).
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -51,6 +52,8 @@ TEST(KagameProcessGlTest, SigtermEndsTheProgramCleanly)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The GL tests' own leak checks are off; the program's are not.
+            unsetenv("ASAN_OPTIONS");
             execl(KA_KAGAME, KA_KAGAME, static_cast<char*>(nullptr));
             _exit(127);
         }
