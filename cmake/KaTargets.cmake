@@ -109,7 +109,7 @@ function(ka_test_program exe)
   if(base MATCHES "GlTest$")
     # Leak checks stay off here for now: at exit LeakSanitizer's thread
     # tracer now and then crashes ("Tracer caught signal 11") in a GL test
-    # program, about one run in a thousand, which fails it for nothing. The
+    # program, about one in a few hundred, which fails it for nothing. The
     # program's own process test (KagameProcessGlTest) still checks leaks.
     list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0"
                     "LSAN_OPTIONS=suppressions=${KA_TESTS_ROOT}/support/lsan-mesa.supp")
