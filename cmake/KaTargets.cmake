@@ -107,11 +107,13 @@ function(ka_test_program exe)
           "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   set(srcs ${ARG_UNPARSED_ARGUMENTS})
   if(base MATCHES "GlTest$")
-    # Leak checks stay off here for now: at exit LeakSanitizer's thread
-    # tracer now and then crashes ("Tracer caught signal 11") in a GL test
-    # program, about one in a few hundred, which fails it for nothing. The
-    # program's own process test (KagameProcessGlTest) still checks leaks.
-    list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=detect_leaks=0"
+    # The sanitizer runtime of GCC 12 takes a malloc'd dynamic TLS block
+    # (Mesa's, loaded late) for one with a pre-2.25 glibc header when it
+    # lands at a given page offset, and LeakSanitizer's thread tracer then
+    # crashed at exit ("Tracer caught signal 11") about once in a few
+    # hundred programs. Without the __tls_get_addr hook those blocks are
+    # plain heap blocks to it, reached from the threads that own them.
+    list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=intercept_tls_get_addr=0"
                     "LSAN_OPTIONS=suppressions=${KA_TESTS_ROOT}/support/lsan-mesa.supp")
     # No library is unloaded before the leak check (see the file).
     list(APPEND srcs ${KA_TESTS_ROOT}/support/KaGlLeakCheck.cpp)

@@ -31,7 +31,7 @@ failed=0
 log=$(mktemp -d)
 for run in $(seq "$runs"); do
   start=$(date +%s)
-  if ctest --test-dir "$build" "${selection[@]}" -j "$jobs" --timeout 600 > "$log/run$run.txt" 2>&1; then
+  if ctest --test-dir "$build" "${selection[@]}" -j "$jobs" --timeout 600 --output-on-failure > "$log/run$run.txt" 2>&1; then
     passed=$((passed + 1))
     result=passed
   else
