@@ -1,11 +1,12 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
-// "PuzzleBoussole", "PuzzleSerrureCoffre"). Any bytes give records that save and read back to the
+// "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte"). Any bytes give records that save and read back to the
 // same records, and counts that stay within the number of records; a
 // countdown that runs or not, with seconds left within its duration (at
 // least one while it runs); pins within their four positions, the safe's
-// dials within their six symbols, a compass
+// dials within their six symbols, the wheel door's stones within three
+// and its rings at resting angles (multiples of 30 below 360), a compass
 // angle within a turn, and played seconds of 0 or more, which save and read
 // back the same; the painting's found ids each once and never empty, which
 // save and read back the same; a library document whose characters are
@@ -24,6 +25,7 @@
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 
@@ -112,6 +114,20 @@ void checkCompass(katest::RecordingContext& context, PuzzleTimeHandler& handler,
     checkReadsBack(context, handler, compass);
 }
 
+void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzlePorte door(context, handler);
+    door.load(element);
+    if (door.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (door.stones > PuzzlePorte::kMaxStones)
+        std::abort(); // more stones than slots
+    for (int angle : door.wheelAngles)
+        if (angle < 0 || angle >= 360 || angle % 30 != 0)
+            std::abort(); // a ring that could not rest there
+    checkReadsBack(context, handler, door);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -132,6 +148,8 @@ KA_FUZZ_TARGET(data, size)
         checkPieces<PuzzleSerrureCoffre>(*context, handler, safe, PuzzleSerrureCoffre::kSymbols);
     if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
         checkCompass(*context, handler, compass);
+    if (const TiXmlElement* door = document.FirstChildElement("PuzzlePorte"))
+        checkDoor(*context, handler, door);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -177,6 +195,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("safe-odd.xml", std::string("<PuzzleSerrureCoffre playedTime=\"-1\" states=\"9-x-4\"/>"
                                           "<PuzzleSerrureCoffre states=\"-1-0-4\"/>"));
     seeds.add("safe-wide.xml", std::string("<PuzzleSerrureCoffre playedTime=\"7\" states=\"2147483648-6--7\"/>"));
+    seeds.add("door.xml", std::string("<PuzzlePorte playedTime=\"12\" stones=\"3\" w0=\"30\" w1=\"330\" w2=\"90\"/>"));
+    seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
+                                          " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));
+    seeds.add("door-wide.xml", std::string("<PuzzlePorte stones=\"99999999999\" w0=\"1000\" w1=\"-30\" w2=\"\"/>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

@@ -43,6 +43,7 @@
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTelephone.h"
@@ -382,6 +383,9 @@ public:
     PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
+    // The wheel door leaves the bag at hand: stones are pressed in from it.
+    PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
+                                       PuzzleTable::HoldsNothingOverItsOverlay};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,

@@ -229,8 +229,10 @@ bool GameWarp::isScreenFree(bool inventoryKey)
     if (!inGameGui.loaded)
         return false;
     // The time records' overlay and the countdown hold both keys, whichever
-    // puzzle runs them; each puzzle holds what its row says.
-    if (puzzleTimeHandler.overlayShown || puzzleTimer.running || puzzleTable.holdsKey(inventoryKey))
+    // puzzle runs them, but for the puzzles played with the bag at hand;
+    // each puzzle holds what its row says.
+    if ((puzzleTimeHandler.overlayShown && !puzzleTable.passesKeysOverOverlay()) || puzzleTimer.running ||
+        puzzleTable.holdsKey(inventoryKey))
         return false;
     KaButtonLayout* inventoryButton = inGameGui.buttonLayout("inventoryButton");
     if (!inventoryButton || inventoryButton->state() == KaButtonLayout::Disabled)

@@ -56,3 +56,13 @@ bool PuzzleTable::holdsKey(bool inventoryKey) const
     }
     return false;
 }
+
+bool PuzzleTable::passesKeysOverOverlay() const
+{
+    for (unsigned int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (row.holds == HoldsNothingOverItsOverlay && row.isRunning(*row.layout))
+            return true;
+    }
+    return false;
+}

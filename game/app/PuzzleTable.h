@@ -34,12 +34,15 @@ public:
         Saved
     };
     // What a running puzzle keeps from the player: nothing, the bag's key
-    // only, or the screen (the bag's key and Escape).
+    // only, or the screen (the bag's key and Escape). A puzzle played with
+    // the bag at hand keeps nothing even under the time records' overlay,
+    // which otherwise holds both keys.
     enum Holds
     {
         HoldsNothing,
         HoldsBagKey,
-        HoldsScreen
+        HoldsScreen,
+        HoldsNothingOverItsOverlay
     };
 
     struct Row
@@ -72,6 +75,9 @@ public:
     // A running puzzle keeps the key from the player: the bag's key with
     // inventoryKey, else Escape.
     bool holdsKey(bool inventoryKey) const;
+    // A running puzzle leaves both keys to the player over the time
+    // records' overlay.
+    bool passesKeysOverOverlay() const;
 
     GameContext& context;
     PuzzleTimeHandler& timeHandler;

@@ -9,6 +9,7 @@
 #include "foundation/KaVector.h"
 #include "GameOptions.h"
 
+class Inventory;
 class KaGlobalWarp3;
 class LocFile;
 class KaLayout;
@@ -129,6 +130,8 @@ public:
     virtual float cameraPitch() const = 0;
     // Shows or hides the in-game screen's button of the bag.
     virtual void setInventoryButtonVisible(bool visible) = 0;
+    // The bag's page of the menu bar; null where there is none.
+    virtual Inventory* inventory() = 0;
     // The warp effects' ill fade: that many pulses (0 ends none that runs).
     virtual void setIllFade(int pulses) = 0;
     // The end of the game's score trophy: the profile's trophies and the

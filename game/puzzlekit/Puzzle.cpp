@@ -176,7 +176,7 @@ bool Puzzle::onSkip()
 bool Puzzle::onExit()
 {
     if (gui.loaded)
-        finish("Exit", false, false);
+        finish(quitOutcome().c_str(), false, false);
     return false;
 }
 

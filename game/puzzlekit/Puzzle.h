@@ -130,6 +130,9 @@ protected:
     // The victory delay ended: true wins now; a puzzle that shows more
     // first arms the next alarm itself and answers false.
     virtual bool victoryDelayEnded() { return true; }
+    // What "quit" runs after the puzzle's name ("Exit": its NameExit); a
+    // puzzle with several ways out chooses here, while it is still up.
+    virtual KaString quitOutcome() { return "Exit"; }
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

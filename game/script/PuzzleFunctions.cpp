@@ -109,6 +109,35 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
 }
 
+void PuzzlePorteStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzlePorte);
+}
+
+int PuzzlePorteStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePorteStart", PuzzlePorteStart);
+}
+
+void PuzzlePorteAddStone()
+{
+    Application::instance()->gameWarp().puzzlePorte.addStone();
+}
+
+int PuzzlePorteAddStoneBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePorteAddStone", PuzzlePorteAddStone);
+}
+
+void PuzzlePorteGetStone()
+{
+}
+
+int PuzzlePorteGetStoneBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePorteGetStone", PuzzlePorteGetStone);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

@@ -15,6 +15,13 @@ void PulverisateurStop();
 void PuzzleColonneStart();
 // Opens the safe's lock over the panorama, which stays drawn.
 void PuzzleSerrureCoffreStart();
+// Opens the wheel door with the bag at hand; the panorama then stays
+// frozen under it.
+void PuzzlePorteStart();
+// One stone more in the door, up to three, whether it is up or not.
+void PuzzlePorteAddStone();
+// Asks nothing and answers nothing: the scripts read no count.
+void PuzzlePorteGetStone();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
@@ -34,6 +41,9 @@ void PuzzlePhotoQuit();
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
+int PuzzlePorteStartBinding(lua_State* state);
+int PuzzlePorteAddStoneBinding(lua_State* state);
+int PuzzlePorteGetStoneBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);

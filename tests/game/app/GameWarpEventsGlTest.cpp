@@ -474,6 +474,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"safe's lock", game().puzzleSerrureCoffre.gui, false, false},
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
+        {"wheel door", game().puzzlePorte.gui, true, true},
         // The padlock lets Escape leave the game, not the bag open.
         {"padlock", game().puzzleCadenas.gui, true, false},
         {"sprayer", game().puzzlePulverisateur.gui, false, false},
@@ -489,6 +490,26 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         EXPECT_TRUE(game().isScreenFree(false));
         EXPECT_TRUE(game().isScreenFree(true));
     }
+}
+
+TEST_F(GameWarpEventsGlTest, TheWheelDoorLeavesBothKeysEvenUnderTheTimeRecordsOverlay)
+{
+    katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
+    game().puzzleTimeHandler.overlayShown = true;
+    EXPECT_FALSE(game().isScreenFree(false));
+    EXPECT_FALSE(game().isScreenFree(true));
+    ASSERT_TRUE(game().puzzlePorte.gui.load("Puzzles/Column.lua"));
+    EXPECT_TRUE(game().isScreenFree(false));
+    EXPECT_TRUE(game().isScreenFree(true));
+    // A puzzle that holds the screen still holds it beside the door.
+    ASSERT_TRUE(game().puzzleColonne.gui.load("Puzzles/Column.lua"));
+    EXPECT_FALSE(game().isScreenFree(false));
+    EXPECT_FALSE(game().isScreenFree(true));
+    game().puzzleColonne.gui.unload();
+    game().puzzlePorte.gui.unload();
+    EXPECT_FALSE(game().isScreenFree(true));
+    game().puzzleTimeHandler.overlayShown = false;
+    EXPECT_TRUE(game().isScreenFree(true));
 }
 
 // ------------------------------------------------------ buttons and bag

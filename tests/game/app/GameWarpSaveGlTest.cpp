@@ -138,6 +138,18 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     safe.states[0] = 2;
     safe.states[1] = 0;
     safe.states[2] = 4;
+    PuzzleTimeHandler::PuzzleTimeData wheels;
+    wheels.name = "PuzzlePorte";
+    wheels.played = 12;
+    wheels.tries = 2;
+    wheels.skipped = true;
+    game().puzzleTimeHandler.records.pushBack(wheels);
+    PuzzlePorte& door = game().puzzlePorte;
+    door.playedTime = 12;
+    door.stones = 3;
+    door.wheelAngles[0] = 30;
+    door.wheelAngles[1] = 330;
+    door.wheelAngles[2] = 90;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -170,6 +182,11 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
     EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
     EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
+    EXPECT_EQ(game().puzzlePorte.stones, 3u);
+    EXPECT_EQ(game().puzzlePorte.wheelAngles[0], 30);
+    EXPECT_EQ(game().puzzlePorte.wheelAngles[1], 330);
+    EXPECT_EQ(game().puzzlePorte.wheelAngles[2], 90);
+    EXPECT_EQ(game().puzzlePorte.playedTime, 12);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

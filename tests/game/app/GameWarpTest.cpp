@@ -185,6 +185,10 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
         EXPECT_EQ(warp().puzzleColonne.parent(), node("puzzleWithInventoryAccessLayout"));
+        // The wheel door, with the bag at hand, under the column.
+        KaLayout* withBag = node("puzzleWithInventoryAccessLayout");
+        EXPECT_EQ(warp().puzzlePorte.parent(), withBag);
+        EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleColonne));
         // The bag's button stays usable over the torch.
         KaLayout* game = node("inGame");
         EXPECT_EQ(indexIn(*game, &warp().puzzleTorche) + 1,
@@ -195,6 +199,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
             EXPECT_EQ(layer->parent(), nullptr);
         EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
         EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
+        EXPECT_EQ(warp().puzzlePorte.parent(), nullptr);
     }
 }
 
@@ -209,7 +214,14 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     safe.states[0] = 2;
     safe.states[2] = 0;
     safe.playedTime = 9;
+    PuzzlePorte& door = warp().puzzlePorte;
+    door.stones = 2;
+    door.wheelAngles[1] = 90;
+    door.playedTime = 4;
     load();
+    EXPECT_EQ(door.stones, 0u);
+    EXPECT_EQ(door.wheelAngles[1], 0);
+    EXPECT_EQ(door.playedTime, 0);
     EXPECT_EQ(std::string(safe.statesText().c_str()), "4-4-4");
     EXPECT_EQ(safe.playedTime, 0);
     EXPECT_EQ(warp().particleEffect.minimumParticles, 3);

@@ -100,6 +100,7 @@ public:
     {
         calls.push_back(visible ? "setInventoryButtonVisible 1" : "setInventoryButtonVisible 0");
     }
+    Inventory* inventory() override { return bag; }
     void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
     void winProfileTrophy(const KaString& id) override
     {
@@ -166,6 +167,8 @@ public:
     bool hasQuestion = false;
     bool hasHowTo = false;
     bool telephoneShown = false;
+    // A test's own bag page; none unless it sets one.
+    Inventory* bag = nullptr;
     ProfileSummary summaries[5];
     // The trophies won through winProfileTrophy, each counted once.
     std::set<std::string> wonTrophies;

@@ -38,19 +38,22 @@ const char* const kTimeHandlerScript =
     "KaLayoutPositionLinearAnimation{name = 'skipUp', duration = 100, startValue = {0.9, 0.1},\n"
     "  endValue = {1.05, 0.1}, curve = {0, 1}}\n";
 
-// The warp script's outcomes and the countdown's end: each adds its name
-// to the global "calls"; the wins wait (yield) when the global "waitOnWin"
-// is set.
+// The warp script's outcomes (the wheel door's doors among them) and the
+// countdown's end: each adds its name to the global "calls"; the wins wait
+// (yield) when the global "waitOnWin" is set.
 const char* const kOutcomeScript =
     "calls = ''\n"
     "local function record(name) calls = calls .. name .. ';' end\n"
-    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzleFixture'}) do\n"
+    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzlePorte', 'PuzzleFixture'}) do\n"
     "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
     "    _G[p .. o] = function()\n"
     "      record(p .. o)\n"
     "      if o == 'Win' and waitOnWin then coroutine.yield() end\n"
     "    end\n"
     "  end\n"
+    "end\n"
+    "for _, d in ipairs({'LeftDoor', 'CenterDoor', 'RightDoor'}) do\n"
+    "  _G['PuzzlePorte' .. d] = function() record('PuzzlePorte' .. d) end\n"
     "end\n"
     "function PuzzleTimerEnd() record('PuzzleTimerEnd') end\n";
 

@@ -1,0 +1,422 @@
+#include "PuzzlePorte.h"
+
+#include <cmath>
+#include <tinyxml.h>
+
+#include "base/GuiLookup.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaQuaternion.h"
+#include "inventory/Inventory.h"
+#include "media/KaSoundManager.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaInputMgr.h"
+#include "ui/KaSpriteLayout.h"
+#include "warp/KaWarpAttributes.h"
+
+namespace {
+
+Puzzle::Settings doorSettings()
+{
+    Puzzle::Settings settings;
+    settings.name = "PuzzlePorte";
+    settings.rootIsButton = true;
+    settings.clearsInGame = true;
+    // A door is the way out: nothing is won.
+    settings.runsVictoryTimer = false;
+    settings.testsVictoryOnEnter = false;
+    return settings;
+}
+
+// Before every widget: a release anywhere ends the drag.
+const float kInputPriority = 100000.0f;
+const double kPi = 3.14159265358979323846;
+
+// The turn of the rings' rotations: a about the negative z axis.
+KaQuaternion wheelRotation(double degrees)
+{
+    const double half = degrees * kPi / 360.0;
+    return KaQuaternion(0.0f, 0.0f, float(-std::sin(half)), float(std::cos(half)));
+}
+
+} // namespace
+
+PuzzlePorte::PuzzlePorte(GameContext& context, PuzzleTimeHandler& timeHandler)
+    : Puzzle(context, timeHandler, doorSettings()),
+      stones(0),
+      wheelAngles{0, 0, 0},
+      leftDoor{-1, -1, -1},
+      centerDoor{-1, -1, -1},
+      rightDoor{-1, -1, -1},
+      dragging(false),
+      selectedWheel(-1),
+      lastPointer(0, 0)
+{
+}
+
+PuzzlePorte::~PuzzlePorte()
+{
+    // The time records may be gone already: only the input lets go.
+    removeInput();
+}
+
+unsigned int PuzzlePorte::addStone()
+{
+    if (stones < kMaxStones)
+        ++stones;
+    return stones;
+}
+
+int PuzzlePorte::snapAngle(int degrees)
+{
+    int d = degrees % 360;
+    if (d < 0)
+        d += 360;
+    int snapped = d / 30 * 30;
+    if (d % 30 >= 15)
+        snapped += 30;
+    return snapped % 360;
+}
+
+void PuzzlePorte::bindWidgets()
+{
+    if (KaButtonLayout* wheel = guiButton(gui, "wheel0"))
+        wheel->onDownSignal.add(this, &PuzzlePorte::onWheelPressed);
+    // The inner rings let their presses through to the outer one, which
+    // tells the rings apart by the distance from the centre.
+    for (int i = 1; i < kWheels; ++i)
+        if (KaButtonLayout* wheel = guiButton(gui, numberedName("wheel", i)))
+            wheel->clickPassThrough = true;
+    bool (PuzzlePorte::*const handlers[kWheels])() = {&PuzzlePorte::onStone0Pressed, &PuzzlePorte::onStone1Pressed,
+                                                      &PuzzlePorte::onStone2Pressed};
+    for (int i = 0; i < kWheels; ++i)
+        if (KaButtonLayout* slot = guiButton(gui, numberedName("stone", i)))
+            slot->onDownSignal.add(this, handlers[i]);
+    for (int i = 0; i < kWheels; ++i)
+        if (KaButtonLayout* slot = guiButton(gui, numberedName("stone", i)))
+            slot->clickPassThrough = true;
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onButtonUpSignal().add(this, &PuzzlePorte::onWheelReleased, kInputPriority);
+    input->onMovePrioritySignal().add(this, &PuzzlePorte::onWheelDragged, kInputPriority);
+    lastPointer = KaVector2s32(0, 0);
+    selectedWheel = -1;
+    dragging = false;
+}
+
+void PuzzlePorte::readValues()
+{
+    struct
+    {
+        const char* value;
+        int* combination;
+    } doors[] = {{"leftDoor", leftDoor}, {"centerDoor", centerDoor}, {"rightDoor", rightDoor}};
+    for (const auto& door : doors) {
+        for (int i = 0; i < kWheels; ++i)
+            door.combination[i] = -1;
+        // A door without its value never lights.
+        const KaString text = gui.value(door.value).toString();
+        if (!text.isEmpty())
+            text.scanf("%d:%d:%d", &door.combination[0], &door.combination[1], &door.combination[2]);
+    }
+}
+
+void PuzzlePorte::drawPieces()
+{
+    for (unsigned int i = 0; i < kMaxStones && i < stones; ++i)
+        guiSetVisible(gui, numberedName("stone", int(i)) + "Sprite", true);
+    guiSetVisible(gui, "wheel3", stones < kMaxStones);
+    guiSetVisible(gui, "wheel3On", stones >= kMaxStones);
+
+    // Saved angles at a combination light its arrow whatever the stones.
+    const struct
+    {
+        const int* combination;
+        const char* off;
+        const char* on;
+    } arrows[] = {{leftDoor, "arrowLeftOff", "arrowLeftOn"},
+                  {centerDoor, "arrowUpOff", "arrowUpOn"},
+                  {rightDoor, "arrowRightOff", "arrowRightOn"}};
+    for (const auto& arrow : arrows) {
+        bool open = true;
+        for (int i = 0; i < kWheels; ++i)
+            open = open && wheelAngles[i] == arrow.combination[i];
+        if (open) {
+            guiSetVisible(gui, arrow.off, false);
+            guiSetVisible(gui, arrow.on, true);
+        }
+    }
+    for (int i = 0; i < kWheels; ++i)
+        if (KaILayout* wheel = guiLayout(gui, numberedName("wheel", i)))
+            wheel->setRotation(wheelRotation(wheelAngles[i]));
+}
+
+bool PuzzlePorte::onWheelPressed()
+{
+    KaILayout* outer = guiLayout(gui, "wheel0");
+    if (!outer)
+        return false;
+    lastPointer = KaInputMgr::instance()->position(0);
+    // In the outer ring's own frame: its centre is the rings' centre, and
+    // turning it does not change a distance from there.
+    const KaVector3f32 at = outer->mouseToLocal(lastPointer);
+    const float d2 = at.x * at.x + at.y * at.y;
+    for (int i = kHub; i >= 0; --i) {
+        KaILayout* ring = guiLayout(gui, numberedName("wheel", i));
+        if (!ring)
+            continue;
+        const float r = ring->size().x * 0.5f;
+        if (d2 <= r * r) {
+            selectedWheel = i;
+            dragging = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PuzzlePorte::onWheelDragged(unsigned int)
+{
+    if (!dragging || !gui.loaded)
+        return false;
+    KaILayout* outer = guiLayout(gui, "wheel0");
+    if (!outer)
+        return false;
+    const KaVector2s32 now = KaInputMgr::instance()->position(0);
+    // Unit vectors in the rings' plane (the layout's depth would bend the
+    // angle); a zero vector stays zero.
+    KaVector3f32 c = outer->mouseToLocal(now);
+    KaVector3f32 p = outer->mouseToLocal(lastPointer);
+    c.z = 0.0f;
+    p.z = 0.0f;
+    c.normalize();
+    p.normalize();
+    lastPointer = now;
+    // The pointer on the centre gives no direction to turn by.
+    const bool zero = (c.x == 0.0f && c.y == 0.0f && c.z == 0.0f) || (p.x == 0.0f && p.y == 0.0f && p.z == 0.0f);
+    if (zero || selectedWheel < 0 || selectedWheel >= kWheels)
+        return false;
+    const float s = p.x * c.y - p.y * c.x;
+    // Unit vectors may still give a product just past 1 by rounding.
+    float dot = p.dot(c);
+    if (dot > 1.0f)
+        dot = 1.0f;
+    else if (dot < -1.0f)
+        dot = -1.0f;
+    const double theta = std::acos(double(dot));
+    KaILayout* wheel = guiLayout(gui, numberedName("wheel", selectedWheel));
+    if (!wheel)
+        return false;
+    const float angle = float(s > 0.0f ? theta : 2.0 * kPi - theta);
+    KaQuaternion turned = wheel->rotation() * KaQuaternion::fromAxisAngle(KaVector3f32(0.0f, 0.0f, -1.0f), angle);
+    turned.normalize();
+    wheel->setRotation(turned);
+    return false;
+}
+
+float PuzzlePorte::wheelAngle(int wheel)
+{
+    KaILayout* ring = guiLayout(gui, numberedName("wheel", wheel));
+    if (!ring)
+        return -1.0f;
+    KaQuaternion q = ring->rotation();
+    q.normalize();
+    // Rounding may leave w just past 1 either way.
+    double w = q.w;
+    if (w > 1.0)
+        w = 1.0;
+    else if (w < -1.0)
+        w = -1.0;
+    double degrees = 2.0 * std::acos(w) * 180.0 / kPi;
+    // A turn about the positive axis is the same turn the other way round;
+    // a negated quaternion reads so.
+    if (q.z > 0.0f)
+        degrees = 360.0 - degrees;
+    if (degrees >= 360.0)
+        degrees -= 360.0;
+    if (!(degrees >= 0.0))
+        degrees = 0.0;
+    return float(degrees);
+}
+
+void PuzzlePorte::setWheelAngle(int wheel, int degrees)
+{
+    wheelAngles[wheel] = degrees;
+    if (KaILayout* ring = guiLayout(gui, numberedName("wheel", wheel)))
+        ring->setRotation(wheelRotation(degrees));
+}
+
+bool PuzzlePorte::onWheelReleased(unsigned int)
+{
+    dragging = false;
+    if (!gui.loaded) {
+        selectedWheel = -1;
+        return false;
+    }
+    if (selectedWheel >= 0 && selectedWheel < kWheels) {
+        const float angle = wheelAngle(selectedWheel);
+        if (angle >= 0.0f)
+            setWheelAngle(selectedWheel, snapAngle(int(angle)));
+    }
+    checkLeftDoor();
+    checkCenterDoor();
+    checkRightDoor();
+    selectedWheel = -1;
+    return false;
+}
+
+bool PuzzlePorte::checkDoor(const int combination[kWheels], const char* off, const char* on)
+{
+    if (stones < kMaxStones || !gui.loaded)
+        return false;
+    bool open = true;
+    for (int i = 0; i < kWheels; ++i) {
+        const float angle = wheelAngle(i);
+        open = open && angle >= 0.0f && snapAngle(int(angle)) == combination[i];
+    }
+    KaILayout* unlit = guiLayout(gui, off);
+    KaILayout* lit = guiLayout(gui, on);
+    // Its sound only when the arrow changes.
+    const bool change = open ? unlit && unlit->visible() : lit && lit->visible();
+    if (change) {
+        const KaString sound = guiString(gui, open ? "soundDoor" : "soundDoorClose");
+        if (!sound.isEmpty())
+            KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
+    }
+    if (unlit)
+        unlit->setVisible(!open);
+    if (lit)
+        lit->setVisible(open);
+    return open;
+}
+
+bool PuzzlePorte::checkLeftDoor()
+{
+    return checkDoor(leftDoor, "arrowLeftOff", "arrowLeftOn");
+}
+
+bool PuzzlePorte::checkCenterDoor()
+{
+    return checkDoor(centerDoor, "arrowUpOff", "arrowUpOn");
+}
+
+bool PuzzlePorte::checkRightDoor()
+{
+    return checkDoor(rightDoor, "arrowRightOff", "arrowRightOn");
+}
+
+void PuzzlePorte::placeStone(int slot)
+{
+    if (!gui.loaded || slot < 0 || slot >= kWheels)
+        return;
+    const KaString stem = numberedName("stone", slot);
+    KaSpriteLayout* sprite = guiSprite(gui, stem + "Sprite");
+    if (!sprite || sprite->visible())
+        return;
+    Inventory* bag = m_context.inventory();
+    const KaString selected = bag ? bag->selectedObject() : KaString();
+    // Nothing selected is no stone, whatever the script names.
+    if (selected.isEmpty() || selected != gui.value("stoneObject").toString())
+        return;
+    bag->removeSelectedObject();
+    sprite->setVisible(true);
+    if (KaButtonLayout* button = guiButton(gui, stem))
+        button->setEnable(false);
+    addStone();
+}
+
+bool PuzzlePorte::onStone0Pressed()
+{
+    placeStone(0);
+    return false;
+}
+
+bool PuzzlePorte::onStone1Pressed()
+{
+    placeStone(1);
+    return false;
+}
+
+bool PuzzlePorte::onStone2Pressed()
+{
+    placeStone(2);
+    return false;
+}
+
+KaString PuzzlePorte::quitOutcome()
+{
+    // The first lit door in this order; each test updates its arrow.
+    if (checkLeftDoor())
+        return "LeftDoor";
+    if (checkCenterDoor())
+        return "CenterDoor";
+    if (checkRightDoor())
+        return "RightDoor";
+    return "Exit";
+}
+
+void PuzzlePorte::removeInput()
+{
+    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
+        input->onButtonUpSignal().remove(this, &PuzzlePorte::onWheelReleased);
+        input->onMovePrioritySignal().remove(this, &PuzzlePorte::onWheelDragged);
+    }
+}
+
+void PuzzlePorte::teardown()
+{
+    removeInput();
+    dragging = false;
+    selectedWheel = -1;
+}
+
+void PuzzlePorte::resetState()
+{
+    stones = 0;
+    for (int i = 0; i < kWheels; ++i)
+        wheelAngles[i] = 0;
+}
+
+void PuzzlePorte::saveState(TiXmlElement& element)
+{
+    element.SetAttribute("stones", int(stones));
+    for (int i = 0; i < kWheels; ++i)
+        element.SetAttribute(numberedName("w", i).c_str(), wheelAngles[i]);
+}
+
+void PuzzlePorte::loadState(const TiXmlElement& element)
+{
+    resetState();
+    // The save is the user's file: counts and angles are brought back to
+    // what the door can show.
+    int count = 0;
+    switch (kaReadIntAttribute(element, "stones", count)) {
+    case KaAttributeRead::Absent:
+        break;
+    case KaAttributeRead::Bad:
+        KaLog("[PuzzlePorte] load - stones \"%s\" is no count: 0\n", element.Attribute("stones"));
+        break;
+    case KaAttributeRead::Read:
+        if (count < 0 || count > int(kMaxStones)) {
+            const int kept = count < 0 ? 0 : int(kMaxStones);
+            KaLog("[PuzzlePorte] load - stones %d is out of 0 to 3: %d\n", count, kept);
+            count = kept;
+        }
+        stones = unsigned(count);
+        break;
+    }
+    for (int i = 0; i < kWheels; ++i) {
+        const KaString name = numberedName("w", i);
+        int angle = 0;
+        switch (kaReadIntAttribute(element, name.c_str(), angle)) {
+        case KaAttributeRead::Absent:
+            break;
+        case KaAttributeRead::Bad:
+            KaLog("[PuzzlePorte] load - %s \"%s\" is no angle: 0\n", name.c_str(), element.Attribute(name.c_str()));
+            break;
+        case KaAttributeRead::Read:
+            wheelAngles[i] = snapAngle(angle);
+            if (wheelAngles[i] != angle)
+                KaLog("[PuzzlePorte] load - %s %d is no resting angle: %d\n", name.c_str(), angle, wheelAngles[i]);
+            break;
+        }
+    }
+}
