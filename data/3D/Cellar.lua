@@ -3,8 +3,9 @@
 -- goes drunk, then swings, then the red ill fade pulses, each effect
 -- starting when the one before calls back. A crate bursts when clicked, a
 -- ring of glints runs round the lantern, and the barrel's smell makes the
--- heroine sick until a medicine of the kit cures her. Each callback tells
--- the log what the player does before it acts.
+-- heroine sick until a medicine of the kit cures her. A carved stone lies
+-- by the right wall, and an arch on the left leads down to the crypt. Each
+-- callback tells the log what the player does before it acts.
 cellarVisits = (cellarVisits or 0) + 1
 
 -- Where the cellar's things are, as the particle functions take a
@@ -27,9 +28,18 @@ end
 
 function OnWarpEnter()
     print("[Cellar] enter, visit " .. cellarVisits)
-    -- The library's fade to black went before.
-    FadeFromBlack(600)
+    -- The library's fade to black went before; the crypt's arch has none.
+    if backFromCrypt then
+        backFromCrypt = nil
+    else
+        FadeFromBlack(600)
+    end
     SetMarker("Library", 1)
+    SetMarker("Crypt", 1)
+    if not cellarStone then
+        PutObject("cellarStone")
+        SetMarker("cellarStone", 0)
+    end
     if not bottleEmptied then
         PutObject("bottle")
         SetMarker("bottle", 0)
@@ -63,12 +73,19 @@ function OnFadeFromBlackFinished()
     print("[Cellar] the cellar shows")
 end
 
--- The bottle, the barrel, the crate, the lantern, or the ladder back up
--- ("3D\Library").
+-- The bottle, the barrel, the crate, the lantern, the stone, the ladder back
+-- up ("3D\Library") or the arch down ("3D\Crypt").
 function OnWarpObjectHit(name)
     print("[Cellar] hit " .. name)
     if name == "3D\\Library" then
         ChangeWarp("3D/Library.wp")
+    elseif name == "3D\\Crypt" then
+        ChangeWarp("3D/Crypt.wp")
+    elseif name == "cellarStone" then
+        -- Into the bag; the global "cellarStone" keeps it from coming back.
+        TakeObject("stone")
+        SetMarker("cellarStone", -1)
+        print("[Cellar] took a stone, stones held " .. ObjectCount("stone"))
     elseif name == "bottle" and not bottleEmptied then
         bottleEmptied = true
         RemoveObject("bottle")

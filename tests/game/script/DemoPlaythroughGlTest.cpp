@@ -5,7 +5,9 @@
 // may be skipped); the hall's lamp, battery and key are taken, the lamp lit
 // in the bag, every page of the menu bar opened, the keeper heard out, every
 // puzzle solved by its clues (the safe's dials dragged to the letters of
-// the gallery's note) and the compass skipped through the skip question, the tree ends the demo, and a continued game comes back facing
+// the gallery's note, the crypt's wheel door turned to its plaque's marks
+// with the stones of the cellar, the crypt and the plaque set in it) and
+// the compass skipped through the skip question, the tree ends the demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
@@ -236,6 +238,7 @@ protected:
     void menuBarPages();
     void trophiesPage();
     void cellar();
+    void wheelDoor();
     void manifest();
     void examine(const char* what, float x, float y);
     void corridor();
@@ -578,7 +581,65 @@ void DemoPlaythroughGlTest::cellar()
     before = logSize();
     ASSERT_TRUE(player->clickObject("bottle"));
     ASSERT_TRUE(untilLogged("[Cellar] the head clears\n", before, 40000000));
+    ASSERT_NO_FATAL_FAILURE(wheelDoor());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+}
+
+// The cellar's stone taken, down the arch to the crypt: its stone taken,
+// the plaque read (its stone drops into the door), the door opened; the two
+// stones taken in hand one by one and pressed into the free sockets, the
+// rings dragged round to the plaque's marks (3, 6 and 9 twelfths of a turn
+// clockwise, outer to inner) light the left arrow, and "quit" goes through
+// the left way to the chapel; back through the crypt to the cellar.
+void DemoPlaythroughGlTest::wheelDoor()
+{
+    ASSERT_TRUE(player->clickObject("cellarStone"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_TRUE(player->clickObject("cryptStone"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("plaque"));
+    expectLogged({"[Crypt] the plaque reads: left door, 3 6 9\n", "[Crypt] the plaque's stone drops into the door\n"},
+                 before);
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(game->shows("wheel0"));
+    EXPECT_TRUE(game->shows("stone0Sprite"));
+    for (const char* socket : {"stone1", "stone2"}) {
+        ASSERT_NO_FATAL_FAILURE(takeInHand("stone"));
+        ASSERT_TRUE(player->click(socket));
+        EXPECT_TRUE(game->shows(std::string(socket) + "Sprite")) << socket;
+    }
+    EXPECT_EQ(slotHolding("stone"), nullptr);
+    KaLayout* outer = game->layout("wheel0");
+    ASSERT_NE(outer, nullptr);
+    const KaVector2s32 centre = game->centre(outer);
+    const int marks[3] = {3, 6, 9};
+    for (int ring = 0; ring < 3; ++ring) {
+        KaLayout* own = game->layout("wheel" + std::to_string(ring));
+        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
+        ASSERT_TRUE(own && inner);
+        const double radius = (own->size().x + inner->size().x) / 4.0;
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180.0;
+            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
+                                int(std::lround(centre.y + radius * std::sin(a))));
+        };
+        // From the top, round clockwise in steps of a few degrees.
+        KaVector2s32 p = at(-90.0);
+        game->pressMouse(p.x, p.y);
+        for (int step = 1; step <= marks[ring] * 3; ++step) {
+            p = at(-90.0 + step * 10.0);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+    }
+    EXPECT_TRUE(game->shows("arrowLeftOn"));
+    EXPECT_FALSE(game->shows("arrowLeftOff"));
+    before = logSize();
+    ASSERT_TRUE(player->click("quit"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
+    expectLogged({"[Crypt] through the left door\n", "[Chapel] enter, visit 1\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
 }
 
 // With the magnifier in hand, the lens shows the sheet half its frame's

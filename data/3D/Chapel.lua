@@ -1,0 +1,23 @@
+-- The chapel, behind the wheel door's left way: its one way leads back
+-- to the crypt.
+chapelVisits = (chapelVisits or 0) + 1
+
+function OnWarpEnter()
+    print("[Chapel] enter, visit " .. chapelVisits)
+    SetMarker("Crypt", 1)
+end
+
+function OnWarpLeave()
+    print("[Chapel] leave")
+end
+
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
+function OnWarpObjectHit(name)
+    print("[Chapel] hit " .. name)
+    if name == "3D\\Crypt" then
+        ChangeWarp("3D/Crypt.wp")
+    end
+    putBackCarried()
+end
