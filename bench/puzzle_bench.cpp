@@ -7,7 +7,8 @@
 // The tools laid over the panorama (the torch, the sprayer, the
 // viewfinder) have no overlay: their bare work is their own script alone;
 // the compass has the overlay. The safe lock's bare work puts each dial's
-// three pictures on its sprites. The painting runs on a data folder of its
+// three pictures on its sprites; the wheel door's names all its pictures in
+// its script and lies under the layout that leaves the bag at hand. The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -221,6 +222,7 @@ int main(int argc, char* argv[])
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
     Row safe{"safe lock", {}, {}};
+    Row door{"wheel door", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -264,6 +266,15 @@ int main(int argc, char* argv[])
                                 safePictures);
             }));
             closed = closed && !warp.puzzleSerrureCoffre.isRunning();
+            door.puzzle.push_back(kabench::timed([&] {
+                warp.puzzlePorte.enter();
+                gameLoopTurn();
+                warp.puzzlePorte.leave();
+                gameLoopTurn();
+            }));
+            door.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*withBag, "Puzzles/PuzzlePorte/PuzzlePorte.lua", "PuzzlePorte"); }));
+            closed = closed && !warp.puzzlePorte.isRunning();
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -323,6 +334,7 @@ int main(int argc, char* argv[])
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
     });
@@ -367,7 +379,7 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &library, &compass, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &library, &compass, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
