@@ -315,7 +315,6 @@ TEST_F(PuzzlePorteGlTest, AReleasedRingRestsOnItsNearest30DegreesWhicheverWayItW
         for (int wheel = 0; wheel < 3; ++wheel) {
             SCOPED_TRACE(wheel);
             quietly([&] { door->leave(); });
-            run(10);
             door->reset();
             enter();
             const double radius = wheel == 0 ? 85 : wheel == 1 ? 55 : 30;
