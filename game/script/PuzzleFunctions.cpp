@@ -109,6 +109,16 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
 }
 
+void PuzzleMonteChargeStart()
+{
+    Application::instance()->gameWarp().puzzleMonteCharge.enter();
+}
+
+int PuzzleMonteChargeStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleMonteChargeStart", PuzzleMonteChargeStart);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

@@ -202,6 +202,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {164, "BoussoleStart"},
         {165, "BoussoleStop"},
         {166, "PuzzleColonneStart"},
+        {176, "PuzzleMonteChargeStart"},
         {177, "PuzzleCadenasStart"},
     };
     size_t count = 0;
@@ -271,6 +272,7 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"PuzzleCadenasStart(1)", "PuzzleCadenasStart", 1, "number", "(null)"},
         {"PuzzleColonneStart(1)", "PuzzleColonneStart", 1, "number", "(null)"},
         {"PuzzleSerrureCoffreStart(1)", "PuzzleSerrureCoffreStart", 1, "number", "(null)"},
+        {"PuzzleMonteChargeStart(1)", "PuzzleMonteChargeStart", 1, "number", "(null)"},
         {"PuzzleTurnerStart(1)", "PuzzleTurnerStart", 1, "number", "(null)"},
         {"PuzzleBibliothequeStart(1)", "PuzzleBibliothequeStart", 1, "number", "(null)"},
         {"BoussoleStart(1)", "BoussoleStart", 1, "number", "(null)"},
