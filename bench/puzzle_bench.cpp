@@ -8,7 +8,10 @@
 // viewfinder) have no overlay: their bare work is their own script alone;
 // the compass has the overlay. The safe lock's bare work puts each dial's
 // three pictures on its sprites; the wheel door's names all its pictures in
-// its script and lies under the layout that leaves the bag at hand. The painting runs on a data folder of its
+// its script and lies under the layout that leaves the bag at hand. The
+// lift's machinery runs without power, its panel with its six tiles, whose
+// bare work puts on each home a button of the tile's picture and highlight.
+// The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -30,9 +33,12 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
+#include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
@@ -119,6 +125,46 @@ void safePictures(KaLuaGUI& safe)
             if (KaSpriteLayout* sprite = safe.spriteLayout(KaString().format("bouton%d%s", i, parts[k])))
                 sprite->load(KaPath(base + KaString().format("%d.png", 4 + k)));
     }
+}
+
+// The lift panel's bare work: its script and the overlay's, on each home a
+// button holding the picture of the tile that rests there and the
+// highlight, one turn drawing them, all unloaded.
+void barePanel(KaLayout& parent)
+{
+    KaLuaGUI panel;
+    KaLuaGUI overlay;
+    panel.load("Puzzles/PuzzleMonteChargeCommande/PuzzleMonteChargeCommande.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(panel.layout("PuzzleMonteChargeCommande")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    int ids[PuzzleMonteChargeCommande::kTiles] = {0, 1, 2, 3, 4, 5};
+    const KaString order = panel.value("correspondance").toString();
+    order.scanf("%d:%d:%d:%d:%d:%d", &ids[0], &ids[1], &ids[2], &ids[3], &ids[4], &ids[5]);
+    std::vector<KaLayout*> made;
+    for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i) {
+        KaButtonLayout* tile = new KaButtonLayout;
+        KaSpriteLayout* image = new KaSpriteLayout;
+        KaSpriteLayout* highlight = new KaSpriteLayout;
+        image->load(KaPath(panel.value(KaString().format("tile%d", ids[i])).toString()));
+        highlight->load(KaPath(panel.value("selected").toString()));
+        highlight->setVisible(false);
+        tile->addChild(image);
+        tile->addChild(highlight);
+        if (KaLayout* home = dynamic_cast<KaLayout*>(panel.layout(KaString().format("cartouchePos%d", i))))
+            home->addChild(tile);
+        made.push_back(highlight);
+        made.push_back(image);
+        made.push_back(tile);
+    }
+    gameLoopTurn();
+    for (KaLayout* layout : made)
+        delete layout;
+    panel.unload();
+    overlay.unload();
+    gameLoopTurn();
 }
 
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
@@ -226,6 +272,8 @@ int main(int argc, char* argv[])
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
+    Row lift{"lift", {}, {}};
+    Row liftPanel{"lift panel", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -295,6 +343,24 @@ int main(int argc, char* argv[])
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleBoussole/PuzzleBoussole.lua", "PuzzleBoussole");
             }));
             closed = closed && !warp.puzzleBoussole.isRunning();
+            lift.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleMonteCharge.enter();
+                gameLoopTurn();
+                warp.puzzleMonteCharge.leave();
+                gameLoopTurn();
+            }));
+            lift.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleMonteCharge/PuzzleMonteCharge.lua", "puzzleMonteCharge");
+            }));
+            closed = closed && !warp.puzzleMonteCharge.isRunning();
+            liftPanel.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleMonteChargeCommande.enter();
+                gameLoopTurn();
+                warp.puzzleMonteChargeCommande.leave();
+                gameLoopTurn();
+            }));
+            liftPanel.bare.push_back(kabench::timed([&] { barePanel(*puzzles); }));
+            closed = closed && !warp.puzzleMonteChargeCommande.isRunning();
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -336,7 +402,9 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -379,7 +447,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &library, &compass, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &library, &compass, &lift, &liftPanel, &torch, &sprayer,
+                           &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -1,7 +1,9 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
-// "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte"). Any bytes give records that save and read back to the
+// "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
+// "PuzzleMonteChargeCommande"). Any bytes give records that save and read
+// back to the
 // same records, and counts that stay within the number of records; a
 // countdown that runs or not, with seconds left within its duration (at
 // least one while it runs); pins within their four positions, the safe's
@@ -10,7 +12,9 @@
 // angle within a turn, and played seconds of 0 or more, which save and read
 // back the same; the painting's found ids each once and never empty, which
 // save and read back the same; a library document whose characters are
-// listed once each and whose state saves and reads back the same.
+// listed once each and whose state saves and reads back the same; the
+// lift's levers within -1 to 1 and the panel's tiles each on its own slot
+// or at home, which save and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +30,8 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 
@@ -128,6 +134,43 @@ void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, co
     checkReadsBack(context, handler, door);
 }
 
+void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleMonteCharge lift(context, handler);
+    lift.load(element);
+    if (lift.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (int lever : lift.levers)
+        if (lever < -1 || lever > 1)
+            std::abort(); // a lever beyond its two positions
+    checkReadsBack(context, handler, lift);
+}
+
+void checkPanel(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleMonteCharge lift(context, handler);
+    PuzzleMonteChargeCommande panel(context, handler, lift);
+    panel.load(element);
+    if (panel.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    bool taken[PuzzleMonteChargeCommande::kTiles] = {};
+    for (int slot : panel.positions) {
+        if (slot < -1 || slot >= PuzzleMonteChargeCommande::kTiles)
+            std::abort(); // a tile on no slot
+        if (slot >= 0 && taken[slot])
+            std::abort(); // two tiles on one slot
+        if (slot >= 0)
+            taken[slot] = true;
+    }
+    const std::string text = saved(panel);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleMonteChargeCommande copy(context, handler, lift);
+    copy.load(again.FirstChildElement("PuzzleMonteChargeCommande"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -150,6 +193,10 @@ KA_FUZZ_TARGET(data, size)
         checkCompass(*context, handler, compass);
     if (const TiXmlElement* door = document.FirstChildElement("PuzzlePorte"))
         checkDoor(*context, handler, door);
+    if (const TiXmlElement* lift = document.FirstChildElement("PuzzleMonteCharge"))
+        checkLift(*context, handler, lift);
+    if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
+        checkPanel(*context, handler, panel);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -199,6 +246,12 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
                                           " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));
     seeds.add("door-wide.xml", std::string("<PuzzlePorte stones=\"99999999999\" w0=\"1000\" w1=\"-30\" w2=\"\"/>"));
+    seeds.add("lift.xml", std::string("<PuzzleMonteCharge playedTime=\"41\" levers=\"1:0:1:1:0:0:-1:-1\" "
+                                      "power=\"1\"/>"));
+    seeds.add("lift-odd.xml", std::string("<PuzzleMonteCharge playedTime=\"x\" levers=\"7:-2:1:2147483648\" "
+                                          "power=\"2\"/><PuzzleMonteCharge levers=\"\"/>"));
+    seeds.add("panel.xml", std::string("<PuzzleMonteChargeCommande playedTime=\"19\" pos=\"3:1:5:0:2:4\"/>"));
+    seeds.add("panel-odd.xml", std::string("<PuzzleMonteChargeCommande playedTime=\"-4\" pos=\"9:-3:1:1:x\"/>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

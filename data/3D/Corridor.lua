@@ -1,12 +1,14 @@
 -- The dark corridor, left of the garden. Coming in, the heroine raises her
 -- torch: its light flickers by the torch's delays, then the sprayer is hers
 -- until she goes out. A spray on the front wall shows a sign painted
--- there. Each callback tells the log what the player does before it acts.
+-- there. The door on the left leads to the lift's landing. Each callback
+-- tells the log what the player does before it acts.
 corridorVisits = (corridorVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Corridor] enter, visit " .. corridorVisits)
     SetMarker("Garden", 1)
+    SetMarker("Lift", 1)
     PutObject("wall")
     if signShown then
         PutObject("sign")
@@ -38,6 +40,8 @@ function OnWarpObjectHit(name)
     print("[Corridor] hit " .. name)
     if name == "3D\\Garden" then
         ChangeWarp("3D/Garden.wp")
+    elseif name == "3D\\Lift" then
+        ChangeWarp("3D/Lift.wp")
     elseif name == "wall" then
         sprayOnWall = true
     end

@@ -42,6 +42,8 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -392,6 +394,11 @@ public:
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
+    // The lift's control panel opens over the lift and powers it.
+    PuzzleRow<PuzzleMonteCharge> puzzleMonteCharge{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                                   PuzzleTable::HoldsBagKey};
+    PuzzleRow<PuzzleMonteChargeCommande> puzzleMonteChargeCommande{
+        puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsBagKey, puzzleMonteCharge};
     PuzzleRow<PuzzleCadenas> puzzleCadenas{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                            PuzzleTable::HoldsBagKey};
     PuzzleRow<PuzzlePulverisateur> puzzlePulverisateur{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,

@@ -102,6 +102,16 @@ public:
         table.add(
             {this, place, this, save == PuzzleTable::Saved, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
     }
+    // The same for a puzzle built with another member of the controller
+    // that it works with.
+    template <class Link>
+    PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Save save, PuzzleTable::Holds holds,
+              Link& link)
+        : P(table.context, table.timeHandler, link), m_close(&Puzzle::leave)
+    {
+        table.add(
+            {this, place, this, save == PuzzleTable::Saved, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
+    }
     // A tool over the panorama: no time record, nothing saved; it closes
     // with its own operation.
     PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Holds holds, void (P::*close)())

@@ -46,7 +46,15 @@ void Puzzle::enter()
     m_hidMarkers = m_settings.hidesMarkers && hidePuzzleMarkers(m_context);
 
     const KaString layoutName = m_settings.layoutName.isEmpty() ? name : m_settings.layoutName;
-    if (!openPuzzleScreen(*this, gui, name, layoutName, m_settings.rootIsButton)) {
+    const KaString rootName = m_settings.rootName.isEmpty() ? name : m_settings.rootName;
+    KaLayout* root = openPuzzleScreen(*this, gui, name, layoutName, m_settings.rootIsButton, rootName);
+    if (!root) {
+        restoreView();
+        return;
+    }
+    if (!acceptsScript()) {
+        removeChild(root);
+        gui.unload();
         restoreView();
         return;
     }
@@ -64,14 +72,24 @@ void Puzzle::enter()
 
     if (m_settings.runsVictoryTimer && victoryTimer.stopped)
         victoryTimer.start();
-    m_timeHandler.start(name, playedTime, skipDelay(), m_settings.armSkip);
-    addChild(&m_timeHandler);
-    m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
+    startTimeRun();
 
     // Solved as it opens: the victory once the overlay is up, so that its
     // skip button is disabled with the rest.
     if (m_settings.testsVictoryOnEnter)
         testVictory();
+}
+
+void Puzzle::startTimeRun()
+{
+    m_timeHandler.start(m_settings.name, playedTime, skipDelay(), m_settings.armSkip);
+    addChild(&m_timeHandler);
+    m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
+}
+
+int Puzzle::totalTime()
+{
+    return m_timeHandler.getTotalTime(m_settings.name);
 }
 
 int Puzzle::skipDelay()
@@ -148,7 +166,7 @@ void Puzzle::reset()
 void Puzzle::finish(const char* outcome, bool won, bool skipped)
 {
     const KaString name = m_settings.name;
-    playedTime = m_timeHandler.getTotalTime(name);
+    playedTime = totalTime();
     if (PuzzleTimeHandler::PuzzleTimeData* record = m_timeHandler.findRecord(name)) {
         if (won)
             record->won = true;
@@ -156,6 +174,7 @@ void Puzzle::finish(const char* outcome, bool won, bool skipped)
             record->skipped = true;
     }
     leave();
+    afterLeaving(outcome);
     runPuzzleScript(name + outcome);
 }
 
@@ -184,7 +203,7 @@ bool Puzzle::onStoreAndLeave()
 {
     if (!gui.loaded)
         return false;
-    playedTime = m_timeHandler.getTotalTime(m_settings.name);
+    playedTime = totalTime();
     leave();
     return false;
 }

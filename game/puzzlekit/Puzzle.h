@@ -42,6 +42,8 @@ public:
         KaString name;
         // The layout's name; empty: the puzzle's name.
         KaString layoutName;
+        // The root layout's name in the GUI script; empty: the puzzle's name.
+        KaString rootName;
         // Among the GUI's buttons, else by the generic lookup.
         bool rootIsButton = false;
         bool setsCursor = true;
@@ -110,6 +112,9 @@ public:
     KaLuaGUI gui;
 
 protected:
+    // Before any widget is bound: false refuses the visit (the puzzle logs
+    // why), which is then undone as if the script had no root.
+    virtual bool acceptsScript() { return true; }
     // The puzzle's own steps of enter, in this order: its widgets bound,
     // its values read, every piece drawn (no victory test: enter runs it
     // once everything is up).
@@ -133,6 +138,17 @@ protected:
     // What "quit" runs after the puzzle's name ("Exit": its NameExit); a
     // puzzle with several ways out chooses here, while it is still up.
     virtual KaString quitOutcome() { return "Exit"; }
+    // The last step of enter: the time record's run with the skip button
+    // and the overlay over the puzzle, the skip answered.
+    virtual void startTimeRun();
+    // The seconds an end stores: the time record's total.
+    virtual int totalTime();
+    // An end's step between leave and the script function ("Win", "Skip"
+    // or "Exit").
+    virtual void afterLeaving(const char*) {}
+    // "skipDelay": 5 when it is no text, else its leading number (0
+    // without one).
+    int skipDelay();
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();
@@ -147,9 +163,6 @@ private:
     // The played time stored, the record marked (won or skipped when
     // mark is), the screen left, then the script function.
     void finish(const char* outcome, bool won, bool skipped);
-    // "skipDelay": 5 when it is no text, else its leading number (0
-    // without one).
-    int skipDelay();
     // The in-game flag and the markers as they were before enter.
     void restoreView();
 

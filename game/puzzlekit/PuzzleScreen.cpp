@@ -24,7 +24,7 @@ void showPuzzleMarkers(GameContext& context)
 }
 
 KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name, const KaString& layoutName,
-                           bool rootIsButton)
+                           bool rootIsButton, const KaString& rootName)
 {
     layout.setName(layoutName);
     layout.setSizeType(KaILayout::Percent);
@@ -33,7 +33,8 @@ KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name
     KaString script;
     script.format("Puzzles/%s/%s.lua", name.c_str(), name.c_str());
     gui.load(script);
-    KaLayout* root = rootIsButton ? guiButton(gui, name) : guiNode(gui, name);
+    const KaString rootLookup = rootName.isEmpty() ? name : rootName;
+    KaLayout* root = rootIsButton ? guiButton(gui, rootLookup) : guiNode(gui, rootLookup);
     if (!root) {
         KaLog("[Puzzle] enter - %s stays closed without its root layout\n", name.c_str());
         gui.unload();
@@ -56,4 +57,25 @@ void callWarpScript(GameContext& context, const KaString& function, const KaVari
     KaLuaScript& script = context.warpScript();
     if (script.context())
         script.execute(function, argument1, argument2);
+}
+
+void callWarpScript(GameContext& context, const KaString& function, const KaVariant& argument)
+{
+    KaLuaScript& script = context.warpScript();
+    if (script.context())
+        script.execute(function, argument);
+}
+
+bool warpScriptFlag(GameContext& context, const KaString& name)
+{
+    const KaLuaContext* script = context.warpScript().context();
+    bool value = false;
+    if (script && script->isValid() && !script->getGlobalBool(name, value))
+        value = false;
+    return value;
+}
+
+bool isClickPlatform(const KaString& platform)
+{
+    return platform == "PC" || platform == "MacOSX" || platform == "iPad";
 }

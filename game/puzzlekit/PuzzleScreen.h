@@ -21,15 +21,23 @@ bool hidePuzzleMarkers(GameContext& context);
 void showPuzzleMarkers(GameContext& context);
 
 // The layout takes layoutName (the whole of its parent, its z kept), gui
-// loads "Puzzles/<name>/<name>.lua" and the root named name, looked up
-// among the buttons or by the generic lookup, becomes the layout's child.
-// Without the root: logged, gui unloaded, null.
+// loads "Puzzles/<name>/<name>.lua" and the root named rootName (empty:
+// name), looked up among the buttons or by the generic lookup, becomes the
+// layout's child. Without the root: logged, gui unloaded, null.
 KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name, const KaString& layoutName,
-                           bool rootIsButton);
+                           bool rootIsButton, const KaString& rootName = KaString());
 
 // The warp script's function of that name, without arguments, in a
 // coroutine of its own; nothing while the game has no script state.
 void callWarpScript(GameContext& context, const KaString& function);
-// The same with two arguments.
+// The same with one argument, and with two.
+void callWarpScript(GameContext& context, const KaString& function, const KaVariant& argument);
 void callWarpScript(GameContext& context, const KaString& function, const KaVariant& argument1,
                     const KaVariant& argument2);
+// The warp script's Boolean global of that name; false when it is missing,
+// is no Boolean or the game has no script state.
+bool warpScriptFlag(GameContext& context, const KaString& name);
+
+// Whether the platform tag's value is one where the pointer is dragged and
+// clicked ("PC", "MacOSX", "iPad"), rather than tapped.
+bool isClickPlatform(const KaString& platform);

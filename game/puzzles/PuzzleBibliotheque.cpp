@@ -5,6 +5,7 @@
 #include "base/GuiLookup.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
+#include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -73,11 +74,6 @@ PuzzleBibliotheque::PuzzleBibliotheque(GameContext& context, PuzzleTimeHandler& 
 
 PuzzleBibliotheque::~PuzzleBibliotheque()
 {
-}
-
-bool PuzzleBibliotheque::isClickPlatform(const KaString& platform)
-{
-    return platform == "PC" || platform == "MacOSX" || platform == "iPad";
 }
 
 void PuzzleBibliotheque::bindOwnWidgets()

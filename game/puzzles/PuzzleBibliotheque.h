@@ -37,10 +37,6 @@ public:
     PuzzleBibliotheque(GameContext& context, PuzzleTimeHandler& timeHandler);
     ~PuzzleBibliotheque() override;
 
-    // Whether the platform tag finds the zones by click rather than by the
-    // passing magnifier.
-    static bool isClickPlatform(const KaString& platform);
-
     // The magnifier shows the zoom window.
     bool onFrontPressed();
     // Cuts an intact tape (0 to 3) with the scalpel in hand.

@@ -166,6 +166,7 @@ const GameScriptFunction kFunctions[] = {
     {164, "BoussoleStart", BoussoleStartBinding},
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
+    {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
 };
 

@@ -138,6 +138,16 @@ int PuzzlePorteGetStoneBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzlePorteGetStone", PuzzlePorteGetStone);
 }
 
+void PuzzleMonteChargeStart()
+{
+    Application::instance()->gameWarp().puzzleMonteCharge.enter();
+}
+
+int PuzzleMonteChargeStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleMonteChargeStart", PuzzleMonteChargeStart);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

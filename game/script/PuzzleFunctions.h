@@ -26,6 +26,9 @@ void PuzzlePorteGetStone();
 void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
 void PuzzleBibliothequeStart();
+// Opens the freight lift's machinery; the panorama then stays frozen
+// under it.
+void PuzzleMonteChargeStart();
 // The countdown counts that many seconds from the next second on, when it
 // runs; a count below one second is refused (logged).
 void PuzzleTimerSetDifficulty(int seconds);
@@ -46,6 +49,7 @@ int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
+int PuzzleMonteChargeStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
 int PuzzleTimerExitBinding(lua_State* state);
 int PuzzleTorcheStartBinding(lua_State* state);

@@ -477,6 +477,9 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"wheel door", game().puzzlePorte.gui, true, true},
         // The padlock lets Escape leave the game, not the bag open.
         {"padlock", game().puzzleCadenas.gui, true, false},
+        // So do the freight lift and its panel.
+        {"freight lift", game().puzzleMonteCharge.gui, true, false},
+        {"lift's panel", game().puzzleMonteChargeCommande.gui, true, false},
         {"sprayer", game().puzzlePulverisateur.gui, false, false},
         {"torch", game().puzzleTorche.gui, true, true},
     };

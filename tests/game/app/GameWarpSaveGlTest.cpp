@@ -150,6 +150,28 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     door.wheelAngles[0] = 30;
     door.wheelAngles[1] = 330;
     door.wheelAngles[2] = 90;
+    PuzzleTimeHandler::PuzzleTimeData liftRecord;
+    liftRecord.name = "PuzzleMonteCharge";
+    liftRecord.played = 41;
+    liftRecord.tries = 2;
+    game().puzzleTimeHandler.records.pushBack(liftRecord);
+    PuzzleTimeHandler::PuzzleTimeData panelRecord;
+    panelRecord.name = "PuzzleMonteChargeCommande";
+    panelRecord.played = 19;
+    panelRecord.tries = 1;
+    panelRecord.won = true;
+    game().puzzleTimeHandler.records.pushBack(panelRecord);
+    PuzzleMonteCharge& lift = game().puzzleMonteCharge;
+    lift.playedTime = 41;
+    lift.power = true;
+    const int levers[] = {1, 0, 1, 1, 0, 0, -1, -1};
+    for (int i = 0; i < PuzzleMonteCharge::kLevers; ++i)
+        lift.levers[i] = levers[i];
+    PuzzleMonteChargeCommande& panel = game().puzzleMonteChargeCommande;
+    panel.playedTime = 19;
+    const int places[] = {3, 1, 5, 0, 2, 4};
+    for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i)
+        panel.positions[i] = places[i];
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -187,6 +209,11 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzlePorte.wheelAngles[1], 330);
     EXPECT_EQ(game().puzzlePorte.wheelAngles[2], 90);
     EXPECT_EQ(game().puzzlePorte.playedTime, 12);
+    EXPECT_EQ(std::string(game().puzzleMonteCharge.leversText().c_str()), "1:0:1:1:0:0:-1:-1");
+    EXPECT_TRUE(game().puzzleMonteCharge.power);
+    EXPECT_EQ(game().puzzleMonteCharge.playedTime, 41);
+    EXPECT_EQ(std::string(game().puzzleMonteChargeCommande.positionsText().c_str()), "3:1:5:0:2:4");
+    EXPECT_EQ(game().puzzleMonteChargeCommande.playedTime, 19);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

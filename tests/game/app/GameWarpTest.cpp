@@ -179,7 +179,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleBoussole,      &warp().puzzleCadenas,
+                                        &warp().puzzleBoussole,      &warp().puzzleMonteCharge,
+                                        &warp().puzzleMonteChargeCommande, &warp().puzzleCadenas,
                                         &warp().puzzlePulverisateur};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
@@ -218,12 +219,26 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     door.stones = 2;
     door.wheelAngles[1] = 90;
     door.playedTime = 4;
+    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    lift.power = true;
+    lift.remarkPlayed = true;
+    lift.levers[4] = 1;
+    lift.playedTime = 5;
+    PuzzleMonteChargeCommande& panel = warp().puzzleMonteChargeCommande;
+    panel.positions[2] = 3;
+    panel.playedTime = 6;
     load();
     EXPECT_EQ(door.stones, 0u);
     EXPECT_EQ(door.wheelAngles[1], 0);
     EXPECT_EQ(door.playedTime, 0);
     EXPECT_EQ(std::string(safe.statesText().c_str()), "4-4-4");
     EXPECT_EQ(safe.playedTime, 0);
+    EXPECT_FALSE(lift.power);
+    EXPECT_FALSE(lift.remarkPlayed);
+    EXPECT_EQ(std::string(lift.leversText().c_str()), "-1:-1:-1:-1:-1:-1:-1:-1");
+    EXPECT_EQ(lift.playedTime, 0);
+    EXPECT_EQ(std::string(panel.positionsText().c_str()), "-1:-1:-1:-1:-1:-1");
+    EXPECT_EQ(panel.playedTime, 0);
     EXPECT_EQ(warp().particleEffect.minimumParticles, 3);
     EXPECT_EQ(warp().particleEffect.maximumParticles, 6);
     EXPECT_EQ(warp().score, 0u);

@@ -6,8 +6,10 @@
 // in the bag, every page of the menu bar opened, the keeper heard out, every
 // puzzle solved by its clues (the safe's dials dragged to the letters of
 // the gallery's note, the crypt's wheel door turned to its plaque's marks
-// with the stones of the cellar, the crypt and the plaque set in it) and
-// the compass skipped through the skip question, the tree ends the demo, and a continued game comes back facing
+// with the stones of the cellar, the crypt and the plaque set in it, the
+// lift's fuses dragged into their sockets and its levers set to the note's
+// code) and the compass skipped through the skip question, the tree ends
+// the demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
@@ -242,6 +244,7 @@ protected:
     void manifest();
     void examine(const char* what, float x, float y);
     void corridor();
+    void freightLift();
     void painting();
     void safe();
     void compassSkipped();
@@ -710,6 +713,51 @@ void DemoPlaythroughGlTest::corridor()
     EXPECT_TRUE(player->objectPoint("sign", sign) || warp().globalWarp.animationStates().count("sign") == 1);
 }
 
+// The corridor's left door to the lift's landing: the generator's switch
+// started, the machinery opened, its trap door to the control panel, whose
+// six fuses dragged into the sockets of their numbers power the lift 2 s
+// later; the levers set to the note's code (1 0 1 1 0 0) light the
+// basement's lamp, and leaving the machinery takes the cage down. The
+// basement's gate leads back up, and the landing's door to the corridor,
+// whose torch burns down again.
+void DemoPlaythroughGlTest::freightLift()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("generator"));
+    ASSERT_TRUE(untilLogged("[Lift] the generator starts\n", before));
+    ASSERT_TRUE(player->clickObject("machinery"));
+    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    ASSERT_TRUE(lift.isRunning());
+    ASSERT_TRUE(player->click(lift.gui.buttonLayout("trappe")));
+    PuzzleMonteChargeCommande& panel = warp().puzzleMonteChargeCommande;
+    ASSERT_TRUE(panel.isRunning());
+    ASSERT_TRUE(game->shows("diodeInit"));
+    before = logSize();
+    for (unsigned int i = 0; i < panel.tiles.size(); ++i) {
+        MonteChargeTile* fuse = panel.tiles[i];
+        KaLayout* socket = dynamic_cast<KaLayout*>(panel.gui.layout(KaString().format("tile%d", fuse->id)));
+        ASSERT_TRUE(player->drag(fuse, socket)) << i;
+    }
+    ASSERT_TRUE(untilLogged("[Lift] the panel is mended, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !panel.isRunning() && lift.isRunning(); }));
+    before = logSize();
+    for (const char* lever : {"lever0", "lever2", "lever3"}) {
+        ASSERT_TRUE(player->click(lift.gui.buttonLayout(lever))) << lever;
+        ASSERT_TRUE(wait(300000));
+    }
+    expectLogged({"[Lift] lamp 1 lights\n"}, before);
+    ASSERT_TRUE(game->shows("diod0"));
+    ASSERT_TRUE(player->click(lift.gui.buttonLayout("quit")));
+    ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
+    expectLogged({"[Lift] the cage goes down to the basement, ride 1\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
+    before = logSize();
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Corridor", "3D/Corridor.wp", false));
+    ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run 2\n", before));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+}
+
 // The gallery's painting: the white line found by hand, the tear under the
 // magnifier, the frame's four nails pulled with the scalpel and the frame
 // taken off by a press on the painting; among the stretcher's rusty nails
@@ -955,6 +1003,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_TRUE(untilLogged("[Garden] a bird sings\n", before));
     ASSERT_NO_FATAL_FAILURE(corridor());
+    ASSERT_NO_FATAL_FAILURE(freightLift());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
     ASSERT_NO_FATAL_FAILURE(painting());

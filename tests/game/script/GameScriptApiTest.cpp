@@ -205,6 +205,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {164, "BoussoleStart"},
         {165, "BoussoleStop"},
         {166, "PuzzleColonneStart"},
+        {176, "PuzzleMonteChargeStart"},
         {177, "PuzzleCadenasStart"},
     };
     size_t count = 0;
@@ -277,6 +278,7 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"PuzzlePorteStart(1)", "PuzzlePorteStart", 1, "number", "(null)"},
         {"PuzzlePorteAddStone(1)", "PuzzlePorteAddStone", 1, "number", "(null)"},
         {"PuzzlePorteGetStone(1)", "PuzzlePorteGetStone", 1, "number", "(null)"},
+        {"PuzzleMonteChargeStart(1)", "PuzzleMonteChargeStart", 1, "number", "(null)"},
         {"PuzzleTurnerStart(1)", "PuzzleTurnerStart", 1, "number", "(null)"},
         {"PuzzleBibliothequeStart(1)", "PuzzleBibliothequeStart", 1, "number", "(null)"},
         {"BoussoleStart(1)", "BoussoleStart", 1, "number", "(null)"},

@@ -1,0 +1,23 @@
+-- The basement, where the freight lift goes down. Its gate takes the
+-- player back up to the lift's landing.
+basementVisits = (basementVisits or 0) + 1
+
+function OnWarpEnter()
+    print("[Basement] enter, visit " .. basementVisits)
+    SetMarker("Lift", 1)
+end
+
+function OnWarpLeave()
+    print("[Basement] leave")
+end
+
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
+function OnWarpObjectHit(name)
+    print("[Basement] hit " .. name)
+    if name == "3D\\Lift" then
+        ChangeWarp("3D/Lift.wp")
+    end
+    putBackCarried()
+end

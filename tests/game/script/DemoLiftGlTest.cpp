@@ -1,0 +1,275 @@
+// The freight lift played on the demo as a player plays it: from the
+// corridor through its left door to the lift's landing, a click on the
+// machinery opens its levers; without power its trap door opens the control
+// panel, whose fuses sorted into their sockets do nothing while the
+// generator is off. With the generator's switch on, the six fuses dragged
+// (or, on another platform, tapped) into place light the panel's lamp and
+// 2 s later power the lift: the trap door is disabled and the skip button
+// comes; the levers set to the note's code light the basement's lamp, and
+// leaving the machinery takes the player down there. The saved game keeps
+// the levers, the power and the fuses' places, and a load gives them back.
+// Both screens' skips and quits, and the start function's argument check.
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+class DemoLiftGlTest : public katest::DemoScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        player.reset(new katest::PlayerGestures(*game));
+    }
+    void TearDown() override
+    {
+        player.reset();
+        DemoScriptTest::TearDown();
+    }
+
+    static PuzzleMonteCharge& lift() { return warp().puzzleMonteCharge; }
+    static PuzzleMonteChargeCommande& panel() { return warp().puzzleMonteChargeCommande; }
+
+    bool arrivedIn(const char* name)
+    {
+        return game->until(
+            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
+            60000000);
+    }
+    // Into the corridor (its torch burns out first), then through its left
+    // door to the lift's landing.
+    bool enterLanding()
+    {
+        play("ChangeWarp('3D/Corridor.wp')");
+        if (!arrivedIn("3D/Corridor.wp"))
+            return false;
+        return player->clickMarker("3D\\Lift") && arrivedIn("3D/Lift.wp");
+    }
+    bool openMachinery() { return player->clickObject("machinery") && game->step() && lift().isRunning(); }
+    bool startGenerator()
+    {
+        return player->clickObject("generator") && game->until([&] { return global("ETAT_DR005_generateur_ON"); });
+    }
+    KaLayout* liftWidget(const char* name) { return lift().gui.buttonLayout(name); }
+    KaLayout* panelWidget(const std::string& name)
+    {
+        return dynamic_cast<KaLayout*>(panel().gui.layout(name.c_str()));
+    }
+    bool openPanel() { return player->click(liftWidget("trappe")) && game->step() && panel().isRunning(); }
+    // Each fuse dragged from the tray into the socket of its number.
+    void dragFuses()
+    {
+        for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i) {
+            MonteChargeTile* fuse = panel().tiles[unsigned(i)];
+            ASSERT_TRUE(player->drag(fuse, panelWidget("tile" + std::to_string(fuse->id)))) << i;
+        }
+    }
+    // Each fuse tapped, then its socket.
+    void tapFuses()
+    {
+        for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i) {
+            MonteChargeTile* fuse = panel().tiles[unsigned(i)];
+            ASSERT_TRUE(player->click(fuse)) << i;
+            ASSERT_TRUE(fuse->selected) << i;
+            ASSERT_TRUE(player->click(panelWidget("tile" + std::to_string(fuse->id)))) << i;
+        }
+    }
+    // The levers to the basement's code of the note, 1 0 1 1 0 0, from all
+    // up; each move waited out.
+    void setBasementCode()
+    {
+        for (int lever : {0, 2, 3}) {
+            ASSERT_TRUE(player->click(liftWidget(("lever" + std::to_string(lever)).c_str())));
+            ASSERT_TRUE(game->run(300000));
+        }
+    }
+    const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
+    {
+        return warp().puzzleTimeHandler.findRecord(name);
+    }
+    bool logged(const std::string& text) { return game->log().find(text) != std::string::npos; }
+
+    // The whole way with the generator on: the panel mended by drags or
+    // taps, then the lift to the basement.
+    void mendAndRideDown(bool taps)
+    {
+        // Casual play: the skip button comes.
+        app().options().difficulty = false;
+        ASSERT_TRUE(enterLanding());
+        ASSERT_TRUE(startGenerator());
+        ASSERT_TRUE(openMachinery());
+        EXPECT_FALSE(warp().inGame);
+        ASSERT_TRUE(openPanel());
+        EXPECT_TRUE(game->shows("diodeInit"));
+        ASSERT_NO_FATAL_FAILURE(taps ? tapFuses() : dragFuses());
+        EXPECT_TRUE(game->shows("diode"));
+        ASSERT_TRUE(game->run(1900000));
+        EXPECT_TRUE(panel().isRunning());
+        ASSERT_TRUE(game->run(200000));
+        EXPECT_FALSE(panel().isRunning());
+        EXPECT_TRUE(logged("[Lift] the panel is mended, tries 1\n"));
+        EXPECT_TRUE(global("panelWon"));
+        ASSERT_NE(record("PuzzleMonteChargeCommande"), nullptr);
+        EXPECT_TRUE(record("PuzzleMonteChargeCommande")->won);
+        // Back on the powered machinery.
+        ASSERT_TRUE(lift().isRunning());
+        EXPECT_EQ(lift().gui.buttonLayout("trappe")->state(), KaButtonLayout::Disabled);
+        EXPECT_FALSE(player->click(liftWidget("trappe")) && panel().isRunning());
+        ASSERT_TRUE(game->run(31000000, 100000));
+        EXPECT_TRUE(game->shows("skip"));
+
+        ASSERT_NO_FATAL_FAILURE(setBasementCode());
+        EXPECT_TRUE(logged("[Lift] lamp 1 lights\n"));
+        EXPECT_TRUE(game->shows("diod0"));
+        EXPECT_EQ(savedElement("PuzzleMonteCharge"), "<PuzzleMonteCharge playedTime=\"" +
+                                                         std::to_string(lift().playedTime) +
+                                                         "\" levers=\"1:0:1:1:0:0:0:0\" power=\"1\" />");
+        EXPECT_EQ(savedElement("PuzzleMonteChargeCommande"),
+                  "<PuzzleMonteChargeCommande playedTime=\"" + std::to_string(panel().playedTime) +
+                      "\" pos=\"2:4:0:5:1:3\" />");
+        ASSERT_TRUE(player->click(liftWidget("quit")));
+        ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
+        EXPECT_TRUE(logged("[Lift] the cage goes down to the basement, ride 1\n"));
+        EXPECT_FALSE(lift().isRunning());
+        // The gate takes the player back up.
+        ASSERT_TRUE(player->clickMarker("3D\\Lift"));
+        ASSERT_TRUE(arrivedIn("3D/Lift.wp"));
+    }
+
+    std::unique_ptr<katest::PlayerGestures> player;
+};
+
+// Another platform than the pointer ones: the options file says so before
+// the game starts.
+class DemoLiftTapGlTest : public DemoLiftGlTest
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        game.reset(new katest::GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
+        katest::writeFile(game->saveFolder() + "/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<DebugPlatform value=\"iPhone\" />\n");
+        ASSERT_TRUE(game->startNewGame());
+        player.reset(new katest::PlayerGestures(*game));
+    }
+};
+
+TEST_F(DemoLiftGlTest, WithTheGeneratorOffTheSortedPanelDoesNotPowerTheLift)
+{
+    ASSERT_TRUE(enterLanding());
+    ASSERT_TRUE(openMachinery());
+    // A lever without power: the remark, once; no lamp.
+    ASSERT_TRUE(player->click(liftWidget("lever1")));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_TRUE(player->click(liftWidget("lever1")));
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_FALSE(logged("lights"));
+    // The remark's box over the trap door goes once it is spoken.
+    ASSERT_TRUE(game->until([&] { return !warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 30000000));
+    ASSERT_TRUE(openPanel());
+    EXPECT_FALSE(game->shows("diodeInit"));
+    ASSERT_NO_FATAL_FAILURE(dragFuses());
+    ASSERT_TRUE(game->run(3000000));
+    EXPECT_TRUE(panel().isRunning());
+    EXPECT_FALSE(game->shows("diode"));
+    ASSERT_TRUE(player->click(panelWidget("quit")));
+    EXPECT_FALSE(panel().isRunning());
+    EXPECT_TRUE(logged("[Lift] the panel is left, 1 times\n"));
+    EXPECT_FALSE(lift().power);
+    // The fuses wait where they were put; with the generator started, the
+    // next move mends the panel.
+    ASSERT_TRUE(player->click(liftWidget("quit")));
+    EXPECT_TRUE(logged("[Lift] the machinery is left, 1 times\n"));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Lift.wp");
+    ASSERT_TRUE(startGenerator());
+    ASSERT_TRUE(openMachinery());
+    ASSERT_TRUE(openPanel());
+    EXPECT_EQ(std::string(panel().positionsText().c_str()), "2:4:0:5:1:3");
+    ASSERT_TRUE(game->run(3000000));
+    EXPECT_TRUE(panel().isRunning());
+    MonteChargeTile* fuse = panel().tiles[0];
+    ASSERT_TRUE(player->drag(fuse, panelWidget("tile2")));
+    ASSERT_TRUE(game->run(2100000));
+    EXPECT_FALSE(panel().isRunning());
+    EXPECT_TRUE(lift().power);
+}
+
+TEST_F(DemoLiftGlTest, DraggedFusesPowerTheLiftWhoseCodeTakesThePlayerToTheBasement)
+{
+    ASSERT_NO_FATAL_FAILURE(mendAndRideDown(false));
+
+    // That save loaded: the levers, the power and the fuses come back.
+    warp().saveAs("1.xml");
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    EXPECT_FALSE(lift().power);
+    EXPECT_EQ(std::string(lift().leversText().c_str()), "-1:-1:-1:-1:-1:-1:-1:-1");
+    ASSERT_TRUE(warp().load("1.xml"));
+    EXPECT_TRUE(lift().power);
+    EXPECT_EQ(std::string(lift().leversText().c_str()), "1:0:1:1:0:0:0:0");
+    EXPECT_EQ(std::string(panel().positionsText().c_str()), "2:4:0:5:1:3");
+    ASSERT_TRUE(arrivedIn("3D/Lift.wp"));
+    ASSERT_TRUE(openMachinery());
+    EXPECT_EQ(lift().gui.buttonLayout("trappe")->state(), KaButtonLayout::Disabled);
+    EXPECT_TRUE(game->shows("diod0"));
+}
+
+TEST_F(DemoLiftTapGlTest, TappedFusesPowerTheLiftAsWell)
+{
+    ASSERT_NO_FATAL_FAILURE(mendAndRideDown(true));
+}
+
+TEST_F(DemoLiftGlTest, TheSkipsAndTheQuitsOfBothScreens)
+{
+    app().options().difficulty = false;
+    ASSERT_TRUE(enterLanding());
+    ASSERT_TRUE(openMachinery());
+    // Without power the machinery offers no skip.
+    ASSERT_TRUE(game->run(31000000, 100000));
+    EXPECT_FALSE(game->shows("skip"));
+    ASSERT_TRUE(openPanel());
+    ASSERT_TRUE(player->drag(panel().tiles[1], panelWidget("tile0")));
+    ASSERT_TRUE(skipPuzzle());
+    EXPECT_FALSE(panel().isRunning());
+    EXPECT_TRUE(global("panelSkipped"));
+    EXPECT_TRUE(record("PuzzleMonteChargeCommande")->skipped);
+    EXPECT_TRUE(lift().power);
+    EXPECT_EQ(savedElement("PuzzleMonteChargeCommande"),
+              "<PuzzleMonteChargeCommande playedTime=\"" + std::to_string(panel().playedTime) +
+                  "\" pos=\"-1:0:-1:-1:-1:-1\" />");
+    // The machinery's quit without the code: the player stays.
+    ASSERT_TRUE(player->click(liftWidget("quit")));
+    EXPECT_TRUE(logged("[Lift] the machinery is left, 1 times\n"));
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(warp().currentWarpName(), "3D/Lift.wp");
+    EXPECT_FALSE(global("liftSkipped"));
+    // Its skip quits, then takes the cage down.
+    ASSERT_TRUE(openMachinery());
+    const size_t before = game->log().size();
+    ASSERT_TRUE(skipPuzzle());
+    EXPECT_TRUE(game->loggedInOrder({"[Lift] the machinery is left, 2 times\n", "[Lift] the machinery is skipped\n",
+                                     "[Lift] the cage goes down to the basement, ride 1\n"},
+                                    before));
+    EXPECT_TRUE(global("liftSkipped"));
+    ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
+    EXPECT_TRUE(record("PuzzleMonteCharge")->skipped);
+}
+
+TEST_F(DemoLiftGlTest, TheStartFunctionRefusesAnArgument)
+{
+    expectArgumentErrors({{"PuzzleMonteChargeStart(1)", "PuzzleMonteChargeStart", 1, "number", "(null)"}});
+    EXPECT_FALSE(lift().isRunning());
+    EXPECT_EQ(record("PuzzleMonteCharge"), nullptr);
+}
+
+} // namespace
