@@ -42,6 +42,7 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
@@ -384,6 +385,8 @@ public:
                                                      PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                                 PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,

@@ -64,7 +64,7 @@ void Puzzle::enter()
 
     if (m_settings.runsVictoryTimer && victoryTimer.stopped)
         victoryTimer.start();
-    m_timeHandler.start(name, playedTime, skipDelay(), m_settings.armSkip);
+    m_timeHandler.start(name, playedTime, offersSkip() ? skipDelay() : 0, m_settings.armSkip);
     addChild(&m_timeHandler);
     m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
 

@@ -130,6 +130,9 @@ protected:
     // The victory delay ended: true wins now; a puzzle that shows more
     // first arms the next alarm itself and answers false.
     virtual bool victoryDelayEnded() { return true; }
+    // Asked after the puzzle's own steps of enter: false starts the time
+    // records without a skip button, whatever "skipDelay" says.
+    virtual bool offersSkip() const { return true; }
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

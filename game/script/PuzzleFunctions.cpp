@@ -109,6 +109,16 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
 }
 
+void PuzzleCrochetageStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCrochetage);
+}
+
+int PuzzleCrochetageStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleCrochetageStart", PuzzleCrochetageStart);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

@@ -15,6 +15,8 @@ void PulverisateurStop();
 void PuzzleColonneStart();
 // Opens the safe's lock over the panorama, which stays drawn.
 void PuzzleSerrureCoffreStart();
+// Opens the lock to pick; the panorama then stays frozen under it.
+void PuzzleCrochetageStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
@@ -34,6 +36,7 @@ void PuzzlePhotoQuit();
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
+int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
