@@ -7,7 +7,8 @@
 // The tools laid over the panorama (the torch, the sprayer, the
 // viewfinder) have no overlay: their bare work is their own script alone;
 // the compass has the overlay. The safe lock's bare work puts each dial's
-// three pictures on its sprites. The painting runs on a data folder of its
+// three pictures on its sprites; the lock to pick's, its wrench's rest frame
+// (the bag holds both its tools, as when it is played). The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -29,6 +30,7 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
@@ -117,6 +119,18 @@ void safePictures(KaLuaGUI& safe)
         for (int k = 0; k < 3; ++k)
             if (KaSpriteLayout* sprite = safe.spriteLayout(KaString().format("bouton%d%s", i, parts[k])))
                 sprite->load(KaPath(base + KaString().format("%d.png", 4 + k)));
+    }
+}
+
+// The lock to pick's: the wrench's rest frame played.
+void lockPictures(KaLuaGUI& lock)
+{
+    if (KaSpriteLayout* wrench = lock.spriteLayout("tenseurAnim")) {
+        int rest = 0;
+        lock.value("TenseurFrames").toString().scanf("%d", &rest);
+        wrench->surface->frameAnimation.firstFrame = uint32_t(rest);
+        wrench->surface->frameAnimation.frameLimit = 1;
+        wrench->play();
     }
 }
 
@@ -221,6 +235,7 @@ int main(int argc, char* argv[])
     Row sprayer{"sprayer", {}, {}};
     Row column{"column", {}, {}};
     Row safe{"safe lock", {}, {}};
+    Row lock{"lock picking", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -231,6 +246,9 @@ int main(int argc, char* argv[])
         KaLayout* withBag = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleWithInventoryAccessLayout"));
         if (!withBag)
             return false;
+        // The lock to pick shows both its tools.
+        warp.addToBagWithoutNotification("hook");
+        warp.addToBagWithoutNotification("wrench");
         bool closed = true;
         for (unsigned r = 0; r < rounds; ++r) {
             padlock.puzzle.push_back(kabench::timed([&] {
@@ -264,6 +282,17 @@ int main(int argc, char* argv[])
                                 safePictures);
             }));
             closed = closed && !warp.puzzleSerrureCoffre.isRunning();
+            lock.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleCrochetage.enter();
+                gameLoopTurn();
+                warp.puzzleCrochetage.leave();
+                gameLoopTurn();
+            }));
+            lock.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleCrochetage/PuzzleCrochetage.lua", "PuzzleCrochetage",
+                                lockPictures);
+            }));
+            closed = closed && !warp.puzzleCrochetage.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -323,6 +352,7 @@ int main(int argc, char* argv[])
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds);
     });
@@ -367,7 +397,7 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &library, &compass, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &lock, &library, &compass, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -189,8 +189,9 @@ TEST_F(PuzzleCrochetageGlTest, TheToolsShowPerToolsCarriedWithTheirRemarkAndTheS
         expected.insert(expected.end(), c.dialog.begin(), c.dialog.end());
         std::vector<std::string> calls;
         for (const std::string& call : context.calls)
-            if (call.rfind("setCursor", 0) == 0 || call.rfind("setInGame", 0) == 0 || call.rfind("launchDialog", 0) == 0)
-                calls.push_back(call);
+            for (const char* kind : {"setCursor", "setInGame", "launchDialog"})
+                if (call.rfind(kind, 0) == 0)
+                    calls.push_back(call);
         EXPECT_EQ(calls, expected);
         EXPECT_FALSE(context.inGameFlag);
         // The skip's delay is 5 s; the button comes with its slide.
