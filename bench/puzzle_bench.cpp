@@ -11,7 +11,9 @@
 // its script and lies under the layout that leaves the bag at hand. The
 // lift's machinery runs without power, its panel with its six tiles, whose
 // bare work puts on each home a button of the tile's picture and highlight.
-// The painting runs on a data folder of its
+// The lock to pick's bare work plays its wrench's rest frame (the bag holds
+// both its tools, as when it is played). The painting runs on a data folder
+// of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -35,6 +37,7 @@
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
@@ -167,6 +170,18 @@ void barePanel(KaLayout& parent)
     gameLoopTurn();
 }
 
+// The lock to pick's: the wrench's rest frame played.
+void lockPictures(KaLuaGUI& lock)
+{
+    if (KaSpriteLayout* wrench = lock.spriteLayout("tenseurAnim")) {
+        int rest = 0;
+        lock.value("TenseurFrames").toString().scanf("%d", &rest);
+        wrench->surface->frameAnimation.firstFrame = uint32_t(rest);
+        wrench->surface->frameAnimation.frameLimit = 1;
+        wrench->play();
+    }
+}
+
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
@@ -269,6 +284,7 @@ int main(int argc, char* argv[])
     Row column{"column", {}, {}};
     Row safe{"safe lock", {}, {}};
     Row door{"wheel door", {}, {}};
+    Row lock{"lock picking", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -281,6 +297,9 @@ int main(int argc, char* argv[])
         KaLayout* withBag = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleWithInventoryAccessLayout"));
         if (!withBag)
             return false;
+        // The lock to pick shows both its tools.
+        warp.addToBagWithoutNotification("hook");
+        warp.addToBagWithoutNotification("wrench");
         bool closed = true;
         for (unsigned r = 0; r < rounds; ++r) {
             padlock.puzzle.push_back(kabench::timed([&] {
@@ -323,6 +342,17 @@ int main(int argc, char* argv[])
             door.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*withBag, "Puzzles/PuzzlePorte/PuzzlePorte.lua", "PuzzlePorte"); }));
             closed = closed && !warp.puzzlePorte.isRunning();
+            lock.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleCrochetage.enter();
+                gameLoopTurn();
+                warp.puzzleCrochetage.leave();
+                gameLoopTurn();
+            }));
+            lock.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleCrochetage/PuzzleCrochetage.lua", "PuzzleCrochetage",
+                                lockPictures);
+            }));
+            closed = closed && !warp.puzzleCrochetage.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -401,6 +431,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
@@ -447,8 +478,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &library, &compass, &lift, &liftPanel, &torch, &sprayer,
-                           &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &library, &compass, &lift, &liftPanel, &torch,
+                           &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

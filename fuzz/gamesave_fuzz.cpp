@@ -265,4 +265,11 @@ KA_FUZZ_SEEDS(seeds)
                           "<String name=\"s\" value=\"x\"/>"));
     seeds.add("outside.xml", std::string("<WarpName name=\"../3D/Hall.wp\"/><Boolean name=\"door\" value=\"1\"/>"));
     seeds.add("nowarp.xml", std::string("<Score value=\"5\"/>"));
+    // On the landing with the lock's tools; the lock keeps no element, so
+    // one found in a save is not read.
+    seeds.add("landing.xml", std::string("<Inventory><Page><Slot><Object id=\"hook\"/></Slot><Slot><Object "
+                                         "id=\"wrench\"/></Slot></Page></Inventory><WarpName name=\"3D/Landing.wp\"/>"
+                                         "<PuzzleTimeHandler><Puzzle name=\"PuzzleCrochetage\" played=\"9\" try=\"2\"/>"
+                                         "</PuzzleTimeHandler><PuzzleCrochetage playedTime=\"x\" tensionStep=\"9\"/>"
+                                         "<Boolean name=\"safeOpen\" value=\"1\"/>"));
 }

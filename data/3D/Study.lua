@@ -1,13 +1,14 @@
 -- The study, left of the gallery: the safe on the front wall opens the
 -- lock's puzzle; opened, won or skipped, it hands over a hook and a wrench,
 -- and the globals that say so are kept by the saved game. Left shut, the
--- safe waits. Each callback tells the log what the player does before it
--- acts.
+-- safe waits. The right door leads to the landing. Each callback tells the
+-- log what the player does before it acts.
 studyVisits = (studyVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Study] enter, visit " .. studyVisits)
     SetMarker("Gallery", 1)
+    SetMarker("Landing", 1)
     PutObject("safe")
     SetMarker("safe", safeOpen and -1 or 0)
     if safeOpen then
@@ -28,6 +29,8 @@ function OnWarpObjectHit(name)
     print("[Study] hit " .. name)
     if name == "3D\\Gallery" then
         ChangeWarp("3D/Gallery.wp")
+    elseif name == "3D\\Landing" then
+        ChangeWarp("3D/Landing.wp")
     elseif name == "safe" and not safeOpen then
         PuzzleSerrureCoffreStart()
     end

@@ -202,6 +202,10 @@ public:
     // tutorial on screen goes first.
     void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
                       const KaString& background, const KaString& frames, bool force) override;
+    int32_t inventoryObjectCount(const KaString& name) override
+    {
+        return m_gameWarp.inventoryMenu.inventory.objectCount(name);
+    }
     // The localised texts of the "+"-separated ids, joined by "<br/>", on
     // the tutorial panel under the ids; an id the table lacks adds nothing
     // (logged), and nothing shows when none has a text.

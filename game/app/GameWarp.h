@@ -44,6 +44,7 @@
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -390,6 +391,8 @@ public:
                                        PuzzleTable::HoldsNothingOverItsOverlay};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                                 PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,

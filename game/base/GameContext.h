@@ -91,6 +91,10 @@ public:
     virtual void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
                               const KaString& background, const KaString& frames, bool force) = 0;
 
+    // How many objects of that effective id the bag holds (0 outside a
+    // game).
+    virtual int32_t inventoryObjectCount(const KaString& name) = 0;
+
     // "versionString" of "Texts/Version.lua".
     virtual const KaString& versionString() const = 0;
 

@@ -149,6 +149,9 @@ protected:
     // "skipDelay": 5 when it is no text, else its leading number (0
     // without one).
     int skipDelay();
+    // Asked after the puzzle's own steps of enter: false starts the time
+    // records without a skip button, whatever "skipDelay" says.
+    virtual bool offersSkip() const { return true; }
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

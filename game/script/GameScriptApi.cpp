@@ -123,6 +123,7 @@ const GameScriptFunction kFunctions[] = {
     {114, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStartBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
+    {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
     {124, "PulverisateurStart", PulverisateurStartBinding},
     {125, "PulverisateurStop", PulverisateurStopBinding},
     {126, "SetIllFactor", SetIllFactorBinding},

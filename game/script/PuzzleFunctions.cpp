@@ -148,6 +148,16 @@ int PuzzleMonteChargeStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleMonteChargeStart", PuzzleMonteChargeStart);
 }
 
+void PuzzleCrochetageStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCrochetage);
+}
+
+int PuzzleCrochetageStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleCrochetageStart", PuzzleCrochetageStart);
+}
+
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);

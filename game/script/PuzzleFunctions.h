@@ -22,6 +22,8 @@ void PuzzlePorteStart();
 void PuzzlePorteAddStone();
 // Asks nothing and answers nothing: the scripts read no count.
 void PuzzlePorteGetStone();
+// Opens the lock to pick; the panorama then stays frozen under it.
+void PuzzleCrochetageStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the library document; the panorama then stays frozen under it.
@@ -47,6 +49,7 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state);
 int PuzzlePorteStartBinding(lua_State* state);
 int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);
+int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleMonteChargeStartBinding(lua_State* state);

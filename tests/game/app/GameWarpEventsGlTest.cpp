@@ -408,6 +408,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleBibliotheque.gui.unload(); }},
         {"safe's lock", [&] { game().puzzleSerrureCoffre.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleSerrureCoffre.gui.unload(); }},
+        {"lock to pick", [&] { game().puzzleCrochetage.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleCrochetage.gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
         {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBoussole.gui.unload(); }},
@@ -472,6 +474,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"painting", game().puzzleTurner.gui, false, false},
         {"library document", game().puzzleBibliotheque.gui, false, false},
         {"safe's lock", game().puzzleSerrureCoffre.gui, false, false},
+        {"lock to pick", game().puzzleCrochetage.gui, false, false},
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
         {"wheel door", game().puzzlePorte.gui, true, true},

@@ -172,6 +172,15 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     const int places[] = {3, 1, 5, 0, 2, 4};
     for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i)
         panel.positions[i] = places[i];
+    // The picked lock keeps its time record and no element of its own.
+    PuzzleTimeHandler::PuzzleTimeData picked;
+    picked.name = "PuzzleCrochetage";
+    picked.played = 12;
+    picked.tries = 2;
+    picked.skipped = true;
+    game().puzzleTimeHandler.records.pushBack(picked);
+    game().puzzleCrochetage.playedTime = 12;
+    game().puzzleCrochetage.tensionStep = 3;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -214,6 +223,9 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleMonteCharge.playedTime, 41);
     EXPECT_EQ(std::string(game().puzzleMonteChargeCommande.positionsText().c_str()), "3:1:5:0:2:4");
     EXPECT_EQ(game().puzzleMonteChargeCommande.playedTime, 19);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
+    EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage")->skipped);
+    EXPECT_EQ(game().puzzleCrochetage.tensionStep, 0);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

@@ -179,9 +179,9 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleBoussole,      &warp().puzzleMonteCharge,
-                                        &warp().puzzleMonteChargeCommande, &warp().puzzleCadenas,
-                                        &warp().puzzlePulverisateur};
+                                        &warp().puzzleCrochetage,    &warp().puzzleBoussole,
+                                        &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
+                                        &warp().puzzleCadenas,       &warp().puzzlePulverisateur};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;

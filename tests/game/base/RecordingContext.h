@@ -2,6 +2,7 @@
 // A context that records what the pages ask of the application, for the
 // tests of the pages on their own (menus and journal alike: it stands on
 // game/base alone).
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ public:
     {
         calls.push_back("launchDialog " + text(id) + " " + text(voice) + " " + std::to_string(character) + " [" +
                         text(media) + "|" + text(background) + "|" + text(frames) + "] " + (force ? "1" : "0"));
+    }
+    int32_t inventoryObjectCount(const KaString& name) override
+    {
+        const auto found = bagCounts.find(text(name));
+        return found == bagCounts.end() ? 0 : found->second;
     }
     void captureScreen() override { calls.push_back("captureScreen"); }
     void finishTransition() override { calls.push_back("finishTransition"); }
@@ -169,6 +175,8 @@ public:
     bool telephoneShown = false;
     // A test's own bag page; none unless it sets one.
     Inventory* bag = nullptr;
+    // What the bag holds, by effective id.
+    std::map<std::string, int32_t> bagCounts;
     ProfileSummary summaries[5];
     // The trophies won through winProfileTrophy, each counted once.
     std::set<std::string> wonTrophies;

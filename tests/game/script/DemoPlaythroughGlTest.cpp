@@ -7,9 +7,10 @@
 // puzzle solved by its clues (the safe's dials dragged to the letters of
 // the gallery's note, the crypt's wheel door turned to its plaque's marks
 // with the stones of the cellar, the crypt and the plaque set in it, the
-// lift's fuses dragged into their sockets and its levers set to the note's
-// code) and the compass skipped through the skip question, the tree ends
-// the demo, and a continued game comes back facing
+// landing door's lock picked in the order of the landing's note, the lift's
+// fuses dragged into their sockets and its levers set to the note's code)
+// and the compass skipped through the skip question, the tree ends the
+// demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
@@ -247,6 +248,7 @@ protected:
     void freightLift();
     void painting();
     void safe();
+    void landingLock();
     void compassSkipped();
     void photo();
     void ending();
@@ -856,6 +858,43 @@ void DemoPlaythroughGlTest::safe()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
 }
 
+// From the gallery through the study to the landing: a click on its door
+// opens the lock. The note on the landing gives the pins, 4 2 5 1 3; for
+// each, the hook is dragged until its tip stands under that pin and the
+// wrench is pulled down. The door opens, leads up to the tower, and the
+// way back leads down to the gallery.
+void DemoPlaythroughGlTest::landingLock()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Study", "3D/Study.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Landing", "3D/Landing.wp"));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(until([&] { return game->shows("tenseur"); }));
+    EXPECT_FALSE(warp().inGame);
+    KaLayout* picture = game->layout("lockBack");
+    KaLayout* hook = game->layout("hook");
+    KaLayout* wrench = game->layout("tenseur");
+    ASSERT_TRUE(picture && hook && wrench);
+    const size_t before = logSize();
+    for (int pin : {4, 2, 5, 1, 3}) {
+        // The pins of the lock's 640-pixel-wide picture stand 16 pixels
+        // apart from x 406; the hook's tip is at 496 of its 512.
+        const int target = player->pointIn(picture, (406.0f + 16.0f * float(pin - 1)) / 640.0f, 0.4f).x;
+        const int tip = player->pointIn(game->layout("hookSprite"), 496.0f / 512.0f, 0.5f).x;
+        const KaVector2s32 from = game->centre(hook);
+        player->drag(from, KaVector2s32(from.x + target - tip, from.y));
+        player->drag(game->centre(wrench), player->pointIn(wrench, 0.5f, 0.85f));
+        ASSERT_TRUE(wait(600000));
+    }
+    ASSERT_TRUE(untilLogged("[Landing] the door to the tower stands open\n", before));
+    expectLogged({"[Landing] the lock gives, tries 1\n"}, before);
+    ASSERT_TRUE(until([&] { return !game->shows("tenseur") && warp().inGame; }));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(arrivedIn("3D/Tower.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Landing", "3D/Landing.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Study", "3D/Study.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
+}
+
 // The terrace's compass lies over the view; its skip button slides in after
 // a while. Its question is read at the sizes it is written in; a click
 // anywhere on the slid-out tab asks it ("no" slides the tab back, a click on
@@ -1008,6 +1047,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
     ASSERT_NO_FATAL_FAILURE(painting());
     ASSERT_NO_FATAL_FAILURE(safe());
+    ASSERT_NO_FATAL_FAILURE(landingLock());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
