@@ -26,20 +26,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class DemoDoorGlTest : public katest::DemoScriptTest
+class DemoDoorGlTest : public katest::DemoPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoScriptTest::SetUp();
-        player.reset(new katest::PlayerGestures(*game));
-    }
-    void TearDown() override
-    {
-        player.reset();
-        DemoScriptTest::TearDown();
-    }
-
     static PuzzlePorte& door() { return warp().puzzlePorte; }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
@@ -136,8 +125,6 @@ protected:
     }
     const PuzzleTimeHandler::PuzzleTimeData* record() { return warp().puzzleTimeHandler.findRecord("PuzzlePorte"); }
     bool heard(const std::string& line, size_t from) const { return game->log().find(line, from) != std::string::npos; }
-
-    std::unique_ptr<katest::PlayerGestures> player;
 };
 
 TEST_F(DemoDoorGlTest, ThreeStonesAndThePlaquesMarksOpenTheLeftWayToTheChapel)

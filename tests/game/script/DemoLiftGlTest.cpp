@@ -19,22 +19,9 @@
 
 namespace {
 
-class DemoLiftGlTest : public katest::DemoScriptTest
+class DemoLiftGlTest : public katest::DemoPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoScriptTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        player.reset(new katest::PlayerGestures(*game));
-    }
-    void TearDown() override
-    {
-        player.reset();
-        DemoScriptTest::TearDown();
-    }
-
     static PuzzleMonteCharge& lift() { return warp().puzzleMonteCharge; }
     static PuzzleMonteChargeCommande& panel() { return warp().puzzleMonteChargeCommande; }
 
@@ -143,8 +130,6 @@ protected:
         ASSERT_TRUE(player->clickMarker("3D\\Lift"));
         ASSERT_TRUE(arrivedIn("3D/Lift.wp"));
     }
-
-    std::unique_ptr<katest::PlayerGestures> player;
 };
 
 // Another platform than the pointer ones: the options file says so before
@@ -152,16 +137,10 @@ protected:
 class DemoLiftTapGlTest : public DemoLiftGlTest
 {
 protected:
-    void SetUp() override
+    void writeProfileFiles() override
     {
-        installGameScriptApi();
-        game.reset(new katest::GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
         katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
                           "<?xml version=\"1.0\" ?>\n<DebugPlatform value=\"iPhone\" />\n");
-        ASSERT_TRUE(game->startNewGame());
-        player.reset(new katest::PlayerGestures(*game));
     }
 };
 

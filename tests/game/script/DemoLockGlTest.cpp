@@ -25,20 +25,9 @@ namespace {
 // The pins from the left as the landing's note gives them (4 2 5 1 3).
 const int kPins[] = {3, 1, 4, 0, 2};
 
-class DemoLockGlTest : public katest::DemoScriptTest
+class DemoLockGlTest : public katest::DemoPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoScriptTest::SetUp();
-        player.reset(new katest::PlayerGestures(*game));
-    }
-    void TearDown() override
-    {
-        player.reset();
-        DemoScriptTest::TearDown();
-    }
-
     static PuzzleCrochetage& lock() { return warp().puzzleCrochetage; }
 
     // A game saved on the landing, the safe open, the tools in the bag.
@@ -142,8 +131,6 @@ protected:
         KaITextLayout* text = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
         return text ? katest::plainText(text->text().c_str()) : "(none)";
     }
-
-    std::unique_ptr<katest::PlayerGestures> player;
 };
 
 TEST_F(DemoLockGlTest, TheToolsCarriedShowTheirHandlesTheRemarkAndTheSkip)

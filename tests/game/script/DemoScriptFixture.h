@@ -11,6 +11,7 @@
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "PlayerGestures.h"
 #include "app/Application.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaMainWindow.h"
@@ -26,11 +27,15 @@ protected:
         installGameScriptApi();
         game.reset(new GameHarness(KA_DEMO_DIR, freshDir(testName())));
         writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        writeProfileFiles();
         ASSERT_TRUE(game->startNewGame());
         ASSERT_TRUE(warp().inGame);
     }
 
     void TearDown() override { game.reset(); }
+
+    // Files of the active profile a test wants there before the game starts.
+    virtual void writeProfileFiles() {}
 
     static Application& app() { return *Application::instance(); }
     static GameWarp& warp() { return app().gameWarp(); }
@@ -138,6 +143,25 @@ protected:
     }
 
     std::unique_ptr<GameHarness> game;
+};
+
+// The same game with a player's gestures at hand.
+class DemoPlayerTest : public DemoScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoScriptTest::SetUp();
+        if (!HasFatalFailure())
+            player.reset(new PlayerGestures(*game));
+    }
+    void TearDown() override
+    {
+        player.reset();
+        DemoScriptTest::TearDown();
+    }
+
+    std::unique_ptr<PlayerGestures> player;
 };
 
 } // namespace katest
