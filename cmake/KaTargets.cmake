@@ -106,7 +106,11 @@ function(ka_test_program exe)
   set(env "KA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
           "KA_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   set(srcs ${ARG_UNPARSED_ARGUMENTS})
+  set(emulator /usr/bin/env)
   if(base MATCHES "GlTest$")
+    # Drawn offscreen: a desktop's display would bring its client libraries
+    # in (D-Bus among them, whose own allocations the leak check reports).
+    list(APPEND emulator -u DISPLAY -u WAYLAND_DISPLAY)
     # The sanitizer runtime of GCC 12 takes a malloc'd dynamic TLS block
     # (Mesa's, loaded late) for one with a pre-2.25 glibc header when it
     # lands at a given page offset, and LeakSanitizer's thread tracer then
@@ -129,7 +133,7 @@ function(ka_test_program exe)
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ka_testsupport GTest::gtest GTest::gtest_main)
   # Tests start through env(1): the discovery script would split a list
   # given as the ENVIRONMENT property into separate arguments.
-  set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
+  set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR ${emulator} ${env})
   # Labelled by layer ("engine", "game"), so that ctest -L picks one.
   string(REGEX MATCH "^[a-z]+" layer ${base})
   gtest_discover_tests(${exe}
