@@ -63,6 +63,9 @@ Piece* PuzzleCircuit::findPieceById(int id)
 
 void PuzzleCircuit::updateCircuit()
 {
+    // Closed, there is no board to show it on.
+    if (!gui.loaded)
+        return;
     const KaString sound = guiString(gui, "soundClick");
     if (!sound.isEmpty())
         KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
@@ -243,6 +246,8 @@ bool PuzzleCircuit::matchEdge(Tile& tile, const char* side, int a, int b)
 void PuzzleCircuit::checkTiles()
 {
     m_solved = false;
+    if (!gui.loaded)
+        return;
     guiSetVisible(gui, "rightDiodOn", false);
     guiSetVisible(gui, "rightDiodOff", true);
     if (!checkPieces())

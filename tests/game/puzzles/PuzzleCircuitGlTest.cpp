@@ -316,6 +316,7 @@ TEST_F(PuzzleCircuitGlTest, TheClickThatLightsTheLastDiodeWinsFiveSecondsLater)
     ASSERT_EQ(diodes(), "01111");
     EXPECT_FALSE(circuit->victoryTimer.alarmArmed);
     EXPECT_EQ(mark(*circuit->findTileById(0), "left"), "off");
+    ASSERT_TRUE(timeHandler.skipTimer.alarmArmed);
 
     // Row 3 broken and mended: no win while row 0 stays dark.
     const char* const afterEach[2] = {"01100", "01111"};
@@ -351,6 +352,9 @@ TEST_F(PuzzleCircuitGlTest, TheClickThatLightsTheLastDiodeWinsFiveSecondsLater)
     EXPECT_FALSE(circuit->isRunning());
     EXPECT_TRUE(circuit->pieces.isEmpty());
     EXPECT_TRUE(circuit->tiles.isEmpty());
+    // Closed, an evaluation has nothing to show and shows nothing.
+    const std::string log = capturedStdout([&] { circuit->updateCircuit(); });
+    EXPECT_EQ(log, "");
 }
 
 TEST_F(PuzzleCircuitGlTest, ThePlayerSeesTheDiodesAndTheMarksDrawn)
