@@ -47,7 +47,7 @@ void Piece::setRotation(int degrees)
     rotation = degrees;
     const float a = float(degrees) * 3.1415927f / 180.0f;
     // Clockwise on screen, the picture with it.
-    Ka3DObject2::setRotation(KaQuaternion(0.0f, 0.0f, -std::sin(a / 2.0f), std::cos(a / 2.0f)));
+    KaButtonLayout::setRotation(KaQuaternion(0.0f, 0.0f, -std::sin(a / 2.0f), std::cos(a / 2.0f)));
     updateConnectors();
 }
 

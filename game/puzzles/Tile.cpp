@@ -47,7 +47,7 @@ Tile::~Tile()
         removeChild(m_tileLayout);
     m_tileLayout = nullptr;
     gui.unload();
-    removeChild(&hitZone);
+    setHitZone(nullptr);
     removeChild(&imageSprite);
 }
 

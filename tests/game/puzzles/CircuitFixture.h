@@ -236,7 +236,6 @@ protected:
             if (!circuit->isRunning())
                 return;
             layPieces(script.board);
-            window->render();
         });
     }
     void layPieces(const Board& board)

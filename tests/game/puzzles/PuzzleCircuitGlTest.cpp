@@ -368,9 +368,6 @@ TEST_F(PuzzleCircuitGlTest, ThePlayerSeesTheDiodesAndTheMarksDrawn)
     placeAll();
     evaluate();
     ASSERT_EQ(diodes(), "11011");
-    // Two frames, as the program draws on: the first after the board's
-    // first evaluation may still show a diode as it was laid out.
-    frame();
     frame();
     // Diode centres: (116, 20 + 22 i).
     EXPECT_TRUE(near(at(116, 20), katest::kDiodeOn));
@@ -391,6 +388,11 @@ TEST_F(PuzzleCircuitGlTest, ThePlayerSeesTheDiodesAndTheMarksDrawn)
     EXPECT_TRUE(near(at(142, 25), katest::kMarkOn));
     EXPECT_TRUE(near(at(167, 25), katest::kMarkOff));
     EXPECT_TRUE(near(at(155, 25), katest::kTileGrey));
+    // A tile hears presses on twice its size, centred on it.
+    Tile* tile = circuit->findTileById(0);
+    EXPECT_FLOAT_EQ(tile->hitZone.size().x, 60.0f);
+    EXPECT_FLOAT_EQ(tile->hitZone.size().y, 60.0f);
+    EXPECT_EQ(tile->hitZone.parent(), static_cast<KaI3DObject2*>(tile));
 }
 
 TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
