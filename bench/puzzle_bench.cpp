@@ -12,7 +12,10 @@
 // lift's machinery runs without power, its panel with its six tiles, whose
 // bare work puts on each home a button of the tile's picture and highlight.
 // The lock to pick's bare work plays its wrench's rest frame (the bag holds
-// both its tools, as when it is played). The painting runs on a data folder
+// both its tools, as when it is played). The ferry's bare work plays the
+// river's sound its visit plays from the start, stopped before its script
+// is unloaded, as the ferry's leave does. The painting runs
+// on a data folder
 // of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
@@ -32,12 +35,14 @@
 #include "app/Application.h"
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
+#include "media/KaMusic.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
@@ -182,6 +187,30 @@ void lockPictures(KaLuaGUI& lock)
     }
 }
 
+// The ferry's bare work: its script and the overlay's, the river's sound
+// played, one turn drawing them, the sound stopped, both unloaded.
+void bareFerry(KaLayout& parent)
+{
+    KaLuaGUI ferry;
+    KaLuaGUI overlay;
+    KaMusic river;
+    ferry.load("Puzzles/PuzzlePasseur/PuzzlePasseur.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(ferry.layout("PuzzlePasseur")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    river.setLoop(true);
+    river.load(ferry.value("sonEauBackground").toString());
+    river.volume(0.4f);
+    river.play();
+    gameLoopTurn();
+    river.stop();
+    ferry.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
@@ -290,6 +319,7 @@ int main(int argc, char* argv[])
     Row photo{"photo", {}, {}};
     Row lift{"lift", {}, {}};
     Row liftPanel{"lift panel", {}, {}};
+    Row ferry{"ferry", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -391,6 +421,14 @@ int main(int argc, char* argv[])
             }));
             liftPanel.bare.push_back(kabench::timed([&] { barePanel(*puzzles); }));
             closed = closed && !warp.puzzleMonteChargeCommande.isRunning();
+            ferry.puzzle.push_back(kabench::timed([&] {
+                warp.puzzlePasseur.enter();
+                gameLoopTurn();
+                warp.puzzlePasseur.leave();
+                gameLoopTurn();
+            }));
+            ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
+            closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -435,7 +473,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -478,8 +517,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &library, &compass, &lift, &liftPanel, &torch,
-                           &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &library, &compass, &lift, &liftPanel, &ferry,
+                           &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

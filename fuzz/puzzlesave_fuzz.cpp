@@ -226,6 +226,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("odd.xml", std::string("<PuzzleTimeHandler><Puzzle played=\"-5\" try=\"99999999999\" win=\"x\"/>"
                                      "<Other name=\"a\"/><Puzzle name=\"a\" played=\"2147483647\" win=\"1\"/>"
                                      "<Puzzle name=\"b\" played=\"2147483647\" win=\"1\"/>text</PuzzleTimeHandler>"));
+    // The ferry keeps only its record: an element of its name is not read.
+    seeds.add("ferry.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzlePasseur\" played=\"8\" try=\"3\""
+                                       " skip=\"0\" win=\"1\"/></PuzzleTimeHandler><PuzzlePasseur playedTime=\"x\""
+                                       " stoneCount=\"9\"/>"));
     seeds.add("countdown.xml", std::string("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"4\"/>"
                                            "</PuzzleTimer>"));
     seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"

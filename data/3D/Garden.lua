@@ -12,6 +12,7 @@ function OnWarpEnter()
     SetMarker("Corridor", 1)
     SetMarker("Gallery", 1)
     SetMarker("Terrace", 1)
+    SetMarker("RiverBank", 1)
     Wait(1500, "bird")
 end
 
@@ -24,7 +25,8 @@ end
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
 
--- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), or the tree, where the demo ends:
+-- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), the path down to the
+-- river bank ("3D\RiverBank"), or the tree, where the demo ends:
 -- a pan round the garden that a click can skip, the closing film, then the
 -- end of the game.
 function OnWarpObjectHit(name)
@@ -37,6 +39,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Gallery.wp")
     elseif name == "3D\\Terrace" then
         ChangeWarp("3D/Terrace.wp")
+    elseif name == "3D\\RiverBank" then
+        ChangeWarp("3D/RiverBank.wp")
     elseif name == "tree" and not gardenEnding then
         gardenEnding = "pan"
         print("[Garden] the last look round")

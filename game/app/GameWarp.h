@@ -45,6 +45,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -408,6 +409,9 @@ public:
                                                        &PuzzlePulverisateur::stop};
     PuzzleRow<PuzzleTorche> puzzleTorche{puzzleTable, {"inGame", "inventoryButton"}, PuzzleTable::HoldsNothing,
                                          &PuzzleTorche::stop};
+    // The ferry keeps only its time record: each visit starts afresh.
+    PuzzleRow<PuzzlePasseur> puzzlePasseur{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                           PuzzleTable::HoldsBagKey};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;

@@ -169,6 +169,7 @@ const GameScriptFunction kFunctions[] = {
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
+    {179, "PuzzlePasseurStart", PuzzlePasseurStartBinding},
 };
 
 } // namespace

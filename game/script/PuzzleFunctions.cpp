@@ -148,6 +148,16 @@ int PuzzleMonteChargeStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleMonteChargeStart", PuzzleMonteChargeStart);
 }
 
+void PuzzlePasseurStart()
+{
+    Application::instance()->gameWarp().puzzlePasseur.enter();
+}
+
+int PuzzlePasseurStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePasseurStart", PuzzlePasseurStart);
+}
+
 void PuzzleCrochetageStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleCrochetage);

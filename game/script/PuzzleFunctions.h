@@ -31,6 +31,7 @@ void PuzzleBibliothequeStart();
 // Opens the freight lift's machinery; the panorama then stays frozen
 // under it.
 void PuzzleMonteChargeStart();
+void PuzzlePasseurStart();
 // The countdown counts that many seconds from the next second on, when it
 // runs; a count below one second is refused (logged).
 void PuzzleTimerSetDifficulty(int seconds);
@@ -53,6 +54,7 @@ int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleMonteChargeStartBinding(lua_State* state);
+int PuzzlePasseurStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
 int PuzzleTimerExitBinding(lua_State* state);
 int PuzzleTorcheStartBinding(lua_State* state);

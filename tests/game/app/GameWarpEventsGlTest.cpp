@@ -484,6 +484,8 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"freight lift", game().puzzleMonteCharge.gui, true, false},
         {"lift's panel", game().puzzleMonteChargeCommande.gui, true, false},
         {"sprayer", game().puzzlePulverisateur.gui, false, false},
+        // The ferry too.
+        {"ferry", game().puzzlePasseur.gui, true, false},
         {"torch", game().puzzleTorche.gui, true, true},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");

@@ -181,6 +181,16 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzleTimeHandler.records.pushBack(picked);
     game().puzzleCrochetage.playedTime = 12;
     game().puzzleCrochetage.tensionStep = 3;
+    // So does the ferry, whose crossing is never saved.
+    PuzzleTimeHandler::PuzzleTimeData ferried;
+    ferried.name = "PuzzlePasseur";
+    ferried.played = 8;
+    ferried.tries = 3;
+    ferried.won = true;
+    game().puzzleTimeHandler.records.pushBack(ferried);
+    game().puzzlePasseur.playedTime = 8;
+    game().puzzlePasseur.stoneCount = 1;
+    game().puzzlePasseur.waterHigh = false;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -226,6 +236,10 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage")->skipped);
     EXPECT_EQ(game().puzzleCrochetage.tensionStep, 0);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzlePasseur"), nullptr);
+    EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzlePasseur")->played, 8);
+    EXPECT_EQ(game().puzzlePasseur.stoneCount, 0u);
+    EXPECT_TRUE(game().puzzlePasseur.waterHigh);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

@@ -8,8 +8,9 @@
 // the gallery's note, the crypt's wheel door turned to its plaque's marks
 // with the stones of the cellar, the crypt and the plaque set in it, the
 // landing door's lock picked in the order of the landing's note, the lift's
-// fuses dragged into their sockets and its levers set to the note's code)
-// and the compass skipped through the skip question, the tree ends the
+// fuses dragged into their sockets and its levers set to the note's code,
+// the river's ferry paddled along its map's channels to the far bank) and
+// the compass skipped through the skip question, the tree ends the
 // demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
@@ -249,6 +250,7 @@ protected:
     void painting();
     void safe();
     void landingLock();
+    void ferry();
     void compassSkipped();
     void photo();
     void ending();
@@ -895,6 +897,31 @@ void DemoPlaythroughGlTest::landingLock()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
 }
 
+// Down the garden's path to the river: the ferry paddled along the map's
+// channels, each click once the boat is at rest again ("quit" usable), and
+// off the map to the far bank; then back over to the garden.
+void DemoPlaythroughGlTest::ferry()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\RiverBank", "3D/RiverBank.wp"));
+    ASSERT_TRUE(player->clickObject("ferry"));
+    ASSERT_TRUE(until([&] { return game->shows("paddleRight"); }));
+    EXPECT_FALSE(warp().inGame);
+    const size_t before = logSize();
+    for (const char* paddle : {"paddleRight", "paddleRight", "paddleRight", "paddleDown", "paddleRight", "paddleUp",
+                               "paddleRight", "paddleRight", "paddleRight"}) {
+        ASSERT_TRUE(player->click(game->layout(paddle))) << paddle;
+        ASSERT_TRUE(until([&] {
+            KaButtonLayout* quit = warp().puzzlePasseur.gui.buttonLayout("quit");
+            return quit && quit->isEnabled();
+        })) << paddle;
+    }
+    ASSERT_TRUE(player->click(game->layout("paddleRight")));
+    ASSERT_TRUE(untilLogged("[RiverBank] across the river, tries 1\n", before));
+    ASSERT_TRUE(arrivedIn("3D/FarBank.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\RiverBank", "3D/RiverBank.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+}
+
 // The terrace's compass lies over the view; its skip button slides in after
 // a while. Its question is read at the sizes it is written in; a click
 // anywhere on the slid-out tab asks it ("no" slides the tab back, a click on
@@ -1049,6 +1076,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(safe());
     ASSERT_NO_FATAL_FAILURE(landingLock());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(ferry());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
     ASSERT_NO_FATAL_FAILURE(photo());

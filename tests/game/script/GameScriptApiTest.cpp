@@ -208,6 +208,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {166, "PuzzleColonneStart"},
         {176, "PuzzleMonteChargeStart"},
         {177, "PuzzleCadenasStart"},
+        {179, "PuzzlePasseurStart"},
     };
     size_t count = 0;
     const GameScriptFunction* rows = gameScriptFunctions(count);
@@ -281,6 +282,7 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"PuzzlePorteGetStone(1)", "PuzzlePorteGetStone", 1, "number", "(null)"},
         {"PuzzleMonteChargeStart(1)", "PuzzleMonteChargeStart", 1, "number", "(null)"},
         {"PuzzleCrochetageStart(1)", "PuzzleCrochetageStart", 1, "number", "(null)"},
+        {"PuzzlePasseurStart(1)", "PuzzlePasseurStart", 1, "number", "(null)"},
         {"PuzzleTurnerStart(1)", "PuzzleTurnerStart", 1, "number", "(null)"},
         {"PuzzleBibliothequeStart(1)", "PuzzleBibliothequeStart", 1, "number", "(null)"},
         {"BoussoleStart(1)", "BoussoleStart", 1, "number", "(null)"},
