@@ -490,7 +490,6 @@ void PuzzleTableEcoute::removeInput()
 void PuzzleTableEcoute::teardown()
 {
     tracks[2].onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
-    victoryTimer.stop();
     removeInput();
     for (KaMusic& track : tracks)
         track.stop();
