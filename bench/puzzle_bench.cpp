@@ -14,8 +14,9 @@
 // The lock to pick's bare work plays its wrench's rest frame (the bag holds
 // both its tools, as when it is played). The ferry's bare work plays the
 // river's sound its visit plays from the start, stopped before its script
-// is unloaded, as the ferry's leave does. The painting runs
-// on a data folder
+// is unloaded, as the ferry's leave does. The listening table's bare work
+// sets its text box to the instructions, as the table shows them at entry.
+// The painting runs on a data folder
 // of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
@@ -44,6 +45,7 @@
 #include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
 #include "ui/KaButtonLayout.h"
@@ -211,6 +213,21 @@ void bareFerry(KaLayout& parent)
     gameLoopTurn();
 }
 
+// The listening table's: the instructions' texts in the text box.
+std::function<void(KaLuaGUI&)> tablePictures(LocFile& texts)
+{
+    return [&texts](KaLuaGUI& table) {
+        const KaArray<KaString> keys = table.value("consigne").toString().split("+");
+        KaString joined;
+        for (unsigned int i = 0; i < keys.size(); ++i) {
+            const KaString* text = texts.text(keys[i]);
+            joined = joined + (text ? *text : KaString()) + "<br/>";
+        }
+        if (KaITextLayout* box = table.textLayout("text"))
+            box->setText(KaFillFormat(table.value("textFormat").toString(), joined));
+    };
+}
+
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
@@ -314,13 +331,14 @@ int main(int argc, char* argv[])
     Row safe{"safe lock", {}, {}};
     Row door{"wheel door", {}, {}};
     Row lock{"lock picking", {}, {}};
+    Row listening{"listening table", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
     Row lift{"lift", {}, {}};
     Row liftPanel{"lift panel", {}, {}};
     Row ferry{"ferry", {}, {}};
-    const bool ok = kabench::runInGame("puzzle_bench", [&](Application&, GameWarp& warp) {
+    const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
             return false;
@@ -383,6 +401,17 @@ int main(int argc, char* argv[])
                                 lockPictures);
             }));
             closed = closed && !warp.puzzleCrochetage.isRunning() && warp.inGame;
+            listening.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleTableEcoute.enter();
+                gameLoopTurn();
+                warp.puzzleTableEcoute.leave();
+                gameLoopTurn();
+            }));
+            listening.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleTableEcoute/PuzzleTableEcoute.lua", "PuzzleTableEcoute",
+                                tablePictures(app.locFile()));
+            }));
+            closed = closed && !warp.puzzleTableEcoute.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -470,6 +499,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleTableEcoute") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
@@ -515,15 +545,15 @@ int main(int argc, char* argv[])
     }
     std::printf("puzzle_bench: the puzzles on the demo data, %u rounds\n", rounds);
     kabench::printLoad();
-    std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
+    std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &library, &compass, &lift, &liftPanel, &ferry,
-                           &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &library, &compass, &lift, &liftPanel,
+                           &ferry, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
         within = within && ratio <= kRatio;
-        std::printf("%-12s %12.3f %12.3f %8.2f %s\n", row->name.c_str(), ours, bare, ratio,
+        std::printf("%-15s %12.3f %12.3f %8.2f %s\n", row->name.c_str(), ours, bare, ratio,
                     ratio <= kRatio ? "within 1.25" : "OVER 1.25");
     }
     std::fflush(stdout);

@@ -2,7 +2,7 @@
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
 // "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
-// "PuzzleMonteChargeCommande"). Any bytes give records that save and read
+// "PuzzleMonteChargeCommande", "PuzzleTableEcoute"). Any bytes give records that save and read
 // back to the
 // same records, and counts that stay within the number of records; a
 // countdown that runs or not, with seconds left within its duration (at
@@ -14,7 +14,8 @@
 // save and read back the same; a library document whose characters are
 // listed once each and whose state saves and reads back the same; the
 // lift's levers within -1 to 1 and the panel's tiles each on its own slot
-// or at home, which save and read back the same.
+// or at home, which save and read back the same; the listening table's
+// potards within 0 to 2, potard 1 at 0, which save and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
 
 namespace {
@@ -134,6 +136,20 @@ void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, co
     checkReadsBack(context, handler, door);
 }
 
+void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleTableEcoute table(context, handler);
+    table.load(element);
+    if (table.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (uint32_t value : table.potardValues)
+        if (value > 2)
+            std::abort(); // a potard off the table's rows
+    if (table.potardValues[1] != 0)
+        std::abort(); // potard 1 reads back as 0
+    checkReadsBack(context, handler, table);
+}
+
 void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleMonteCharge lift(context, handler);
@@ -193,6 +209,8 @@ KA_FUZZ_TARGET(data, size)
         checkCompass(*context, handler, compass);
     if (const TiXmlElement* door = document.FirstChildElement("PuzzlePorte"))
         checkDoor(*context, handler, door);
+    if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
+        checkListeningTable(*context, handler, table);
     if (const TiXmlElement* lift = document.FirstChildElement("PuzzleMonteCharge"))
         checkLift(*context, handler, lift);
     if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
@@ -246,6 +264,11 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("safe-odd.xml", std::string("<PuzzleSerrureCoffre playedTime=\"-1\" states=\"9-x-4\"/>"
                                           "<PuzzleSerrureCoffre states=\"-1-0-4\"/>"));
     seeds.add("safe-wide.xml", std::string("<PuzzleSerrureCoffre playedTime=\"7\" states=\"2147483648-6--7\"/>"));
+    seeds.add("table.xml", std::string("<PuzzleTableEcoute playedTime=\"64\"><Potards value=\"0:2:1:1:0:0:\"/>"
+                                       "</PuzzleTableEcoute>"));
+    seeds.add("table-odd.xml", std::string("<PuzzleTableEcoute playedTime=\"x\">"
+                                           "<Potards value=\"9:-1:x:1:1:1:1:1:1:\"/>"
+                                           "<Potards value=\"::4294967298:1e3: 1\"/><Potards/></PuzzleTableEcoute>"));
     seeds.add("door.xml", std::string("<PuzzlePorte playedTime=\"12\" stones=\"3\" w0=\"30\" w1=\"330\" w2=\"90\"/>"));
     seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
                                           " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));

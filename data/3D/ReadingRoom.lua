@@ -1,12 +1,13 @@
 -- The reading room, reached from the library: the old manifest on its desk
--- opens the document puzzle. Each callback tells the log what the player
--- does before it acts; the puzzle's outcomes are kept in globals, which the
--- saved game keeps too.
+-- opens the document puzzle; the left doorway leads to the listening room.
+-- Each callback tells the log what the player does before it acts; the
+-- puzzle's outcomes are kept in globals, which the saved game keeps too.
 readingRoomVisits = (readingRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[ReadingRoom] enter, visit " .. readingRoomVisits)
     SetMarker("Library", 1)
+    SetMarker("ListeningRoom", 1)
     PutObject("desk")
     SetMarker("desk", manifestRead and -1 or 0)
 end
@@ -22,6 +23,8 @@ function OnWarpObjectHit(name)
     print("[ReadingRoom] hit " .. name)
     if name == "3D\\Library" then
         ChangeWarp("3D/Library.wp")
+    elseif name == "3D\\ListeningRoom" then
+        ChangeWarp("3D/ListeningRoom.wp")
     elseif name == "desk" then
         if not manifestRead then
             PuzzleBibliothequeStart()

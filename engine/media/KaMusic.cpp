@@ -341,7 +341,8 @@ void KaMusic::applyGain()
         return;
     KaSoundManager* manager = KaSoundManager::instance();
     const float gain = m_ownVolume * manager->globalVolume() * manager->channelVolume(m_channelName);
-    alSourcef(m_source, AL_GAIN, gain);
+    // OpenAL refuses a negative gain and keeps the old one: below 0 is silence.
+    alSourcef(m_source, AL_GAIN, gain > 0.0f ? gain : 0.0f);
 }
 
 void KaMusic::volume(float volume)

@@ -50,6 +50,7 @@
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
 #include "puzzles/PuzzleTurner.h"
@@ -385,6 +386,8 @@ public:
     PuzzleTable puzzleTable;
     PuzzleRow<PuzzlePhoto> puzzlePhoto{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, &PuzzlePhoto::quit};
     PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleTableEcoute> puzzleTableEcoute{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                                   PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
     // The wheel door leaves the bag at hand: stones are pressed in from it.

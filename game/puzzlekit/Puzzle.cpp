@@ -113,6 +113,8 @@ void Puzzle::testVictory()
     if (KaButtonLayout* quit = guiButton(gui, "quit"))
         quit->setEnable(false);
     m_timeHandler.disableSkip();
+    if (holdsVictoryDelay())
+        return;
 
     if (!m_settings.victoryAnimation.isEmpty()) {
         if (KaLuaGUI::PositionAnimation* animation = guiPositionAnimation(gui, m_settings.victoryAnimation)) {
@@ -126,9 +128,14 @@ void Puzzle::testVictory()
 
 bool Puzzle::onVictoryAnimationFinished()
 {
+    armVictoryDelay();
+    return false;
+}
+
+void Puzzle::armVictoryDelay()
+{
     if (gui.loaded)
         victoryTimer.setAlarm(uint64_t(m_settings.victoryDelay) * kSecond);
-    return false;
 }
 
 void Puzzle::leave()

@@ -155,6 +155,12 @@ protected:
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();
+    // The victory's own sequence, after its buttons and the skip are
+    // disabled: true when the puzzle arms the delay itself later
+    // (armVictoryDelay), false to arm it now.
+    virtual bool holdsVictoryDelay() { return false; }
+    // The win in the settings' delay from now; nothing while closed.
+    void armVictoryDelay();
 
     GameContext& m_context;
     PuzzleTimeHandler& m_timeHandler;

@@ -91,6 +91,7 @@ const GameScriptFunction kFunctions[] = {
     {71, "PushAnswer", PushAnswerBinding2},
     {72, "SetAnswerCalled", SetAnswerCalledBinding},
     {73, "HideAnswers", HideAnswersBinding},
+    {74, "PuzzleTableEcouteStart", PuzzleTableEcouteStartBinding},
     {75, "PuzzleTurnerStart", PuzzleTurnerStartBinding},
     {76, "AddToFirstAidKit", AddToFirstAidKitBinding},
     {77, "AddToFirstAidKitWithoutNotification", AddToFirstAidKitWithoutNotificationBinding},

@@ -188,6 +188,16 @@ int PuzzleTimerExitBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleTimerExit", PuzzleTimerExit);
 }
 
+void PuzzleTableEcouteStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleTableEcoute);
+}
+
+int PuzzleTableEcouteStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleTableEcouteStart", PuzzleTableEcouteStart);
+}
+
 void PuzzleTurnerStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleTurner);

@@ -26,6 +26,8 @@ void PuzzlePorteGetStone();
 void PuzzleCrochetageStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
+// Opens the listening table; the panorama then stays frozen under it.
+void PuzzleTableEcouteStart();
 // Opens the library document; the panorama then stays frozen under it.
 void PuzzleBibliothequeStart();
 // Opens the freight lift's machinery; the panorama then stays frozen
@@ -52,6 +54,7 @@ int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
+int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleMonteChargeStartBinding(lua_State* state);
 int PuzzlePasseurStartBinding(lua_State* state);

@@ -65,6 +65,25 @@ TEST_F(KaMusicTest, GainIsOwnVolumeTimesGlobalTimesChannel)
     EXPECT_FLOAT_EQ(sourceGain(music.sourceId()), 0.25f);
 }
 
+TEST_F(KaMusicTest, AGainBelowZeroSilencesTheMusic)
+{
+    KaMusic music;
+    music.setFilePath(put("theme.ogg", encodeOgg(2, 22050, 22050)).c_str());
+    ASSERT_TRUE(music.play());
+    EXPECT_FLOAT_EQ(sourceGain(music.sourceId()), 1.0f);
+    alGetError();
+    // A mixer's level may fall below 0: silence, not the gain it had.
+    manager->setChannelVolume("music", -0.25f);
+    EXPECT_EQ(sourceGain(music.sourceId()), 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    music.volume(-1.0f);
+    manager->setChannelVolume("music", 0.5f);
+    EXPECT_EQ(sourceGain(music.sourceId()), 0.0f);
+    music.volume(1.0f);
+    EXPECT_FLOAT_EQ(sourceGain(music.sourceId()), 0.5f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST_F(KaMusicTest, PlayingAgainStartsNothingNew)
 {
     KaMusic music;

@@ -206,4 +206,17 @@ TEST_F(KaSFXTest, GainFollowsOwnGlobalAndChannelVolumes)
     EXPECT_FLOAT_EQ(sourceGain(fx.sourceId()), 0.4f);
 }
 
+TEST_F(KaSFXTest, AGainBelowZeroSilencesTheEffect)
+{
+    KaSFX fx;
+    ASSERT_TRUE(fx.load(put("a.wav", makeWav(1, 16, 22050, 100).bytes()).c_str()));
+    fx.volume(0.5f);
+    alGetError();
+    manager->setChannelVolume("sfx", -2.0f);
+    EXPECT_EQ(sourceGain(fx.sourceId()), 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    manager->setChannelVolume("sfx", 1.0f);
+    EXPECT_FLOAT_EQ(sourceGain(fx.sourceId()), 0.5f);
+}
+
 } // namespace

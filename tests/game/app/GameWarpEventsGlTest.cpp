@@ -478,6 +478,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
         {"wheel door", game().puzzlePorte.gui, true, true},
+        {"listening table", game().puzzleTableEcoute.gui, false, false},
         // The padlock lets Escape leave the game, not the bag open.
         {"padlock", game().puzzleCadenas.gui, true, false},
         // So do the freight lift and its panel.

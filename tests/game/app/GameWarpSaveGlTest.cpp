@@ -120,6 +120,18 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     painting.frontShown = false;
     for (bool& nail : painting.nailPulled)
         nail = true;
+    // The listening table as a loaded game keeps it: potard 1 at 0.
+    PuzzleTimeHandler::PuzzleTimeData listening;
+    listening.name = "PuzzleTableEcoute";
+    listening.played = 64;
+    listening.tries = 3;
+    listening.won = true;
+    game().puzzleTimeHandler.records.pushBack(listening);
+    PuzzleTableEcoute& table = game().puzzleTableEcoute;
+    table.playedTime = 64;
+    const uint32_t potards[] = {0, 0, 1, 1, 0, 0};
+    for (int i = 0; i < PuzzleTableEcoute::kPotards; ++i)
+        table.potardValues[i] = potards[i];
     PuzzleTimeHandler::PuzzleTimeData compass;
     compass.name = "PuzzleBoussole";
     compass.played = 20;
@@ -221,6 +233,8 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleTurner"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleTurner")->played, 75);
     EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
+    EXPECT_EQ(std::string(game().puzzleTableEcoute.potardsText().c_str()), "0:0:1:1:0:0:");
+    EXPECT_EQ(game().puzzleTableEcoute.playedTime, 64);
     EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
     EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
     EXPECT_EQ(game().puzzlePorte.stones, 3u);

@@ -229,7 +229,13 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     PuzzleMonteChargeCommande& panel = warp().puzzleMonteChargeCommande;
     panel.positions[2] = 3;
     panel.playedTime = 6;
+    PuzzleTableEcoute& table = warp().puzzleTableEcoute;
+    table.potardValues[0] = 0;
+    table.potardValues[1] = 0;
+    table.playedTime = 7;
     load();
+    EXPECT_EQ(std::string(table.potardsText().c_str()), "2:2:2:2:2:2:");
+    EXPECT_EQ(table.playedTime, 0);
     EXPECT_EQ(door.stones, 0u);
     EXPECT_EQ(door.wheelAngles[1], 0);
     EXPECT_EQ(door.playedTime, 0);

@@ -7,10 +7,11 @@
 // puzzle solved by its clues (the safe's dials dragged to the letters of
 // the gallery's note, the crypt's wheel door turned to its plaque's marks
 // with the stones of the cellar, the crypt and the plaque set in it, the
-// landing door's lock picked in the order of the landing's note, the lift's
-// fuses dragged into their sockets and its levers set to the note's code,
-// the river's ferry paddled along its map's channels to the far bank) and
-// the compass skipped through the skip question, the tree ends the
+// landing door's lock picked in the order of the landing's note, the
+// listening table's voice cleared by the setting its help texts give, the
+// lift's fuses dragged into their sockets and its levers set to the note's
+// code, the river's ferry paddled along its map's channels to the far bank)
+// and the compass skipped through the skip question, the tree ends the
 // demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
@@ -244,6 +245,7 @@ protected:
     void cellar();
     void wheelDoor();
     void manifest();
+    void listeningTable();
     void examine(const char* what, float x, float y);
     void corridor();
     void freightLift();
@@ -702,6 +704,31 @@ void DemoPlaythroughGlTest::manifest()
     ASSERT_TRUE(until([&] { return !game->shows("Loupe") && warp().inGame; }));
 }
 
+// The listening room's table: the three effects on, the knobs turned to
+// the help texts' setting (filter 0, boost 1 and 1, cut 0 and 0) and play
+// pressed clear the voice; a second after it ends the clue is said in the
+// room.
+void DemoPlaythroughGlTest::listeningTable()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ListeningRoom", "3D/ListeningRoom.wp"));
+    ASSERT_TRUE(player->clickObject("console"));
+    PuzzleTableEcoute& table = warp().puzzleTableEcoute;
+    ASSERT_TRUE(table.isRunning());
+    const size_t before = logSize();
+    for (const char* effect : {"effet0", "effet1", "effet2"})
+        ASSERT_TRUE(player->click(effect));
+    const uint32_t solution[6] = {0, 0, 1, 1, 0, 0};
+    for (int k : {0, 2, 3, 4, 5}) {
+        const std::string knob = "potard" + std::to_string(k);
+        for (int turns = 0; turns < 3 && table.potardValues[k] != solution[k]; ++turns)
+            ASSERT_TRUE(player->click(knob));
+        ASSERT_EQ(table.potardValues[k], solution[k]) << knob;
+    }
+    ASSERT_TRUE(player->click("play"));
+    ASSERT_TRUE(untilLogged("[ListeningRoom] the voice is clear, tries 1\n", before, 30000000));
+    ASSERT_TRUE(until([&] { return !table.isRunning() && warp().inGame && !game->shows("dialog"); }));
+}
+
 // The dark corridor: the torch flickers and burns down, then the sprayer
 // is in hand; a spray on the front wall shows the sign painted there.
 void DemoPlaythroughGlTest::corridor()
@@ -1062,6 +1089,8 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(cellar());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
     ASSERT_NO_FATAL_FAILURE(manifest());
+    ASSERT_NO_FATAL_FAILURE(listeningTable());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(continuedInTheHall());
