@@ -45,6 +45,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -386,6 +387,8 @@ public:
     PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleEngrenage> puzzleEngrenage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                               PuzzleTable::HoldsScreen};
     // The wheel door leaves the bag at hand: stones are pressed in from it.
     PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                        PuzzleTable::HoldsNothingOverItsOverlay};
