@@ -73,10 +73,10 @@ std::string gearScript(const ScriptOptions& o)
               "  endValue = {0.5, 0.2}, curve = {0, 1}}\n"
               "KaRotationLinearAnimation{name = 'boatRotation', duration = 300, curve = {0, 1}}\n"
               "KaRotationLinearAnimation{name = 'manivelleRotation', duration = 1000, curve = {0, 1},\n"
-              "  endValue = {0, 0, 1, 0}}\n";
-    const char* levers[][3] = {{"leverLeft", "0.3826834", "0.9238795"}, {"leverRight", "-0.3826834", "0.9238795"},
-                               {"leverLeftBack", "0.3826834", "0.9238795"},
-                               {"leverRightBack", "-0.3826834", "0.9238795"}};
+              "  endValue = {0, 0, 1, 180}}\n";
+    // Rotations as an axis and degrees: 315 degrees about -z is 45 about +z.
+    const char* levers[][3] = {{"leverLeft", "1", "45"}, {"leverRight", "-1", "45"}, {"leverLeftBack", "1", "45"},
+                               {"leverRightBack", "-1", "45"}};
     for (auto& lever : levers)
         script += std::string("KaRotationLinearAnimation{name = '") + lever[0] +
                   "', duration = 400, curve = {0, 1}, endValue = {0, 0, " + lever[1] + ", " + lever[2] + "}}\n";
