@@ -119,9 +119,15 @@ PuzzleEngrenage::~PuzzleEngrenage()
 
 void PuzzleEngrenage::clearGears()
 {
-    // The records are ours; their buttons the GUI's.
-    for (unsigned int i = 0; i < gears.size(); ++i)
+    // The records are ours; their buttons the GUI's, which must not call
+    // a record that is gone.
+    for (unsigned int i = 0; i < gears.size(); ++i) {
+        if (KaButtonLayout* button = gears[i]->button) {
+            button->onDownSignal.remove(gears[i], &Engrenage::onDown);
+            button->onUpSignal.remove(gears[i], &Engrenage::onUp);
+        }
         delete gears[i];
+    }
     gears.clear();
     heldGear = nullptr;
 }
@@ -352,10 +358,6 @@ void PuzzleEngrenage::teardown()
     storedPositions.clear();
     for (unsigned int i = 0; i < gears.size(); ++i) {
         Engrenage& gear = *gears[i];
-        if (m_drags) {
-            gear.button->onDownSignal.remove(&gear, &Engrenage::onDown);
-            gear.button->onUpSignal.remove(&gear, &Engrenage::onUp);
-        }
         if (gear.mobile) {
             const KaVector3f32 at = gear.button->userPosition();
             storedPositions.pushBack(EngrenageData{gear.name, at.x, at.y});
@@ -510,8 +512,10 @@ void PuzzleEngrenage::playAnimation(const char* name)
         animation = gui.layoutPositionLinearAnimation(name);
     if (animation)
         animation->resume();
+    else if (KaString(name).find("boat") && !KaString(name).find("Rotation"))
+        guiPositionAnimation(gui, name); // logs the missing one once
     else
-        guiLayout(gui, name); // logs the missing animation once
+        guiRotationAnimation(gui, name);
 }
 
 void PuzzleEngrenage::stopAnimation(const char* name)
