@@ -12,10 +12,10 @@
 // lift's machinery runs without power, its panel with its six tiles, whose
 // bare work puts on each home a button of the tile's picture and highlight.
 // The lock to pick's bare work plays its wrench's rest frame (the bag holds
-// both its tools, as when it is played). The painting runs on a data folder
-// of its
-// own, the demo's but for its GUI script, which lists fifteen clue lines,
-// each a GUI script of its own.
+// both its tools, as when it is played). The gear train's bare work is its
+// script, whose sprites name their pictures, with the overlay. The
+// painting runs on a data folder of its own, the demo's but for its GUI
+// script, which lists fifteen clue lines, each a GUI script of its own.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -38,6 +38,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTurner.h"
 #include "core/LocFile.h"
@@ -285,6 +286,7 @@ int main(int argc, char* argv[])
     Row safe{"safe lock", {}, {}};
     Row door{"wheel door", {}, {}};
     Row lock{"lock picking", {}, {}};
+    Row gears{"gear train", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -353,6 +355,15 @@ int main(int argc, char* argv[])
                                 lockPictures);
             }));
             closed = closed && !warp.puzzleCrochetage.isRunning() && warp.inGame;
+            gears.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleEngrenage.enter();
+                gameLoopTurn();
+                warp.puzzleEngrenage.leave();
+                gameLoopTurn();
+            }));
+            gears.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleEngrenage/PuzzleEngrenage.lua", "PuzzleEngrenage"); }));
+            closed = closed && !warp.puzzleEngrenage.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -432,6 +443,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleSerrureCoffre") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleEngrenage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
@@ -478,8 +490,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-12s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &library, &compass, &lift, &liftPanel, &torch,
-                           &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &gears, &library, &compass, &lift, &liftPanel,
+                           &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
