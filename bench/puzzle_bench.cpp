@@ -16,8 +16,8 @@
 // river's sound its visit plays from the start, stopped before its script
 // is unloaded, as the ferry's leave does. The listening table's bare work
 // sets its text box to the instructions, as the table shows them at entry.
-// The painting runs on a data folder
-// of its
+// The gear train's bare work is its script, whose sprites name their
+// pictures, with the overlay. The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -44,6 +44,7 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
@@ -332,6 +333,7 @@ int main(int argc, char* argv[])
     Row door{"wheel door", {}, {}};
     Row lock{"lock picking", {}, {}};
     Row listening{"listening table", {}, {}};
+    Row gears{"gear train", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -412,6 +414,15 @@ int main(int argc, char* argv[])
                                 tablePictures(app.locFile()));
             }));
             closed = closed && !warp.puzzleTableEcoute.isRunning() && warp.inGame;
+            gears.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleEngrenage.enter();
+                gameLoopTurn();
+                warp.puzzleEngrenage.leave();
+                gameLoopTurn();
+            }));
+            gears.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleEngrenage/PuzzleEngrenage.lua", "PuzzleEngrenage"); }));
+            closed = closed && !warp.puzzleEngrenage.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -500,6 +511,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzlePorte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleTableEcoute") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleEngrenage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
@@ -547,8 +559,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &library, &compass, &lift, &liftPanel,
-                           &ferry, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &library, &compass, &lift,
+                           &liftPanel, &ferry, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -2,7 +2,8 @@
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
 // "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
-// "PuzzleMonteChargeCommande", "PuzzleTableEcoute"). Any bytes give records that save and read
+// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage"). Any
+// bytes give records that save and read
 // back to the
 // same records, and counts that stay within the number of records; a
 // countdown that runs or not, with seconds left within its duration (at
@@ -15,7 +16,9 @@
 // listed once each and whose state saves and reads back the same; the
 // lift's levers within -1 to 1 and the panel's tiles each on its own slot
 // or at home, which save and read back the same; the listening table's
-// potards within 0 to 2, potard 1 at 0, which save and read back the same.
+// potards within 0 to 2, potard 1 at 0, which save and read back the same;
+// the gear train's boat at a quarter turn and its gears' places on the
+// screen, which save and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +33,7 @@
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -150,6 +154,22 @@ void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& h
     checkReadsBack(context, handler, table);
 }
 
+void checkGears(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleEngrenage train(context, handler);
+    train.load(element);
+    if (train.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (train.boatAngle < 0 || train.boatAngle >= 360 || train.boatAngle % 90 != 0)
+        std::abort(); // a boat turned where no quarter turn takes it
+    for (unsigned int i = 0; i < train.storedPositions.size(); ++i) {
+        const EngrenageData& place = train.storedPositions[i];
+        if (!(place.x >= 0.0f && place.x <= 1.0f && place.y >= 0.0f && place.y <= 1.0f))
+            std::abort(); // a gear off the screen
+    }
+    checkReadsBack(context, handler, train);
+}
+
 void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleMonteCharge lift(context, handler);
@@ -211,6 +231,8 @@ KA_FUZZ_TARGET(data, size)
         checkDoor(*context, handler, door);
     if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
         checkListeningTable(*context, handler, table);
+    if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
+        checkGears(*context, handler, gears);
     if (const TiXmlElement* lift = document.FirstChildElement("PuzzleMonteCharge"))
         checkLift(*context, handler, lift);
     if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
@@ -279,6 +301,17 @@ KA_FUZZ_SEEDS(seeds)
                                           "power=\"2\"/><PuzzleMonteCharge levers=\"\"/>"));
     seeds.add("panel.xml", std::string("<PuzzleMonteChargeCommande playedTime=\"19\" pos=\"3:1:5:0:2:4\"/>"));
     seeds.add("panel-odd.xml", std::string("<PuzzleMonteChargeCommande playedTime=\"-4\" pos=\"9:-3:1:1:x\"/>"));
+    seeds.add("gears.xml", std::string("<PuzzleEngrenage playedTime=\"8\" boatPosition=\"0\" boatAngle=\"180\""
+                                       " levier=\"1\"><Engrenage id=\"EngrenageMobile1\" x=\"0.250000\""
+                                       " y=\"0.625000\"/><Engrenage id=\"EngrenageMobile0\" x=\"0.75\""
+                                       " y=\"0.125\"/></PuzzleEngrenage>"));
+    seeds.add("gears-odd.xml", std::string("<PuzzleEngrenage playedTime=\"-3\" boatPosition=\"x\" boatAngle=\"45\""
+                                           " levier=\"7\"><Engrenage x=\"0.5\"/><Engrenage id=\"a\" x=\"nan\""
+                                           " y=\"inf\"/>text<Other/><Engrenage id=\"%s%n\" x=\"1e39\""
+                                           " y=\"-0\"/></PuzzleEngrenage>"));
+    seeds.add("gears-wide.xml", std::string("<PuzzleEngrenage boatAngle=\"2147483647\" levier=\"-1\">"
+                                            "<Engrenage id=\"EngrenageMobile0\" x=\"0.1234567\" y=\"1\"/>"
+                                            "</PuzzleEngrenage>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

@@ -2,6 +2,7 @@
 -- north and a camera on its tripod. The compass comes up as the player
 -- steps out; the camera, clicked, gives its viewfinder. A shot of the
 -- lighthouse closes the camera after it; any other shot is only counted.
+-- The steps on the south side lead down to the boathouse.
 terraceVisits = (terraceVisits or 0) + 1
 
 -- Where the lighthouse stands, in the photo's degrees, and how far off a
@@ -14,6 +15,7 @@ local pitchRoom = 12
 function OnWarpEnter()
     print("[Terrace] enter, visit " .. terraceVisits)
     SetMarker("Garden", 1)
+    SetMarker("Boathouse", 1)
     PutObject("camera")
     SetMarker("camera", 6)
     BoussoleStart()
@@ -31,6 +33,8 @@ function OnWarpObjectHit(name)
     print("[Terrace] hit " .. name)
     if name == "3D\\Garden" then
         ChangeWarp("3D/Garden.wp")
+    elseif name == "3D\\Boathouse" then
+        ChangeWarp("3D/Boathouse.wp")
     elseif name == "camera" then
         PuzzlePhotoStart()
     end

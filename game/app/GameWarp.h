@@ -46,6 +46,7 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
@@ -390,6 +391,8 @@ public:
                                                    PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleEngrenage> puzzleEngrenage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                               PuzzleTable::HoldsScreen};
     // The wheel door leaves the bag at hand: stones are pressed in from it.
     PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                        PuzzleTable::HoldsNothingOverItsOverlay};

@@ -105,6 +105,7 @@ const GameScriptFunction kFunctions[] = {
     {89, "FadeToBlack", FadeToBlackBinding},
     {90, "FadeFromBlack", FadeFromBlackBinding},
     {91, "PuzzleBibliothequeStart", PuzzleBibliothequeStartBinding},
+    {92, "PuzzleEngrenageStart", PuzzleEngrenageStartBinding},
     {94, "PuzzlePorteStart", PuzzlePorteStartBinding},
     {95, "PuzzlePorteAddStone", PuzzlePorteAddStoneBinding},
     {96, "PuzzlePorteGetStone", PuzzlePorteGetStoneBinding},

@@ -109,6 +109,16 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
 }
 
+void PuzzleEngrenageStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleEngrenage);
+}
+
+int PuzzleEngrenageStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleEngrenageStart", PuzzleEngrenageStart);
+}
+
 void PuzzlePorteStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzlePorte);

@@ -15,6 +15,8 @@ void PulverisateurStop();
 void PuzzleColonneStart();
 // Opens the safe's lock over the panorama, which stays drawn.
 void PuzzleSerrureCoffreStart();
+// Opens the gear train; the panorama stays frozen under it.
+void PuzzleEngrenageStart();
 // Opens the wheel door with the bag at hand; the panorama then stays
 // frozen under it.
 void PuzzlePorteStart();
@@ -49,6 +51,7 @@ void PuzzlePhotoQuit();
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
+int PuzzleEngrenageStartBinding(lua_State* state);
 int PuzzlePorteStartBinding(lua_State* state);
 int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);

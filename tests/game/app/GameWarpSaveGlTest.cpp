@@ -203,6 +203,18 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzlePasseur.playedTime = 8;
     game().puzzlePasseur.stoneCount = 1;
     game().puzzlePasseur.waterHigh = false;
+    PuzzleTimeHandler::PuzzleTimeData gearsRecord;
+    gearsRecord.name = "PuzzleEngrenage";
+    gearsRecord.played = 8;
+    gearsRecord.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(gearsRecord);
+    PuzzleEngrenage& train = game().puzzleEngrenage;
+    train.playedTime = 8;
+    train.boatPosition = false;
+    train.boatAngle = 180;
+    train.levier = true;
+    train.storedPositions.pushBack(EngrenageData{"EngrenageMobile1", 0.25f, 0.625f});
+    train.storedPositions.pushBack(EngrenageData{"EngrenageMobile0", 0.75f, 0.125f});
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -254,6 +266,16 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzlePasseur")->played, 8);
     EXPECT_EQ(game().puzzlePasseur.stoneCount, 0u);
     EXPECT_TRUE(game().puzzlePasseur.waterHigh);
+    const PuzzleEngrenage& train = game().puzzleEngrenage;
+    EXPECT_EQ(train.playedTime, 8);
+    EXPECT_FALSE(train.boatPosition);
+    EXPECT_EQ(train.boatAngle, 180);
+    EXPECT_TRUE(train.levier);
+    ASSERT_EQ(train.storedPositions.size(), 2u);
+    EXPECT_EQ(train.storedPositions[0].name, "EngrenageMobile1");
+    EXPECT_EQ(train.storedPositions[0].x, 0.25f);
+    EXPECT_EQ(train.storedPositions[0].y, 0.625f);
+    EXPECT_EQ(train.storedPositions[1].name, "EngrenageMobile0");
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

@@ -179,7 +179,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         // last row, on top.
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
-                                        &warp().puzzleBibliotheque,  &warp().puzzleSerrureCoffre,
+                                        &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
+                                        &warp().puzzleSerrureCoffre,
                                         &warp().puzzleCrochetage,    &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
