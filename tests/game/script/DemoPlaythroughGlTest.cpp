@@ -10,9 +10,10 @@
 // landing door's lock picked in the order of the landing's note, the
 // listening table's voice cleared by the setting its help texts give, the
 // lift's fuses dragged into their sockets and its levers set to the note's
-// code, the river's ferry paddled along its map's channels to the far bank)
-// and the compass skipped through the skip question, the tree ends the
-// demo, and a continued game comes back facing
+// code, the river's ferry paddled along its map's channels to the far bank,
+// the boathouse's gear train joined and cranked until the boat lies down
+// turned to the water gate) and the compass skipped through the skip
+// question, the tree ends the demo, and a continued game comes back facing
 // the same way with its bag and its score. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
@@ -253,6 +254,7 @@ protected:
     void safe();
     void landingLock();
     void ferry();
+    void gearTrain();
     void compassSkipped();
     void photo();
     void ending();
@@ -949,6 +951,66 @@ void DemoPlaythroughGlTest::ferry()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
 }
 
+// Down the terrace's steps, the compass still up, to the boathouse: its
+// machine opens the gear train. Two loose gears dragged between gears 0
+// and 2 and the crank turned lower the boat; the second of them dragged
+// back to the tray and the third between gears 1 and 3, each crank turns
+// the boat a quarter, and down at 90 it opens the water gate, which the
+// player then goes out through. Back up, the compass comes up again.
+void DemoPlaythroughGlTest::gearTrain()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Boathouse", "3D/Boathouse.wp"));
+    PuzzleEngrenage& train = warp().puzzleEngrenage;
+    ASSERT_TRUE(player->clickObject("machine"));
+    ASSERT_TRUE(until([&] { return train.isRunning(); }));
+    EXPECT_FALSE(warp().inGame);
+    auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(train.gui.layout(name)); };
+    auto centreOf = [&](const char* name) { return game->centre(widget(name)); };
+    auto between = [](const KaVector2s32& a, const KaVector2s32& b, float share) {
+        return KaVector2s32(a.x + int(float(b.x - a.x) * share + 0.5f), a.y + int(float(b.y - a.y) * share + 0.5f));
+    };
+    // Small moves keep the pointer on the gear.
+    auto dragGear = [&](const char* name, const KaVector2s32& to) {
+        player->drag(centreOf(name), to, 24);
+        return game->step();
+    };
+    // The crank turned once its last turn is over; then until the log has
+    // the line.
+    KaLuaGUI::RotationAnimation* crank = train.gui.rotationLinearAnimation("manivelleRotation");
+    ASSERT_NE(crank, nullptr);
+    auto crankUntil = [&](const std::string& line) {
+        const size_t from = logSize();
+        return until([&] { return crank->timer.stopped; }) && player->click(widget("manivelle")) &&
+               untilLogged(line, from);
+    };
+    const size_t before = logSize();
+    const KaVector2s32 top = centreOf("EngrenageFixe0");
+    const KaVector2s32 bottom = centreOf("EngrenageFixe2");
+    ASSERT_TRUE(dragGear("EngrenageMobile0", between(top, bottom, 1.0f / 3.0f)));
+    ASSERT_TRUE(dragGear("EngrenageMobile1", between(top, bottom, 2.0f / 3.0f)));
+    ASSERT_TRUE(crankUntil("[Boathouse] the boat goes DOWN\n"));
+    ASSERT_TRUE(dragGear("EngrenageMobile1", player->pointIn(widget("bounds"), 0.325f, 0.95f)));
+    ASSERT_TRUE(
+        dragGear("EngrenageMobile2", between(centreOf("EngrenageFixe1"), centreOf("EngrenageFixe3"), 0.5f)));
+    for (int angle : {270, 180, 90})
+        ASSERT_TRUE(crankUntil("[Boathouse] the boat turns to " + std::to_string(angle) + "\n")) << angle;
+    expectLogged({"[Boathouse] the boat goes DOWN\n", "[Boathouse] the boat turns to 270\n",
+                  "[Boathouse] the boat turns to 180\n", "[Boathouse] the boat turns to 90\n",
+                  "[Boathouse] the water gate opens\n"},
+                 before);
+    EXPECT_EQ(game->log().find("[Boathouse] the gear train is skipped\n", before), std::string::npos);
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(until([&] { return !train.isRunning() && warp().inGame; }));
+    const PuzzleTimeHandler::PuzzleTimeData* record = warp().puzzleTimeHandler.findRecord("PuzzleEngrenage");
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->skipped);
+    // The open gate is drawn where the shut one was, and leads out.
+    ASSERT_TRUE(player->clickObject("gateOpen"));
+    ASSERT_TRUE(untilLogged("[Boathouse] out through the water gate\n", before));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
+    ASSERT_TRUE(until([&] { return game->shows("boussole"); }));
+}
+
 // The terrace's compass lies over the view; its skip button slides in after
 // a while. Its question is read at the sizes it is written in; a click
 // anywhere on the slid-out tab asks it ("no" slides the tab back, a click on
@@ -1107,6 +1169,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(ferry());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
+    ASSERT_NO_FATAL_FAILURE(gearTrain());
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
     ASSERT_NO_FATAL_FAILURE(photo());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
