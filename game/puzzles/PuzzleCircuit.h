@@ -12,7 +12,7 @@
 // "cartouchePos<r>child<c>", and the value "soundClick". A position without
 // a piece, or a slot without a tile, counts as having no connector and as
 // not matched.
-#include "Piece.h"
+#include "CircuitPiece.h"
 #include "Tile.h"
 #include "puzzlekit/Puzzle.h"
 

@@ -1,4 +1,4 @@
-#include "Piece.h"
+#include "CircuitPiece.h"
 
 #include <cmath>
 
