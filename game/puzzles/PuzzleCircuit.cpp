@@ -1,7 +1,11 @@
 #include "PuzzleCircuit.h"
 
+#include <cmath>
+
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
+#include "foundation/KaPath.h"
+#include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
 
 namespace {
@@ -336,4 +340,182 @@ void PuzzleCircuit::teardown()
     releaseBoards();
     m_solved = false;
     m_reportedHole = false;
+}
+
+Piece::Piece(PuzzleCircuit& circuit, int pieceId, const KaString& image, int pieceRow, int pieceCol, int pieceType,
+             int degrees)
+    : id(pieceId),
+      imagePath(image),
+      row(pieceRow),
+      col(pieceCol),
+      rotation(0),
+      type(pieceType),
+      left(false),
+      up(false),
+      right(false),
+      down(false),
+      // The first evaluation, run at every start, sets all three.
+      lit(false),
+      dangling(true),
+      shorted(true),
+      visited(false),
+      m_circuit(circuit)
+{
+    setSizeType(KaILayout::Percent);
+    setSize(KaVector3f32(1.0f, 1.0f, userSize().z));
+    updateConnectors();
+    if (!image.isEmpty())
+        sprite.load(KaPath(image));
+    sprite.setSizeType(KaILayout::Percent);
+    sprite.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    addChild(&sprite);
+    setRotation(degrees);
+}
+
+Piece::~Piece()
+{
+    removeChild(&sprite);
+}
+
+void Piece::setRotation(int degrees)
+{
+    rotation = degrees;
+    const float a = float(degrees) * 3.1415927f / 180.0f;
+    // Clockwise on screen, the picture with it.
+    KaButtonLayout::setRotation(KaQuaternion(0.0f, 0.0f, -std::sin(a / 2.0f), std::cos(a / 2.0f)));
+    updateConnectors();
+}
+
+void Piece::updateConnectors()
+{
+    left = up = right = down = false;
+    if (type < 0 || type > 2)
+        return;
+    // The connectors at rotation 0, in the order left, up, right, down.
+    static const bool kAtRest[3][4] = {
+        {true, true, true, false},
+        {true, false, true, false},
+        {true, true, false, false},
+    };
+    // Only the four play rotations have a shape; any other value (a turn
+    // left off a quarter, 360, a negative one) connects every side.
+    if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270) {
+        left = up = right = down = true;
+        return;
+    }
+    // Each quarter clockwise moves every connector one step: left to up,
+    // up to right, right to down, down to left.
+    const int steps = rotation / 90;
+    bool* const sides[4] = {&left, &up, &right, &down};
+    for (int k = 0; k < 4; ++k)
+        *sides[(k + steps) % 4] = kAtRest[type][k];
+}
+
+bool Piece::onClicked()
+{
+    setRotation((rotation + 90) % 360);
+    m_circuit.updateCircuit();
+    return false;
+}
+
+void Piece::isOn()
+{
+    if (lit)
+        KaLog("[Piece] isOn - piece %d (%dx%d) is ON\n", id, row, col);
+    else
+        KaLog("[Piece] isOn - piece %d (%dx%d) is OFF\n", id, row, col);
+}
+
+void Piece::setShorted(bool b)
+{
+    shorted = b;
+}
+
+const char* const Tile::kScript = "Puzzles/PuzzleCircuit/PuzzleCircuitTile.lua";
+
+Tile::Tile(int tileId, const KaString& image, int stockIndex, const KaString& codes)
+    : imagePath(image),
+      id(tileId),
+      row(stockIndex),
+      col(-1),
+      left(0),
+      up(0),
+      right(0),
+      down(0),
+      restingLayout(nullptr),
+      selected(false),
+      m_tileLayout(nullptr)
+{
+    // Presses reach the board beneath too (the tap scheme's root button).
+    clickPassThrough = true;
+    setSizeType(KaILayout::Percent);
+    setSize(KaVector3f32(1.0f, 1.0f, userSize().z));
+    setEdgeCodes(codes);
+    if (!image.isEmpty())
+        imageSprite.load(KaPath(image));
+    imageSprite.setSizeType(KaILayout::Percent);
+    imageSprite.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    addChild(&imageSprite);
+    hitZone.setSizeType(KaILayout::Percent);
+    hitZone.setSize(KaVector3f32(2.0f, 2.0f, 0.0f));
+    setHitZone(&hitZone);
+    gui.load(KaPath(kScript));
+    m_tileLayout = guiNode(gui, "tile");
+    if (m_tileLayout)
+        addChild(m_tileLayout);
+    setEdgeLight(false, "up");
+    setEdgeLight(false, "right");
+    setEdgeLight(false, "down");
+    setEdgeLight(false, "left");
+}
+
+Tile::~Tile()
+{
+    if (m_tileLayout && m_tileLayout->parent() == this)
+        removeChild(m_tileLayout);
+    m_tileLayout = nullptr;
+    gui.unload();
+    setHitZone(nullptr);
+    removeChild(&imageSprite);
+}
+
+void Tile::setEdgeCodes(const KaString& text)
+{
+    text.scanf("%d:%d:%d:%d", &up, &right, &down, &left);
+}
+
+int Tile::edgeCode(const KaString& side) const
+{
+    if (side == "up")
+        return up;
+    if (side == "right")
+        return right;
+    if (side == "down")
+        return down;
+    if (side == "left")
+        return left;
+    return 0;
+}
+
+void Tile::setEdgeLight(bool on, const KaString& side)
+{
+    if (!gui.loaded)
+        return;
+    for (int n = 1; n <= 2; ++n) {
+        const KaString stem = numberedName(side.c_str(), n);
+        guiSetVisible(gui, stem + "on", false);
+        guiSetVisible(gui, stem + "off", false);
+    }
+    const int code = edgeCode(side);
+    if (code != 1 && code != 2)
+        return;
+    const KaString stem = numberedName(side.c_str(), code);
+    guiSetVisible(gui, stem + "on", on);
+    guiSetVisible(gui, stem + "off", !on);
+}
+
+void Tile::setSelected(bool b)
+{
+    selected = b;
+    guiSetVisible(gui, "selected", b);
 }

@@ -12,9 +12,105 @@
 // "cartouchePos<r>child<c>", and the value "soundClick". A position without
 // a piece, or a slot without a tile, counts as having no connector and as
 // not matched.
-#include "CircuitPiece.h"
-#include "Tile.h"
+#include "foundation/KaString.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaLayout.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
+
+class PuzzleCircuit;
+
+// A piece of the circuit's board: a T, a straight piece or an elbow that a
+// click turns a quarter clockwise. Its connectors follow its type and
+// rotation; the circuit's evaluation sets whether current reaches it,
+// whether one of its connectors is open and whether it sits in a short.
+// It fills the board position that holds it.
+
+
+class Piece : public KaButtonLayout
+{
+public:
+    // The circuit is the one whose board the piece's clicks re-evaluate.
+    Piece(PuzzleCircuit& circuit, int id, const KaString& imagePath, int row, int col, int type, int rotation);
+    // Safe at any time: the piece leaves the layout that holds it.
+    ~Piece() override;
+
+    // Degrees, clockwise; the connectors follow.
+    void setRotation(int degrees);
+    void updateConnectors();
+    // A quarter turn, then the board evaluated; returns false.
+    bool onClicked();
+    // Diagnostic: logs whether current reaches the piece.
+    void isOn();
+    void setShorted(bool b);
+
+    int id;
+    KaString imagePath;
+    int row;
+    int col;
+    int rotation;
+    // 0 T, 1 straight, 2 elbow; anything else has no connector.
+    int type;
+    bool left;
+    bool up;
+    bool right;
+    bool down;
+    bool lit;
+    bool dangling;
+    bool shorted;
+    KaSpriteLayout sprite;
+    bool visited;
+
+private:
+    PuzzleCircuit& m_circuit;
+};
+
+// A tile of the circuit's second board: a code on each of its four edges,
+// a mark per coded edge (lit when the edge matches what it faces) and a
+// highlight while it is selected, all from its own GUI script
+// "Puzzles/PuzzleCircuit/PuzzleCircuitTile.lua". It fills the slot that
+// holds it and hears presses in an area twice its size, which it lets
+// through to the widgets beneath.
+
+class Tile : public KaButtonLayout
+{
+public:
+    static const char* const kScript;
+
+    // codes: "%d:%d:%d:%d", up, right, down, left.
+    Tile(int id, const KaString& imagePath, int stockIndex, const KaString& codes);
+    // Safe at any time: the tile leaves its slot and unloads its GUI.
+    ~Tile() override;
+
+    // Codes that do not scan keep their values.
+    void setEdgeCodes(const KaString& text);
+    // "up", "right", "down" or "left"; 0 for anything else.
+    int edgeCode(const KaString& side) const;
+    // The side's mark shown as matched (on) or not; an edge coded other
+    // than 1 or 2 shows none.
+    void setEdgeLight(bool on, const KaString& side);
+    void setSelected(bool b);
+
+    KaString imagePath;
+    KaLuaGUI gui;
+    KaSpriteLayout imageSprite;
+    KaLayout hitZone;
+    int id;
+    // Board row, or the stock index while col is -1.
+    int row;
+    int col;
+    int left;
+    int up;
+    int right;
+    int down;
+    // The slot holding the tile; while it is dragged, the one it left.
+    KaI3DObject2* restingLayout;
+    bool selected;
+
+private:
+    KaLayout* m_tileLayout;
+};
 
 class PuzzleCircuit : public Puzzle
 {
