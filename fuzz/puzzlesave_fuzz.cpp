@@ -2,7 +2,8 @@
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
 // "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
-// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage"). Any
+// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage") and the
+// telephone's "Telephone", whose called keys never hold ":". Any
 // bytes give records that save and read
 // back to the
 // same records, and counts that stay within the number of records; a
@@ -39,6 +40,7 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTurner.h"
 
 namespace {
@@ -207,6 +209,22 @@ void checkPanel(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
         std::abort(); // the save does not read back
 }
 
+void checkTelephone(katest::RecordingContext& context, const TiXmlElement* element)
+{
+    PuzzleTelephone telephone(context);
+    telephone.load(element);
+    for (unsigned int i = 0; i < telephone.calledKeys.size(); ++i)
+        if (telephone.calledKeys[i].find(":"))
+            std::abort(); // a key that would save as two
+    const std::string text = saved(telephone);
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleTelephone copy(context);
+    copy.load(again.FirstChildElement("Telephone"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -237,6 +255,8 @@ KA_FUZZ_TARGET(data, size)
         checkLift(*context, handler, lift);
     if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
         checkPanel(*context, handler, panel);
+    if (const TiXmlElement* telephone = document.FirstChildElement("Telephone"))
+        checkTelephone(*context, telephone);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -291,6 +311,9 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("table-odd.xml", std::string("<PuzzleTableEcoute playedTime=\"x\">"
                                            "<Potards value=\"9:-1:x:1:1:1:1:1:1:\"/>"
                                            "<Potards value=\"::4294967298:1e3: 1\"/><Potards/></PuzzleTableEcoute>"));
+    seeds.add("telephone.xml", std::string("<Telephone><Called value=\"k1:k2:\"/></Telephone>"));
+    seeds.add("telephone-odd.xml", std::string("<Telephone><Called value=\"::a::\"/><Called/><Other value=\"b\"/>"
+                                               "text<Called value=\"x:\"/></Telephone>"));
     seeds.add("door.xml", std::string("<PuzzlePorte playedTime=\"12\" stones=\"3\" w0=\"30\" w1=\"330\" w2=\"90\"/>"));
     seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
                                           " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));

@@ -175,17 +175,23 @@ public:
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
     bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }
     void telephoneHidePerso() override { m_gameWarp.puzzleTelephone.hidePerso(); }
+    // A line without an avatar speaks for no contact but the empty one.
     void telephoneStartSpeaking(const KaString* avatar) override
     {
-        m_gameWarp.puzzleTelephone.callTimer.clearAlarm();
-        m_gameWarp.puzzleTelephone.startSpeaking(avatar);
+        m_gameWarp.puzzleTelephone.lineStarted(avatar ? *avatar : KaString());
     }
-    void telephoneStopSpeaking(const KaString* avatar) override { m_gameWarp.puzzleTelephone.stopSpeaking(avatar); }
+    void telephoneStopSpeaking(const KaString* avatar) override
+    {
+        m_gameWarp.puzzleTelephone.lineFinished(avatar ? *avatar : KaString());
+    }
     void telephoneShowSpeakingFrames(const KaString* avatar) override
     {
-        m_gameWarp.puzzleTelephone.showSpeakingFrames(avatar);
+        m_gameWarp.puzzleTelephone.showSpeakingFrames(avatar ? *avatar : KaString());
     }
-    void telephoneShowIdleFrames(const KaString* avatar) override { m_gameWarp.puzzleTelephone.showIdleFrames(avatar); }
+    void telephoneShowIdleFrames(const KaString* avatar) override
+    {
+        m_gameWarp.puzzleTelephone.showIdleFrames(avatar ? *avatar : KaString());
+    }
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

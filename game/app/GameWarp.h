@@ -389,6 +389,10 @@ public:
     PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleTableEcoute> puzzleTableEcoute{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                    PuzzleTable::HoldsScreen};
+    // The telephone, after the viewfinder: its GUI lasts as long as the
+    // in-game screen, its called contacts are always saved, and the dialogs
+    // speak through it while it shows.
+    PuzzleRow<PuzzleTelephone> puzzleTelephone{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, "Telephone"};
     PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                      PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleEngrenage> puzzleEngrenage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
@@ -422,9 +426,6 @@ public:
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
     DocumentsViewer documentsViewer;
-    // Hidden until its puzzle shows it; the dialogs speak through it, and
-    // it joins the table with its own screen.
-    PuzzleTelephone puzzleTelephone;
     bool savesEnabled;
 
     // The view: angles in degrees, the rooms left to them (FLT_MAX:

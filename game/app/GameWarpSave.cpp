@@ -119,12 +119,16 @@ void GameWarp::saveAs(const KaString& fileName)
     puzzleTimeHandler.save(&document);
     puzzleTimer.save(&document);
     // The puzzles' elements, in the table's order, each when
-    // savedPuzzleQualifies its record ("Telephone" and "PuzzleGeiger"
-    // always, when they come).
-    const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
-    for (unsigned int i = 0; i < saved.size(); ++i)
-        if (savedPuzzleQualifies(saved[i]->settings().name))
-            saved[i]->save(&document);
+    // savedPuzzleQualifies its record; the rows with an element of their
+    // own ("Telephone", and "PuzzleGeiger" when it comes) always.
+    const KaArray<PuzzleTable::Row>& rows = puzzleTable.rows();
+    for (unsigned int i = 0; i < rows.size(); ++i) {
+        const PuzzleTable::Row& row = rows[i];
+        if (row.saveElement)
+            row.saveElement(*row.layout, &document);
+        else if (row.saved && savedPuzzleQualifies(row.puzzle->settings().name))
+            row.puzzle->save(&document);
+    }
 
     writeOwnElements(&document);
     globalWarp.save(&document);
@@ -255,9 +259,10 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
         puzzleTimeHandler.load(e);
     if (const TiXmlElement* e = document.FirstChildElement("PuzzleTimer"))
         puzzleTimer.load(e);
-    // The puzzles' elements ("Telephone" first when it comes), in their
-    // saved order, each when present and its just restored record
-    // qualifies (not for "PuzzleGeiger").
+    // The rows' own elements first ("Telephone"), when present; then the
+    // puzzles' in their saved order, each when present and its just
+    // restored record qualifies.
+    puzzleTable.loadOwnElements(document);
     const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i) {
         const KaString& name = saved[i]->settings().name;

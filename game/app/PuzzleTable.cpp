@@ -1,5 +1,7 @@
 #include "PuzzleTable.h"
 
+#include <tinyxml.h>
+
 #include "ui/KaLuaGUI.h"
 
 PuzzleTable::PuzzleTable(GameContext& gameContext, PuzzleTimeHandler& records)
@@ -16,12 +18,15 @@ void PuzzleTable::layOut(const KaLuaGUI& screen)
 {
     for (unsigned int i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
+        if (row.loadGui)
+            row.loadGui(*row.layout);
         KaLayout* parent = dynamic_cast<KaLayout*>(screen.layout(row.place.parent));
         if (row.place.below)
             parent->addChildBefore(row.layout, screen.layout(row.place.below));
         else
             parent->addChild(row.layout);
-        row.close(*row.layout);
+        if (!row.loadGui)
+            row.close(*row.layout);
         if (row.puzzle)
             row.puzzle->reset();
     }
@@ -31,7 +36,10 @@ void PuzzleTable::takeDown()
 {
     for (unsigned int i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
-        row.close(*row.layout);
+        if (row.unloadGui)
+            row.unloadGui(*row.layout);
+        else
+            row.close(*row.layout);
         if (KaI3DObject2* holder = row.layout->parent())
             holder->removeChild(row.layout);
     }
@@ -44,6 +52,17 @@ KaArray<Puzzle*> PuzzleTable::savedPuzzles() const
         if (m_rows[i].saved)
             saved.pushBack(m_rows[i].puzzle);
     return saved;
+}
+
+void PuzzleTable::loadOwnElements(const TiXmlNode& document) const
+{
+    for (unsigned int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (!row.loadElement)
+            continue;
+        if (const TiXmlElement* e = document.FirstChildElement(row.element))
+            row.loadElement(*row.layout, e);
+    }
 }
 
 bool PuzzleTable::holdsKey(bool inventoryKey) const

@@ -16,6 +16,8 @@
 class GameContext;
 class KaLuaGUI;
 class PuzzleTimeHandler;
+class TiXmlElement;
+class TiXmlNode;
 
 class PuzzleTable
 {
@@ -56,6 +58,16 @@ public:
         // Closes the puzzle when it is up.
         void (*close)(KaLayout& layout);
         bool (*isRunning)(const KaLayout& layout);
+        // A screen whose GUI lives as long as the in-game screen: loaded
+        // before it is laid in, unloaded before it leaves (instead of being
+        // closed). Null for the others.
+        void (*loadGui)(KaLayout& layout) = nullptr;
+        void (*unloadGui)(KaLayout& layout) = nullptr;
+        // An element the saved game always keeps, with no time record, and
+        // reads before the puzzles' when present. Null for none.
+        const char* element = nullptr;
+        void (*saveElement)(KaLayout& layout, TiXmlNode* parent) = nullptr;
+        void (*loadElement)(KaLayout& layout, const TiXmlElement* element) = nullptr;
     };
 
     // What the rows build their puzzles with; the time records need not be
@@ -72,6 +84,8 @@ public:
     void takeDown();
     // The puzzles whose elements the saved game keeps, in its order.
     KaArray<Puzzle*> savedPuzzles() const;
+    // The rows' own elements present in the document.
+    void loadOwnElements(const TiXmlNode& document) const;
     // A running puzzle keeps the key from the player: the bag's key with
     // inventoryKey, else Escape.
     bool holdsKey(bool inventoryKey) const;
@@ -120,11 +134,33 @@ public:
         table.add({this, place, nullptr, false, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
     }
 
+    // A screen with a GUI of its own for the in-game screen's life and an
+    // element always saved: no time record, nothing reset.
+    PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Holds holds, const char* element)
+        : P(table.context), m_close(nullptr)
+    {
+        PuzzleTable::Row row{this, place, nullptr, false, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning};
+        row.loadGui = &PuzzleRow::loadRowGui;
+        row.unloadGui = &PuzzleRow::unloadRowGui;
+        row.element = element;
+        row.saveElement = &PuzzleRow::saveRow;
+        row.loadElement = &PuzzleRow::loadRow;
+        table.add(row);
+    }
+
 private:
+    static void loadRowGui(KaLayout& layout) { static_cast<PuzzleRow&>(layout).loadGui(); }
+    static void unloadRowGui(KaLayout& layout) { static_cast<PuzzleRow&>(layout).unloadGui(); }
+    static void saveRow(KaLayout& layout, TiXmlNode* parent) { static_cast<PuzzleRow&>(layout).save(parent); }
+    static void loadRow(KaLayout& layout, const TiXmlElement* element)
+    {
+        static_cast<PuzzleRow&>(layout).load(element);
+    }
     static void closeRow(KaLayout& layout)
     {
         PuzzleRow& row = static_cast<PuzzleRow&>(layout);
-        (row.*row.m_close)();
+        if (row.m_close)
+            (row.*row.m_close)();
     }
     static bool rowIsRunning(const KaLayout& layout) { return static_cast<const PuzzleRow&>(layout).isRunning(); }
 

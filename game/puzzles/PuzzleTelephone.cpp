@@ -1,8 +1,98 @@
 #include "PuzzleTelephone.h"
 
-#include "base/FrameLoops.h"
+#include <cstdio>
 
-PuzzleTelephone::PuzzleTelephone() : shownContact(-1)
+#include <tinyxml.h>
+
+#include "base/FrameLoops.h"
+#include "base/GuiLookup.h"
+#include "core/KaFile.h"
+#include "core/LocFile.h"
+#include "foundation/KaLog.h"
+#include "foundation/KaMathUtil.h"
+#include "media/KaFormat.h"
+#include "puzzlekit/PuzzleScreen.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+const char* const kGuiName = "PuzzleTelephone";
+const char* const kSilentTone = "Sounds/Dialogs/silence5s.ogg";
+// The list and "quit" come back this long after an answer, unless a line
+// of the conversation starts first.
+const uint64_t kAnswerDelay = 1000000;
+
+bool isFake(const KaString& key)
+{
+    return !key.isEmpty() && key.find("fake");
+}
+
+KaVector3f32 vec(float x, float y, float z)
+{
+    return KaVector3f32(x, y, z);
+}
+
+} // namespace
+
+void parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount, int32_t& idleFirst,
+                      int32_t& idleCount)
+{
+    int values[4] = {0, 0, 0, 0};
+    if (!ranges.isEmpty())
+        std::sscanf(ranges.c_str(), "%d-%d:%d-%d", &values[0], &values[1], &values[2], &values[3]);
+    speakingFirst = values[0];
+    speakingCount = int32_t(uint32_t(values[1]) - uint32_t(values[0]));
+    idleFirst = values[2];
+    idleCount = int32_t(uint32_t(values[3]) - uint32_t(values[2]));
+}
+
+// ------------------------------------------------------------ the contact
+
+Correspondant::Correspondant(PuzzleTelephone& telephone, const KaString& contactKey, const KaString& text,
+                             const KaString& contactAvatar, int32_t kind, const KaString& clip,
+                             const KaString& ranges)
+    : key(contactKey),
+      displayText(text),
+      clipName(clip),
+      avatar(contactAvatar),
+      callKind(kind),
+      speaking(true),
+      clipShowsSpeaking(true),
+      speakingFirstFrame(0),
+      speakingFrameCount(0),
+      idleFirstFrame(0),
+      idleFrameCount(0),
+      m_telephone(telephone)
+{
+    button.setSizeType(KaILayout::Percent);
+    button.setSize(vec(1.0f, 1.0f, 0.0f));
+    button.onValidatedSignal.add(this, &Correspondant::onClicked, 0.0f);
+    button.clickPassThrough = true;
+    parseFrameRanges(ranges, speakingFirstFrame, speakingFrameCount, idleFirstFrame, idleFrameCount);
+    KaTextLayout::setText(displayText);
+    addChild(&button);
+}
+
+Correspondant::~Correspondant()
+{
+    removeChild(&button);
+}
+
+bool Correspondant::onClicked()
+{
+    m_telephone.call(key);
+    return false;
+}
+
+void Correspondant::setDisplayText(const KaString& text)
+{
+    displayText = text;
+    KaTextLayout::setText(text);
+}
+
+// ------------------------------------------------------------ the screen
+
+PuzzleTelephone::PuzzleTelephone(GameContext& context) : ringCount(0), m_context(context)
 {
     setName("PuzzleTelephone");
     setVisible(false);
@@ -12,66 +102,473 @@ PuzzleTelephone::~PuzzleTelephone()
 {
 }
 
-PuzzleTelephone::Contact* PuzzleTelephone::contact(const KaString* avatar)
+void PuzzleTelephone::loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)())
 {
-    const KaString name = avatar ? *avatar : KaString();
+    const KaString path = guiString(gui, value);
+    tone.load(!path.isEmpty() && KaBaseFile::fileExists(path) ? path : KaString(kSilentTone));
+    tone.setLoop(false);
+    tone.onStop.add(this, finished, 0.0f);
+    tone.setChannelName("sfx");
+}
+
+void PuzzleTelephone::loadGui()
+{
+    // Without its root the screen stays empty; each widget below is then
+    // logged once and skipped.
+    openPuzzleScreen(*this, gui, kGuiName, "puzzleTelephone", false);
+    if (KaButtonLayout* quit = guiButton(gui, "quit"))
+        quit->onValidatedSignal.add(this, &PuzzleTelephone::onQuit, 0.0f);
+    releaseContacts();
+    calledKeys.clear();
+    ringCount = 0;
+    if (KaSpriteLayout* perso = guiSprite(gui, "perso"))
+        perso->surface->frameAnimation.onFinished.add(this, &PuzzleTelephone::onPersoFinished, 0.0f);
+    loadTone(ringOkSound, "ringOk", &PuzzleTelephone::onRingOkFinished);
+    loadTone(ringBusySound, "ringBusy", &PuzzleTelephone::onRingBusyFinished);
+    loadTone(ringAnswerSound, "ringAnswer", &PuzzleTelephone::onRingAnswerFinished);
+    callTimer.onAlarm.add(this, &PuzzleTelephone::onCallTimer, 0.0f);
+    setVisible(false);
+}
+
+void PuzzleTelephone::unloadGui()
+{
+    callTimer.onAlarm.remove(this, &PuzzleTelephone::onCallTimer, 0.0f);
+    releaseContacts();
+    ringOkSound.onStop.remove(this, &PuzzleTelephone::onRingOkFinished, 0.0f);
+    ringBusySound.onStop.remove(this, &PuzzleTelephone::onRingBusyFinished, 0.0f);
+    ringAnswerSound.onStop.remove(this, &PuzzleTelephone::onRingAnswerFinished, 0.0f);
+    if (KaLayout* root = gui.loaded ? dynamic_cast<KaLayout*>(gui.layout(kGuiName)) : nullptr)
+        if (root->parent() == static_cast<KaI3DObject2*>(this))
+            removeChild(root);
+    gui.unload();
+}
+
+void PuzzleTelephone::releaseContacts()
+{
+    const KaArray<Correspondant*> released = contacts;
+    contacts.clear();
+    for (unsigned int i = 0; i < released.size(); ++i) {
+        Correspondant* contact = released[i];
+        if (KaI3DObject2* holder = contact->parent())
+            holder->removeChild(contact);
+        // Possibly inside its own click (a script answering at once).
+        contact->deleteLater();
+    }
+}
+
+void PuzzleTelephone::setListEnabled(bool enabled)
+{
     for (unsigned int i = 0; i < contacts.size(); ++i)
-        if (contacts[i].avatar == name)
-            return &contacts[i];
-    return nullptr;
+        contacts[i]->button.setEnable(enabled);
+    if (KaButtonLayout* quit = guiButton(gui, "quit"))
+        quit->setEnable(enabled);
+}
+
+// ------------------------------------------------------------ the script
+
+void PuzzleTelephone::initCall(bool showList)
+{
+    m_context.setCursor(kPuzzleCursor);
+    hidePuzzleMarkers(m_context);
+    releaseContacts();
+    guiSetVisible(gui, "nameList", showList);
+    guiSetVisible(gui, "quit", showList);
+    currentKey.clear();
+    if (KaButtonLayout* quit = guiButton(gui, "quit"))
+        quit->setEnable(true);
+    guiSetVisible(gui, "fondPerso", false);
+    if (callTimer.stopped)
+        callTimer.start();
+    setVisible(true);
+}
+
+KaString PuzzleTelephone::contactText(const KaString& name, bool called)
+{
+    const KaString* text = m_context.locFile().text(name);
+    const KaString& shown = text ? *text : name;
+    return KaFillFormat(guiString(gui, called && text ? "textFormatCalled" : "textFormat"), shown);
+}
+
+void PuzzleTelephone::pushContact(const KaString& name, const KaString& avatar, int32_t kind,
+                                  const KaString& clipName, const KaString& ranges)
+{
+    if (findCorrespondantByKey(name))
+        return;
+    if (name.isEmpty()) {
+        KaString fake;
+        fake.format("fake%d", countFakeCorrespondants());
+        Correspondant* filler = new Correspondant(*this, fake, KaString(), avatar, kind, clipName, ranges);
+        filler->setSizeType(KaILayout::Percent);
+        filler->setSize(vec(0.0f, 0.0f, 0.0f));
+        contacts.pushBack(filler);
+        return;
+    }
+
+    bool called = false;
+    for (unsigned int i = 0; i < calledKeys.size() && !called; ++i)
+        called = calledKeys[i] == name;
+    const KaString text = contactText(name, called);
+
+    KaLayout* list = guiNode(gui, "CadreList");
+    if (list)
+        list->setSize(vec(1.0f, 1.0f, 0.0f));
+    Correspondant* contact = new Correspondant(*this, name, text, avatar, kind, clipName, ranges);
+    contact->setAnchor(vec(0.0f, 0.0f, 0.0f));
+    contact->setPositionType(KaILayout::Percent);
+    contact->setSizeType(KaILayout::Percent);
+    // The first real entry heads the list, even after fillers: hung on a
+    // filler, which is never drawn, it would not show.
+    Correspondant* previous = lastRealCorrespondant();
+    if (!previous || isFake(previous->key)) {
+        contact->setPosition(vec(0.0f, 0.0f, 0.0f));
+        if (list)
+            list->addChild(contact);
+    } else {
+        // One parent height below the previous real entry.
+        contact->setPosition(vec(0.0f, 1.0f, 0.0f));
+        previous->addChild(contact);
+    }
+    contacts.pushBack(contact);
+    // Laid out now, so that its height is its text's.
+    contact->updateSize();
+
+    float height = 0.0f;
+    for (unsigned int i = 0; i < contacts.size(); ++i)
+        height += contacts[i]->userSize().y;
+    if (!(height > 0.0f))
+        height = 0.2f;
+    KaLayout* frame = guiNode(gui, "clipLayout");
+    if (!list || !frame)
+        return;
+    const float reference = frame->userSize().y;
+    if (reference == 0.0f) {
+        KaLog("[PuzzleTelephone] pushContact - clipLayout has no height: list height kept\n");
+        return;
+    }
+    list->setSize(vec(1.0f, height / reference, 0.0f));
+}
+
+void PuzzleTelephone::setContactCalled(const KaString& name, bool called, bool updateList)
+{
+    if (updateList) {
+        for (unsigned int i = 0; i < calledKeys.size(); ++i)
+            if (calledKeys[i] == name) {
+                calledKeys.remove(i);
+                break;
+            }
+        if (called && !name.isEmpty()) {
+            // The saved list is ":"-separated: such a key would come back as two.
+            if (name.find(":"))
+                KaLog("[PuzzleTelephone] setContactCalled - key with ':' not remembered: %s\n", name.c_str());
+            else
+                calledKeys.pushBack(name);
+        }
+    }
+    Correspondant* contact = findCorrespondantByKey(name);
+    if (!contact)
+        return;
+    const KaString* text = m_context.locFile().text(name);
+    contact->setDisplayText(KaFillFormat(guiString(gui, called ? "textFormatCalled" : "textFormat"),
+                                         text ? *text : name));
+}
+
+void PuzzleTelephone::hideCall()
+{
+    callTimer.clearAlarm();
+    callTimer.stop();
+    releaseContacts();
+    if (KaSpriteLayout* perso = guiSprite(gui, "perso")) {
+        perso->stop();
+        perso->unload();
+    }
+    callWarpScript(m_context, "OnTelephoneExit");
+    showPuzzleMarkers(m_context);
+    setVisible(false);
+}
+
+bool PuzzleTelephone::onQuit()
+{
+    hideCall();
+    return false;
+}
+
+// ------------------------------------------------------------ the calls
+
+void PuzzleTelephone::call(const KaString& calledKey)
+{
+    Correspondant* contact = findCorrespondantByKey(calledKey);
+    if (!contact)
+        return;
+    // The script answering at once may take the contact down: copies.
+    const KaString key = calledKey;
+    const KaString avatar = contact->avatar;
+    switch (contact->callKind) {
+    case 0:
+        ringCount = KaRandomInt(1, 4);
+        ringOkSound.play();
+        break;
+    case 1:
+        ringCount = 6;
+        ringBusySound.play();
+        break;
+    case 2:
+        ringCount = 2;
+        ringOkSound.play();
+        break;
+    case 3:
+        callWarpScript(m_context, "OnTelephoneCall", KaVariant(key), KaVariant(int32_t(3)));
+        callTimer.setAlarm(kAnswerDelay);
+        break;
+    default:
+        // Nothing would ever give the list back: the line is hung up at once.
+        KaLog("[PuzzleTelephone] call - unknown call kind %d for %s: hung up\n", int(contact->callKind),
+              key.c_str());
+        return;
+    }
+    setListEnabled(false);
+    currentKey = key;
+    for (unsigned int i = 0; i < calledKeys.size(); ++i)
+        if (calledKeys[i] == key) {
+            calledKeys.remove(i);
+            break;
+        }
+    if (key.find(":"))
+        KaLog("[PuzzleTelephone] call - key with ':' not remembered: %s\n", key.c_str());
+    else
+        calledKeys.pushBack(key);
+
+    const KaVariant ringing = gui.loaded ? gui.value("Ringing_" + avatar) : KaVariant();
+    const KaString clip = ringing.type() == KaVariant::String ? ringing.toString() : KaString();
+    if (!clip.isEmpty())
+        displayVideo(clip, -1, -1);
+}
+
+bool PuzzleTelephone::onRingOkFinished()
+{
+    --ringCount;
+    if (ringCount == 0)
+        ringAnswerSound.play();
+    else
+        ringOkSound.play();
+    return false;
+}
+
+bool PuzzleTelephone::onRingBusyFinished()
+{
+    --ringCount;
+    if (ringCount != 0) {
+        ringBusySound.play();
+        return false;
+    }
+    setListEnabled(true);
+    guiSetVisible(gui, "fondPerso", false);
+    return false;
+}
+
+bool PuzzleTelephone::onRingAnswerFinished()
+{
+    callTimer.setAlarm(kAnswerDelay);
+    if (Correspondant* contact = findCorrespondantByKey(currentKey))
+        callWarpScript(m_context, "OnTelephoneCall", KaVariant(currentKey), KaVariant(int32_t(contact->callKind)));
+    return false;
+}
+
+bool PuzzleTelephone::onCallTimer()
+{
+    setListEnabled(true);
+    guiSetVisible(gui, "fondPerso", false);
+    return false;
+}
+
+// ------------------------------------------------------------ the talking head
+
+bool PuzzleTelephone::persoRunning() const
+{
+    KaSpriteLayout* perso = gui.loaded ? gui.spriteLayout("perso") : nullptr;
+    return perso && !perso->surface->frameAnimation.timer.stopped;
+}
+
+void PuzzleTelephone::displayVideo(const KaString& name, int firstFrame, int frameCount)
+{
+    const KaString video = "Videos/Dialogs/" + name + ".ogv";
+    const KaString picture = "2D/Dialogs/" + name + ".png";
+    KaSpriteLayout* perso = guiSprite(gui, "perso");
+    if (KaBaseFile::fileExists(video)) {
+        guiSetVisible(gui, "fondPerso", true);
+        if (!perso)
+            return;
+        KaFrameAnim& frames = perso->surface->frameAnimation;
+        if (frames.timer.stopped) {
+            perso->stop();
+            perso->load(video);
+            frames.repeatCount = 1;
+            perso->play();
+        }
+        if (firstFrame != -1 && frameCount != -1) {
+            frames.firstFrame = uint32_t(firstFrame);
+            frames.frameLimit = frameCount;
+        }
+        perso->setVisible(true);
+    } else if (KaBaseFile::fileExists(picture)) {
+        guiSetVisible(gui, "fondPerso", true);
+        if (!perso)
+            return;
+        perso->stop();
+        perso->load(picture);
+        perso->setVisible(true);
+    } else {
+        KaLog("[PuzzleTelephone] displayVideo - FILE NOT FOUND: %s\n", name.c_str());
+    }
+}
+
+void PuzzleTelephone::speak(const KaString& avatar, bool speaking)
+{
+    Correspondant* contact = findCorrespondant(avatar);
+    if (!contact)
+        return;
+    currentKey = contact->key;
+    contact->speaking = speaking;
+    if (!persoRunning())
+        contact->clipShowsSpeaking = speaking;
+    if (speaking)
+        displayVideo(contact->clipName, contact->speakingFirstFrame, contact->speakingFrameCount);
+    else
+        displayVideo(contact->clipName, contact->idleFirstFrame, contact->idleFrameCount);
+}
+
+void PuzzleTelephone::startSpeaking(const KaString& avatar)
+{
+    speak(avatar, true);
+}
+
+void PuzzleTelephone::stopSpeaking(const KaString& avatar)
+{
+    speak(avatar, false);
+}
+
+void PuzzleTelephone::lineStarted(const KaString& avatar)
+{
+    callTimer.clearAlarm();
+    startSpeaking(avatar);
+}
+
+void PuzzleTelephone::lineFinished(const KaString& avatar)
+{
+    stopSpeaking(avatar);
+}
+
+void PuzzleTelephone::keepRange(const KaString& avatar, bool speaking)
+{
+    Correspondant* contact = findCorrespondant(avatar);
+    if (!contact)
+        return;
+    KaSpriteLayout* perso = gui.loaded ? gui.spriteLayout("perso") : nullptr;
+    if (speaking)
+        keepFramesWithin(perso, contact->speakingFirstFrame, contact->speakingFrameCount);
+    else
+        keepFramesWithin(perso, contact->idleFirstFrame, contact->idleFrameCount);
+}
+
+void PuzzleTelephone::showSpeakingFrames(const KaString& avatar)
+{
+    keepRange(avatar, true);
+}
+
+void PuzzleTelephone::showIdleFrames(const KaString& avatar)
+{
+    keepRange(avatar, false);
 }
 
 void PuzzleTelephone::hidePerso()
 {
-    if (shownContact < 0 || unsigned(shownContact) >= contacts.size())
+    if (persoRunning())
+        gui.spriteLayout("perso")->stop();
+    guiSetVisible(gui, "fondPerso", false);
+}
+
+bool PuzzleTelephone::onPersoFinished()
+{
+    if (currentKey.isEmpty())
+        return false;
+    Correspondant* contact = findCorrespondantByKey(currentKey);
+    if (!contact)
+        return false;
+    if (contact->speaking && !contact->clipShowsSpeaking) {
+        startSpeaking(contact->avatar);
+    } else if (!contact->speaking && contact->clipShowsSpeaking) {
+        stopSpeaking(contact->avatar);
+    } else if (KaSpriteLayout* perso = guiSprite(gui, "perso")) {
+        // One repetition at a time: a change of range waits for its end.
+        perso->play();
+        perso->setVisible(true);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the lookups
+
+Correspondant* PuzzleTelephone::findCorrespondant(const KaString& avatar) const
+{
+    for (unsigned int i = 0; i < contacts.size(); ++i)
+        if (contacts[i]->avatar == avatar)
+            return contacts[i];
+    return nullptr;
+}
+
+Correspondant* PuzzleTelephone::findCorrespondantByKey(const KaString& key) const
+{
+    for (unsigned int i = 0; i < contacts.size(); ++i)
+        if (contacts[i]->key == key)
+            return contacts[i];
+    return nullptr;
+}
+
+int PuzzleTelephone::countFakeCorrespondants() const
+{
+    int count = 0;
+    for (unsigned int i = 0; i < contacts.size(); ++i)
+        if (isFake(contacts[i]->key))
+            ++count;
+    return count;
+}
+
+Correspondant* PuzzleTelephone::lastRealCorrespondant() const
+{
+    for (unsigned int i = contacts.size(); i > 0; --i) {
+        if (!isFake(contacts[i - 1]->key))
+            return contacts[i - 1];
+    }
+    return contacts.size() > 0 ? contacts[0] : nullptr;
+}
+
+// ------------------------------------------------------------ the save
+
+void PuzzleTelephone::save(TiXmlNode* parent)
+{
+    KaString value;
+    for (unsigned int i = 0; i < calledKeys.size(); ++i)
+        if (!calledKeys[i].isEmpty())
+            value.append(calledKeys[i]).append(":");
+    TiXmlElement* telephone = new TiXmlElement("Telephone");
+    TiXmlElement* called = new TiXmlElement("Called");
+    called->SetAttribute("value", value.c_str());
+    telephone->LinkEndChild(called);
+    parent->LinkEndChild(telephone);
+}
+
+void PuzzleTelephone::load(const TiXmlElement* telephone)
+{
+    calledKeys.clear();
+    if (!telephone)
         return;
-    Contact& shown = contacts[unsigned(shownContact)];
-    if (shown.clip)
-        shown.clip->stop();
-    if (shown.background)
-        shown.background->setVisible(false);
-}
-
-void PuzzleTelephone::startSpeaking(const KaString* avatar)
-{
-    Contact* speaker = contact(avatar);
-    if (!speaker)
-        return;
-    speaker->speaking = true;
-    showClip(*speaker, speaker->talkStart, speaker->talkLength);
-}
-
-void PuzzleTelephone::stopSpeaking(const KaString* avatar)
-{
-    Contact* speaker = contact(avatar);
-    if (!speaker)
-        return;
-    speaker->speaking = false;
-    showClip(*speaker, speaker->idleStart, speaker->idleLength);
-}
-
-void PuzzleTelephone::showSpeakingFrames(const KaString* avatar)
-{
-    if (Contact* speaker = contact(avatar))
-        keepFramesWithin(speaker->clip, speaker->talkStart, speaker->talkLength);
-}
-
-void PuzzleTelephone::showIdleFrames(const KaString* avatar)
-{
-    if (Contact* speaker = contact(avatar))
-        keepFramesWithin(speaker->clip, speaker->idleStart, speaker->idleLength);
-}
-
-void PuzzleTelephone::showClip(Contact& speaker, int start, int length)
-{
-    shownContact = int(&speaker - &contacts[0]);
-    if (speaker.background)
-        speaker.background->setVisible(true);
-    if (!speaker.clip)
-        return;
-    KaFrameAnim& frames = speaker.clip->surface->frameAnimation;
-    frames.firstFrame = uint32_t(start);
-    frames.frameLimit = length;
-    speaker.clip->setVisible(true);
-    speaker.clip->playVideo();
+    for (const TiXmlElement* e = telephone->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "Called")
+            continue;
+        const char* value = e->Attribute("value");
+        if (!value) {
+            KaLog("[PuzzleTelephone] load - \"Called\" without \"value\": ignored\n");
+            continue;
+        }
+        calledKeys = KaString(value).split(":");
+    }
 }

@@ -1,63 +1,149 @@
 #pragma once
-// The telephone overlay: a call with one of the heroine's contacts, whose
-// clip shows them talking. While it is shown, the dialog presenter speaks
-// its lines through the contact of the line's speaker instead of its own
-// media.
+// The telephone overlay: the warp script opens it and pushes the heroine's
+// contacts; the player calls one, it rings (or is busy, or answers at once)
+// and the script hears of the answered call ("OnTelephoneCall") and plays
+// the conversation through the dialog presenter. While it is shown, the
+// presenter speaks its lines through the contact of the line's speaker:
+// that contact's clip talks in "perso" over "fondPerso".
 //
-// Here: what the presenter drives, the contacts' clips between their
-// talking and idle frames and the call timer. The telephone's screen, its
-// contacts and its calls come with the puzzle itself.
+// No puzzle: no time record, no skip, no victory. Its GUI lives as long as
+// the in-game screen; the contacts called are kept in the saved game.
+#include <cstdint>
+
+#include "base/GameContext.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
+#include "media/KaMusic.h"
+#include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
-#include "ui/KaSpriteLayout.h"
+#include "ui/KaLuaGUI.h"
+#include "ui/KaTextLayout.h"
+
+class PuzzleTelephone;
+class TiXmlElement;
+class TiXmlNode;
+
+// One line of the contact list, its whole surface a button that calls it.
+class Correspondant : public KaTextLayout
+{
+public:
+    Correspondant(PuzzleTelephone& telephone, const KaString& key, const KaString& displayText,
+                  const KaString& avatar, int32_t callKind, const KaString& clipName, const KaString& ranges);
+    ~Correspondant() override;
+
+    // Calls the contact on its telephone.
+    bool onClicked();
+    void setDisplayText(const KaString& text);
+
+    KaButtonLayout button;
+    KaString key;
+    KaString displayText;
+    KaString clipName;
+    // The speaker name the contact's dialog lines carry.
+    KaString avatar;
+    // 0 rings 1 to 4 times, 1 is busy, 2 rings twice, 3 answers at once.
+    int32_t callKind;
+    // Whether a line of the contact is spoken, and for which of the two
+    // the clip was last started from its first frame.
+    bool speaking;
+    bool clipShowsSpeaking;
+    int32_t speakingFirstFrame;
+    int32_t speakingFrameCount;
+    int32_t idleFirstFrame;
+    int32_t idleFrameCount;
+
+private:
+    Correspondant(const Correspondant&) = delete;
+    Correspondant& operator=(const Correspondant&) = delete;
+
+    PuzzleTelephone& m_telephone;
+};
+
+// "first-last:first-last" (speaking, then idle) into first frames and
+// counts (last minus first); a number the text lacks counts as 0.
+void parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount, int32_t& idleFirst,
+                      int32_t& idleCount);
 
 class PuzzleTelephone : public KaLayout
 {
 public:
-    // One person the heroine can call.
-    struct Contact
-    {
-        // The speaker key of the localisation table the contact speaks for.
-        KaString avatar;
-        // The contact's clip and the picture behind it; not owned, null for none.
-        KaSpriteLayout* clip = nullptr;
-        KaLayout* background = nullptr;
-        int talkStart = 0;
-        int talkLength = 0;
-        int idleStart = 0;
-        int idleLength = 0;
-        bool speaking = false;
-    };
-
-    // Hidden until a call shows it.
-    PuzzleTelephone();
+    // Hidden and empty until loadGui.
+    explicit PuzzleTelephone(GameContext& context);
+    // The contacts' storage only: unloadGui destroys them.
     ~PuzzleTelephone() override;
 
-    // The contact on screen leaves it: its clip stops, its background hides.
+    // With the in-game screen: the GUI, the tones and the handlers, the
+    // called list emptied; hidden.
+    void loadGui();
+    void unloadGui();
+
+    // The script's operations.
+    void initCall(bool showList);
+    void pushContact(const KaString& name, const KaString& avatar, int32_t kind, const KaString& clipName,
+                     const KaString& ranges);
+    void setContactCalled(const KaString& name, bool called, bool updateList);
+    void hideCall();
+
+    // The saved "Telephone" element and its "Called" list.
+    void save(TiXmlNode* parent);
+    void load(const TiXmlElement* telephone);
+
+    // The talking head, as the dialog presenter drives it.
+    void displayVideo(const KaString& name, int firstFrame, int frameCount);
+    void startSpeaking(const KaString& avatar);
+    void stopSpeaking(const KaString& avatar);
+    // A dialog line of that speaker starts (the call's alarm is cleared:
+    // the list stays disabled through the conversation) or ends.
+    void lineStarted(const KaString& avatar);
+    void lineFinished(const KaString& avatar);
+    void showSpeakingFrames(const KaString& avatar);
+    void showIdleFrames(const KaString& avatar);
     void hidePerso();
-    // The contact of that speaker talks, and its clip shows from its talking
-    // frames. Each of these does nothing when no contact has the avatar.
-    void startSpeaking(const KaString* avatar);
-    void stopSpeaking(const KaString* avatar);
-    // Keep the contact's playing clip within its talking or idle frames.
-    void showSpeakingFrames(const KaString* avatar);
-    void showIdleFrames(const KaString* avatar);
 
-    // Null without a contact of that avatar (a null avatar is empty).
-    Contact* contact(const KaString* avatar);
+    void call(const KaString& key);
+    bool onQuit();
+    bool onRingOkFinished();
+    bool onRingBusyFinished();
+    bool onRingAnswerFinished();
+    bool onCallTimer();
+    bool onPersoFinished();
 
-    KaArray<Contact> contacts;
-    // The contact shown last; an index into contacts, -1 for none.
-    int shownContact;
-    // Rings the next call; a speaking contact disarms it.
+    Correspondant* findCorrespondant(const KaString& avatar) const;
+    Correspondant* findCorrespondantByKey(const KaString& key) const;
+    int countFakeCorrespondants() const;
+    Correspondant* lastRealCorrespondant() const;
+
+    // Open: shown by initCall, hidden by hideCall.
+    bool isRunning() const { return const_cast<PuzzleTelephone*>(this)->visible(); }
+
+    KaLuaGUI gui;
+    // In push order; owned.
+    KaArray<Correspondant*> contacts;
+    // The most recently called last; saved.
+    KaArray<KaString> calledKeys;
+    int32_t ringCount;
+    KaMusic ringOkSound;
+    KaMusic ringBusySound;
+    KaMusic ringAnswerSound;
+    KaString currentKey;
+    // Its alarm gives the list back a second after an answer.
     KaTimer callTimer;
 
 private:
     PuzzleTelephone(const PuzzleTelephone&) = delete;
     PuzzleTelephone& operator=(const PuzzleTelephone&) = delete;
 
-    // Shows the contact's clip playing within the frames.
-    void showClip(Contact& contact, int start, int length);
+    // Every contact off its parent and gone after the frame (a contact may
+    // be inside its own click); the list empty.
+    void releaseContacts();
+    void setListEnabled(bool enabled);
+    // "textFormat" or "textFormatCalled" filled with the contact's text.
+    KaString contactText(const KaString& name, bool called);
+    void speak(const KaString& avatar, bool speaking);
+    void keepRange(const KaString& avatar, bool speaking);
+    bool persoRunning() const;
+    void loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)());
+
+    GameContext& m_context;
 };

@@ -267,3 +267,65 @@ int PuzzlePhotoQuitBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzlePhotoQuit", PuzzlePhotoQuit);
 }
+
+void InitCall(bool showList)
+{
+    Application::instance()->gameWarp().puzzleTelephone.initCall(showList);
+}
+
+void HideCall()
+{
+    Application::instance()->gameWarp().puzzleTelephone.hideCall();
+}
+
+void PushContact(const KaString& name, const KaString& avatar, int callKind, const KaString& clip,
+                 const KaString& frames)
+{
+    Application::instance()->gameWarp().puzzleTelephone.pushContact(name, avatar, callKind, clip, frames);
+}
+
+void SetContactCalled(const KaString& name, bool called, bool remember)
+{
+    Application::instance()->gameWarp().puzzleTelephone.setContactCalled(name, called, remember);
+}
+
+int InitCallBinding(lua_State* state)
+{
+    ScriptArguments a(state, "InitCall");
+    if (!a.check({kOptionalBoolean}))
+        return a.raiseError();
+    const bool showList = a.toBoolean(1, true);
+    return a.call([&] { InitCall(showList); });
+}
+
+int HideCallBinding(lua_State* state)
+{
+    ScriptArguments a(state, "HideCall");
+    if (!a.check({}))
+        return a.raiseError();
+    return a.call([] { HideCall(); });
+}
+
+int PushContactBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PushContact");
+    if (!a.check({kString, kString, kNumber, kOptionalString, kOptionalString}))
+        return a.raiseError();
+    const KaString name = a.toString(1);
+    const KaString avatar = a.toString(2);
+    const int callKind = a.toInt(3);
+    const KaString clip = a.toString(4);
+    const KaString frames = a.toString(5, "31-60:0-30");
+    return a.call([&] { PushContact(name, avatar, callKind, clip, frames); });
+}
+
+int SetContactCalledBinding(lua_State* state)
+{
+    ScriptArguments a(state, "SetContactCalled");
+    if (!a.check({kString, kOptionalBoolean, kOptionalBoolean}))
+        return a.raiseError();
+    const KaString name = a.toString(1);
+    const bool called = a.toBoolean(2, true);
+    const bool remember = a.toBoolean(3, false);
+    return a.call([&] { SetContactCalled(name, called, remember); });
+}

@@ -5,6 +5,8 @@
 // reaches the game only through Application::instance.
 #include <lua.hpp>
 
+#include "foundation/KaString.h"
+
 void PuzzleCadenasStart();
 // The torch picture when torch is true, else the nightmare picture.
 void PuzzleTorcheStart(bool torch);
@@ -47,6 +49,15 @@ void BoussoleStop();
 // The viewfinder opens; the quit request closes it after its next shot.
 void PuzzlePhotoStart();
 void PuzzlePhotoQuit();
+// The telephone: opened with its list and "quit" shown or hidden, its
+// contacts pushed one by one (the frame ranges default to the talking
+// clips' usual ones), a contact's called style and the saved called list,
+// and closed.
+void InitCall(bool showList);
+void HideCall();
+void PushContact(const KaString& name, const KaString& avatar, int callKind, const KaString& clip,
+                 const KaString& frames);
+void SetContactCalled(const KaString& name, bool called, bool remember);
 
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
@@ -71,3 +82,7 @@ int BoussoleStartBinding(lua_State* state);
 int BoussoleStopBinding(lua_State* state);
 int PuzzlePhotoStartBinding(lua_State* state);
 int PuzzlePhotoQuitBinding(lua_State* state);
+int InitCallBinding(lua_State* state);
+int HideCallBinding(lua_State* state);
+int PushContactBinding(lua_State* state);
+int SetContactCalledBinding(lua_State* state);

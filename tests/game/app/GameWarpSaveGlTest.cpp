@@ -132,6 +132,9 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     const uint32_t potards[] = {0, 0, 1, 1, 0, 0};
     for (int i = 0; i < PuzzleTableEcoute::kPotards; ++i)
         table.potardValues[i] = potards[i];
+    // The telephone's called contacts, written with no time record.
+    game().puzzleTelephone.calledKeys.pushBack("k1");
+    game().puzzleTelephone.calledKeys.pushBack("k2");
     PuzzleTimeHandler::PuzzleTimeData compass;
     compass.name = "PuzzleBoussole";
     compass.played = 20;
@@ -247,6 +250,8 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
     EXPECT_EQ(std::string(game().puzzleTableEcoute.potardsText().c_str()), "0:0:1:1:0:0:");
     EXPECT_EQ(game().puzzleTableEcoute.playedTime, 64);
+    ASSERT_EQ(game().puzzleTelephone.calledKeys.size(), 3u);
+    EXPECT_EQ(game().puzzleTelephone.calledKeys[1], KaString("k2"));
     EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
     EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
     EXPECT_EQ(game().puzzlePorte.stones, 3u);
@@ -664,7 +669,8 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
     const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
                               "<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\" />\n");
     ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
-    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    // The telephone's element, always written, comes first among them.
+    EXPECT_EQ((at - 1)->rfind("<Telephone>", 0), 0u);
     EXPECT_EQ((at + 1)->rfind("<WarpName ", 0), 0u);
 
     // A new game clears the pins; the load brings them back.
@@ -769,7 +775,8 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
                               "    <Diapo value=\"0\" />\n    <Scotch value=\"1:1:0:0:\" />\n"
                               "</PuzzleBibliotheque>\n");
     ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
-    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    // The telephone's element, always written, comes first among them.
+    EXPECT_EQ((at - 1)->rfind("<Telephone>", 0), 0u);
 
     // A new game clears it all; the load brings all back but the boat's
     // name, which is found again.
@@ -837,7 +844,8 @@ TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurns
     const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
     const auto at = std::find(saved.nodes.begin(), saved.nodes.end(), "<PuzzleBoussole playedTime=\"9\" angle=\"123\" />\n");
     ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
-    EXPECT_EQ((at - 1)->rfind("<PuzzleTimer>", 0), 0u);
+    // The telephone's element, always written, comes first among them.
+    EXPECT_EQ((at - 1)->rfind("<Telephone>", 0), 0u);
     EXPECT_EQ((at + 1)->rfind("<PuzzleColonne ", 0), 0u);
 
     leaveGame();
