@@ -2,7 +2,8 @@
 -- (the lamp and the battery light each other up in the bag), a chest shut
 -- by a padlock on the left wall with its combination on a note beside it
 -- (a spare key lies inside),
--- and the doors to the library (right) and the garden (back). Each callback tells the
+-- and the doors to the library (right), the garden (back) and the
+-- telephone's side room (low on the left). Each callback tells the
 -- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
 
@@ -23,6 +24,7 @@ function OnWarpEnter()
     end
     SetMarker("Library", 1)
     SetMarker("Garden", 1)
+    SetMarker("PhoneRoom", 1)
     if not key then
         PutObject("key")
         SetMarker("key", 0)
@@ -54,6 +56,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Library.wp")
     elseif name == "3D\\Garden" then
         ChangeWarp("3D/Garden.wp", true, true)
+    elseif name == "3D\\PhoneRoom" then
+        ChangeWarp("3D/PhoneRoom.wp")
     elseif name == "key" then
         -- Into the bag: the global "key" keeps it from coming back, and
         -- its marker goes with it.

@@ -141,6 +141,7 @@ void PuzzleTelephone::unloadGui()
         if (root->parent() == static_cast<KaI3DObject2*>(this))
             removeChild(root);
     gui.unload();
+    m_persoClip.clear();
 }
 
 void PuzzleTelephone::releaseContacts()
@@ -281,6 +282,7 @@ void PuzzleTelephone::hideCall()
         perso->stop();
         perso->unload();
     }
+    m_persoClip.clear();
     callWarpScript(m_context, "OnTelephoneExit");
     showPuzzleMarkers(m_context);
     setVisible(false);
@@ -398,9 +400,12 @@ void PuzzleTelephone::displayVideo(const KaString& name, int firstFrame, int fra
         if (!perso)
             return;
         KaFrameAnim& frames = perso->surface->frameAnimation;
-        if (frames.timer.stopped) {
+        // Another clip still running (the ringing one when the line
+        // starts) gives way: re-ranging it would loop it in its place.
+        if (frames.timer.stopped || video != m_persoClip) {
             perso->stop();
             perso->load(video);
+            m_persoClip = video;
             frames.repeatCount = 1;
             perso->play();
         }
@@ -415,6 +420,7 @@ void PuzzleTelephone::displayVideo(const KaString& name, int firstFrame, int fra
             return;
         perso->stop();
         perso->load(picture);
+        m_persoClip = picture;
         perso->setVisible(true);
     } else {
         KaLog("[PuzzleTelephone] displayVideo - FILE NOT FOUND: %s\n", name.c_str());
@@ -428,7 +434,8 @@ void PuzzleTelephone::speak(const KaString& avatar, bool speaking)
         return;
     currentKey = contact->key;
     contact->speaking = speaking;
-    if (!persoRunning())
+    // The clip starts from its first frame for this state.
+    if (!persoRunning() || "Videos/Dialogs/" + contact->clipName + ".ogv" != m_persoClip)
         contact->clipShowsSpeaking = speaking;
     if (speaking)
         displayVideo(contact->clipName, contact->speakingFirstFrame, contact->speakingFrameCount);

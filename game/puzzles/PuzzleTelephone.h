@@ -146,4 +146,6 @@ private:
     void loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)());
 
     GameContext& m_context;
+    // The file "perso" was last loaded with.
+    KaString m_persoClip;
 };

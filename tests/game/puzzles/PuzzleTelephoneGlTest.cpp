@@ -520,4 +520,30 @@ TEST_F(PuzzleTelephoneGlTest, ThePlayingClipIsKeptWithinTheLoudnessRangeAndUnkno
     }
 }
 
+TEST_F(PuzzleTelephoneGlTest, AGuiWithoutItsWidgetsAndValuesLogsThemAndSkipsTheirSteps)
+{
+    quietly([&] { telephone->unloadGui(); });
+    writeFile(work + "Puzzles/PuzzleTelephone/PuzzleTelephone.lua",
+              "KaLayout{name = 'PuzzleTelephone', sizeType = Percent, size = {1, 1}}\n");
+    std::string log = capturedStdout([&] {
+        telephone->loadGui();
+        telephone->initCall(true);
+        telephone->pushContact("keeper", "speaker.keeper", 3, "keeper", "");
+        telephone->pushContact("busy", "speaker.busy", 1, "", "");
+        telephone->call("keeper");
+        telephone->lineStarted("speaker.keeper");
+        telephone->showSpeakingFrames("speaker.keeper");
+        telephone->lineFinished("speaker.keeper");
+        telephone->onPersoFinished();
+        telephone->hidePerso();
+        telephone->hideCall();
+    });
+    for (const char* name : {"quit", "perso", "fondPerso", "nameList", "CadreList", "clipLayout", "ringOk",
+                             "textFormat"})
+        EXPECT_NE(log.find(name), std::string::npos) << name << "\n" << log;
+    // The list is kept all the same: the entries exist, attached nowhere.
+    EXPECT_EQ(scriptCalls(), "call keeper 3;exit;");
+    EXPECT_EQ(saved(), "keeper:");
+}
+
 } // namespace

@@ -257,6 +257,7 @@ protected:
     void gearTrain();
     void compassSkipped();
     void photo();
+    void telephone();
     void ending();
     void continuedInTheHall();
     void continued();
@@ -1064,6 +1065,31 @@ void DemoPlaythroughGlTest::photo()
     ASSERT_TRUE(until([&] { return !game->shows("photo") && warp().inGame; }));
 }
 
+// The hall's side room: the wall telephone opened, the aunt called (she
+// answers at once and talks in her clip), the list back after her line,
+// "quit", and back to the hall.
+void DemoPlaythroughGlTest::telephone()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PhoneRoom", "3D/PhoneRoom.wp"));
+    PuzzleTelephone& phone = warp().puzzleTelephone;
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("phone"));
+    ASSERT_TRUE(until([&] { return phone.visible() && game->shows("CadreList"); }));
+    Correspondant* aunt = phone.findCorrespondantByKey("phone.aunt");
+    ASSERT_NE(aunt, nullptr);
+    ASSERT_TRUE(player->click(aunt));
+    ASSERT_TRUE(untilLogged("[PhoneRoom] call phone.aunt 3\n", before));
+    ASSERT_TRUE(until([&] { return game->shows("perso"); }));
+    ASSERT_TRUE(untilLogged("[PhoneRoom] line phone.aunt.1 over\n", before));
+    KaButtonLayout* quit = phone.gui.buttonLayout("quit");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(until([&] { return quit->isEnabled() && !game->shows("fondPerso"); }, 5000000));
+    ASSERT_TRUE(player->click(quit));
+    ASSERT_TRUE(untilLogged("[PhoneRoom] telephone left\n", before));
+    ASSERT_TRUE(until([&] { return !phone.visible(); }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+}
+
 // The garden's tree: a last look round, which a click on the screen lets
 // the player skip, then the closing film with its subtitles, also
 // skipped; the score pop-up over the main menu, whose question is answered.
@@ -1175,6 +1201,8 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(ending());
     ASSERT_NO_FATAL_FAILURE(continued());
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    ASSERT_NO_FATAL_FAILURE(telephone());
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+-- The telephone: the list of people to call on the left, in a frame that
+-- clips it, the person on the line on the right (their clip over its
+-- background), and "quit". The list's lines are added by the warp script;
+-- a line called before shows in the second style.
+dofile("GUI/MenuStyle.lua")
+
+ringOk = "Sounds/Telephone/ringOk.ogg"
+ringBusy = "Sounds/Telephone/ringBusy.ogg"
+ringAnswer = "Sounds/Telephone/ringAnswer.ogg"
+textFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
+textFormatCalled = "<color r=\"150\" g=\"140\" b=\"120\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
+-- The keeper's line rings with a clip of its own.
+_G["Ringing_speaker.phoneKeeper"] = "PhoneRinging"
+
+KaLayout{
+    name = "PuzzleTelephone", sizeType = Percent, size = {1, 1},
+    KaSpriteLayout{name = "telephoneBack", image = "Puzzles/PuzzleTelephone/back.png", sizeType = Percent,
+        size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
+    KaLayout{name = "nameList", sizeType = Percent, size = {0.4, 0.6}, positionType = Percent,
+        position = {0.27, 0.45},
+        KaClipLayout{name = "clipLayout", sizeType = Percent, size = {1, 0.8}, positionType = Percent,
+            position = {0.5, 0.5},
+            KaLayout{name = "CadreList", sizeType = Percent, size = {1, 1}, positionType = Percent,
+                position = {0, 0}, anchor = {0, 0}}}},
+    KaSpriteLayout{name = "fondPerso", image = "Puzzles/PuzzleTelephone/fondPerso.png", sizeType = Percent,
+        size = {0.34, 0.42}, positionType = Percent, position = {0.72, 0.42}, visible = false},
+    KaSpriteLayout{name = "perso", sizeType = Percent, size = {0.3, 0.3}, positionType = Percent,
+        position = {0.72, 0.42}, visible = false},
+    KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
+        position = {0.08, 0.9},
+        upLayout = KaSpriteLayout{name = "quitUp", image = "Puzzles/PuzzleTelephone/quit.png",
+            sizeType = Percent, size = {1, 1}},
+        downLayout = KaSpriteLayout{name = "quitDown", image = "Puzzles/PuzzleTelephone/quit.png",
+            sizeType = Percent, size = {1, 1}, color = {200, 200, 200, 255}},
+        disabledLayout = KaSpriteLayout{name = "quitOff", image = "Puzzles/PuzzleTelephone/quit.png",
+            sizeType = Percent, size = {1, 1}, color = {120, 120, 120, 160}}},
+}

@@ -1,0 +1,150 @@
+// The telephone played on the demo as a player plays it: from the hall
+// through the low door on its left to the side room, a click on the wall
+// telephone opens it over the room, its markers hidden. The doctor's line
+// is busy: six tones and the list back, the script never told. The keeper
+// rings one to four times, picks up and the script hears the call; the
+// conversation plays through the dialog presenter while the keeper's clip
+// talks in "perso", the list disabled, and when no line is left the clip
+// stops and its background goes. The aunt answers at once. "quit" closes
+// the telephone, the script hears it and the markers come back. The saved
+// game keeps the people called, in call order.
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "DemoObjectClick.h"
+#include "DemoScriptFixture.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+class DemoTelephoneGlTest : public katest::DemoScriptTest
+{
+protected:
+    static PuzzleTelephone& telephone() { return warp().puzzleTelephone; }
+
+    // Through the hall's low left door into the side room.
+    bool enterPhoneRoom()
+    {
+        clickMarker("3D\\PhoneRoom");
+        return !HasFatalFailure() && game->until([&] {
+            return warp().currentWarpName() == "3D/PhoneRoom.wp" && warp().fadeColorAnim.timer.stopped;
+        }, 60000000);
+    }
+    // A click on the wall telephone, the view turned to it first.
+    bool openTelephone()
+    {
+        return katest::clickWarpObject(*game, "phone", {0.0f, 20.0f, -20.0f}, {0.0f, -10.0f, 10.0f}) &&
+               game->until([&] { return telephone().visible() && telephone().contacts.size() == 4; });
+    }
+    // The contact's line clicked where the player sees it.
+    bool call(const char* key)
+    {
+        Correspondant* contact = telephone().findCorrespondantByKey(key);
+        return contact && contact->button.isEnabled() && game->click(&contact->button);
+    }
+    bool listEnabled()
+    {
+        KaButtonLayout* quit = telephone().gui.buttonLayout("quit");
+        for (unsigned int i = 0; i < telephone().contacts.size(); ++i)
+            if (!telephone().contacts[i]->button.isEnabled())
+                return false;
+        return quit && quit->isEnabled();
+    }
+    bool hallMarkerShown()
+    {
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setPitch(0.0f);
+            warp().setYaw(yaw);
+            if (!game->step())
+                return false;
+            KaMarker3* marker = warp().globalWarp.markerByName("3D\\Hall");
+            if (marker && marker->button && marker->button->worldVisible())
+                return true;
+        }
+        return false;
+    }
+    KaSpriteLayout& perso() { return *telephone().gui.spriteLayout("perso"); }
+    bool persoRunning() { return !perso().surface->frameAnimation.timer.stopped; }
+    bool shows(const char* name)
+    {
+        KaILayout* layout = telephone().gui.layout(name);
+        return layout && layout->visible();
+    }
+    size_t logCount(const std::string& text)
+    {
+        const std::string log = game->log();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversationsAndTheSaveKeepsThem)
+{
+    ASSERT_TRUE(enterPhoneRoom());
+    ASSERT_TRUE(openTelephone());
+    EXPECT_FALSE(hallMarkerShown());
+    EXPECT_TRUE(game->shows("CadreList"));
+    // Three people and a blank line, which is not drawn.
+    EXPECT_EQ(telephone().contacts[3]->key, KaString("fake0"));
+    EXPECT_EQ(telephone().contacts[3]->parent(), nullptr);
+
+    // Busy: six tones, the list back, no call for the script.
+    ASSERT_TRUE(call("phone.doctor"));
+    EXPECT_FALSE(listEnabled());
+    std::vector<int> counts;
+    ASSERT_TRUE(game->until([&] {
+        if (counts.empty() || counts.back() != telephone().ringCount)
+            counts.push_back(telephone().ringCount);
+        return listEnabled();
+    }, 20000000));
+    EXPECT_EQ(counts, (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(logCount("[PhoneRoom] call "), 0u);
+
+    // The keeper: one to four rings, the pick-up, then the call.
+    ASSERT_TRUE(call("phone.keeper"));
+    const int rings = telephone().ringCount;
+    EXPECT_GE(rings, 1);
+    EXPECT_LE(rings, 4);
+    ASSERT_TRUE(game->until([&] { return logCount("[PhoneRoom] call phone.keeper 0") == 1; }, 20000000));
+    EXPECT_FALSE(listEnabled());
+    // The conversation: the keeper's clip talks in "perso" over its
+    // background, the list disabled all along.
+    ASSERT_TRUE(game->until([&] { return persoRunning() && shows("perso") && shows("fondPerso"); }, 5000000));
+    EXPECT_EQ(perso().surface->frameAnimation.frameCount, 64u);
+    bool disabledThroughout = true;
+    bool talked = false;
+    ASSERT_TRUE(game->until([&] {
+        disabledThroughout = disabledThroughout && (listEnabled() == false || !persoRunning());
+        talked = talked || perso().surface->frameAnimation.firstFrame == 31u;
+        return logCount("[PhoneRoom] line phone.keeper.2 over") == 1;
+    }, 30000000));
+    EXPECT_TRUE(talked);
+    EXPECT_TRUE(disabledThroughout);
+    // No line left: the clip stops, its background goes; the list is back.
+    ASSERT_TRUE(game->until([&] { return !persoRunning() && !shows("fondPerso") && listEnabled(); }, 5000000));
+    EXPECT_EQ(telephone().findCorrespondantByKey("phone.keeper")->displayText.find("150"), true);
+
+    // The aunt answers at once.
+    ASSERT_TRUE(call("phone.aunt"));
+    EXPECT_EQ(logCount("[PhoneRoom] call phone.aunt 3"), 1u);
+    ASSERT_TRUE(game->until([&] { return logCount("[PhoneRoom] line phone.aunt.1 over") == 1; }, 30000000));
+    ASSERT_TRUE(game->until([&] { return listEnabled(); }, 5000000));
+
+    // "quit": the script hears it, the markers come back.
+    ASSERT_TRUE(game->click(telephone().gui.buttonLayout("quit")));
+    ASSERT_TRUE(game->until([&] { return !telephone().visible(); }));
+    EXPECT_TRUE(global("telephoneLeft"));
+    EXPECT_TRUE(hallMarkerShown());
+
+    warp().saveAs("0.xml");
+    EXPECT_NE(game->saveFile("Profile1/0.xml")
+                  .find("<Telephone>\n    <Called value=\"phone.doctor:phone.keeper:phone.aunt:\" />\n</Telephone>"),
+              std::string::npos)
+        << game->saveFile("Profile1/0.xml");
+}
+
+} // namespace
