@@ -19,7 +19,10 @@
 // The gear train's bare work is its script, whose sprites name their
 // pictures, with the overlay. The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
-// each a GUI script of its own.
+// each a GUI script of its own. The telephone's row is the warp script's
+// InitCall and thirty PushContact, drawn in one loop turn and closed, next
+// to thirty text layouts of its format built, drawn and deleted directly;
+// its goal is one 60 Hz frame, not the ratio.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -43,6 +46,9 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "script/GameScriptApi.h"
+#include "ui/KaTextLayout.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
@@ -340,6 +346,10 @@ int main(int argc, char* argv[])
     Row lift{"lift", {}, {}};
     Row liftPanel{"lift panel", {}, {}};
     Row ferry{"ferry", {}, {}};
+    Row telephone{"telephone", {}, {}};
+    // The telephone's list as the warp script fills it.
+    const std::string pushes = "InitCall() for i = 1, 30 do PushContact('bench' .. i, 'speaker', 0) end";
+    installGameScriptApi();
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -351,7 +361,34 @@ int main(int argc, char* argv[])
         warp.addToBagWithoutNotification("hook");
         warp.addToBagWithoutNotification("wrench");
         bool closed = true;
+        lua_State* state = warp.scriptContext.luaState();
+        if (!state || luaL_loadbuffer(state, pushes.data(), pushes.size(), "=bench") != LUA_OK)
+            return false;
+        lua_setglobal(state, "BenchTelephone");
+        const KaString format = warp.puzzleTelephone.gui.value("textFormat").toString();
         for (unsigned r = 0; r < rounds; ++r) {
+            telephone.puzzle.push_back(kabench::timed([&] {
+                warp.warpScript.execute("BenchTelephone");
+                gameLoopTurn();
+                warp.puzzleTelephone.hideCall();
+                gameLoopTurn();
+            }));
+            closed = closed && !warp.puzzleTelephone.visible();
+            telephone.bare.push_back(kabench::timed([&] {
+                std::vector<KaTextLayout*> lines;
+                for (int i = 1; i <= 30; ++i) {
+                    KaTextLayout* line = new KaTextLayout();
+                    line->setText(KaFillFormat(format, KaString().format("bench%d", i)));
+                    puzzles->addChild(line);
+                    lines.push_back(line);
+                }
+                gameLoopTurn();
+                for (KaTextLayout* line : lines) {
+                    puzzles->removeChild(line);
+                    delete line;
+                }
+                gameLoopTurn();
+            }));
             padlock.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleCadenas.enter();
                 gameLoopTurn();
@@ -568,6 +605,12 @@ int main(int argc, char* argv[])
         std::printf("%-15s %12.3f %12.3f %8.2f %s\n", row->name.c_str(), ours, bare, ratio,
                     ratio <= kRatio ? "within 1.25" : "OVER 1.25");
     }
+    // The telephone is held to a frame: its list is no puzzle screen.
+    const double calls = kabench::median(telephone.puzzle);
+    const bool inFrame = calls <= kabench::kFrameMilliseconds;
+    within = within && inFrame;
+    std::printf("%-15s %12.3f %12.3f %8.2f %s\n", telephone.name.c_str(), calls, kabench::median(telephone.bare),
+                calls / kabench::median(telephone.bare), inFrame ? "within a frame" : "OVER a frame");
     std::fflush(stdout);
     return within ? 0 : 2;
 }
