@@ -22,7 +22,7 @@ using katest::writeFile;
 // The list's frame is half the screen high; "call" and "exit" are recorded.
 const char* const kTelephoneScript =
     "ringOk = 'Sounds/ok.ogg'\nringBusy = 'Sounds/busy.ogg'\nringAnswer = 'Sounds/answer.ogg'\n"
-    "textFormat = '[%s]'\ntextFormatCalled = '(%s)'\nRinging_keeper = 'keeperRings'\n"
+    "textFormat = '[%s]'\ntextFormatCalled = '(%s)'\n_G['Ringing_speaker.keeper'] = 'keeper'\n"
     "KaLayout{name = 'PuzzleTelephone', sizeType = Percent, size = {1, 1},\n"
     "  KaLayout{name = 'nameList', sizeType = Percent, size = {0.5, 1},\n"
     "    KaLayout{name = 'clipLayout', sizeType = Percent, size = {1, 0.5},\n"
@@ -32,9 +32,10 @@ const char* const kTelephoneScript =
     "  KaButtonLayout{name = 'quit', sizeType = Percent, size = {0.1, 0.1}, positionType = Percent,\n"
     "    position = {0.9, 0.05}}}\n";
 
-const char* const kCallbacks = "calls = ''\n"
-                               "function OnTelephoneCall(key, kind) calls = calls .. 'call ' .. key .. ' ' .. kind .. ';' end\n"
-                               "function OnTelephoneExit() calls = calls .. 'exit;' end\n";
+const char* const kCallbacks =
+    "calls = ''\n"
+    "function OnTelephoneCall(key, kind) calls = calls .. 'call ' .. key .. ' ' .. kind .. ';' end\n"
+    "function OnTelephoneExit() calls = calls .. 'exit;' end\n";
 
 PuzzleTelephone* g_telephone = nullptr;
 
@@ -399,9 +400,15 @@ TEST_F(PuzzleTelephoneGlTest, TheCalledListIsSavedInCallOrderAndReadBackAsItWas)
 TEST_F(PuzzleTelephoneGlTest, TheRingingClipShowsAndAMissingClipIsLoggedOncePerAttempt)
 {
     open();
-    quietly([&] { telephone->call("keeper"); });
-    // "Ringing_speaker.keeper" is no value: nothing shows.
+    // Without a "Ringing_" value of its avatar a call shows nothing ...
+    quietly([&] { telephone->call("twice"); });
     EXPECT_FALSE(node("fondPerso").visible());
+    EXPECT_TRUE(frames().timer.stopped);
+    // ... with one, its clip, played.
+    quietly([&] { telephone->call("keeper"); });
+    EXPECT_TRUE(node("fondPerso").visible());
+    EXPECT_FALSE(frames().timer.stopped);
+    telephone->hidePerso();
 
     std::string log = capturedStdout([&] { telephone->displayVideo("nothing", 1, 2); });
     EXPECT_NE(log.find("[PuzzleTelephone] displayVideo - FILE NOT FOUND: nothing"), std::string::npos) << log;
