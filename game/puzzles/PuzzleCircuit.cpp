@@ -914,7 +914,8 @@ void Piece::updateConnectors()
 
 bool Piece::onClicked()
 {
-    setRotation((rotation + 90) % 360);
+    // Widened: a script's rotation near the int limit must not overflow.
+    setRotation(int((int64_t(rotation) + 90) % 360));
     m_circuit.updateCircuit();
     return false;
 }

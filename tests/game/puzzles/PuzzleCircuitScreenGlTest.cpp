@@ -490,6 +490,20 @@ TEST_F(PuzzleCircuitScreenGlTest, HostileScriptsAreCutToTheBoard)
     }
 }
 
+TEST_F(PuzzleCircuitScreenGlTest, AScriptRotationAtTheIntLimitTurnsWithoutOverflow)
+{
+    katest::CircuitScript sc;
+    // "-" separates the entries: only a positive rotation reaches the limit.
+    sc.board[0] = "1:2147483647-1:0-1:0-1:0";
+    writeCircuit(sc);
+    start();
+    ASSERT_TRUE(circuit->isRunning());
+    clickPiece(0, 0);
+    EXPECT_EQ(circuit->findPieceAt(0, 0)->rotation, 217);
+    clickPiece(0, 0);
+    EXPECT_EQ(circuit->findPieceAt(0, 0)->rotation, 307);
+}
+
 TEST_F(PuzzleCircuitScreenGlTest, HostileSavesLeaveTilesInTheStock)
 {
     struct Case
