@@ -17,7 +17,9 @@
 // is unloaded, as the ferry's leave does. The listening table's bare work
 // sets its text box to the instructions, as the table shows them at entry.
 // The gear train's bare work is its script, whose sprites name their
-// pictures, with the overlay. The painting runs on a data folder of its
+// pictures, with the overlay. The circuit's bare work loads its board's
+// script, the overlay's and its ten tiles' scripts, and lays sprites of the
+// twenty pieces' and the ten tiles' pictures on their slots. The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own. The telephone's row is the warp script's
 // InitCall and thirty PushContact, drawn in one loop turn and closed, next
@@ -42,6 +44,7 @@
 #include "media/KaMusic.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -220,6 +223,65 @@ void bareFerry(KaLayout& parent)
     gameLoopTurn();
 }
 
+// The circuit's bare work: its board's script and the overlay's, a tile
+// script for each of its ten tiles and a sprite of each piece's and tile's
+// picture on its slot, one turn drawing them, all unloaded.
+void bareCircuit(KaLayout& parent)
+{
+    KaLuaGUI board;
+    KaLuaGUI overlay;
+    KaLuaGUI tiles[PuzzleCircuit::kTiles];
+    KaSpriteLayout pieceSprites[PuzzleCircuit::kRows * PuzzleCircuit::kColumns];
+    KaSpriteLayout tileSprites[PuzzleCircuit::kTiles];
+    board.load("Puzzles/PuzzleCircuit/PuzzleCircuit.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    KaLayout* root = dynamic_cast<KaLayout*>(board.layout("PuzzleCircuit"));
+    if (root)
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    for (int r = 0; r < PuzzleCircuit::kRows; ++r) {
+        const KaArray<KaString> entries = board.value(KaString().format("row%d", r)).toString().split("-");
+        for (int c = 0; c < PuzzleCircuit::kColumns && c < int(entries.size()); ++c) {
+            int type = 0;
+            entries[c].scanf("%d", &type);
+            KaSpriteLayout& sprite = pieceSprites[r * PuzzleCircuit::kColumns + c];
+            sprite.setSizeType(KaILayout::Percent);
+            sprite.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+            sprite.load(KaPath(board.value(KaString().format("Piece%d", type)).toString()));
+            if (KaLayout* place = dynamic_cast<KaLayout*>(board.layout(KaString().format("pieceRow%dCol%d", r, c))))
+                place->addChild(&sprite);
+        }
+    }
+    for (int k = 0; k < PuzzleCircuit::kTiles; ++k) {
+        tiles[k].load(Tile::kScript);
+        tileSprites[k].setSizeType(KaILayout::Percent);
+        tileSprites[k].setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        tileSprites[k].load(KaPath(board.value(KaString().format("Tile%d", k)).toString()));
+        if (KaLayout* slot = dynamic_cast<KaLayout*>(
+                board.layout(KaString().format("cartouchePos%dchild%d", k % 5, k / 5)))) {
+            slot->addChild(&tileSprites[k]);
+            if (KaLayout* tile = dynamic_cast<KaLayout*>(tiles[k].layout("tile")))
+                slot->addChild(tile);
+        }
+    }
+    gameLoopTurn();
+    for (int k = 0; k < PuzzleCircuit::kTiles; ++k) {
+        if (KaLayout* tile = dynamic_cast<KaLayout*>(tiles[k].layout("tile")))
+            if (KaI3DObject2* slot = tile->parent())
+                slot->removeChild(tile);
+        tiles[k].unload();
+        if (KaI3DObject2* slot = tileSprites[k].parent())
+            slot->removeChild(&tileSprites[k]);
+    }
+    for (KaSpriteLayout& sprite : pieceSprites)
+        if (KaI3DObject2* place = sprite.parent())
+            place->removeChild(&sprite);
+    board.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
 // The listening table's: the instructions' texts in the text box.
 std::function<void(KaLuaGUI&)> tablePictures(LocFile& texts)
 {
@@ -340,6 +402,7 @@ int main(int argc, char* argv[])
     Row lock{"lock picking", {}, {}};
     Row listening{"listening table", {}, {}};
     Row gears{"gear train", {}, {}};
+    Row circuit{"circuit", {}, {}};
     Row library{"library", {}, {}};
     Row compass{"compass", {}, {}};
     Row photo{"photo", {}, {}};
@@ -460,6 +523,14 @@ int main(int argc, char* argv[])
             gears.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleEngrenage/PuzzleEngrenage.lua", "PuzzleEngrenage"); }));
             closed = closed && !warp.puzzleEngrenage.isRunning() && warp.inGame;
+            circuit.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleCircuit.enter();
+                gameLoopTurn();
+                warp.puzzleCircuit.leave();
+                gameLoopTurn();
+            }));
+            circuit.bare.push_back(kabench::timed([&] { bareCircuit(*puzzles); }));
+            closed = closed && !warp.puzzleCircuit.isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
                 warp.puzzleBibliotheque.enter();
                 gameLoopTurn();
@@ -549,6 +620,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleCrochetage") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleTableEcoute") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleEngrenage") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleCircuit") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBibliotheque") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
@@ -596,8 +668,8 @@ int main(int argc, char* argv[])
     kabench::printLoad();
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
-    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &library, &compass, &lift,
-                           &liftPanel, &ferry, &torch, &sprayer, &photo, &painting}) {
+    for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
+                           &lift, &liftPanel, &ferry, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

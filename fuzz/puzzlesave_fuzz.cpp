@@ -2,8 +2,9 @@
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
 // puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
 // "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
-// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage") and the
-// telephone's "Telephone", whose called keys never hold ":". Any
+// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage",
+// "PuzzleCircuit") and the telephone's "Telephone", whose called keys never
+// hold ":". Any
 // bytes give records that save and read
 // back to the
 // same records, and counts that stay within the number of records; a
@@ -19,7 +20,9 @@
 // or at home, which save and read back the same; the listening table's
 // potards within 0 to 2, potard 1 at 0, which save and read back the same;
 // the gear train's boat at a quarter turn and its gears' places on the
-// screen, which save and read back the same.
+// screen, which save and read back the same; the circuit's pieces at
+// quarter turns, at most as many as its board holds, and its tiles on
+// the board's slots, at most ten, which save and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +36,7 @@
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePorte.h"
@@ -172,6 +176,30 @@ void checkGears(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
     checkReadsBack(context, handler, train);
 }
 
+void checkCircuit(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleCircuit circuit(context, handler);
+    circuit.load(element);
+    if (circuit.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (circuit.savedPieces.size() > unsigned(PuzzleCircuit::kRows * PuzzleCircuit::kColumns))
+        std::abort(); // more pieces than the board holds
+    for (unsigned int i = 0; i < circuit.savedPieces.size(); ++i) {
+        const int rotation = circuit.savedPieces[i].rotation;
+        if (rotation < 0 || rotation >= 360 || rotation % 90 != 0)
+            std::abort(); // a piece no click turns back to a quarter
+    }
+    if (circuit.savedTiles.size() > unsigned(PuzzleCircuit::kTiles))
+        std::abort(); // more tiles than the stock holds
+    for (unsigned int i = 0; i < circuit.savedTiles.size(); ++i) {
+        const TileData& tile = circuit.savedTiles[i];
+        if (tile.row < 0 || tile.row >= PuzzleCircuit::kRows || tile.col < 0 ||
+            tile.col >= PuzzleCircuit::kTileColumns)
+            std::abort(); // a tile off the board
+    }
+    checkReadsBack(context, handler, circuit);
+}
+
 void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleMonteCharge lift(context, handler);
@@ -251,6 +279,8 @@ KA_FUZZ_TARGET(data, size)
         checkListeningTable(*context, handler, table);
     if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
         checkGears(*context, handler, gears);
+    if (const TiXmlElement* circuit = document.FirstChildElement("PuzzleCircuit"))
+        checkCircuit(*context, handler, circuit);
     if (const TiXmlElement* lift = document.FirstChildElement("PuzzleMonteCharge"))
         checkLift(*context, handler, lift);
     if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
@@ -335,6 +365,14 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("gears-wide.xml", std::string("<PuzzleEngrenage boatAngle=\"2147483647\" levier=\"-1\">"
                                             "<Engrenage id=\"EngrenageMobile0\" x=\"0.1234567\" y=\"1\"/>"
                                             "</PuzzleEngrenage>"));
+    seeds.add("circuit.xml", std::string("<PuzzleCircuit playedTime=\"27\"><Piece row=\"0\" col=\"0\""
+                                         " rotation=\"90\"/><Piece row=\"4\" col=\"3\" rotation=\"270\"/>"
+                                         "<Tile id=\"7\" row=\"2\" col=\"1\"/></PuzzleCircuit>"));
+    seeds.add("circuit-odd.xml", std::string("<PuzzleCircuit playedTime=\"x\"><Tile id=\"1\" row=\"7\" col=\"0\"/>"
+                                             "<Tile id=\"2\" row=\"0\" col=\"-1\"/><Tile id=\"3\" row=\"1\""
+                                             " col=\"1\"/><Tile id=\"4\" row=\"1\" col=\"1\"/><Piece row=\"0\""
+                                             " col=\"0\"/><Piece row=\"1\" col=\"1\" rotation=\"2147483647\"/>"
+                                             "<Tile row=\"0\" col=\"0\"/>text<Other/></PuzzleCircuit>"));
     seeds.add("column.xml", std::string("<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\"/>"));
     seeds.add("document.xml", std::string("<PuzzleBibliotheque playedTime=\"9\"><Clues value=\"F:0:I:\"/>"
                                           "<Diapo value=\"0\"/><Scotch value=\"1:1:0:0:\"/></PuzzleBibliotheque>"));

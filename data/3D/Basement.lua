@@ -1,10 +1,12 @@
 -- The basement, where the freight lift goes down. Its gate takes the
--- player back up to the lift's landing.
+-- player back up to the lift's landing; the left doorway leads to the fuse
+-- room.
 basementVisits = (basementVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Basement] enter, visit " .. basementVisits)
     SetMarker("Lift", 1)
+    SetMarker("FuseRoom", 1)
 end
 
 function OnWarpLeave()
@@ -18,6 +20,8 @@ function OnWarpObjectHit(name)
     print("[Basement] hit " .. name)
     if name == "3D\\Lift" then
         ChangeWarp("3D/Lift.wp")
+    elseif name == "3D\\FuseRoom" then
+        ChangeWarp("3D/FuseRoom.wp")
     end
     putBackCarried()
 end

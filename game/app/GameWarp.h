@@ -41,6 +41,7 @@
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -397,6 +398,8 @@ public:
                                                      PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleEngrenage> puzzleEngrenage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleCircuit> puzzleCircuit{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                           PuzzleTable::HoldsScreen};
     // The wheel door leaves the bag at hand: stones are pressed in from it.
     PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                        PuzzleTable::HoldsNothingOverItsOverlay};

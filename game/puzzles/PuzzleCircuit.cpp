@@ -1,19 +1,29 @@
 #include "PuzzleCircuit.h"
 
 #include <cmath>
+#include <tinyxml.h>
+#include <utility>
 
 #include "base/GuiLookup.h"
+#include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/PuzzleScreen.h"
+#include "ui/KaInputMgr.h"
+#include "warp/KaWarpAttributes.h"
 
 namespace {
+
+const char* const kName = "PuzzleCircuit";
+// After every other handler of the move signal.
+const float kMovePriority = -1000.0f;
 
 Puzzle::Settings circuitSettings()
 {
     Puzzle::Settings settings;
-    settings.name = "PuzzleCircuit";
+    settings.name = kName;
     settings.clearsInGame = true;
     settings.victoryDelay = 5;
     // The visit's first evaluation runs the tile check, which wins itself.
@@ -35,13 +45,17 @@ PuzzleCircuit::PuzzleCircuit(GameContext& context, PuzzleTimeHandler& timeHandle
       draggedTile(nullptr),
       leftCodes{0, 0, 0, 0, 0},
       rightCodes{0, 0, 0, 0, 0},
+      stockColumn(0),
+      recheckOnMove(false),
       m_solved(false),
-      m_reportedHole(false)
+      m_reportedHole(false),
+      m_drags(true)
 {
 }
 
 PuzzleCircuit::~PuzzleCircuit()
 {
+    removeSchemeInput();
     // Left open (the controller closes it first): the boards go now.
     for (unsigned int i = 0; i < pieces.size(); ++i)
         delete pieces[i];
@@ -70,9 +84,7 @@ void PuzzleCircuit::updateCircuit()
     // Closed, there is no board to show it on.
     if (!gui.loaded)
         return;
-    const KaString sound = guiString(gui, "soundClick");
-    if (!sound.isEmpty())
-        KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
+    playClick();
 
     for (unsigned int i = 0; i < pieces.size(); ++i) {
         Piece& p = *pieces[i];
@@ -335,11 +347,500 @@ void PuzzleCircuit::releaseBoards()
     draggedTile = nullptr;
 }
 
+void PuzzleCircuit::removeSchemeInput()
+{
+    if (KaInputMgr* input = KaInputMgr::existingInstance())
+        input->onMovePrioritySignal().remove(this, &PuzzleCircuit::onMouseMove);
+    if (gui.loaded)
+        if (KaButtonLayout* root = gui.buttonLayout(kName))
+            root->onValidatedSignal.remove(this, &PuzzleCircuit::onBoardTapped);
+}
+
 void PuzzleCircuit::teardown()
 {
+    savedPieces.clear();
+    for (unsigned int i = 0; i < pieces.size(); ++i) {
+        Piece& p = *pieces[i];
+        p.onValidatedSignal.remove(&p, &Piece::onClicked);
+        savedPieces.pushBack(PieceData{p.row, p.col, p.rotation});
+    }
+    // Stock tiles start again on their own slots at the next visit.
+    savedTiles.clear();
+    for (unsigned int i = 0; i < tiles.size(); ++i) {
+        Tile& t = *tiles[i];
+        t.circuit = nullptr;
+        if (t.row != -1 && t.col != -1)
+            savedTiles.pushBack(TileData{t.id, t.row, t.col});
+    }
     releaseBoards();
+    removeSchemeInput();
     m_solved = false;
     m_reportedHole = false;
+}
+
+void PuzzleCircuit::resetState()
+{
+    // Open, the visit keeps its boards: only what the next one restores goes.
+    if (!gui.loaded)
+        releaseBoards();
+    draggedTile = nullptr;
+    savedPieces.clear();
+    savedTiles.clear();
+    for (int i = 0; i < kRows; ++i)
+        leftCodes[i] = rightCodes[i] = 0;
+}
+
+// ------------------------------------------------------------ the visit
+
+void PuzzleCircuit::bindWidgets()
+{
+    m_drags = isClickPlatform(KaCore::instance()->getTag("platform"));
+    releaseBoards();
+    buildPieces();
+    buildTiles();
+    restoreArrangement();
+    if (m_drags) {
+        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCircuit::onMouseMove, kMovePriority);
+    } else if (KaButtonLayout* root = guiButton(gui, kName)) {
+        root->onValidatedSignal.add(this, &PuzzleCircuit::onBoardTapped);
+    }
+    draggedTile = nullptr;
+    if (KaButtonLayout* left = guiButton(gui, "leftArrow"))
+        left->onValidatedSignal.add(this, &PuzzleCircuit::onLeftArrow);
+    if (KaButtonLayout* right = guiButton(gui, "rightArrow"))
+        right->onValidatedSignal.add(this, &PuzzleCircuit::onRightArrow);
+}
+
+void PuzzleCircuit::buildPieces()
+{
+    for (int r = 0;; ++r) {
+        // The rows end at the first gap: an unchecked lookup.
+        const KaString text = gui.value(numberedName("row", r)).toString();
+        if (text.isEmpty())
+            break;
+        if (r >= kRows) {
+            KaLog("[PuzzleCircuit] enter - row%d and after ignored: the board has %d rows\n", r, kRows);
+            break;
+        }
+        const KaArray<KaString> entries = text.split("-");
+        for (unsigned int c = 0; c < entries.size(); ++c) {
+            if (int(c) >= kColumns) {
+                KaLog("[PuzzleCircuit] enter - row%d: %u pieces, those after the %dth ignored\n", r, entries.size(),
+                      kColumns);
+                break;
+            }
+            int type = 0;
+            int rotation = 0;
+            entries[c].scanf("%d:%d", &type, &rotation);
+            const KaString image = guiString(gui, numberedName("Piece", type));
+            Piece* piece = new Piece(*this, int(c) + 5 * r, image, r, int(c), type, rotation);
+            piece->onValidatedSignal.add(piece, &Piece::onClicked);
+            if (KaLayout* place = guiNode(gui, gridName("pieceRow", r, "Col", int(c))))
+                place->addChild(piece);
+            pieces.pushBack(piece);
+        }
+    }
+}
+
+void PuzzleCircuit::buildTiles()
+{
+    for (int k = 0;; ++k) {
+        const KaString codes = gui.value(numberedName("Tile", k) + "Diods").toString();
+        if (codes.isEmpty())
+            break;
+        if (k >= kTiles) {
+            KaLog("[PuzzleCircuit] enter - Tile%dDiods and after ignored: the stock has %d slots\n", k, kTiles);
+            break;
+        }
+        Tile* tile = new Tile(k, guiString(gui, numberedName("Tile", k)), k, codes);
+        tile->circuit = this;
+        if (m_drags) {
+            tile->onUpSignal.add(tile, &Tile::onReleased);
+            tile->onDownSignal.add(tile, &Tile::onPressed);
+        } else {
+            tile->onValidatedSignal.add(tile, &Tile::onClicked);
+        }
+        moveTile(*tile, guiNode(gui, gridName("cartouchePos", k % 5, "child", k / 5)));
+        tiles.pushBack(tile);
+    }
+}
+
+void PuzzleCircuit::restoreArrangement()
+{
+    for (unsigned int i = 0; i < savedPieces.size(); ++i)
+        if (Piece* p = findPieceAt(savedPieces[i].row, savedPieces[i].col))
+            p->setRotation(savedPieces[i].rotation);
+    for (unsigned int i = 0; i < savedTiles.size(); ++i) {
+        const TileData& d = savedTiles[i];
+        Tile* t = findTileById(d.id);
+        if (!t)
+            continue;
+        if (d.row < 0 || d.row >= kRows || d.col < 0 || d.col >= kTileColumns) {
+            KaLog("[PuzzleCircuit] enter - tile %d saved on %dx%d, off the board: left in the stock\n", d.id, d.row,
+                  d.col);
+            continue;
+        }
+        Tile* occupant = findTileAt(d.row, d.col);
+        if (occupant && occupant != t) {
+            KaLog("[PuzzleCircuit] enter - tile %d saved on %dx%d, which tile %d holds: left in the stock\n", d.id,
+                  d.row, d.col, occupant->id);
+            continue;
+        }
+        KaLayout* slot = guiNode(gui, gridName("tileRow", d.row, "Col", d.col));
+        if (!slot)
+            continue;
+        t->row = d.row;
+        t->col = d.col;
+        moveTile(*t, slot);
+    }
+}
+
+void PuzzleCircuit::readValues()
+{
+    int* l = leftCodes;
+    int* r = rightCodes;
+    guiString(gui, "TileLeftDiods").scanf("%d:%d:%d:%d:%d", &l[0], &l[1], &l[2], &l[3], &l[4]);
+    guiString(gui, "TileRightDiods").scanf("%d:%d:%d:%d:%d", &r[0], &r[1], &r[2], &r[3], &r[4]);
+    onLeftArrow();
+}
+
+void PuzzleCircuit::startTimeRun()
+{
+    Puzzle::startTimeRun();
+    updateCircuit();
+    recheckOnMove = false;
+}
+
+// --------------------------------------------------------- the saved game
+
+void PuzzleCircuit::saveState(TiXmlElement& element)
+{
+    for (unsigned int i = 0; i < savedPieces.size(); ++i) {
+        TiXmlElement* child = new TiXmlElement("Piece");
+        child->SetAttribute("row", savedPieces[i].row);
+        child->SetAttribute("col", savedPieces[i].col);
+        child->SetAttribute("rotation", savedPieces[i].rotation);
+        element.LinkEndChild(child);
+    }
+    for (unsigned int i = 0; i < savedTiles.size(); ++i) {
+        TiXmlElement* child = new TiXmlElement("Tile");
+        child->SetAttribute("id", savedTiles[i].id);
+        child->SetAttribute("row", savedTiles[i].row);
+        child->SetAttribute("col", savedTiles[i].col);
+        element.LinkEndChild(child);
+    }
+}
+
+namespace {
+
+// All three attributes read as numbers; the element logged otherwise.
+bool readTriple(const TiXmlElement& child, const char* const names[3], int32_t* values[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        int value = 0;
+        if (kaReadIntAttribute(child, names[k], value) != KaAttributeRead::Read) {
+            KaLog("[PuzzleCircuit] load - a %s without a number in \"%s\": skipped\n", child.Value(), names[k]);
+            return false;
+        }
+        *values[k] = value;
+    }
+    return true;
+}
+
+} // namespace
+
+void PuzzleCircuit::loadState(const TiXmlElement& element)
+{
+    savedPieces.clear();
+    savedTiles.clear();
+    static const char* const kPieceNames[3] = {"row", "col", "rotation"};
+    static const char* const kTileNames[3] = {"id", "row", "col"};
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const KaString name = child->Value();
+        if (name == "Piece") {
+            PieceData d{0, 0, 0};
+            int32_t* values[3] = {&d.row, &d.col, &d.rotation};
+            if (!readTriple(*child, kPieceNames, values))
+                continue;
+            // Only quarter turns are a piece's; beyond, its next turn would overflow.
+            if (d.rotation != 0 && d.rotation != 90 && d.rotation != 180 && d.rotation != 270) {
+                KaLog("[PuzzleCircuit] load - piece %dx%d: rotation %d is no quarter turn, skipped\n", d.row, d.col,
+                      d.rotation);
+                continue;
+            }
+            if (savedPieces.size() >= unsigned(kRows * kColumns)) {
+                KaLog("[PuzzleCircuit] load - more than %d pieces: the rest ignored\n", kRows * kColumns);
+                continue;
+            }
+            savedPieces.pushBack(d);
+        } else if (name == "Tile") {
+            TileData d{0, 0, 0};
+            int32_t* values[3] = {&d.id, &d.row, &d.col};
+            if (!readTriple(*child, kTileNames, values))
+                continue;
+            if (d.row < 0 || d.row >= kRows || d.col < 0 || d.col >= kTileColumns) {
+                KaLog("[PuzzleCircuit] load - tile %d on %dx%d, off the board: left in the stock\n", d.id, d.row,
+                      d.col);
+                continue;
+            }
+            if (savedTiles.size() >= unsigned(kTiles)) {
+                KaLog("[PuzzleCircuit] load - more than %d tiles: the rest ignored\n", kTiles);
+                continue;
+            }
+            savedTiles.pushBack(d);
+        }
+    }
+}
+
+// ------------------------------------------------------- the tile moves
+
+void PuzzleCircuit::playClick()
+{
+    const KaString sound = guiString(gui, "soundClick");
+    if (!sound.isEmpty())
+        KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
+}
+
+void PuzzleCircuit::showStockColumn(int column)
+{
+    stockColumn = column;
+    if (KaButtonLayout* left = guiButton(gui, "leftArrow"))
+        left->setEnable(column != 0);
+    if (KaButtonLayout* right = guiButton(gui, "rightArrow"))
+        right->setEnable(column != 1);
+    for (int r = 0; r < kRows; ++r) {
+        guiSetVisible(gui, gridName("cartouchePos", r, "child", column), true);
+        guiSetVisible(gui, gridName("cartouchePos", r, "child", 1 - column), false);
+    }
+}
+
+bool PuzzleCircuit::onLeftArrow()
+{
+    if (gui.loaded)
+        showStockColumn(0);
+    return false;
+}
+
+bool PuzzleCircuit::onRightArrow()
+{
+    if (gui.loaded)
+        showStockColumn(1);
+    return false;
+}
+
+void PuzzleCircuit::moveTile(Tile& tile, KaI3DObject2* to)
+{
+    if (KaI3DObject2* parent = tile.parent())
+        parent->removeChild(&tile);
+    if (to)
+        to->addChild(&tile);
+    tile.restingLayout = to;
+}
+
+Tile* PuzzleCircuit::restingStockTile(int row)
+{
+    return restingTileAt(row + kRows * stockColumn, -1);
+}
+
+bool PuzzleCircuit::pointerPlace(KaVector3f32& place, KaVector3f32& rootSize)
+{
+    KaLayout* root = gui.loaded ? guiNode(gui, kName) : nullptr;
+    if (!root)
+        return false;
+    rootSize = root->size();
+    if (rootSize.x <= 0.0f || rootSize.y <= 0.0f)
+        return false;
+    const KaVector3f32 local = root->mouseToLocal(KaInputMgr::instance()->position(0));
+    place = KaVector3f32(local.x + rootSize.x / 2.0f, local.y + rootSize.y / 2.0f, 0.0f);
+    return true;
+}
+
+bool PuzzleCircuit::contains(KaLayout& layout, const KaVector3f32& place, const KaVector3f32& rootSize)
+{
+    const KaVector3f32 at = layout.userPosition();
+    const KaVector3f32 extent = layout.size();
+    const float x = rootSize.x * at.x;
+    const float y = rootSize.y * at.y;
+    return x < place.x && place.x < x + extent.x && y < place.y && place.y < y + extent.y;
+}
+
+namespace {
+
+void marksOff(Tile& tile)
+{
+    tile.setEdgeLight(false, "left");
+    tile.setEdgeLight(false, "up");
+    tile.setEdgeLight(false, "right");
+    tile.setEdgeLight(false, "down");
+}
+
+// A rectangle of the moves: the contract names them all, so a missing one
+// takes nothing, silently.
+KaLayout* dropLayout(const KaLuaGUI& gui, const KaString& name)
+{
+    return dynamic_cast<KaLayout*>(gui.layout(name));
+}
+
+} // namespace
+
+bool PuzzleCircuit::onTileDown(int id)
+{
+    Tile* t = findTileById(id);
+    KaLayout* root = gui.loaded ? guiNode(gui, kName) : nullptr;
+    if (!t || draggedTile || !root)
+        return false;
+    playClick();
+    if (KaI3DObject2* parent = t->parent()) {
+        // Under the root it keeps its size on screen.
+        const KaVector3f32 rootSize = root->size();
+        if (KaLayout* holder = dynamic_cast<KaLayout*>(parent))
+            if (rootSize.x > 0.0f && rootSize.y > 0.0f) {
+                const KaVector3f32 size = holder->size();
+                t->setSize(KaVector3f32(size.x / rootSize.x, size.y / rootSize.y, t->userSize().z));
+            }
+        t->restingLayout = parent;
+        parent->removeChild(t);
+    }
+    root->addChild(t);
+    draggedTile = t;
+    marksOff(*t);
+    recheckOnMove = true;
+    onMouseMove(0);
+    return false;
+}
+
+bool PuzzleCircuit::onMouseMove(unsigned int)
+{
+    if (!draggedTile || !gui.loaded)
+        return false;
+    KaVector3f32 place;
+    KaVector3f32 rootSize;
+    if (pointerPlace(place, rootSize))
+        draggedTile->setPosition(KaVector3f32(place.x / rootSize.x, place.y / rootSize.y, 0.0f));
+    if (recheckOnMove) {
+        // The lifted tile counts as missing at once.
+        recheckOnMove = false;
+        checkTiles();
+    }
+    return false;
+}
+
+bool PuzzleCircuit::onTileUp(int id)
+{
+    Tile* t = findTileById(id);
+    if (!t || !draggedTile || draggedTile != t || !gui.loaded)
+        return false;
+    Tile& d = *t;
+    playClick();
+    d.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+    d.setPosition(KaVector3f32(0.5f, 0.5f, 0.0f));
+
+    KaVector3f32 place;
+    KaVector3f32 rootSize;
+    bool dropped = false;
+    if (pointerPlace(place, rootSize)) {
+        for (int i = 0; i < kRows && !dropped; ++i) {
+            for (int j = 0; j < kTileColumns && !dropped; ++j) {
+                KaLayout* slot = dropLayout(gui, gridName("tileRow", i, "Col", j));
+                if (!slot || !contains(*slot, place, rootSize))
+                    continue;
+                if (Tile* o = restingTileAt(i, j)) {
+                    moveTile(*o, d.restingLayout);
+                    o->row = d.row;
+                    o->col = d.col;
+                    marksOff(*o);
+                }
+                moveTile(d, slot);
+                d.row = i;
+                d.col = j;
+                dropped = true;
+            }
+        }
+        for (int i = 0; i < kRows && !dropped; ++i) {
+            KaLayout* stockRow = dropLayout(gui, numberedName("cartouchePos", i));
+            if (!stockRow || !contains(*stockRow, place, rootSize))
+                continue;
+            marksOff(d);
+            KaLayout* slot = guiNode(gui, gridName("cartouchePos", i, "child", stockColumn));
+            if (Tile* o = restingStockTile(i)) {
+                moveTile(*o, d.restingLayout);
+                o->row = d.row;
+                o->col = d.col;
+            }
+            moveTile(d, slot);
+            d.row = i + kRows * stockColumn;
+            d.col = -1;
+            dropped = true;
+        }
+    }
+    // Never left on the root: back where it was lifted from.
+    if (!dropped)
+        moveTile(d, d.restingLayout);
+    draggedTile = nullptr;
+    checkTiles();
+    return false;
+}
+
+bool PuzzleCircuit::onTileTapped(int id)
+{
+    Tile* t = findTileById(id);
+    if (!t || !gui.loaded)
+        return false;
+    Tile* s = findSelectedTile();
+    if (!s) {
+        t->setSelected(true);
+        return false;
+    }
+    if (s == t) {
+        t->setSelected(false);
+        return false;
+    }
+    KaI3DObject2* tPlace = t->restingLayout;
+    KaI3DObject2* sPlace = s->restingLayout;
+    moveTile(*t, nullptr);
+    moveTile(*s, tPlace);
+    moveTile(*t, sPlace);
+    std::swap(t->row, s->row);
+    std::swap(t->col, s->col);
+    s->setSelected(false);
+    checkTiles();
+    return false;
+}
+
+bool PuzzleCircuit::onBoardTapped()
+{
+    Tile* s = findSelectedTile();
+    KaVector3f32 place;
+    KaVector3f32 rootSize;
+    if (!s || !gui.loaded || !pointerPlace(place, rootSize))
+        return false;
+    for (int i = 0; i < kRows; ++i) {
+        for (int j = 0; j < kTileColumns; ++j) {
+            KaLayout* slot = dropLayout(gui, gridName("tileRow", i, "Col", j));
+            // An occupied slot is passed over: the tap on a tile ends here.
+            if (!slot || slot->childCount() > 0 || !contains(*slot, place, rootSize))
+                continue;
+            moveTile(*s, slot);
+            s->row = i;
+            s->col = j;
+            s->setSelected(false);
+            checkTiles();
+            return false;
+        }
+    }
+    for (int i = 0; i < kRows; ++i) {
+        KaLayout* stockRow = dropLayout(gui, numberedName("cartouchePos", i));
+        KaLayout* slot = dropLayout(gui, gridName("cartouchePos", i, "child", stockColumn));
+        if (!stockRow || !slot || slot->childCount() > 0 || !contains(*stockRow, place, rootSize))
+            continue;
+        moveTile(*s, slot);
+        s->row = i + kRows * stockColumn;
+        s->col = -1;
+        s->setSelected(false);
+        checkTiles();
+        return false;
+    }
+    return false;
 }
 
 Piece::Piece(PuzzleCircuit& circuit, int pieceId, const KaString& image, int pieceRow, int pieceCol, int pieceType,
@@ -413,7 +914,8 @@ void Piece::updateConnectors()
 
 bool Piece::onClicked()
 {
-    setRotation((rotation + 90) % 360);
+    // Widened: a script's rotation near the int limit must not overflow.
+    setRotation(int((int64_t(rotation) + 90) % 360));
     m_circuit.updateCircuit();
     return false;
 }
@@ -434,7 +936,8 @@ void Piece::setShorted(bool b)
 const char* const Tile::kScript = "Puzzles/PuzzleCircuit/PuzzleCircuitTile.lua";
 
 Tile::Tile(int tileId, const KaString& image, int stockIndex, const KaString& codes)
-    : imagePath(image),
+    : circuit(nullptr),
+      imagePath(image),
       id(tileId),
       row(stockIndex),
       col(-1),
@@ -518,4 +1021,25 @@ void Tile::setSelected(bool b)
 {
     selected = b;
     guiSetVisible(gui, "selected", b);
+}
+
+bool Tile::onPressed()
+{
+    if (circuit)
+        circuit->onTileDown(id);
+    return false;
+}
+
+bool Tile::onReleased()
+{
+    if (circuit)
+        circuit->onTileUp(id);
+    return false;
+}
+
+bool Tile::onClicked()
+{
+    if (circuit)
+        circuit->onTileTapped(id);
+    return false;
 }

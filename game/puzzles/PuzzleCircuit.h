@@ -8,11 +8,27 @@
 //
 // Its GUI script gives "quit", "leftArrow", "rightArrow", the piece
 // positions "pieceRow<r>Col<c>", the diodes "middleDiod<i>On|Off" and
-// "rightDiodOn|Off", the slots "tileRow<r>Col<c>", the stock slots
-// "cartouchePos<r>child<c>", and the value "soundClick". A position without
-// a piece, or a slot without a tile, counts as having no connector and as
-// not matched.
+// "rightDiodOn|Off", the slots "tileRow<r>Col<c>", the stock rows
+// "cartouchePos<r>" and their slots "cartouchePos<r>child<c>", and the
+// values "soundClick", "row<r>" (the pieces of a row, "type:rotation"
+// joined by "-"), "Piece<type>" (their pictures), "Tile<k>Diods" and
+// "Tile<k>" (a tile's codes and picture), "TileLeftDiods" and
+// "TileRightDiods". A position without a piece, or a slot without a tile,
+// counts as having no connector and as not matched.
+//
+// The stock shows one of its two columns; the arrows switch them. On the
+// pointer platforms a tile is dragged onto a board slot or a stock row;
+// elsewhere a tile is tapped, then a slot or another tile. The pieces'
+// rotations and the board tiles' places stay between visits and in the
+// saved game:
+//   <PuzzleCircuit playedTime="…">
+//     <Piece row="…" col="…" rotation="…"/> …
+//     <Tile id="…" row="…" col="…"/> …
+//   </PuzzleCircuit>
+#include <cstdint>
+
 #include "foundation/KaString.h"
+#include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
@@ -91,7 +107,14 @@ public:
     // than 1 or 2 shows none.
     void setEdgeLight(bool on, const KaString& side);
     void setSelected(bool b);
+    // Handed to the circuit with the tile's id: the press and release of a
+    // drag, the tap's click. All return false.
+    bool onPressed();
+    bool onReleased();
+    bool onClicked();
 
+    // Hears the tile's handlers; may be null.
+    PuzzleCircuit* circuit;
     KaString imagePath;
     KaLuaGUI gui;
     KaSpriteLayout imageSprite;
@@ -112,6 +135,22 @@ private:
     KaLayout* m_tileLayout;
 };
 
+// A piece's rotation (degrees) kept between visits.
+struct PieceData
+{
+    int32_t row;
+    int32_t col;
+    int32_t rotation;
+};
+
+// A board tile's place kept between visits: col is 0 or 1.
+struct TileData
+{
+    int32_t id;
+    int32_t row;
+    int32_t col;
+};
+
 class PuzzleCircuit : public Puzzle
 {
 public:
@@ -120,6 +159,8 @@ public:
     static const int kTileColumns = 2;
     // The fifth copies the fourth: the last row drives none.
     static const int kDiodes = 5;
+    // Ten stock slots: more tiles would have nowhere to go.
+    static const int kTiles = 10;
 
     PuzzleCircuit(GameContext& context, PuzzleTimeHandler& timeHandler);
     ~PuzzleCircuit() override;
@@ -140,16 +181,53 @@ public:
     // Everything disabled, the skip too, and the win armed 5 s ahead.
     void onVictory();
 
+    // The stock's column 0 or 1 shown, its arrow disabled, the other's
+    // enabled. Both return false.
+    bool onLeftArrow();
+    bool onRightArrow();
+    // The drag scheme: a tile lifted onto the root layout, following the
+    // pointer, dropped on the board slot or stock row under it (the
+    // occupant taking its former place) or put back. All return false.
+    bool onTileDown(int id);
+    bool onMouseMove(unsigned int pointer);
+    bool onTileUp(int id);
+    // The tap scheme: a tile selected, deselected or swapped with the
+    // selected one; the selected tile moved to the empty slot tapped.
+    bool onTileTapped(int id);
+    bool onBoardTapped();
+
+    // The pointer from the root layout's lower-left corner, and its size;
+    // false without the root or while it has no size.
+    bool pointerPlace(KaVector3f32& place, KaVector3f32& rootSize);
+    // Strictly inside the layout, placed by its user position as a share of
+    // the root's size.
+    static bool contains(KaLayout& layout, const KaVector3f32& place, const KaVector3f32& rootSize);
+
     Tile* draggedTile;
     KaArray<Piece*> pieces;
     KaArray<Tile*> tiles;
     int leftCodes[kRows];
     int rightCodes[kRows];
+    // The arrangement of the last ended visit, or of the last load.
+    KaArray<PieceData> savedPieces;
+    KaArray<TileData> savedTiles;
+    // The stock column shown, 0 or 1.
+    int stockColumn;
+    // A tile was lifted: the next move runs the tile check.
+    bool recheckOnMove;
 
 protected:
     bool isSolved() const override { return m_solved; }
     KaArray<KaString> pieceButtons() const override;
+    void bindWidgets() override;
+    void readValues() override;
+    // The arrangement evaluated once the overlay is up, so that a solved
+    // one disables its skip with the rest.
+    void startTimeRun() override;
     void teardown() override;
+    void resetState() override;
+    void saveState(TiXmlElement& element) override;
+    void loadState(const TiXmlElement& element) override;
 
 private:
     // The tile on that board slot, unless it is the one being dragged.
@@ -157,9 +235,23 @@ private:
     // Lights the side's mark when a equals b, else sets it off; false then.
     static bool matchEdge(Tile& tile, const char* side, int a, int b);
     void releaseBoards();
+    void buildPieces();
+    void buildTiles();
+    // The saved rotations and board places laid on the boards just built.
+    void restoreArrangement();
+    void showStockColumn(int column);
+    // The tile taken off whatever holds it and laid in the layout, which
+    // becomes its resting place.
+    static void moveTile(Tile& tile, KaI3DObject2* to);
+    // The tile that rests on stock slot (row, column shown), not dragged.
+    Tile* restingStockTile(int row);
+    void playClick();
+    void removeSchemeInput();
 
     // The last tile check passed.
     bool m_solved;
     // The board's holes were logged this visit.
     bool m_reportedHole;
+    // This visit drags its tiles (else they are tapped).
+    bool m_drags;
 };

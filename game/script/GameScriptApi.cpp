@@ -110,6 +110,7 @@ const GameScriptFunction kFunctions[] = {
     {90, "FadeFromBlack", FadeFromBlackBinding},
     {91, "PuzzleBibliothequeStart", PuzzleBibliothequeStartBinding},
     {92, "PuzzleEngrenageStart", PuzzleEngrenageStartBinding},
+    {93, "PuzzleCircuitStart", PuzzleCircuitStartBinding},
     {94, "PuzzlePorteStart", PuzzlePorteStartBinding},
     {95, "PuzzlePorteAddStone", PuzzlePorteAddStoneBinding},
     {96, "PuzzlePorteGetStone", PuzzlePorteGetStoneBinding},

@@ -119,6 +119,16 @@ int PuzzleEngrenageStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleEngrenageStart", PuzzleEngrenageStart);
 }
 
+void PuzzleCircuitStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCircuit);
+}
+
+int PuzzleCircuitStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleCircuitStart", PuzzleCircuitStart);
+}
+
 void PuzzlePorteStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzlePorte);

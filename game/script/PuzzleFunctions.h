@@ -19,6 +19,7 @@ void PuzzleColonneStart();
 void PuzzleSerrureCoffreStart();
 // Opens the gear train; the panorama stays frozen under it.
 void PuzzleEngrenageStart();
+void PuzzleCircuitStart();
 // Opens the wheel door with the bag at hand; the panorama then stays
 // frozen under it.
 void PuzzlePorteStart();
@@ -63,6 +64,7 @@ int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
 int PuzzleEngrenageStartBinding(lua_State* state);
+int PuzzleCircuitStartBinding(lua_State* state);
 int PuzzlePorteStartBinding(lua_State* state);
 int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);

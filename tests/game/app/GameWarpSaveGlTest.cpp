@@ -218,6 +218,16 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     train.levier = true;
     train.storedPositions.pushBack(EngrenageData{"EngrenageMobile1", 0.25f, 0.625f});
     train.storedPositions.pushBack(EngrenageData{"EngrenageMobile0", 0.75f, 0.125f});
+    PuzzleTimeHandler::PuzzleTimeData circuitRecord;
+    circuitRecord.name = "PuzzleCircuit";
+    circuitRecord.played = 27;
+    circuitRecord.tries = 2;
+    game().puzzleTimeHandler.records.pushBack(circuitRecord);
+    PuzzleCircuit& circuit = game().puzzleCircuit;
+    circuit.playedTime = 27;
+    circuit.savedPieces.pushBack(PieceData{0, 0, 90});
+    circuit.savedPieces.pushBack(PieceData{4, 3, 270});
+    circuit.savedTiles.pushBack(TileData{7, 2, 1});
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -281,6 +291,16 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(train.storedPositions[0].x, 0.25f);
     EXPECT_EQ(train.storedPositions[0].y, 0.625f);
     EXPECT_EQ(train.storedPositions[1].name, "EngrenageMobile0");
+    const PuzzleCircuit& circuit = game().puzzleCircuit;
+    EXPECT_EQ(circuit.playedTime, 27);
+    ASSERT_EQ(circuit.savedPieces.size(), 2u);
+    EXPECT_EQ(circuit.savedPieces[1].row, 4);
+    EXPECT_EQ(circuit.savedPieces[1].col, 3);
+    EXPECT_EQ(circuit.savedPieces[1].rotation, 270);
+    ASSERT_EQ(circuit.savedTiles.size(), 1u);
+    EXPECT_EQ(circuit.savedTiles[0].id, 7);
+    EXPECT_EQ(circuit.savedTiles[0].row, 2);
+    EXPECT_EQ(circuit.savedTiles[0].col, 1);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");

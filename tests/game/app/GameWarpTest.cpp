@@ -180,7 +180,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
-                                        &warp().puzzleSerrureCoffre,
+                                        &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
                                         &warp().puzzleCrochetage,    &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,

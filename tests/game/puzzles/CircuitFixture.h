@@ -1,8 +1,7 @@
 #pragma once
 // The circuit on a window of its own (320 x 240), with the board's and the
-// tile's GUI scripts the tests write. The boards are laid by the tests, as
-// the screen's start will lay them from the script's values (which the
-// board script also holds), on these places, corners from the window's
+// tile's GUI scripts the tests write; the screen's start lays the boards
+// from the script's values, on these places, corners from the window's
 // top-left:
 // - piece (r, c): 20 x 20 at (10 + 22 c, 10 + 22 r);
 // - middle diode i: 12 x 12 at (110, 14 + 22 i), "On" yellow, "Off" blue;
@@ -228,47 +227,10 @@ protected:
         return stem + std::to_string(r) + middle + std::to_string(c);
     }
 
-    // Opens the screen and lays the pieces of the script's board; the log.
+    // Opens the screen, which lays the script's pieces and tiles; the log.
     std::string open()
     {
-        return capturedStdout([&] {
-            circuit->enter();
-            if (!circuit->isRunning())
-                return;
-            layPieces(script.board);
-        });
-    }
-    void layPieces(const Board& board)
-    {
-        for (int r = 0; r < int(board.size()); ++r) {
-            const KaArray<KaString> entries = KaString(board[r].c_str()).split("-");
-            for (unsigned int c = 0; c < entries.size(); ++c) {
-                int type = 0;
-                int rotation = 0;
-                entries[c].scanf("%d:%d", &type, &rotation);
-                Piece* piece = new Piece(*circuit, int(c) + 5 * r, "C/piece.png", r, int(c), type, rotation);
-                piece->onValidatedSignal.add(piece, &Piece::onClicked);
-                if (KaLayout* slot = node(grid("pieceRow", r, "Col", int(c))))
-                    slot->addChild(piece);
-                circuit->pieces.pushBack(piece);
-            }
-        }
-    }
-    // The script's tiles in their stock slots, the diode codes read.
-    void layTiles()
-    {
-        for (size_t k = 0; k < script.tiles.size(); ++k) {
-            Tile* tile = new Tile(int(k), "C/tile.png", int(k), script.tiles[k].c_str());
-            KaLayout* stock = node(grid("cartouchePos", int(k % 5), "child", int(k / 5)));
-            if (stock)
-                stock->addChild(tile);
-            tile->restingLayout = stock;
-            circuit->tiles.pushBack(tile);
-        }
-        int* l = circuit->leftCodes;
-        int* r = circuit->rightCodes;
-        KaString(script.left.c_str()).scanf("%d:%d:%d:%d:%d", &l[0], &l[1], &l[2], &l[3], &l[4]);
-        KaString(script.right.c_str()).scanf("%d:%d:%d:%d:%d", &r[0], &r[1], &r[2], &r[3], &r[4]);
+        return capturedStdout([&] { circuit->enter(); });
     }
     // Tile k onto board slot (r, c) (it keeps the place even when the
     // script lacks the slot).

@@ -70,7 +70,6 @@ protected:
     {
         open();
         ASSERT_TRUE(circuit->isRunning());
-        quietly([&] { layTiles(); });
     }
 };
 
@@ -217,7 +216,10 @@ TEST_F(PuzzleCircuitGlTest, CurrentLightsOrShortsWholeNetworks)
         // Evaluated again, the same: nothing is kept between evaluations.
         evaluate();
         EXPECT_EQ(states(), got);
-        quietly([&] { circuit->leave(); });
+        quietly([&] {
+            circuit->leave();
+            circuit->reset();
+        });
         KaObject::deletePendingObjects();
         EXPECT_TRUE(circuit->pieces.isEmpty());
     }
@@ -298,7 +300,10 @@ TEST_F(PuzzleCircuitGlTest, TheTileCheckAgainstTheDiodeCodesAndTheNeighbours)
         for (const Mark& m : c.marks)
             EXPECT_EQ(mark(*circuit->findTileById(m.tile), m.side), m.shown) << m.tile << " " << m.side;
         circuit->draggedTile = nullptr;
-        quietly([&] { circuit->leave(); });
+        quietly([&] {
+            circuit->leave();
+            circuit->reset();
+        });
         KaObject::deletePendingObjects();
     }
 }
@@ -404,10 +409,10 @@ TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
         katest::CircuitScript sc;
         sc.board[2] = "1:0-1:0";
         writeCircuit(sc);
-        open();
+        // The start's evaluation reports the hole.
+        std::string log = open();
         ASSERT_TRUE(circuit->isRunning());
         ASSERT_EQ(circuit->pieces.size(), 18u);
-        std::string log = capturedStdout([&] { circuit->updateCircuit(); });
         EXPECT_NE(log.find("[PuzzleCircuit] updateCircuit - no piece at 2x2"), std::string::npos) << log;
         EXPECT_NE(log.find("[PuzzleCircuit] updateCircuit - no piece at 2x3"), std::string::npos) << log;
         EXPECT_EQ(states()[2], "SSxx");
@@ -415,7 +420,10 @@ TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
         // Logged once a visit, not at every click.
         log = clickPiece(4, 0);
         EXPECT_EQ(log.find("no piece"), std::string::npos) << log;
-        quietly([&] { circuit->leave(); });
+        quietly([&] {
+            circuit->leave();
+            circuit->reset();
+        });
     }
     // A tile script without a mark and without "selected".
     {
@@ -427,10 +435,8 @@ TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
         katest::CircuitScript sc;
         sc.tiles = katest::solvedTiles();
         writeCircuit(sc);
-        open();
-        ASSERT_TRUE(circuit->isRunning());
-        const std::string log = capturedStdout([&] {
-            layTiles();
+        std::string log = open();
+        log += capturedStdout([&] {
             placeAll();
             circuit->updateCircuit();
             circuit->findTileById(3)->setSelected(true);
@@ -446,7 +452,10 @@ TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
         EXPECT_EQ(mark(*circuit->findTileById(1), "left"), "on");
         EXPECT_TRUE(circuit->victoryTimer.alarmArmed);
         EXPECT_EQ(circuit->findSelectedTile(), circuit->findTileById(3));
-        quietly([&] { circuit->leave(); });
+        quietly([&] {
+            circuit->leave();
+            circuit->reset();
+        });
         writeTile(katest::TileScript());
     }
     // A board script without a slot: a tile meant for it counts as missing.
@@ -456,13 +465,12 @@ TEST_F(PuzzleCircuitGlTest, BrokenBoardsAndScriptsAreLoggedWithoutHarm)
         sc.tiles = katest::solvedTiles();
         sc.missingSlots = {"2,1"};
         writeCircuit(sc);
-        open();
-        ASSERT_TRUE(circuit->isRunning());
-        const std::string log = capturedStdout([&] {
-            layTiles();
+        std::string log = open();
+        log += capturedStdout([&] {
             placeAll();
             circuit->updateCircuit();
         });
+        ASSERT_TRUE(circuit->isRunning());
         EXPECT_NE(log.find("has no layout \"tileRow2Col1\""), std::string::npos) << log;
         EXPECT_TRUE(shows(circuit->gui, "rightDiodOff"));
         EXPECT_FALSE(circuit->victoryTimer.alarmArmed);

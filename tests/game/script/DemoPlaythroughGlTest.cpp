@@ -258,6 +258,7 @@ protected:
     void compassSkipped();
     void photo();
     void telephone();
+    void fuseRoom();
     void ending();
     void continuedInTheHall();
     void continued();
@@ -1088,6 +1089,74 @@ void DemoPlaythroughGlTest::telephone()
     ASSERT_TRUE(untilLogged("[PhoneRoom] telephone left\n", before));
     ASSERT_TRUE(until([&] { return !phone.visible(); }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+// From the garden back down by the freight lift: through the corridor,
+// whose torch burns down again, to the landing, where the machinery's first
+// lever thrown off and on again lights the basement's lamp and leaving it
+// takes the cage down. The basement's left doorway leads to the fuse room,
+// whose fuse box opens the circuit: six pieces turned light the five middle
+// diodes, the ten tiles dragged from both stock columns onto their slots
+// light the right diode, and 5 s later the room's lamp comes on. Back up by
+// the gate, the landing and the corridor to the garden.
+void DemoPlaythroughGlTest::fuseRoom()
+{
+    size_t before = logSize();
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Corridor", "3D/Corridor.wp", false));
+    ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run ", before));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
+    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    ASSERT_TRUE(player->clickObject("machinery"));
+    ASSERT_TRUE(until([&] { return lift.isRunning(); }));
+    before = logSize();
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(player->click(lift.gui.buttonLayout("lever0"))) << k;
+        ASSERT_TRUE(wait(300000));
+    }
+    expectLogged({"[Lift] lamp 1 lights\n"}, before);
+    ASSERT_TRUE(player->click(lift.gui.buttonLayout("quit")));
+    ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
+    expectLogged({"[Lift] the cage goes down to the basement, ride 2\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\FuseRoom", "3D/FuseRoom.wp"));
+
+    PuzzleCircuit& circuit = warp().puzzleCircuit;
+    ASSERT_TRUE(player->clickObject("fusebox"));
+    ASSERT_TRUE(until([&] { return circuit.isRunning(); }));
+    EXPECT_FALSE(warp().inGame);
+    auto widget = [&](const std::string& name) { return dynamic_cast<KaLayout*>(circuit.gui.layout(name.c_str())); };
+    // The pieces turned, and how many quarter turns each.
+    const int turns[6][3] = {{0, 1, 1}, {1, 0, 3}, {1, 1, 1}, {2, 1, 3}, {3, 0, 1}, {4, 2, 1}};
+    for (const auto& t : turns)
+        for (int k = 0; k < t[2]; ++k)
+            ASSERT_TRUE(player->click(circuit.findPieceAt(t[0], t[1]))) << t[0] << "," << t[1];
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(game->shows("middleDiod" + std::to_string(i) + "On")) << i;
+    // The board slot of each tile, by id; the second stock column after
+    // the fifth.
+    const int slots[10][2] = {{2, 1}, {0, 0}, {4, 0}, {1, 1}, {3, 0}, {0, 1}, {2, 0}, {4, 1}, {1, 0}, {3, 1}};
+    before = logSize();
+    for (int id = 0; id < 10; ++id) {
+        if (id == 5) {
+            ASSERT_TRUE(player->click(widget("rightArrow")));
+        }
+        KaLayout* slot = widget("tileRow" + std::to_string(slots[id][0]) + "Col" + std::to_string(slots[id][1]));
+        ASSERT_NE(slot, nullptr);
+        // Small moves: the tile keeps up with the pointer.
+        player->drag(game->centre(circuit.findTileById(id)), game->centre(slot), 24);
+        ASSERT_TRUE(game->step());
+    }
+    ASSERT_TRUE(game->shows("rightDiodOn"));
+    ASSERT_TRUE(untilLogged("[FuseRoom] the circuit is closed, tries 1\n", before));
+    expectLogged({"[FuseRoom] the lights come on\n"}, before);
+    ASSERT_TRUE(until([&] { return !circuit.isRunning() && warp().inGame; }));
+    EXPECT_EQ(warp().globalWarp.animationStates().count("lightsOn"), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Basement", "3D/Basement.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
+    before = logSize();
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Corridor", "3D/Corridor.wp", false));
+    ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run ", before));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
 }
 
 // The garden's tree: a last look round, which a click on the screen lets
@@ -1199,6 +1268,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
     ASSERT_NO_FATAL_FAILURE(photo());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(fuseRoom());
     ASSERT_NO_FATAL_FAILURE(ending());
     ASSERT_NO_FATAL_FAILURE(continued());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
