@@ -670,7 +670,8 @@ int main(int argc, char* argv[])
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);
         within = within && ms <= kabench::kFrameMilliseconds;
-        std::printf("%-19s %8.3f %s\n", frame.name, ms, ms <= kabench::kFrameMilliseconds ? "within 16.7" : "OVER 16.7");
+        std::printf("%-19s %8.3f %s\n", frame.name, ms,
+                    ms <= kabench::kFrameMilliseconds ? "within 16.7" : "OVER 16.7");
     }
     std::fflush(stdout);
     return within ? 0 : 2;
