@@ -19,12 +19,17 @@
 // The gear train's bare work is its script, whose sprites name their
 // pictures, with the overlay. The circuit's bare work loads its board's
 // script, the overlay's and its ten tiles' scripts, and lays sprites of the
-// twenty pieces' and the ten tiles' pictures on their slots. The painting runs on a data folder of its
-// own, the demo's but for its GUI script, which lists fifteen clue lines,
-// each a GUI script of its own. The telephone's row is the warp script's
-// InitCall and thirty PushContact, drawn in one loop turn and closed, next
-// to thirty text layouts of its format built, drawn and deleted directly;
-// its goal is one 60 Hz frame, not the ratio.
+// twenty pieces' and the ten tiles' pictures on their slots. The strong
+// room's bare work puts a sprite of each tile's picture in its slot, under
+// the layout that leaves the bag at hand; the bas-relief's puts each part's
+// picture on its sprite. Both opens alone must fit in one 60 Hz frame, and
+// so must a bas-relief move, which refreshes its 24 sprites, and the loop
+// turn that draws it. The painting runs on a data folder of its own, the
+// demo's but for its GUI script, which lists fifteen clue lines, each a GUI
+// script of its own. The telephone's row is the warp script's InitCall and
+// thirty PushContact, drawn in one loop turn and closed, next to thirty text
+// layouts of its format built, drawn and deleted directly; its goal is one
+// 60 Hz frame, not the ratio.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -42,9 +47,11 @@
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
 #include "media/KaMusic.h"
+#include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -185,6 +192,54 @@ void barePanel(KaLayout& parent)
     panel.unload();
     overlay.unload();
     gameLoopTurn();
+}
+
+// The strong room's bare work: its script and the overlay's, in each slot
+// a sprite of the picture of the tile "init" puts there, one turn drawing
+// them, all unloaded.
+void bareStrongRoom(KaLayout& parent)
+{
+    KaLuaGUI room;
+    KaLuaGUI overlay;
+    room.load("Puzzles/PuzzleChambreForte/PuzzleChambreForte.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(room.layout("PuzzleChambreForte")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    const KaArray<KaString> names = room.value("init").toString().split("-");
+    std::vector<KaSpriteLayout*> made;
+    for (unsigned int i = 0; i < names.size(); ++i) {
+        KaSpriteLayout* tile = new KaSpriteLayout;
+        tile->setSizeType(KaILayout::Percent);
+        tile->setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        tile->load(KaPath(room.value(names[i]).toString()));
+        if (KaLayout* slot = dynamic_cast<KaLayout*>(room.layout(KaString().format("placeHolder%u", i))))
+            slot->addChild(tile);
+        made.push_back(tile);
+    }
+    gameLoopTurn();
+    for (KaSpriteLayout* tile : made)
+        delete tile;
+    room.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
+// The bas-relief's: each part's picture, as "init" lays them.
+void reliefPictures(KaLuaGUI& relief)
+{
+    const KaString stem = relief.value("spriteName").toString();
+    for (int w = 0; w < PuzzleBasRelief::kWheels; ++w) {
+        int parts[PuzzleBasRelief::kParts] = {1, 1, 1, 1, 1, 1, 1, 1};
+        relief.value(KaString().format("init%d", w))
+            .toString()
+            .scanf("%d-%d-%d-%d-%d-%d-%d-%d", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5],
+                   &parts[6], &parts[7]);
+        for (int k = 0; k < PuzzleBasRelief::kParts; ++k)
+            if (KaSpriteLayout* sprite = relief.spriteLayout(KaString().format("wheel%dPart%d", w, k)))
+                sprite->load(PuzzleBasRelief::partPicture(stem, parts[k]));
+    }
 }
 
 // The lock to pick's: the wrench's rest frame played.
@@ -413,6 +468,11 @@ int main(int argc, char* argv[])
     // The telephone's list as the warp script fills it.
     const std::string pushes = "InitCall() for i = 1, 30 do PushContact('bench' .. i, 'speaker', 0) end";
     installGameScriptApi();
+    Row strongRoom{"strong room", {}, {}};
+    Row basRelief{"bas-relief", {}, {}};
+    std::vector<double> strongRoomOpens;
+    std::vector<double> basReliefOpens;
+    std::vector<double> basReliefMoves;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -577,7 +637,37 @@ int main(int argc, char* argv[])
             }));
             ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
             closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
+            strongRoom.puzzle.push_back(kabench::timed([&] {
+                strongRoomOpens.push_back(kabench::timed([&] { warp.puzzleChambreForte.enter(); }));
+                gameLoopTurn();
+                warp.puzzleChambreForte.leave();
+                gameLoopTurn();
+            }));
+            strongRoom.bare.push_back(kabench::timed([&] { bareStrongRoom(*withBag); }));
+            closed = closed && !warp.puzzleChambreForte.isRunning() && warp.inGame &&
+                     warp.puzzleChambreForte.tileStates.size() == unsigned(PuzzleChambreForte::kSlots);
+            basRelief.puzzle.push_back(kabench::timed([&] {
+                basReliefOpens.push_back(kabench::timed([&] { warp.puzzleBasRelief.enter(); }));
+                gameLoopTurn();
+                warp.puzzleBasRelief.leave();
+                gameLoopTurn();
+            }));
+            basRelief.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleBasRelief/PuzzleBasRelief.lua", "PuzzleBasRelief",
+                                reliefPictures);
+            }));
+            closed = closed && !warp.puzzleBasRelief.isRunning() && warp.inGame;
         }
+        // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
+        // the loop turn that draws them; eight turns bring it back.
+        warp.puzzleBasRelief.enter();
+        for (unsigned r = 0; r < rounds * 8; ++r)
+            basReliefMoves.push_back(kabench::timed([&] {
+                warp.puzzleBasRelief.onWheelButton2();
+                gameLoopTurn();
+            }));
+        warp.puzzleBasRelief.leave();
+        closed = closed && !warp.puzzleBasRelief.isRunning();
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
@@ -625,7 +715,9 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1;
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -669,7 +761,7 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &torch, &sprayer, &photo, &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &basRelief, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -683,6 +775,20 @@ int main(int argc, char* argv[])
     within = within && inFrame;
     std::printf("%-15s %12.3f %12.3f %8.2f %s\n", telephone.name.c_str(), calls, kabench::median(telephone.bare),
                 calls / kabench::median(telephone.bare), inFrame ? "within a frame" : "OVER a frame");
+    const struct
+    {
+        const char* name;
+        const std::vector<double>& times;
+    } frames[] = {{"strong room open", strongRoomOpens},
+                  {"bas-relief open", basReliefOpens},
+                  {"bas-relief move", basReliefMoves}};
+    std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
+    for (const auto& frame : frames) {
+        const double ms = kabench::median(frame.times);
+        within = within && ms <= kabench::kFrameMilliseconds;
+        std::printf("%-19s %8.3f %s\n", frame.name, ms,
+                    ms <= kabench::kFrameMilliseconds ? "within 16.7" : "OVER 16.7");
+    }
     std::fflush(stdout);
     return within ? 0 : 2;
 }

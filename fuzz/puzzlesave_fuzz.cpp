@@ -1,28 +1,29 @@
 // The puzzles' elements of a saved game: the time records of the
 // "PuzzleTimeHandler" element, the countdown's "PuzzleTimer" and the
-// puzzles' own elements ("PuzzleColonne", "PuzzleTurner", "PuzzleBibliotheque",
-// "PuzzleBoussole", "PuzzleSerrureCoffre", "PuzzlePorte", "PuzzleMonteCharge",
-// "PuzzleMonteChargeCommande", "PuzzleTableEcoute", "PuzzleEngrenage",
-// "PuzzleCircuit") and the telephone's "Telephone", whose called keys never
-// hold ":". Any
-// bytes give records that save and read
-// back to the
-// same records, and counts that stay within the number of records; a
-// countdown that runs or not, with seconds left within its duration (at
-// least one while it runs); pins within their four positions, the safe's
-// dials within their six symbols, the wheel door's stones within three
-// and its rings at resting angles (multiples of 30 below 360), a compass
-// angle within a turn, and played seconds of 0 or more, which save and read
-// back the same; the painting's found ids each once and never empty, which
-// save and read back the same; a library document whose characters are
-// listed once each and whose state saves and reads back the same; the
-// lift's levers within -1 to 1 and the panel's tiles each on its own slot
-// or at home, which save and read back the same; the listening table's
-// potards within 0 to 2, potard 1 at 0, which save and read back the same;
-// the gear train's boat at a quarter turn and its gears' places on the
-// screen, which save and read back the same; the circuit's pieces at
-// quarter turns, at most as many as its board holds, and its tiles on
-// the board's slots, at most ten, which save and read back the same.
+// puzzles' own elements ("PuzzleColonne", "PuzzleTurner",
+// "PuzzleBibliotheque", "PuzzleBoussole", "PuzzleSerrureCoffre",
+// "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
+// "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
+// "PuzzleChambreForte", "PuzzleBasRelief") and the telephone's "Telephone",
+// whose called keys never hold ":". Any bytes give records that save and
+// read back to the same records, and counts that stay within the number of
+// records; a countdown that runs or not, with seconds left within its
+// duration (at least one while it runs); pins within their four positions,
+// the safe's dials within their six symbols, the wheel door's stones within
+// three and its rings at resting angles (multiples of 30 below 360), a
+// compass angle within a turn, and played seconds of 0 or more, which save
+// and read back the same; the painting's found ids each once and never
+// empty, which save and read back the same; a library document whose
+// characters are listed once each and whose state saves and reads back the
+// same; the lift's levers within -1 to 1 and the panel's tiles each on its
+// own slot or at home, which save and read back the same; the listening
+// table's potards within 0 to 2, potard 1 at 0, which save and read back the
+// same; the gear train's boat at a quarter turn and its gears' places on the
+// screen, which save and read back the same; the circuit's pieces at quarter
+// turns, at most as many as its board holds, and its tiles on the board's
+// slots, at most ten, which save and read back the same; the strong room's
+// ring empty or of twelve names, and the bas-relief's 24 parts, which save
+// and read back the same.
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +40,8 @@
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -144,6 +147,26 @@ void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, co
         if (angle < 0 || angle >= 360 || angle % 30 != 0)
             std::abort(); // a ring that could not rest there
     checkReadsBack(context, handler, door);
+}
+
+void checkStrongRoom(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleChambreForte room(context, handler);
+    room.load(element);
+    if (room.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (!room.tileStates.isEmpty() && room.tileStates.size() != unsigned(PuzzleChambreForte::kSlots))
+        std::abort(); // a ring the next visit would read past
+    checkReadsBack(context, handler, room);
+}
+
+void checkBasRelief(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleBasRelief relief(context, handler);
+    relief.load(element);
+    if (relief.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    checkReadsBack(context, handler, relief);
 }
 
 void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -275,6 +298,10 @@ KA_FUZZ_TARGET(data, size)
         checkCompass(*context, handler, compass);
     if (const TiXmlElement* door = document.FirstChildElement("PuzzlePorte"))
         checkDoor(*context, handler, door);
+    if (const TiXmlElement* room = document.FirstChildElement("PuzzleChambreForte"))
+        checkStrongRoom(*context, handler, room);
+    if (const TiXmlElement* relief = document.FirstChildElement("PuzzleBasRelief"))
+        checkBasRelief(*context, handler, relief);
     if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
         checkListeningTable(*context, handler, table);
     if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
@@ -344,6 +371,16 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("telephone.xml", std::string("<Telephone><Called value=\"k1:k2:\"/></Telephone>"));
     seeds.add("telephone-odd.xml", std::string("<Telephone><Called value=\"::a::\"/><Called/><Other value=\"b\"/>"
                                                "text<Called value=\"x:\"/></Telephone>"));
+    seeds.add("strongroom.xml", std::string("<PuzzleChambreForte playedTime=\"27\" medal=\"1\""
+                                            " tiles=\"t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11\"/>"));
+    seeds.add("strongroom-odd.xml", std::string("<PuzzleChambreForte playedTime=\"x\" medal=\"-3\""
+                                                " tiles=\"a-b--c-d-e-f-g-h-i-j-k-l\"/>"
+                                                "<PuzzleChambreForte medal=\"yes\" tiles=\"a-b\"/>"));
+    seeds.add("basrelief.xml", std::string("<PuzzleBasRelief playedTime=\"15\" tiles=\"24-23-22-21-20-19-18-17-"
+                                           "16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1\"/>"));
+    seeds.add("basrelief-odd.xml", std::string("<PuzzleBasRelief playedTime=\"-5\" tiles=\"1-2-x-4-5-6-7-8-9-10-"
+                                               "11-12-13-14-15-16-17-18-19-20-21-22-23-99999999999\"/>"
+                                               "<PuzzleBasRelief tiles=\"1-2-3\"/>"));
     seeds.add("door.xml", std::string("<PuzzlePorte playedTime=\"12\" stones=\"3\" w0=\"30\" w1=\"330\" w2=\"90\"/>"));
     seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
                                           " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));

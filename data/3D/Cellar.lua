@@ -4,7 +4,8 @@
 -- starting when the one before calls back. A crate bursts when clicked, a
 -- ring of glints runs round the lantern, and the barrel's smell makes the
 -- heroine sick until a medicine of the kit cures her. A carved stone lies
--- by the right wall, and an arch on the left leads down to the crypt. Each
+-- by the right wall, a low iron door in its corner leads to the strong
+-- room, and an arch on the left leads down to the crypt. Each
 -- callback tells the log what the player does before it acts.
 cellarVisits = (cellarVisits or 0) + 1
 
@@ -28,14 +29,17 @@ end
 
 function OnWarpEnter()
     print("[Cellar] enter, visit " .. cellarVisits)
-    -- The library's fade to black went before; the crypt's arch has none.
-    if backFromCrypt then
+    -- The library's fade to black went before; the crypt's arch and the
+    -- strong room's door have none.
+    if backFromCrypt or backFromStrongRoom then
         backFromCrypt = nil
+        backFromStrongRoom = nil
     else
         FadeFromBlack(600)
     end
     SetMarker("Library", 1)
     SetMarker("Crypt", 1)
+    SetMarker("StrongRoom", 1)
     if not cellarStone then
         PutObject("cellarStone")
         SetMarker("cellarStone", 0)
@@ -74,13 +78,16 @@ function OnFadeFromBlackFinished()
 end
 
 -- The bottle, the barrel, the crate, the lantern, the stone, the ladder back
--- up ("3D\Library") or the arch down ("3D\Crypt").
+-- up ("3D\Library"), the arch down ("3D\Crypt") or the strong room's door
+-- ("3D\StrongRoom").
 function OnWarpObjectHit(name)
     print("[Cellar] hit " .. name)
     if name == "3D\\Library" then
         ChangeWarp("3D/Library.wp")
     elseif name == "3D\\Crypt" then
         ChangeWarp("3D/Crypt.wp")
+    elseif name == "3D\\StrongRoom" then
+        ChangeWarp("3D/StrongRoom.wp")
     elseif name == "cellarStone" then
         -- Into the bag; the global "cellarStone" keeps it from coming back.
         TakeObject("stone")

@@ -38,10 +38,12 @@
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
+#include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -403,10 +405,15 @@ public:
     // The wheel door leaves the bag at hand: stones are pressed in from it.
     PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                        PuzzleTable::HoldsNothingOverItsOverlay};
+    // The strong room too: the medal is put in from it.
+    PuzzleRow<PuzzleChambreForte> puzzleChambreForte{puzzleTable, {"puzzleWithInventoryAccessLayout"},
+                                                     PuzzleTable::Saved, PuzzleTable::HoldsNothingOverItsOverlay};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                                  PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBasRelief> puzzleBasRelief{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                               PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,

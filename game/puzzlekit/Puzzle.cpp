@@ -82,7 +82,7 @@ void Puzzle::enter()
 
 void Puzzle::startTimeRun()
 {
-    m_timeHandler.start(m_settings.name, playedTime, offersSkip() ? skipDelay() : 0, m_settings.armSkip);
+    m_timeHandler.start(m_settings.name, playedTime, offersSkip() ? skipDelay() : 0, armsSkip());
     addChild(&m_timeHandler);
     m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
 }

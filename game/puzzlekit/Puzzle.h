@@ -152,6 +152,9 @@ protected:
     // Asked after the puzzle's own steps of enter: false starts the time
     // records without a skip button, whatever "skipDelay" says.
     virtual bool offersSkip() const { return true; }
+    // Asked as the time records start: the skip button armed at this
+    // start (the settings' armSkip unless the puzzle decides per visit).
+    virtual bool armsSkip() const { return m_settings.armSkip; }
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

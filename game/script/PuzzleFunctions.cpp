@@ -158,6 +158,36 @@ int PuzzlePorteGetStoneBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzlePorteGetStone", PuzzlePorteGetStone);
 }
 
+void PuzzleChambreForteStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleChambreForte);
+}
+
+int PuzzleChambreForteStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleChambreForteStart", PuzzleChambreForteStart);
+}
+
+void PuzzleChambreForteAddMedal()
+{
+    Application::instance()->gameWarp().puzzleChambreForte.addMedal();
+}
+
+int PuzzleChambreForteAddMedalBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleChambreForteAddMedal", PuzzleChambreForteAddMedal);
+}
+
+void PuzzleBasReliefStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBasRelief);
+}
+
+int PuzzleBasReliefStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleBasReliefStart", PuzzleBasReliefStart);
+}
+
 void PuzzleMonteChargeStart()
 {
     Application::instance()->gameWarp().puzzleMonteCharge.enter();

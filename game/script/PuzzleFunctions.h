@@ -27,6 +27,13 @@ void PuzzlePorteStart();
 void PuzzlePorteAddStone();
 // Asks nothing and answers nothing: the scripts read no count.
 void PuzzlePorteGetStone();
+// Opens the strong room with the bag at hand; the panorama then stays
+// frozen under it.
+void PuzzleChambreForteStart();
+// The medal in the strong room's socket, whether it is up or not.
+void PuzzleChambreForteAddMedal();
+// Opens the bas-relief; the panorama then stays frozen under it.
+void PuzzleBasReliefStart();
 // Opens the lock to pick; the panorama then stays frozen under it.
 void PuzzleCrochetageStart();
 // Opens the painting; the panorama then stays frozen under it.
@@ -68,6 +75,9 @@ int PuzzleCircuitStartBinding(lua_State* state);
 int PuzzlePorteStartBinding(lua_State* state);
 int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);
+int PuzzleChambreForteStartBinding(lua_State* state);
+int PuzzleChambreForteAddMedalBinding(lua_State* state);
+int PuzzleBasReliefStartBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleTableEcouteStartBinding(lua_State* state);

@@ -414,6 +414,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleSerrureCoffre.gui.unload(); }},
         {"lock to pick", [&] { game().puzzleCrochetage.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleCrochetage.gui.unload(); }},
+        {"bas-relief", [&] { game().puzzleBasRelief.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleBasRelief.gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
         {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBoussole.gui.unload(); }},
@@ -484,6 +486,8 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
         {"wheel door", game().puzzlePorte.gui, true, true},
+        {"strong room", game().puzzleChambreForte.gui, true, true},
+        {"bas-relief", game().puzzleBasRelief.gui, false, false},
         {"listening table", game().puzzleTableEcoute.gui, false, false},
         // The padlock lets Escape leave the game, not the bag open.
         {"padlock", game().puzzleCadenas.gui, true, false},
@@ -507,24 +511,26 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
     }
 }
 
-TEST_F(GameWarpEventsGlTest, TheWheelDoorLeavesBothKeysEvenUnderTheTimeRecordsOverlay)
+TEST_F(GameWarpEventsGlTest, TheWheelDoorAndTheStrongRoomLeaveBothKeysEvenUnderTheTimeRecordsOverlay)
 {
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
-    game().puzzleTimeHandler.overlayShown = true;
-    EXPECT_FALSE(game().isScreenFree(false));
-    EXPECT_FALSE(game().isScreenFree(true));
-    ASSERT_TRUE(game().puzzlePorte.gui.load("Puzzles/Column.lua"));
-    EXPECT_TRUE(game().isScreenFree(false));
-    EXPECT_TRUE(game().isScreenFree(true));
-    // A puzzle that holds the screen still holds it beside the door.
-    ASSERT_TRUE(game().puzzleColonne.gui.load("Puzzles/Column.lua"));
-    EXPECT_FALSE(game().isScreenFree(false));
-    EXPECT_FALSE(game().isScreenFree(true));
-    game().puzzleColonne.gui.unload();
-    game().puzzlePorte.gui.unload();
-    EXPECT_FALSE(game().isScreenFree(true));
-    game().puzzleTimeHandler.overlayShown = false;
-    EXPECT_TRUE(game().isScreenFree(true));
+    for (KaLuaGUI* withBag : {&game().puzzlePorte.gui, &game().puzzleChambreForte.gui}) {
+        game().puzzleTimeHandler.overlayShown = true;
+        EXPECT_FALSE(game().isScreenFree(false));
+        EXPECT_FALSE(game().isScreenFree(true));
+        ASSERT_TRUE(withBag->load("Puzzles/Column.lua"));
+        EXPECT_TRUE(game().isScreenFree(false));
+        EXPECT_TRUE(game().isScreenFree(true));
+        // A puzzle that holds the screen still holds it beside it.
+        ASSERT_TRUE(game().puzzleColonne.gui.load("Puzzles/Column.lua"));
+        EXPECT_FALSE(game().isScreenFree(false));
+        EXPECT_FALSE(game().isScreenFree(true));
+        game().puzzleColonne.gui.unload();
+        withBag->unload();
+        EXPECT_FALSE(game().isScreenFree(true));
+        game().puzzleTimeHandler.overlayShown = false;
+        EXPECT_TRUE(game().isScreenFree(true));
+    }
 }
 
 // ------------------------------------------------------ buttons and bag

@@ -228,6 +228,25 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     circuit.savedPieces.pushBack(PieceData{0, 0, 90});
     circuit.savedPieces.pushBack(PieceData{4, 3, 270});
     circuit.savedTiles.pushBack(TileData{7, 2, 1});
+    PuzzleTimeHandler::PuzzleTimeData vault;
+    vault.name = "PuzzleChambreForte";
+    vault.played = 27;
+    vault.tries = 2;
+    vault.won = true;
+    game().puzzleTimeHandler.records.pushBack(vault);
+    PuzzleChambreForte& strongRoom = game().puzzleChambreForte;
+    strongRoom.playedTime = 27;
+    strongRoom.medalPlaced = true;
+    strongRoom.tileStates = KaString("t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11").split("-");
+    PuzzleTimeHandler::PuzzleTimeData carving;
+    carving.name = "PuzzleBasRelief";
+    carving.played = 15;
+    carving.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(carving);
+    PuzzleBasRelief& relief = game().puzzleBasRelief;
+    relief.playedTime = 15;
+    for (int i = 0; i < PuzzleBasRelief::kWheels * PuzzleBasRelief::kParts; ++i)
+        relief.mIndex[i / PuzzleBasRelief::kParts][i % PuzzleBasRelief::kParts] = 24 - i;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -274,6 +293,14 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleMonteCharge.playedTime, 41);
     EXPECT_EQ(std::string(game().puzzleMonteChargeCommande.positionsText().c_str()), "3:1:5:0:2:4");
     EXPECT_EQ(game().puzzleMonteChargeCommande.playedTime, 19);
+    EXPECT_TRUE(game().puzzleChambreForte.medalPlaced);
+    EXPECT_EQ(std::string(game().puzzleChambreForte.tilesText().c_str()), "t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11");
+    EXPECT_EQ(game().puzzleChambreForte.playedTime, 27);
+    EXPECT_EQ(std::string(game().puzzleBasRelief.tilesText().c_str()),
+              "24-23-22-21-20-19-18-17-16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1");
+    EXPECT_EQ(game().puzzleBasRelief.playedTime, 15);
+    // A continued game resumes the saved wheels, not "init".
+    EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage")->skipped);
     EXPECT_EQ(game().puzzleCrochetage.tensionStep, 0);

@@ -181,7 +181,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
                                         &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleCrochetage,    &warp().puzzleBoussole,
+                                        &warp().puzzleCrochetage,    &warp().puzzleBasRelief,
+                                        &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
                                         &warp().puzzlePasseur};
@@ -193,6 +194,9 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaLayout* withBag = node("puzzleWithInventoryAccessLayout");
         EXPECT_EQ(warp().puzzlePorte.parent(), withBag);
         EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleColonne));
+        // The strong room, the medal put in from the bag, between them.
+        EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleChambreForte));
+        EXPECT_LT(indexIn(*withBag, &warp().puzzleChambreForte), indexIn(*withBag, &warp().puzzleColonne));
         // The bag's button stays usable over the torch.
         KaLayout* game = node("inGame");
         EXPECT_EQ(indexIn(*game, &warp().puzzleTorche) + 1,
@@ -204,6 +208,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
         EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
         EXPECT_EQ(warp().puzzlePorte.parent(), nullptr);
+        EXPECT_EQ(warp().puzzleChambreForte.parent(), nullptr);
     }
 }
 
@@ -234,7 +239,19 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     table.potardValues[0] = 0;
     table.potardValues[1] = 0;
     table.playedTime = 7;
+    PuzzleChambreForte& strongRoom = warp().puzzleChambreForte;
+    strongRoom.medalPlaced = true;
+    strongRoom.tileStates = KaString("a-b-c-d-e-f-g-h-i-j-k-l").split("-");
+    strongRoom.playedTime = 8;
+    PuzzleBasRelief& relief = warp().puzzleBasRelief;
+    relief.pendingInit = false;
+    relief.playedTime = 3;
     load();
+    EXPECT_FALSE(strongRoom.medalPlaced);
+    EXPECT_EQ(strongRoom.tileStates.size(), 0u);
+    EXPECT_EQ(strongRoom.playedTime, 0);
+    EXPECT_TRUE(relief.pendingInit);
+    EXPECT_EQ(relief.playedTime, 0);
     EXPECT_EQ(std::string(table.potardsText().c_str()), "2:2:2:2:2:2:");
     EXPECT_EQ(table.playedTime, 0);
     EXPECT_EQ(door.stones, 0u);

@@ -44,7 +44,8 @@ const char* const kTimeHandlerScript =
 const char* const kOutcomeScript =
     "calls = ''\n"
     "local function record(name) calls = calls .. name .. ';' end\n"
-    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzlePorte', 'PuzzleFixture'}) do\n"
+    "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzlePorte', 'PuzzleFixture',\n"
+    "    'PuzzleChambreForte', 'PuzzleBasRelief'}) do\n"
     "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
     "    _G[p .. o] = function()\n"
     "      record(p .. o)\n"

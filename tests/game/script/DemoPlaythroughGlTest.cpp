@@ -14,7 +14,10 @@
 // the boathouse's gear train joined and cranked until the boat lies down
 // turned to the water gate) and the compass skipped through the skip
 // question, the tree ends the demo, and a continued game comes back facing
-// the same way with its bag and its score. Each step checks what the player
+// the same way with its bag and its score; it then goes down to the cellar
+// and through its low door to the strong room, whose vault opens on its
+// clock of tiles set with the medal in its socket, and whose bas-relief's
+// wheels are set whole. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
 //
@@ -262,6 +265,7 @@ protected:
     void ending();
     void continuedInTheHall();
     void continued();
+    void strongRoom();
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<PlayerGestures> player;
@@ -1229,6 +1233,64 @@ void DemoPlaythroughGlTest::continued()
     ASSERT_TRUE(player->click("quitButton"));
 }
 
+// From the hall down to the cellar and through its low
+// door to the strong room: the medal taken from its ledge, the vault's lock
+// opened (the plate's hint heard on a click), the medal taken in hand from
+// the bag and pressed into its socket; a turn to the right and the lower
+// left swap set the clock, and the vault opens 4 s later. The bas-relief's
+// top wheel turned, the right swap and the right wheel turned make it
+// whole 5 s later. Through the open vault and back.
+void DemoPlaythroughGlTest::strongRoom()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("trapdoor"));
+    ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
+    ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\StrongRoom", "3D/StrongRoom.wp"));
+    ASSERT_TRUE(player->clickObject("medal"));
+    ASSERT_TRUE(until([&] { return bag().objectCount("medal") == 1; }));
+
+    PuzzleChambreForte& room = warp().puzzleChambreForte;
+    ASSERT_TRUE(player->clickObject("vault"));
+    ASSERT_TRUE(until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
+    auto roomWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(room.gui.layout(name)); };
+    const std::string init = room.tilesText().c_str();
+    // Before the medal the ring does not move, and the plate speaks.
+    ASSERT_TRUE(player->clickIn(roomWidget("PuzzleChambreForte"), 0.06f, 0.45f));
+    EXPECT_TRUE(room.helpPlaying);
+    ASSERT_TRUE(player->clickIn(roomWidget("rightCenterButton"), 0.8f, 0.5f));
+    EXPECT_EQ(std::string(room.tilesText().c_str()), init);
+    ASSERT_NO_FATAL_FAILURE(takeInHand("medal"));
+    ASSERT_TRUE(player->click(roomWidget("medal")));
+    ASSERT_TRUE(until([&] { return game->shows("medalSprite"); }));
+    EXPECT_EQ(bag().objectCount("medal"), 0);
+    before = logSize();
+    ASSERT_TRUE(player->clickIn(roomWidget("rightCenterButton"), 0.8f, 0.5f));
+    ASSERT_TRUE(player->click(roomWidget("bottomLeftButton")));
+    EXPECT_EQ(std::string(room.tilesText().c_str()), "t12-t1-t2-t3-t4-t5-t6-t7-t8-t9-t10-t11");
+    ASSERT_TRUE(untilLogged("[StrongRoom] the vault opens, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !room.isRunning() && warp().inGame; }));
+
+    PuzzleBasRelief& relief = warp().puzzleBasRelief;
+    ASSERT_TRUE(player->clickObject("relief"));
+    ASSERT_TRUE(until([&] { return relief.isRunning() && game->shows("wheelButton0"); }));
+    auto reliefWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(relief.gui.layout(name)); };
+    EXPECT_EQ(pictureOf("wheel0Part2"), "Puzzles/PuzzleBasRelief/Parts/part0009.png");
+    before = logSize();
+    ASSERT_TRUE(player->click(reliefWidget("wheelButton0")));
+    ASSERT_TRUE(player->click(reliefWidget("rightButton")));
+    ASSERT_TRUE(player->click(reliefWidget("wheelButton1")));
+    EXPECT_EQ(pictureOf("wheel0Part2"), "Puzzles/PuzzleBasRelief/Parts/part0003.png");
+    ASSERT_TRUE(untilLogged("[StrongRoom] the bas-relief is whole, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !relief.isRunning() && warp().inGame; }));
+
+    ASSERT_TRUE(player->clickObject("vaultOpen"));
+    ASSERT_TRUE(arrivedIn("3D/Vault.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\StrongRoom", "3D/StrongRoom.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
+}
+
 TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
@@ -1273,6 +1335,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(continued());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(telephone());
+    ASSERT_NO_FATAL_FAILURE(strongRoom());
 }
 
 } // namespace
