@@ -18,7 +18,9 @@
 // or at home, which save and read back the same; the listening table's
 // potards within 0 to 2, potard 1 at 0, which save and read back the same;
 // the gear train's boat at a quarter turn and its gears' places on the
-// screen, which save and read back the same.
+// screen, which save and read back the same; the shadow theatre's
+// "PuzzleKaragoz" and "PuzzleKaragozFull", each named after the element
+// read, with a dervish that saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +36,7 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -207,6 +210,17 @@ void checkPanel(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
         std::abort(); // the save does not read back
 }
 
+void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleKaragoz theatre(context, handler);
+    theatre.load(element);
+    if (theatre.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (theatre.puzzleName != element->Value() || theatre.settings().name != theatre.puzzleName)
+        std::abort(); // saved under another name than the one read
+    checkReadsBack(context, handler, theatre);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -237,6 +251,9 @@ KA_FUZZ_TARGET(data, size)
         checkLift(*context, handler, lift);
     if (const TiXmlElement* panel = document.FirstChildElement("PuzzleMonteChargeCommande"))
         checkPanel(*context, handler, panel);
+    for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName})
+        if (const TiXmlElement* theatre = document.FirstChildElement(name))
+            checkTheatre(*context, handler, theatre);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -318,6 +335,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("document-odd.xml", std::string("<PuzzleBibliotheque playedTime=\"x\"><Clues value=\"F:I:F::Q\"/>"
                                               "<Diapo value=\"2\"/><Scotch value=\"1:0:1\"/><Diapo/>"
                                               "<Scotch value=\"9:1:x:1:1:1\"/><Clues/></PuzzleBibliotheque>"));
+    seeds.add("theatre.xml", std::string("<PuzzleKaragoz playedTime=\"30\" derviche=\"0\"/>"
+                                         "<PuzzleKaragozFull playedTime=\"50\" derviche=\"1\"/>"));
+    seeds.add("theatre-odd.xml", std::string("<PuzzleKaragozFull playedTime=\"-1\" derviche=\"1x\"/>"
+                                             "<PuzzleKaragoz derviche=\"-2147483648\" playedTime=\"99999999999\"/>"));
     seeds.add("compass.xml", std::string("<PuzzleBoussole playedTime=\"30\" angle=\"271\"/>"));
     seeds.add("compass-odd.xml", std::string("<PuzzleBoussole playedTime=\"x\" angle=\"-2147483648\"/>"
                                              "<PuzzleBoussole angle=\"99999999999\"/>"));

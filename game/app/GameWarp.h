@@ -42,6 +42,8 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
@@ -264,6 +266,8 @@ public:
     // first.
     bool onMovieFinished(KaString videoName);
     bool onSkipWarp();
+    // The shadow theatre's dervish repaired: the painted arm learns it.
+    bool onKaragozRepaired();
     bool onLookAtFinished();
     // The function the effect names; the end of the field-of-view effect
     // sets the panorama's field of view first.
@@ -418,6 +422,10 @@ public:
     // The ferry keeps only its time record: each visit starts afresh.
     PuzzleRow<PuzzlePasseur> puzzlePasseur{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                            PuzzleTable::HoldsBagKey};
+    // Saved under either of its two names (saveAs and load).
+    PuzzleRow<PuzzleKaragoz> puzzleKaragoz{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                           PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBras> puzzleBras{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;

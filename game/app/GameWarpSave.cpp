@@ -122,9 +122,19 @@ void GameWarp::saveAs(const KaString& fileName)
     // savedPuzzleQualifies its record ("Telephone" and "PuzzleGeiger"
     // always, when they come).
     const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
-    for (unsigned int i = 0; i < saved.size(); ++i)
-        if (savedPuzzleQualifies(saved[i]->settings().name))
+    for (unsigned int i = 0; i < saved.size(); ++i) {
+        if (saved[i] == &puzzleKaragoz) {
+            // Either machine's record writes the one element; before any
+            // visit or load it is named after the record found.
+            const bool broken = savedPuzzleQualifies(PuzzleKaragoz::kBrokenName);
+            if (broken || savedPuzzleQualifies(PuzzleKaragoz::kRepairedName)) {
+                puzzleKaragoz.nameBeforeVisit(broken ? PuzzleKaragoz::kBrokenName : PuzzleKaragoz::kRepairedName);
+                puzzleKaragoz.save(&document);
+            }
+        } else if (savedPuzzleQualifies(saved[i]->settings().name)) {
             saved[i]->save(&document);
+        }
+    }
 
     writeOwnElements(&document);
     globalWarp.save(&document);
@@ -260,7 +270,16 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
     // qualifies (not for "PuzzleGeiger").
     const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i) {
-        const KaString& name = saved[i]->settings().name;
+        if (saved[i] == &puzzleKaragoz) {
+            // Each machine's element under its own record; the second wins.
+            for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName}) {
+                const TiXmlElement* e = document.FirstChildElement(name);
+                if (e && savedPuzzleQualifies(name))
+                    puzzleKaragoz.load(e);
+            }
+            continue;
+        }
+        const KaString name = saved[i]->settings().name;
         const TiXmlElement* e = document.FirstChildElement(name.c_str());
         if (e && savedPuzzleQualifies(name))
             saved[i]->load(e);

@@ -175,8 +175,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         load();
         ASSERT_TRUE(loaded);
         // Bottom to top: the viewfinder under the puzzles, so that the
-        // compass stays usable over it, the sprayer over them, and the ferry, the
-        // last row, on top.
+        // compass stays usable over it, the sprayer over them, then the ferry,
+        // and the shadow theatre and the painted arm, the last rows, on top.
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
@@ -184,7 +184,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
                                         &warp().puzzleCrochetage,    &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
-                                        &warp().puzzlePasseur};
+                                        &warp().puzzlePasseur,       &warp().puzzleKaragoz,
+                                        &warp().puzzleBras};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
