@@ -17,7 +17,8 @@
 // is unloaded, as the ferry's leave does. The listening table's bare work
 // sets its text box to the instructions, as the table shows them at entry.
 // The gear train's bare work is its script, whose sprites name their
-// pictures, with the overlay. The painting runs on a data folder of its
+// pictures, with the overlay, and so is the shadow theatre's (the broken
+// machine). The painting runs on a data folder of its
 // own, the demo's but for its GUI script, which lists fifteen clue lines,
 // each a GUI script of its own.
 //
@@ -340,6 +341,7 @@ int main(int argc, char* argv[])
     Row lift{"lift", {}, {}};
     Row liftPanel{"lift panel", {}, {}};
     Row ferry{"ferry", {}, {}};
+    Row theatre{"shadow theatre", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -469,6 +471,15 @@ int main(int argc, char* argv[])
             }));
             ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
             closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
+            theatre.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleKaragoz.enter(false);
+                gameLoopTurn();
+                warp.puzzleKaragoz.leave();
+                gameLoopTurn();
+            }));
+            theatre.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", "PuzzleKaragoz"); }));
+            closed = closed && !warp.puzzleKaragoz.isRunning() && warp.inGame;
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
@@ -516,7 +527,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleBoussole") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteCharge") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -560,7 +572,7 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &library, &compass, &lift,
-                           &liftPanel, &ferry, &torch, &sprayer, &photo, &painting}) {
+                           &liftPanel, &ferry, &theatre, &torch, &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
