@@ -22,7 +22,8 @@
 // twenty pieces' and the ten tiles' pictures on their slots. The strong
 // room's bare work puts a sprite of each tile's picture in its slot, under
 // the layout that leaves the bag at hand; the bas-relief's puts each part's
-// picture on its sprite. Both opens alone must fit in one 60 Hz frame, and
+// picture on its sprite; the shadow theatre's (the broken machine) is its
+// script with the overlay. Both opens alone must fit in one 60 Hz frame, and
 // so must a bas-relief move, which refreshes its 24 sprites, and the loop
 // turn that draws it. The painting runs on a data folder of its own, the
 // demo's but for its GUI script, which lists fifteen clue lines, each a GUI
@@ -473,6 +474,7 @@ int main(int argc, char* argv[])
     std::vector<double> strongRoomOpens;
     std::vector<double> basReliefOpens;
     std::vector<double> basReliefMoves;
+    Row theatre{"shadow theatre", {}, {}};
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -657,6 +659,15 @@ int main(int argc, char* argv[])
                                 reliefPictures);
             }));
             closed = closed && !warp.puzzleBasRelief.isRunning() && warp.inGame;
+            theatre.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleKaragoz.enter(false);
+                gameLoopTurn();
+                warp.puzzleKaragoz.leave();
+                gameLoopTurn();
+            }));
+            theatre.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", "PuzzleKaragoz"); }));
+            closed = closed && !warp.puzzleKaragoz.isRunning() && warp.inGame;
         }
         // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
         // the loop turn that draws them; eight turns bring it back.
@@ -717,7 +728,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1;
+               warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
+               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -761,7 +773,8 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &basRelief, &torch, &sprayer, &photo, &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &torch, &sprayer, &photo,
+                           &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

@@ -4,7 +4,8 @@
 // "PuzzleBibliotheque", "PuzzleBoussole", "PuzzleSerrureCoffre",
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
-// "PuzzleChambreForte", "PuzzleBasRelief") and the telephone's "Telephone",
+// "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull",
+// "PuzzleBasRelief") and the telephone's "Telephone",
 // whose called keys never hold ":". Any bytes give records that save and
 // read back to the same records, and counts that stay within the number of
 // records; a countdown that runs or not, with seconds left within its
@@ -23,7 +24,8 @@
 // turns, at most as many as its board holds, and its tiles on the board's
 // slots, at most ten, which save and read back the same; the strong room's
 // ring empty or of twelve names, and the bas-relief's 24 parts, which save
-// and read back the same.
+// and read back the same; the shadow theatre's element, named after the
+// element read, with a dervish that saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -42,6 +44,7 @@
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -276,6 +279,17 @@ void checkTelephone(katest::RecordingContext& context, const TiXmlElement* eleme
         std::abort(); // the save does not read back
 }
 
+void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleKaragoz theatre(context, handler);
+    theatre.load(element);
+    if (theatre.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (theatre.puzzleName != element->Value() || theatre.settings().name != theatre.puzzleName)
+        std::abort(); // saved under another name than the one read
+    checkReadsBack(context, handler, theatre);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -314,6 +328,9 @@ KA_FUZZ_TARGET(data, size)
         checkPanel(*context, handler, panel);
     if (const TiXmlElement* telephone = document.FirstChildElement("Telephone"))
         checkTelephone(*context, telephone);
+    for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName})
+        if (const TiXmlElement* theatre = document.FirstChildElement(name))
+            checkTheatre(*context, handler, theatre);
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
@@ -416,6 +433,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("document-odd.xml", std::string("<PuzzleBibliotheque playedTime=\"x\"><Clues value=\"F:I:F::Q\"/>"
                                               "<Diapo value=\"2\"/><Scotch value=\"1:0:1\"/><Diapo/>"
                                               "<Scotch value=\"9:1:x:1:1:1\"/><Clues/></PuzzleBibliotheque>"));
+    seeds.add("theatre.xml", std::string("<PuzzleKaragoz playedTime=\"30\" derviche=\"0\"/>"
+                                         "<PuzzleKaragozFull playedTime=\"50\" derviche=\"1\"/>"));
+    seeds.add("theatre-odd.xml", std::string("<PuzzleKaragozFull playedTime=\"-1\" derviche=\"1x\"/>"
+                                             "<PuzzleKaragoz derviche=\"-2147483648\" playedTime=\"99999999999\"/>"));
     seeds.add("compass.xml", std::string("<PuzzleBoussole playedTime=\"30\" angle=\"271\"/>"));
     seeds.add("compass-odd.xml", std::string("<PuzzleBoussole playedTime=\"x\" angle=\"-2147483648\"/>"
                                              "<PuzzleBoussole angle=\"99999999999\"/>"));

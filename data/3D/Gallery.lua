@@ -1,6 +1,7 @@
 -- The gallery, right of the garden: the painting on the front wall opens the
--- painting puzzle, the left door leads to the study and the note on the
--- right wall gives the study safe's combination; the painting's frame taken
+-- painting puzzle, the left door leads to the study, the door on the right
+-- wall to the booth and the note on the right wall gives the study safe's
+-- combination; the painting's frame taken
 -- off, the puzzle won or skipped are kept in globals that the saved game
 -- keeps. Each callback tells the log what
 -- the player does before it acts.
@@ -10,6 +11,7 @@ function OnWarpEnter()
     print("[Gallery] enter, visit " .. galleryVisits)
     SetMarker("Garden", 1)
     SetMarker("Study", 1)
+    SetMarker("Booth", 1)
     PutObject("note")
     PutObject("painting")
     SetMarker("painting", paintingDone and -1 or 0)
@@ -28,6 +30,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Garden.wp")
     elseif name == "3D\\Study" then
         ChangeWarp("3D/Study.wp")
+    elseif name == "3D\\Booth" then
+        ChangeWarp("3D/Booth.wp")
     elseif name == "painting" and not paintingDone then
         PuzzleTurnerStart()
     end

@@ -107,6 +107,13 @@ GameWarp::GameWarp(Application& application)
     dialog.dialogFinished.add(this, &GameWarp::onDialogFinished, 0.0f);
     inventoryMenu.documentsBrowser.showDocumentSignal.add(this, &GameWarp::onDocumentChosen, 0.0f);
     warpTutorial.onTutorialFinishedSignal.add(this, &GameWarp::onWarpTutorialFinished, 0.0f);
+    puzzleKaragoz.repairSignal.add(this, &GameWarp::onKaragozRepaired, 0.0f);
+}
+
+bool GameWarp::onKaragozRepaired()
+{
+    puzzleBras.setDerviche(true);
+    return false;
 }
 
 GameWarp::~GameWarp()

@@ -45,6 +45,8 @@
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
@@ -267,6 +269,8 @@ public:
     // first.
     bool onMovieFinished(KaString videoName);
     bool onSkipWarp();
+    // The shadow theatre's dervish repaired: the painted arm learns it.
+    bool onKaragozRepaired();
     bool onLookAtFinished();
     // The function the effect names; the end of the field-of-view effect
     // sets the panorama's field of view first.
@@ -412,6 +416,10 @@ public:
                                                        PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                                  PuzzleTable::HoldsScreen};
+    // Saved under either of its two names (saveAs and load).
+    PuzzleRow<PuzzleKaragoz> puzzleKaragoz{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                           PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBras> puzzleBras{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBasRelief> puzzleBasRelief{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,

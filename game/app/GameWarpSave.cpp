@@ -124,10 +124,19 @@ void GameWarp::saveAs(const KaString& fileName)
     const KaArray<PuzzleTable::Row>& rows = puzzleTable.rows();
     for (unsigned int i = 0; i < rows.size(); ++i) {
         const PuzzleTable::Row& row = rows[i];
-        if (row.saveElement)
+        if (row.saveElement) {
             row.saveElement(*row.layout, &document);
-        else if (row.saved && savedPuzzleQualifies(row.puzzle->settings().name))
+        } else if (row.saved && row.puzzle == &puzzleKaragoz) {
+            // Either machine's record writes the one element; before any
+            // visit or load it is named after the record found.
+            const bool broken = savedPuzzleQualifies(PuzzleKaragoz::kBrokenName);
+            if (broken || savedPuzzleQualifies(PuzzleKaragoz::kRepairedName)) {
+                puzzleKaragoz.nameBeforeVisit(broken ? PuzzleKaragoz::kBrokenName : PuzzleKaragoz::kRepairedName);
+                puzzleKaragoz.save(&document);
+            }
+        } else if (row.saved && savedPuzzleQualifies(row.puzzle->settings().name)) {
             row.puzzle->save(&document);
+        }
     }
 
     writeOwnElements(&document);
@@ -265,7 +274,16 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
     puzzleTable.loadOwnElements(document);
     const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i) {
-        const KaString& name = saved[i]->settings().name;
+        if (saved[i] == &puzzleKaragoz) {
+            // Each machine's element under its own record; the second wins.
+            for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName}) {
+                const TiXmlElement* e = document.FirstChildElement(name);
+                if (e && savedPuzzleQualifies(name))
+                    puzzleKaragoz.load(e);
+            }
+            continue;
+        }
+        const KaString name = saved[i]->settings().name;
         const TiXmlElement* e = document.FirstChildElement(name.c_str());
         if (e && savedPuzzleQualifies(name))
             saved[i]->load(e);

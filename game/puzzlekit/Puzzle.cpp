@@ -47,7 +47,8 @@ void Puzzle::enter()
 
     const KaString layoutName = m_settings.layoutName.isEmpty() ? name : m_settings.layoutName;
     const KaString rootName = m_settings.rootName.isEmpty() ? name : m_settings.rootName;
-    KaLayout* root = openPuzzleScreen(*this, gui, name, layoutName, m_settings.rootIsButton, rootName);
+    const KaString scriptName = m_settings.scriptName.isEmpty() ? name : m_settings.scriptName;
+    KaLayout* root = openPuzzleScreen(*this, gui, scriptName, layoutName, m_settings.rootIsButton, rootName);
     if (!root) {
         restoreView();
         return;
@@ -213,6 +214,23 @@ bool Puzzle::onStoreAndLeave()
     playedTime = totalTime();
     leave();
     return false;
+}
+
+void Puzzle::leaveAndCall(const KaString& function)
+{
+    if (!gui.loaded)
+        return;
+    leave();
+    runPuzzleScript(function);
+}
+
+void Puzzle::setPuzzleName(const KaString& name)
+{
+    if (gui.loaded) {
+        KaLog("[Puzzle] %s is open: it keeps its name\n", m_settings.name.c_str());
+        return;
+    }
+    m_settings.name = name;
 }
 
 void Puzzle::runPuzzleScript(const KaString& function)

@@ -44,6 +44,9 @@ public:
         KaString layoutName;
         // The root layout's name in the GUI script; empty: the puzzle's name.
         KaString rootName;
+        // The GUI script's folder and stem; empty: the puzzle's name. A
+        // puzzle in several variants keeps one script under every name.
+        KaString scriptName;
         // Among the GUI's buttons, else by the generic lookup.
         bool rootIsButton = false;
         bool setsCursor = true;
@@ -103,6 +106,10 @@ public:
     // The warp script's function of that name, without arguments, in a
     // coroutine of its own; nothing while the game has no script state.
     void runPuzzleScript(const KaString& function);
+    // An end besides the three: the screen left with no seconds stored and
+    // the record left unmarked, then the warp script's function of that
+    // name; nothing while the puzzle is closed.
+    void leaveAndCall(const KaString& function);
 
     const Settings& settings() const { return m_settings; }
     // Seconds played in the visits that ended.
@@ -155,6 +162,10 @@ protected:
     // Asked as the time records start: the skip button armed at this
     // start (the settings' armSkip unless the puzzle decides per visit).
     virtual bool armsSkip() const { return m_settings.armSkip; }
+
+    // The name every other name derives from, for a puzzle in several
+    // variants that runs under the one it opens; not while it is open.
+    void setPuzzleName(const KaString& name);
 
     // Ends a move: the victory steps when the pieces are solved.
     void testVictory();

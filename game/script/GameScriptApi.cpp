@@ -133,6 +133,8 @@ const GameScriptFunction kFunctions[] = {
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
     {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
+    {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
+    {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
     {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
     {124, "PulverisateurStart", PulverisateurStartBinding},
     {125, "PulverisateurStop", PulverisateurStopBinding},

@@ -8,10 +8,12 @@
 namespace {
 
 // A puzzle that covers the panorama: once it is up the panorama stays
-// frozen under it; one that could not open leaves the game as it was.
-void startCoveringPuzzle(Puzzle& puzzle)
+// frozen under it; one that could not open leaves the game as it was. The
+// arguments go to its enter.
+template <class P, class... Arguments>
+void startCoveringPuzzle(P& puzzle, Arguments... arguments)
 {
-    puzzle.enter();
+    puzzle.enter(arguments...);
     if (puzzle.isRunning())
         Application::instance()->gameWarp().inGame = false;
 }
@@ -206,6 +208,30 @@ void PuzzlePasseurStart()
 int PuzzlePasseurStartBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzlePasseurStart", PuzzlePasseurStart);
+}
+
+void PuzzleKaragozStart(bool repaired)
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleKaragoz, repaired);
+}
+
+int PuzzleKaragozStartBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PuzzleKaragozStart");
+    if (!a.check({kOptionalBoolean}))
+        return a.raiseError();
+    const bool repaired = a.toBoolean(1, false);
+    return a.call([=] { PuzzleKaragozStart(repaired); });
+}
+
+void PuzzleKaragozRepaired()
+{
+    Application::instance()->gameWarp().puzzleKaragoz.repaired();
+}
+
+int PuzzleKaragozRepairedBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleKaragozRepaired", PuzzleKaragozRepaired);
 }
 
 void PuzzleCrochetageStart()

@@ -46,6 +46,11 @@ void PuzzleBibliothequeStart();
 // under it.
 void PuzzleMonteChargeStart();
 void PuzzlePasseurStart();
+// Opens the shadow theatre, the repaired machine when repaired is; the
+// panorama then stays frozen under it.
+void PuzzleKaragozStart(bool repaired);
+// The machine's dervish is fixed from now on, open or not.
+void PuzzleKaragozRepaired();
 // The countdown counts that many seconds from the next second on, when it
 // runs; a count below one second is refused (logged).
 void PuzzleTimerSetDifficulty(int seconds);
@@ -84,6 +89,8 @@ int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleMonteChargeStartBinding(lua_State* state);
 int PuzzlePasseurStartBinding(lua_State* state);
+int PuzzleKaragozStartBinding(lua_State* state);
+int PuzzleKaragozRepairedBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
 int PuzzleTimerExitBinding(lua_State* state);
 int PuzzleTorcheStartBinding(lua_State* state);

@@ -247,6 +247,22 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     relief.playedTime = 15;
     for (int i = 0; i < PuzzleBasRelief::kWheels * PuzzleBasRelief::kParts; ++i)
         relief.mIndex[i / PuzzleBasRelief::kParts][i % PuzzleBasRelief::kParts] = 24 - i;
+    // The shadow theatre, played broken then repaired: one element, named
+    // after its last visit.
+    PuzzleTimeHandler::PuzzleTimeData brokenTheatre;
+    brokenTheatre.name = "PuzzleKaragoz";
+    brokenTheatre.played = 30;
+    brokenTheatre.tries = 2;
+    game().puzzleTimeHandler.records.pushBack(brokenTheatre);
+    PuzzleTimeHandler::PuzzleTimeData fullTheatre;
+    fullTheatre.name = "PuzzleKaragozFull";
+    fullTheatre.played = 50;
+    fullTheatre.tries = 1;
+    fullTheatre.won = true;
+    game().puzzleTimeHandler.records.pushBack(fullTheatre);
+    game().puzzleKaragoz.puzzleName = "PuzzleKaragozFull";
+    game().puzzleKaragoz.playedTime = 50;
+    game().puzzleKaragoz.dervicheBroken = false;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -328,6 +344,9 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(circuit.savedTiles[0].id, 7);
     EXPECT_EQ(circuit.savedTiles[0].row, 2);
     EXPECT_EQ(circuit.savedTiles[0].col, 1);
+    EXPECT_EQ(std::string(game().puzzleKaragoz.puzzleName.c_str()), "PuzzleKaragozFull");
+    EXPECT_FALSE(game().puzzleKaragoz.dervicheBroken);
+    EXPECT_EQ(game().puzzleKaragoz.playedTime, 50);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");
@@ -748,6 +767,83 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
         EXPECT_EQ(std::string(column.statesText().c_str()), c.states);
         leaveGame();
     }
+}
+
+TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderTheNameItWasReadOrFoundBy)
+{
+    const std::string both = "<PuzzleTimeHandler><Puzzle name=\"PuzzleKaragoz\" played=\"3\" try=\"2\" skip=\"0\""
+                             " win=\"0\"/><Puzzle name=\"PuzzleKaragozFull\" played=\"4\" try=\"1\" skip=\"0\""
+                             " win=\"0\"/></PuzzleTimeHandler>\n";
+    const std::string broken = "<PuzzleKaragoz playedTime=\"5\" derviche=\"0\"/>";
+    const std::string fixed = "<PuzzleKaragozFull playedTime=\"9\" derviche=\"1\"/>";
+    struct Case
+    {
+        const char* what;
+        std::string save;
+        // Read back, then as a save right after the load writes it.
+        bool dervicheBroken;
+        int playedTime;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"the broken machine", recordOf("PuzzleKaragoz", 1) + "<PuzzleKaragoz playedTime=\"5\" derviche=\"1\"/>", false,
+         5, "<PuzzleKaragoz playedTime=\"5\" derviche=\"1\" />"},
+        {"the repaired machine", recordOf("PuzzleKaragozFull", 1) + fixed, false, 9,
+         "<PuzzleKaragozFull playedTime=\"9\" derviche=\"1\" />"},
+        {"both, the second wins", both + broken + fixed, false, 9,
+         "<PuzzleKaragozFull playedTime=\"9\" derviche=\"1\" />"},
+        {"both, the first alone", both + broken, true, 5, "<PuzzleKaragoz playedTime=\"5\" derviche=\"0\" />"},
+        // Not read: named after the record found.
+        {"an element without its record", recordOf("PuzzleKaragozFull", 1) + broken, true, 0,
+         "<PuzzleKaragozFull playedTime=\"0\" derviche=\"0\" />"},
+        {"a record without an element", recordOf("PuzzleKaragoz", 1), true, 0,
+         "<PuzzleKaragoz playedTime=\"0\" derviche=\"0\" />"},
+        {"no dervish", recordOf("PuzzleKaragoz", 1) + "<PuzzleKaragoz playedTime=\"5\"/>", true, 5,
+         "<PuzzleKaragoz playedTime=\"5\" derviche=\"0\" />"},
+        {"a dervish that is no number", recordOf("PuzzleKaragoz", 1) + "<PuzzleKaragoz derviche=\"yes\"/>", true, 0,
+         "<PuzzleKaragoz playedTime=\"0\" derviche=\"0\" />"},
+        {"another number", recordOf("PuzzleKaragoz", 1) + "<PuzzleKaragoz derviche=\"2\"/>", true, 0,
+         "<PuzzleKaragoz playedTime=\"0\" derviche=\"0\" />"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadSave(saveWith(c.save)));
+        EXPECT_EQ(game().puzzleKaragoz.dervicheBroken, c.dervicheBroken);
+        EXPECT_EQ(game().puzzleKaragoz.playedTime, c.playedTime);
+        game().saveAs("theatre.xml");
+        const std::string text = readProfileFile("theatre.xml");
+        EXPECT_NE(text.find(c.saved), std::string::npos) << text;
+        // The element once, under one name.
+        const size_t first = text.find("<PuzzleKaragoz");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_EQ(text.find("<PuzzleKaragoz", first + 1), std::string::npos) << text;
+        // What was written reads back.
+        leaveGame();
+        EXPECT_TRUE(game().loadInGameGui(false, false));
+        ASSERT_TRUE(game().load("theatre.xml"));
+        EXPECT_EQ(game().puzzleKaragoz.dervicheBroken, c.dervicheBroken);
+        EXPECT_EQ(game().puzzleKaragoz.playedTime, c.playedTime);
+        leaveGame();
+    }
+
+    // Repaired from the script, the dervish is saved fixed; a new game
+    // makes it loose again, and nothing is written before a try.
+    ASSERT_TRUE(loadSave(saveWith("")));
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = "PuzzleKaragoz";
+    record.tries = 1;
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleKaragoz"), std::string::npos);
+    game().puzzleTimeHandler.records.pushBack(record);
+    game().puzzleKaragoz.repaired();
+    game().saveAs("repaired.xml");
+    EXPECT_NE(readProfileFile("repaired.xml").find("<PuzzleKaragoz playedTime=\"0\" derviche=\"1\" />"),
+              std::string::npos);
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_TRUE(game().puzzleKaragoz.dervicheBroken);
+    EXPECT_FALSE(game().puzzleBras.derviche());
+    leaveGame();
 }
 
 TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameClearsIt)

@@ -175,13 +175,14 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         load();
         ASSERT_TRUE(loaded);
         // Bottom to top: the viewfinder under the puzzles, so that the
-        // compass stays usable over it, the sprayer over them, and the ferry, the
-        // last row, on top.
+        // compass stays usable over it, the sprayer over them, then the ferry
+        // on top.
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
                                         &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleCrochetage,    &warp().puzzleBasRelief,
+                                        &warp().puzzleCrochetage,    &warp().puzzleKaragoz,
+                                        &warp().puzzleBras,          &warp().puzzleBasRelief,
                                         &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,

@@ -262,6 +262,7 @@ protected:
     void photo();
     void telephone();
     void fuseRoom();
+    void shadowTheatre();
     void ending();
     void continuedInTheHall();
     void continued();
@@ -1093,6 +1094,8 @@ void DemoPlaythroughGlTest::telephone()
     ASSERT_TRUE(untilLogged("[PhoneRoom] telephone left\n", before));
     ASSERT_TRUE(until([&] { return !phone.visible(); }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+}
+
 // From the garden back down by the freight lift: through the corridor,
 // whose torch burns down again, to the landing, where the machinery's first
 // lever thrown off and on again lights the basement's lamp and leaving it
@@ -1161,6 +1164,75 @@ void DemoPlaythroughGlTest::fuseRoom()
     ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run ", before));
     ASSERT_TRUE(until([&] { return warp().inGame; }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+}
+
+// From the terrace through the garden and the gallery to the booth: the
+// shadow theatre's loose dervish falls at its key and calls for repair, the
+// pivot from the shelf fixes it, and the repaired machine is played by its
+// keys: the rope cut, night by the dance at the boat's low end, the dragon
+// taking the cutter down, day again by the balloon, the dwarf sending the
+// bird to the boat, night again, the goblin lifted and dropped, and the
+// dervish down the final rope; back to the terrace.
+void DemoPlaythroughGlTest::shadowTheatre()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Booth", "3D/Booth.wp"));
+    const size_t before = logSize();
+    PuzzleKaragoz& theatre = warp().puzzleKaragoz;
+    auto key = [&](int i) { return theatre.gui.buttonLayout(("cle" + std::to_string(i)).c_str()); };
+    // The key clicked once its piece gave it back.
+    auto press = [&](int i) {
+        return until([&] { return key(i) && key(i)->isEnabled(); }, 30000000) &&
+               player->click(static_cast<KaLayout*>(key(i))) && game->step();
+    };
+    auto shown = [&](const char* name) {
+        KaILayout* layout = theatre.gui.layout(name);
+        return layout && layout->visible();
+    };
+    auto boatLow = [&] { return theatre.angleOf("bateau") == 340; };
+
+    ASSERT_TRUE(player->clickObject("theatre"));
+    ASSERT_TRUE(until([&] { return theatre.isRunning(); }));
+    ASSERT_TRUE(press(5));
+    ASSERT_TRUE(untilLogged("[Booth] the dervish has fallen off its pivot\n", before));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    ASSERT_TRUE(player->clickObject("pivot"));
+    ASSERT_TRUE(untilLogged("[Booth] took the pivot\n", before));
+    ASSERT_NO_FATAL_FAILURE(takeInHand("pivot"));
+    ASSERT_TRUE(player->clickObject("theatre"));
+    ASSERT_TRUE(untilLogged("[Booth] the pivot holds the dervish\n", before));
+    ASSERT_TRUE(player->clickObject("theatre"));
+    ASSERT_TRUE(until([&] { return theatre.isRunning(); }));
+    ASSERT_TRUE(shown("cordeFinale"));
+
+    ASSERT_TRUE(press(1));
+    ASSERT_TRUE(until([&] { return shown("corde-cut"); }));
+    ASSERT_TRUE(press(4));
+    ASSERT_TRUE(until(boatLow));
+    ASSERT_TRUE(press(5));
+    ASSERT_TRUE(until([&] { return shown("lune"); }, 30000000));
+    ASSERT_TRUE(until([&] { return theatre.gui.spriteLayout("nuit")->color().a == 255; }, 30000000));
+    ASSERT_TRUE(press(3));
+    ASSERT_TRUE(until([&] { return shown("dragon"); }));
+    ASSERT_TRUE(until([&] { return !shown("coupeurCorde"); }));
+    ASSERT_TRUE(press(0));
+    ASSERT_TRUE(until([&] { return shown("soleil"); }, 30000000));
+    ASSERT_TRUE(press(2));
+    ASSERT_TRUE(until([&] { return shown("oiseau"); }));
+    ASSERT_TRUE(until([&] { return shown("oiseauLutin"); }));
+    ASSERT_TRUE(until(boatLow));
+    ASSERT_TRUE(press(5));
+    ASSERT_TRUE(until([&] { return shown("lune"); }, 30000000));
+    ASSERT_TRUE(press(4));
+    ASSERT_TRUE(until([&] { return !shown("oiseauLutin"); }));
+    ASSERT_TRUE(press(4));
+    ASSERT_TRUE(untilLogged("[Booth] the repaired machine: won, tries 1\n", before, 30000000));
+    ASSERT_TRUE(until([&] { return warp().inGame; }));
+
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
 }
 
 // The garden's tree: a last look round, which a click on the screen lets
@@ -1329,6 +1401,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(gearTrain());
     ASSERT_NO_FATAL_FAILURE(compassSkipped());
     ASSERT_NO_FATAL_FAILURE(photo());
+    ASSERT_NO_FATAL_FAILURE(shadowTheatre());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_NO_FATAL_FAILURE(fuseRoom());
     ASSERT_NO_FATAL_FAILURE(ending());

@@ -1,0 +1,84 @@
+-- The booth off the gallery's right wall: its shadow-theatre machine plays
+-- broken until its loose dervish has fallen once (the machine is then
+-- known to want repairing); the brass pivot from the shelf, used on the
+-- machine, fixes the dervish, and the next start opens the repaired
+-- machine. The outcomes of both machines are kept in globals. Each callback
+-- tells the log what the player does before it acts.
+boothVisits = (boothVisits or 0) + 1
+
+function OnWarpEnter()
+    print("[Booth] enter, visit " .. boothVisits)
+    SetMarker("Gallery", 1)
+    PutObject("theatre")
+    SetMarker("theatre", theatreWon and -1 or 0)
+    if not pivot then
+        PutObject("pivot")
+        SetMarker("pivot", 0)
+    end
+end
+
+function OnWarpLeave()
+    print("[Booth] leave")
+end
+
+-- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
+OnDocumentClosed = documentClosed
+
+function OnWarpObjectHit(name)
+    print("[Booth] hit " .. name)
+    if name == "3D\\Gallery" then
+        ChangeWarp("3D/Gallery.wp")
+    elseif name == "pivot" then
+        TakeObject("pivot")
+        SetMarker("pivot", -1)
+        print("[Booth] took the pivot")
+    elseif name == "theatre" then
+        if theatreRepairable and not theatreRepaired and Selected("pivot") then
+            print("[Booth] the pivot holds the dervish")
+            PuzzleKaragozRepaired()
+            theatreRepaired = true
+        elseif not theatreWon then
+            PuzzleKaragozStart(theatreRepaired == true)
+        end
+    end
+    putBackCarried()
+end
+
+-- The broken machine's dervish has fallen: it wants repairing.
+function PuzzleKaragozRepair()
+    print("[Booth] the dervish has fallen off its pivot")
+    theatreRepairable = true
+end
+
+local function outcome(machine, what)
+    print("[Booth] the " .. machine .. " machine: " .. what)
+    theatreOutcome = machine .. " " .. what
+end
+
+function PuzzleKaragozWin()
+    outcome("broken", "won")
+    theatreWon = true
+    SetMarker("theatre", -1)
+end
+
+function PuzzleKaragozSkip()
+    outcome("broken", "skipped")
+end
+
+function PuzzleKaragozExit()
+    outcome("broken", "left")
+end
+
+function PuzzleKaragozFullWin()
+    outcome("repaired", "won, tries " .. NbPuzzleTries("PuzzleKaragozFull"))
+    theatreWon = true
+    SetMarker("theatre", -1)
+end
+
+function PuzzleKaragozFullSkip()
+    outcome("repaired", "skipped")
+end
+
+function PuzzleKaragozFullExit()
+    outcome("repaired", "left")
+end

@@ -1,0 +1,264 @@
+// The booth's shadow theatre played on the demo as a player plays it: from
+// the hall through the garden and the gallery to the booth, a click on the
+// machine opens it broken; its dervish's key makes the loose figure fall,
+// which ends the visit by the repair call, storing no time and telling the
+// painted arm. The pivot from the shelf, used on the machine, fixes the
+// dervish; the next start opens the repaired machine, played by its keys
+// to night, the bird's flight, the goblin's drop and the dervish's descent
+// on the final rope, won 2 s later. Skipped or left, each machine calls its
+// own functions. The save holds one element under the last machine's name,
+// and a save written after a load, before any visit, reads back.
+#include <string>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
+#include "inventory/InventoryObject.h"
+#include "inventory/InventorySlot.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+class DemoTheatreGlTest : public katest::DemoPlayerTest
+{
+protected:
+    static PuzzleKaragoz& theatre() { return warp().puzzleKaragoz; }
+    static InventoryMenu& bar() { return warp().inventoryMenu; }
+    static Inventory& bag() { return bar().inventory; }
+
+    void walk(const char* marker, const char* warpName)
+    {
+        ASSERT_TRUE(player->clickMarker(marker)) << marker;
+        ASSERT_TRUE(game->until([&] {
+            return warp().currentWarpName() == warpName && warp().fadeColorAnim.timer.stopped && warp().inGame;
+        }, 60000000))
+            << warpName;
+    }
+    // From the hall through the garden and the gallery to the booth.
+    void walkToTheBooth()
+    {
+        ASSERT_NO_FATAL_FAILURE(walk("3D\\Garden", "3D/Garden.wp"));
+        ASSERT_NO_FATAL_FAILURE(walk("3D\\Gallery", "3D/Gallery.wp"));
+        ASSERT_NO_FATAL_FAILURE(walk("3D\\Booth", "3D/Booth.wp"));
+    }
+    bool openMachine() { return player->clickObject("theatre") && game->step() && theatre().isRunning(); }
+
+    KaButtonLayout* key(int i) { return theatre().gui.buttonLayout(("cle" + std::to_string(i)).c_str()); }
+    bool keyEnabled(int i) { return key(i) && key(i)->isEnabled(); }
+    // The key clicked once it is enabled.
+    void press(int i)
+    {
+        ASSERT_TRUE(game->until([&] { return keyEnabled(i); }, 20000000)) << "cle" << i;
+        ASSERT_TRUE(player->click(static_cast<KaLayout*>(key(i)))) << "cle" << i;
+        ASSERT_TRUE(game->step());
+    }
+    bool shows(const char* name)
+    {
+        KaILayout* layout = theatre().gui.layout(name);
+        return layout && layout->visible();
+    }
+    bool moving(const char* name)
+    {
+        const KaLuaGUI::PositionAnimation* a = theatre().gui.layoutPositionLinearAnimation(name);
+        return a && !a->timer.stopped;
+    }
+    int nightAlpha()
+    {
+        KaSpriteLayout* night = theatre().gui.spriteLayout("nuit");
+        return night ? night->color().a : -1;
+    }
+    // The boat swung down to its low end by the goblin's key, then the
+    // dervish's dance there: night falls.
+    void danceIntoTheNight()
+    {
+        ASSERT_NO_FATAL_FAILURE(press(4));
+        ASSERT_TRUE(game->until([] { return theatre().angleOf("bateau") == 340; }, 20000000));
+        ASSERT_NO_FATAL_FAILURE(press(5));
+        ASSERT_TRUE(game->until([] { return !theatre().day; }, 5000000));
+    }
+
+    // The broken machine opened and its dervish dropped: the repair call.
+    void dropTheDervish()
+    {
+        ASSERT_TRUE(openMachine());
+        EXPECT_FALSE(warp().inGame);
+        EXPECT_FALSE(theatre().full);
+        ASSERT_NO_FATAL_FAILURE(press(5));
+        EXPECT_TRUE(moving("dervicheDown"));
+        ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 10000000));
+        EXPECT_NE(game->log().find("[Booth] the dervish has fallen off its pivot\n"), std::string::npos);
+        ASSERT_TRUE(game->until([] { return warp().inGame; }, 1000000));
+    }
+    // Through the bag: the object taken in hand, the bag closed.
+    void takeInHand(const char* id)
+    {
+        ASSERT_TRUE(player->click("inventoryButton"));
+        ASSERT_TRUE(bar().isOpened());
+        if (!game->shows("inventory")) {
+            ASSERT_TRUE(player->click(bar().gui.buttonLayout("inventoryButton")));
+        }
+        KaLayout* slot = nullptr;
+        KaArray<InventorySlot*> slots = bag().pageSlots();
+        if (bag().stackSlot)
+            slots.pushBack(bag().stackSlot);
+        for (unsigned int i = 0; i < slots.size() && !slot; ++i)
+            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
+                if (slots[i]->objects[j]->effectiveId() == id)
+                    slot = slots[i]->layout;
+        ASSERT_NE(slot, nullptr) << id;
+        ASSERT_TRUE(player->click(slot)) << id;
+        EXPECT_EQ(std::string(bag().selectedObject().c_str()), id);
+        ASSERT_TRUE(player->click("quitButton"));
+        ASSERT_FALSE(bar().isOpened());
+    }
+    // The pivot from the shelf, used on the machine.
+    void repairWithThePivot()
+    {
+        ASSERT_TRUE(player->clickObject("pivot"));
+        ASSERT_TRUE(game->until([&] { return game->log().find("[Booth] took the pivot\n") != std::string::npos; }));
+        ASSERT_NO_FATAL_FAILURE(takeInHand("pivot"));
+        ASSERT_TRUE(player->clickObject("theatre"));
+        ASSERT_TRUE(game->step());
+        EXPECT_NE(game->log().find("[Booth] the pivot holds the dervish\n"), std::string::npos);
+        EXPECT_NE(game->log().find("PuzzleKaragoz::repaired\n"), std::string::npos);
+        EXPECT_FALSE(theatre().isRunning());
+        EXPECT_FALSE(theatre().dervicheBroken);
+    }
+    std::string outcome() { return warp().scriptContext.global("theatreOutcome").toString().c_str(); }
+    const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
+    {
+        return warp().puzzleTimeHandler.findRecord(name);
+    }
+};
+
+TEST_F(DemoTheatreGlTest, TheLooseDervishFallsAndThePivotRepairsTheMachineWhichPlaysOnToTheFinalRope)
+{
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    EXPECT_FALSE(warp().puzzleBras.derviche());
+    ASSERT_TRUE(game->run(1000000));
+    ASSERT_NO_FATAL_FAILURE(dropTheDervish());
+    // The arm knows; the visit counts for nothing.
+    EXPECT_TRUE(warp().puzzleBras.derviche());
+    ASSERT_NE(record("PuzzleKaragoz"), nullptr);
+    EXPECT_EQ(record("PuzzleKaragoz")->played, 0);
+    EXPECT_EQ(theatre().playedTime, 0);
+    EXPECT_FALSE(record("PuzzleKaragoz")->won);
+    EXPECT_FALSE(record("PuzzleKaragoz")->skipped);
+    EXPECT_EQ(outcome(), "");
+    EXPECT_EQ(savedElement("PuzzleKaragoz"), "<PuzzleKaragoz playedTime=\"0\" derviche=\"0\" />");
+
+    ASSERT_NO_FATAL_FAILURE(repairWithThePivot());
+    EXPECT_EQ(savedElement("PuzzleKaragoz"), "<PuzzleKaragoz playedTime=\"0\" derviche=\"1\" />");
+    ASSERT_TRUE(openMachine());
+    EXPECT_TRUE(theatre().full);
+    EXPECT_TRUE(shows("cordeFinale"));
+
+    // The rope cut; night by the dance at the boat's low end.
+    ASSERT_NO_FATAL_FAILURE(press(1));
+    ASSERT_TRUE(game->until([&] { return shows("corde-cut"); }, 5000000));
+    ASSERT_NO_FATAL_FAILURE(danceIntoTheNight());
+    ASSERT_TRUE(game->until([&] { return nightAlpha() == 255; }, 30000000));
+    EXPECT_TRUE(shows("lune"));
+    EXPECT_FALSE(shows("soleil"));
+    // The dragon takes the cutter down; the balloon rises and brings day.
+    ASSERT_NO_FATAL_FAILURE(press(3));
+    ASSERT_TRUE(game->until([&] { return shows("dragon"); }, 5000000));
+    ASSERT_TRUE(game->until([&] { return !shows("coupeurCorde"); }, 10000000));
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    ASSERT_TRUE(game->until([] { return theatre().day; }, 5000000));
+    // The dwarf reaches the fallen cutter by day: the bird flies to the boat.
+    ASSERT_NO_FATAL_FAILURE(press(2));
+    EXPECT_TRUE(moving("nainWin"));
+    ASSERT_TRUE(game->until([] { return !theatre().birdFlight.timer.stopped; }, 5000000));
+    EXPECT_TRUE(shows("oiseau"));
+    ASSERT_TRUE(game->until([] { return theatre().birdPerched; }, 10000000));
+    EXPECT_TRUE(shows("oiseauLutin"));
+    // Night again; the goblin lifted to the bird, then dropped.
+    ASSERT_TRUE(game->until([] { return theatre().angleOf("bateau") == 340; }, 10000000));
+    ASSERT_NO_FATAL_FAILURE(press(5));
+    ASSERT_TRUE(game->until([] { return !theatre().day; }, 5000000));
+    ASSERT_NO_FATAL_FAILURE(press(4));
+    ASSERT_TRUE(game->until([] { return theatre().lutinCarried; }, 5000000));
+    ASSERT_NO_FATAL_FAILURE(press(4));
+    // The dervish climbs the final rope and comes down: won 2 s later.
+    ASSERT_TRUE(game->until([&] { return moving("dervicheCorde"); }, 5000000));
+    ASSERT_TRUE(game->until([&] { return moving("dervicheCordeDown"); }, 5000000));
+    ASSERT_TRUE(game->until([&] { return !moving("dervicheCordeDown"); }, 5000000));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(keyEnabled(i)) << i;
+    ASSERT_TRUE(game->run(1800000));
+    EXPECT_TRUE(theatre().isRunning());
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 400000));
+    EXPECT_EQ(outcome(), "repaired won, tries 1");
+    ASSERT_NE(record("PuzzleKaragozFull"), nullptr);
+    EXPECT_TRUE(record("PuzzleKaragozFull")->won);
+    EXPECT_GT(theatre().playedTime, 0);
+    // Saved under the repaired machine's name, its dervish fixed.
+    EXPECT_EQ(savedElement("PuzzleKaragozFull"),
+              "<PuzzleKaragozFull playedTime=\"" + std::to_string(theatre().playedTime) + "\" derviche=\"1\" />");
+    EXPECT_EQ(savedElement("PuzzleKaragoz"), "(none)");
+}
+
+TEST_F(DemoTheatreGlTest, EachMachineIsSkippedOrLeftUnderItsOwnFunctions)
+{
+    // The casual setting, which offers the skip.
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(theatre().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+    EXPECT_EQ(outcome(), "broken left");
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(skipPuzzle());
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+    EXPECT_EQ(outcome(), "broken skipped");
+    EXPECT_TRUE(record("PuzzleKaragoz")->skipped);
+
+    ASSERT_NO_FATAL_FAILURE(dropTheDervish());
+    ASSERT_NO_FATAL_FAILURE(repairWithThePivot());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(theatre().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+    EXPECT_EQ(outcome(), "repaired left");
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(skipPuzzle());
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+    EXPECT_EQ(outcome(), "repaired skipped");
+    ASSERT_NE(record("PuzzleKaragozFull"), nullptr);
+    EXPECT_EQ(record("PuzzleKaragozFull")->tries, 2);
+    EXPECT_TRUE(record("PuzzleKaragozFull")->skipped);
+    EXPECT_EQ(record("PuzzleKaragoz")->tries, 3);
+}
+
+TEST_F(DemoTheatreGlTest, ASaveWrittenAfterALoadAndBeforeAnyVisitReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_NO_FATAL_FAILURE(dropTheDervish());
+    ASSERT_NO_FATAL_FAILURE(repairWithThePivot());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(game->run(2000000));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(theatre().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+    const std::string element = savedElement("PuzzleKaragozFull");
+    ASSERT_NE(element, "(none)");
+    EXPECT_NE(element.find("derviche=\"1\""), std::string::npos);
+
+    // Left for the main menu and continued twice: each time the game is
+    // read back from the save its leaving wrote, before any visit.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        player->typeKey(SDLK_ESCAPE);
+        ASSERT_TRUE(game->until([&] { return game->shows("continueGameButton"); }, 20000000));
+        ASSERT_TRUE(player->click("continueGameButton"));
+        ASSERT_TRUE(game->until([] {
+            return warp().currentWarpName() == "3D/Booth.wp" && warp().fadeColorAnim.timer.stopped && warp().inGame;
+        }, 60000000));
+        EXPECT_FALSE(theatre().dervicheBroken);
+        EXPECT_EQ(savedElement("PuzzleKaragozFull"), element);
+        EXPECT_EQ(savedElement("PuzzleKaragoz"), "(none)");
+    }
+}
+
+} // namespace
