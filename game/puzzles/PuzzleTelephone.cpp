@@ -127,12 +127,17 @@ void PuzzleTelephone::loadGui()
     loadTone(ringBusySound, "ringBusy", &PuzzleTelephone::onRingBusyFinished);
     loadTone(ringAnswerSound, "ringAnswer", &PuzzleTelephone::onRingAnswerFinished);
     callTimer.onAlarm.add(this, &PuzzleTelephone::onCallTimer, 0.0f);
+    silentToneTimer.onAlarm.add(this, &PuzzleTelephone::onSilentTone, 0.0f);
     setVisible(false);
 }
 
 void PuzzleTelephone::unloadGui()
 {
     callTimer.onAlarm.remove(this, &PuzzleTelephone::onCallTimer, 0.0f);
+    silentToneTimer.onAlarm.remove(this, &PuzzleTelephone::onSilentTone, 0.0f);
+    silentToneTimer.clearAlarm();
+    silentToneTimer.stop();
+    m_silentToneEnd = nullptr;
     releaseContacts();
     ringOkSound.onStop.remove(this, &PuzzleTelephone::onRingOkFinished, 0.0f);
     ringBusySound.onStop.remove(this, &PuzzleTelephone::onRingBusyFinished, 0.0f);
@@ -307,15 +312,15 @@ void PuzzleTelephone::call(const KaString& calledKey)
     switch (contact->callKind) {
     case 0:
         ringCount = KaRandomInt(1, 4);
-        ringOkSound.play();
+        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
         break;
     case 1:
         ringCount = 6;
-        ringBusySound.play();
+        playTone(ringBusySound, &PuzzleTelephone::onRingBusyFinished);
         break;
     case 2:
         ringCount = 2;
-        ringOkSound.play();
+        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
         break;
     case 3:
         callWarpScript(m_context, "OnTelephoneCall", KaVariant(key), KaVariant(int32_t(3)));
@@ -345,13 +350,33 @@ void PuzzleTelephone::call(const KaString& calledKey)
         displayVideo(clip, -1, -1);
 }
 
+void PuzzleTelephone::playTone(KaMusic& tone, bool (PuzzleTelephone::*finished)())
+{
+    if (tone.play())
+        return;
+    KaLog("[PuzzleTelephone] playTone - the tone cannot play: it ends at the next frame\n");
+    m_silentToneEnd = finished;
+    if (silentToneTimer.stopped)
+        silentToneTimer.start();
+    silentToneTimer.setAlarm(0);
+}
+
+bool PuzzleTelephone::onSilentTone()
+{
+    bool (PuzzleTelephone::*finished)() = m_silentToneEnd;
+    m_silentToneEnd = nullptr;
+    if (finished)
+        (this->*finished)();
+    return false;
+}
+
 bool PuzzleTelephone::onRingOkFinished()
 {
     --ringCount;
     if (ringCount == 0)
-        ringAnswerSound.play();
+        playTone(ringAnswerSound, &PuzzleTelephone::onRingAnswerFinished);
     else
-        ringOkSound.play();
+        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
     return false;
 }
 
@@ -359,7 +384,7 @@ bool PuzzleTelephone::onRingBusyFinished()
 {
     --ringCount;
     if (ringCount != 0) {
-        ringBusySound.play();
+        playTone(ringBusySound, &PuzzleTelephone::onRingBusyFinished);
         return false;
     }
     setListEnabled(true);

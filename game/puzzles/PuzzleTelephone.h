@@ -129,6 +129,9 @@ public:
     KaString currentKey;
     // Its alarm gives the list back a second after an answer.
     KaTimer callTimer;
+    // Its alarm ends, at the next frame, a tone that could not play (no
+    // sound device): else the call would never end and "quit" stay off.
+    KaTimer silentToneTimer;
 
 private:
     PuzzleTelephone(const PuzzleTelephone&) = delete;
@@ -144,8 +147,12 @@ private:
     void keepRange(const KaString& avatar, bool speaking);
     bool persoRunning() const;
     void loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)());
+    void playTone(KaMusic& tone, bool (PuzzleTelephone::*finished)());
+    bool onSilentTone();
 
     GameContext& m_context;
     // The file "perso" was last loaded with.
     KaString m_persoClip;
+    // The handler of the tone that could not play.
+    bool (PuzzleTelephone::*m_silentToneEnd)() = nullptr;
 };

@@ -239,17 +239,22 @@ TEST_F(PuzzleTelephoneGlTest, TheListIsAsHighAsItsEntriesOverTheFrameAFifthWhenT
 TEST_F(PuzzleTelephoneGlTest, EachCallKindRingsItsTonesThenAnswersOrGivesTheListBack)
 {
     open();
+    // The tones' files are missing, as on a machine without sound: each
+    // tone that cannot play ends at the next frame (a frame is 10 ms here).
     // Busy: six tones, then the list back and no script call.
-    telephone->call("busy");
+    std::string log = capturedStdout([&] { telephone->call("busy"); });
+    EXPECT_NE(log.find("[PuzzleTelephone] playTone - the tone cannot play"), std::string::npos) << log;
     EXPECT_EQ(telephone->ringCount, 6);
     EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, false));
-    EXPECT_FALSE(quitEnabled());
     for (int tone = 1; tone <= 6; ++tone) {
         EXPECT_FALSE(quitEnabled()) << tone;
-        telephone->onRingBusyFinished();
+        run(10);
     }
+    EXPECT_EQ(telephone->ringCount, 0);
     EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, true));
     EXPECT_TRUE(quitEnabled());
+    run(100);
+    EXPECT_EQ(telephone->ringCount, 0);
     EXPECT_EQ(scriptCalls(), "");
 
     // Kind 0 rings 1 to 4 times and kind 2 twice, then the pick-up answers.
@@ -267,17 +272,18 @@ TEST_F(PuzzleTelephoneGlTest, EachCallKindRingsItsTonesThenAnswersOrGivesTheList
             EXPECT_EQ(rings, 2);
         else
             EXPECT_TRUE(rings >= 1 && rings <= 4) << rings;
-        for (int ring = 0; ring < rings; ++ring)
-            telephone->onRingOkFinished();
+        // The rings, then the pick-up's tone.
+        run(10 * rings);
         EXPECT_EQ(telephone->ringCount, 0);
         EXPECT_EQ(scriptCalls(), "");
-        telephone->onRingAnswerFinished();
+        run(10);
         EXPECT_EQ(scriptCalls(), std::string("call ") + c.key + " " + std::to_string(c.kind) + ";");
         EXPECT_FALSE(quitEnabled());
-        // No line in the second: the list comes back.
+        // No line in the second: the list comes back, and nothing more rings.
         run(1010);
         EXPECT_TRUE(quitEnabled());
         EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, true));
+        EXPECT_EQ(scriptCalls(), std::string("call ") + c.key + " " + std::to_string(c.kind) + ";");
     }
     // Called twice, the keeper is listed once, after the others.
     std::vector<std::string> called;

@@ -12,9 +12,12 @@
 // lift's fuses dragged into their sockets and its levers set to the note's
 // code, the river's ferry paddled along its map's channels to the far bank,
 // the boathouse's gear train joined and cranked until the boat lies down
-// turned to the water gate) and the compass skipped through the skip
+// turned to the water gate, the booth's shadow theatre played broken,
+// repaired with the shelf's pivot and played to its final rope, the fuse
+// room's circuit turned and tiled) and the compass skipped through the skip
 // question, the tree ends the demo, and a continued game comes back facing
-// the same way with its bag and its score; it then goes down to the cellar
+// the same way with its bag and its score; the aunt is then called on the
+// hall's side-room telephone, and the player goes down to the cellar
 // and through its low door to the strong room, whose vault opens on its
 // clock of tiles set with the medal in its socket, and whose bas-relief's
 // wheels are set whole. Each step checks what the player
