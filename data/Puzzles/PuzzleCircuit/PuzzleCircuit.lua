@@ -51,9 +51,9 @@ end
 
 local items = {name = "PuzzleCircuit", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "board", image = "Puzzles/PuzzleCircuit/board.png", sizeType = Percent, size = {1, 1}},
-    KaSpriteLayout(at(0.5575, 0.025, 0.05, 0.0667, {name = "rightDiodOn",
+    KaSpriteLayout(at(0.7, 0.025, 0.05, 0.0667, {name = "rightDiodOn",
         image = "Puzzles/PuzzleCircuit/diodeOn.png", visible = false})),
-    KaSpriteLayout(at(0.5575, 0.025, 0.05, 0.0667, {name = "rightDiodOff",
+    KaSpriteLayout(at(0.7, 0.025, 0.05, 0.0667, {name = "rightDiodOff",
         image = "Puzzles/PuzzleCircuit/diodeOff.png"}))}
 for r = 0, 4 do
     for c = 0, 3 do
@@ -76,7 +76,7 @@ for r = 0, 4 do
     end
     items[#items + 1] = KaLayout(stock)
 end
-items[#items + 1] = button("leftArrow", 0.745, 0.83, 0.0625, 0.0833, "Puzzles/PuzzleCircuit/arrowLeft.png")
-items[#items + 1] = button("rightArrow", 0.8525, 0.83, 0.0625, 0.0833, "Puzzles/PuzzleCircuit/arrowRight.png")
+items[#items + 1] = button("leftArrow", 0.72, 0.83, 0.0625, 0.0833, "Puzzles/PuzzleCircuit/arrowLeft.png")
+items[#items + 1] = button("rightArrow", 0.825, 0.83, 0.0625, 0.0833, "Puzzles/PuzzleCircuit/arrowRight.png")
 items[#items + 1] = button("quit", 0.03, 0.87, 0.0625, 0.0833, "Puzzles/PuzzleCircuit/quit.png")
 KaButtonLayout(items)
