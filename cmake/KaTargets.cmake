@@ -136,9 +136,15 @@ function(ka_test_program exe)
   set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR ${emulator} ${env})
   # Labelled by layer ("engine", "game"), so that ctest -L picks one.
   string(REGEX MATCH "^[a-z]+" layer ${base})
+  set(properties LABELS ${layer})
+  # A program the calling folder lists in KA_LONG_TESTS gets 15 minutes a
+  # case instead of the runner's default.
+  if(exe IN_LIST KA_LONG_TESTS)
+    list(APPEND properties TIMEOUT 900)
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${layer})
+    PROPERTIES ${properties})
 endfunction()
