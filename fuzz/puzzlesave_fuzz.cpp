@@ -5,7 +5,7 @@
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
 // "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull",
-// "PuzzleBasRelief") and the telephone's "Telephone",
+// "PuzzleBasRelief", "PuzzleCaisse") and the telephone's "Telephone",
 // whose called keys never hold ":". Any bytes give records that save and
 // read back to the same records, and counts that stay within the number of
 // records; a countdown that runs or not, with seconds left within its
@@ -25,7 +25,9 @@
 // slots, at most ten, which save and read back the same; the strong room's
 // ring empty or of twelve names, and the bas-relief's 24 parts, which save
 // and read back the same; the shadow theatre's element, named after the
-// element read, with a dervish that saves and reads back the same.
+// element read, with a dervish that saves and reads back the same; the
+// crate's tiles, one state per "Tile" child, which save and read back the
+// same.
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +40,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
@@ -290,6 +293,20 @@ void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler,
     checkReadsBack(context, handler, theatre);
 }
 
+void checkCrate(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleCaisse crate(context, handler);
+    crate.load(element);
+    if (crate.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    unsigned int children = 0;
+    for (const TiXmlElement* tile = element->FirstChildElement("Tile"); tile; tile = tile->NextSiblingElement("Tile"))
+        ++children;
+    if (crate.downStates.size() != children || !crate.tiles.isEmpty())
+        std::abort(); // a state for no "Tile", or a tile made by a load
+    checkReadsBack(context, handler, crate);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -308,6 +325,8 @@ KA_FUZZ_TARGET(data, size)
         checkCluePuzzle<PuzzleBibliotheque>(*context, handler, library);
     if (const TiXmlElement* safe = document.FirstChildElement("PuzzleSerrureCoffre"))
         checkPieces<PuzzleSerrureCoffre>(*context, handler, safe, PuzzleSerrureCoffre::kSymbols);
+    if (const TiXmlElement* crate = document.FirstChildElement("PuzzleCaisse"))
+        checkCrate(*context, handler, crate);
     if (const TiXmlElement* compass = document.FirstChildElement("PuzzleBoussole"))
         checkCompass(*context, handler, compass);
     if (const TiXmlElement* door = document.FirstChildElement("PuzzlePorte"))
@@ -380,6 +399,11 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("safe-odd.xml", std::string("<PuzzleSerrureCoffre playedTime=\"-1\" states=\"9-x-4\"/>"
                                           "<PuzzleSerrureCoffre states=\"-1-0-4\"/>"));
     seeds.add("safe-wide.xml", std::string("<PuzzleSerrureCoffre playedTime=\"7\" states=\"2147483648-6--7\"/>"));
+    seeds.add("crate.xml", std::string("<PuzzleCaisse playedTime=\"21\"><Tile down=\"1\"/><Tile down=\"0\"/>"
+                                       "<Tile down=\"1\"/></PuzzleCaisse>"));
+    seeds.add("crate-odd.xml", std::string("<PuzzleCaisse playedTime=\"-2\"><Tile down=\"2\"/><Tile down=\"yes\"/>"
+                                           "<tile down=\"1\"/>text<Tile/><Other/><Tile down=\"99999999999\"/>"
+                                           "</PuzzleCaisse>"));
     seeds.add("table.xml", std::string("<PuzzleTableEcoute playedTime=\"64\"><Potards value=\"0:2:1:1:0:0:\"/>"
                                        "</PuzzleTableEcoute>"));
     seeds.add("table-odd.xml", std::string("<PuzzleTableEcoute playedTime=\"x\">"

@@ -789,6 +789,14 @@ KaButtonLayout* KaLuaGUI::buttonLayout(const KaString& name) const
     return find(buttonLayouts, name);
 }
 
+KaArray<KaString> KaLuaGUI::buttonNames() const
+{
+    KaArray<KaString> names;
+    for (KaMap<KaString, KaButtonLayout*>::Iterator it = buttonLayouts.begin(); it != buttonLayouts.end(); ++it)
+        names.pushBack(it.key());
+    return names;
+}
+
 KaCheckboxLayout* KaLuaGUI::checkboxLayout(const KaString& name) const
 {
     return find(checkboxLayouts, name);

@@ -62,6 +62,8 @@ public:
     // By exact name; null when the kind holds no such name.
     KaSpriteLayout* spriteLayout(const KaString& name) const;
     KaButtonLayout* buttonLayout(const KaString& name) const;
+    // The buttons' names in the order the script made them.
+    KaArray<KaString> buttonNames() const;
     KaCheckboxLayout* checkboxLayout(const KaString& name) const;
     KaListLayout* listLayout(const KaString& name) const;
     KaScrollingLayout* scrollingLayout(const KaString& name) const;

@@ -42,6 +42,7 @@
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleColonne.h"
@@ -50,6 +51,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePhoto.h"
@@ -414,6 +416,7 @@ public:
                                                      PuzzleTable::Saved, PuzzleTable::HoldsNothingOverItsOverlay};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleCaisse> puzzleCaisse{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                                  PuzzleTable::HoldsScreen};
     // Saved under either of its two names (saveAs and load).
@@ -426,6 +429,9 @@ public:
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
+    // The floor slabs keep nothing: each game starts with no grid open.
+    PuzzleRow<PuzzleDalles> puzzleDalles{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
+                                         &PuzzleDalles::stop};
     // The lift's control panel opens over the lift and powers it.
     PuzzleRow<PuzzleMonteCharge> puzzleMonteCharge{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                    PuzzleTable::HoldsBagKey};

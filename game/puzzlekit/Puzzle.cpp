@@ -111,8 +111,9 @@ void Puzzle::testVictory()
     for (unsigned int i = 0; i < buttons.size(); ++i)
         if (KaButtonLayout* button = guiButton(gui, buttons[i]))
             button->setEnable(false);
-    if (KaButtonLayout* quit = guiButton(gui, "quit"))
-        quit->setEnable(false);
+    if (m_settings.victoryDisablesQuit)
+        if (KaButtonLayout* quit = guiButton(gui, "quit"))
+            quit->setEnable(false);
     m_timeHandler.disableSkip();
     if (holdsVictoryDelay())
         return;
@@ -183,7 +184,7 @@ void Puzzle::finish(const char* outcome, bool won, bool skipped)
     }
     leave();
     afterLeaving(outcome);
-    runPuzzleScript(name + outcome);
+    runEndScript(name + outcome);
 }
 
 bool Puzzle::onWin()

@@ -71,6 +71,9 @@ public:
         // The victory tested as the puzzle opens; off: only the puzzle's own
         // moves test it.
         bool testsVictoryOnEnter = true;
+        // The victory disables "quit" with the pieces; off: the player may
+        // still leave during the delay, which then never wins.
+        bool victoryDisablesQuit = true;
     };
 
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);
@@ -153,6 +156,9 @@ protected:
     // An end's step between leave and the script function ("Win", "Skip"
     // or "Exit").
     virtual void afterLeaving(const char*) {}
+    // Runs an end's script function; a puzzle whose functions take an
+    // argument passes it here.
+    virtual void runEndScript(const KaString& function) { runPuzzleScript(function); }
     // "skipDelay": 5 when it is no text, else its leading number (0
     // without one).
     int skipDelay();

@@ -210,6 +210,40 @@ int PuzzlePasseurStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzlePasseurStart", PuzzlePasseurStart);
 }
 
+void PuzzleCaisseStart(int variant)
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCaisse, variant);
+}
+
+int PuzzleCaisseStartBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PuzzleCaisseStart");
+    if (!a.check({kOptionalNumber}))
+        return a.raiseError();
+    const int variant = a.toInt(1, 0);
+    return a.call([=] { PuzzleCaisseStart(variant); });
+}
+
+void PuzzleDallesStart()
+{
+    Application::instance()->gameWarp().puzzleDalles.enter();
+}
+
+int PuzzleDallesStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleDallesStart", PuzzleDallesStart);
+}
+
+void PuzzleDallesOpened()
+{
+    Application::instance()->gameWarp().puzzleDalles.gridOpened = true;
+}
+
+int PuzzleDallesOpenedBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleDallesOpened", PuzzleDallesOpened);
+}
+
 void PuzzleKaragozStart(bool repaired)
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleKaragoz, repaired);

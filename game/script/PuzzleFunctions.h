@@ -17,6 +17,13 @@ void PulverisateurStop();
 void PuzzleColonneStart();
 // Opens the safe's lock over the panorama, which stays drawn.
 void PuzzleSerrureCoffreStart();
+// Opens the crate in that variant; the panorama then stays frozen under
+// it.
+void PuzzleCaisseStart(int variant);
+// Opens the floor slabs.
+void PuzzleDallesStart();
+// A grid of the floor opened: the floor's next start closes it.
+void PuzzleDallesOpened();
 // Opens the gear train; the panorama stays frozen under it.
 void PuzzleEngrenageStart();
 void PuzzleCircuitStart();
@@ -75,6 +82,9 @@ void SetContactCalled(const KaString& name, bool called, bool remember);
 int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
+int PuzzleCaisseStartBinding(lua_State* state);
+int PuzzleDallesStartBinding(lua_State* state);
+int PuzzleDallesOpenedBinding(lua_State* state);
 int PuzzleEngrenageStartBinding(lua_State* state);
 int PuzzleCircuitStartBinding(lua_State* state);
 int PuzzlePorteStartBinding(lua_State* state);

@@ -263,6 +263,15 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzleKaragoz.puzzleName = "PuzzleKaragozFull";
     game().puzzleKaragoz.playedTime = 50;
     game().puzzleKaragoz.dervicheBroken = false;
+    // The crate keeps one state per tile, here three of them.
+    PuzzleTimeHandler::PuzzleTimeData crateRecord;
+    crateRecord.name = "PuzzleCaisse";
+    crateRecord.played = 21;
+    crateRecord.tries = 2;
+    game().puzzleTimeHandler.records.pushBack(crateRecord);
+    game().puzzleCaisse.playedTime = 21;
+    for (bool down : {true, false, true})
+        game().puzzleCaisse.downStates.pushBack(down);
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -315,6 +324,11 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(std::string(game().puzzleBasRelief.tilesText().c_str()),
               "24-23-22-21-20-19-18-17-16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1");
     EXPECT_EQ(game().puzzleBasRelief.playedTime, 15);
+    ASSERT_EQ(game().puzzleCaisse.downStates.size(), 3u);
+    EXPECT_TRUE(game().puzzleCaisse.downStates[0]);
+    EXPECT_FALSE(game().puzzleCaisse.downStates[1]);
+    EXPECT_TRUE(game().puzzleCaisse.downStates[2]);
+    EXPECT_EQ(game().puzzleCaisse.playedTime, 21);
     // A continued game resumes the saved wheels, not "init".
     EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);

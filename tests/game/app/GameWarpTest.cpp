@@ -181,9 +181,10 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
                                         &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
+                                        &warp().puzzleCaisse,
                                         &warp().puzzleCrochetage,    &warp().puzzleKaragoz,
                                         &warp().puzzleBras,          &warp().puzzleBasRelief,
-                                        &warp().puzzleBoussole,
+                                        &warp().puzzleBoussole,      &warp().puzzleDalles,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
                                         &warp().puzzlePasseur};
@@ -247,7 +248,17 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     PuzzleBasRelief& relief = warp().puzzleBasRelief;
     relief.pendingInit = false;
     relief.playedTime = 3;
+    PuzzleCaisse& crate = warp().puzzleCaisse;
+    crate.downStates.pushBack(true);
+    crate.playedTime = 6;
+    crate.variant = 1;
+    warp().puzzleDalles.gridOpened = true;
     load();
+    EXPECT_TRUE(crate.downStates.isEmpty());
+    EXPECT_EQ(crate.playedTime, 0);
+    EXPECT_EQ(crate.variant, 1);
+    // A grid of the last game is not heard closing in this one.
+    EXPECT_FALSE(warp().puzzleDalles.gridOpened);
     EXPECT_FALSE(strongRoom.medalPlaced);
     EXPECT_EQ(strongRoom.tileStates.size(), 0u);
     EXPECT_EQ(strongRoom.playedTime, 0);
