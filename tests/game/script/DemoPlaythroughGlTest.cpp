@@ -20,7 +20,10 @@
 // hall's side-room telephone, and the player goes down to the cellar
 // and through its low door to the strong room, whose vault opens on its
 // clock of tiles set with the medal in its socket, and whose bas-relief's
-// wheels are set whole. Each step checks what the player
+// wheels are set whole; back through the crypt's wheel door to the chapel
+// and its storeroom, whose right crate opens on the cross its lamps show
+// and whose slab floor opens its left grid on the walk chalked on the
+// wall. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
 //
@@ -270,6 +273,7 @@ protected:
     void continuedInTheHall();
     void continued();
     void strongRoom();
+    void storeroom();
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<PlayerGestures> player;
@@ -1366,6 +1370,39 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
 }
 
+// From the cellar through the crypt's wheel door, still set to its left
+// way, to the chapel and its storeroom: the right crate's lid clicked to
+// its cross opens 2 s later; the slabs pressed in the walk chalked on the
+// left wall open the left grid, and "quit" leaves the floor.
+void DemoPlaythroughGlTest::storeroom()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    ASSERT_TRUE(player->click("quit"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Storeroom", "3D/Storeroom.wp"));
+
+    PuzzleCaisse& crate = warp().puzzleCaisse;
+    ASSERT_TRUE(player->clickObject("crate1"));
+    ASSERT_TRUE(until([&] { return crate.isRunning() && game->shows("tile0"); }));
+    size_t before = logSize();
+    for (int n : {7, 11, 12, 13, 17})
+        ASSERT_TRUE(player->click(static_cast<KaLayout*>(crate.tiles[n]))) << n;
+    ASSERT_TRUE(untilLogged("[Storeroom] crate 1 opens, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !crate.isRunning() && warp().inGame; }));
+
+    PuzzleDalles& slabs = warp().puzzleDalles;
+    ASSERT_TRUE(player->clickObject("slabs"));
+    ASSERT_TRUE(until([&] { return slabs.isRunning() && game->shows("dalle1"); }));
+    before = logSize();
+    for (const char* slab : {"dalle7", "dalle4", "dalle1", "dalle2", "dalle3", "dalle6"})
+        ASSERT_TRUE(player->click(slab)) << slab;
+    ASSERT_TRUE(untilLogged("[Storeroom] the slabs open the left grid\n", before));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(slabs.gui.buttonLayout("quit"))));
+    ASSERT_TRUE(until([&] { return !slabs.isRunning() && warp().inGame; }));
+}
+
 TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
@@ -1412,6 +1449,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
+    ASSERT_NO_FATAL_FAILURE(storeroom());
 }
 
 } // namespace

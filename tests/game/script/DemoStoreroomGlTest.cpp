@@ -1,0 +1,280 @@
+// The storeroom off the chapel played on the demo as a player plays it: its
+// right crate's lid clicked to the cross of pattern 1 opens 2 s later, the
+// lid then catching clicks while "quit" still works; left in those 2 s the
+// crate stays shut and wins as soon as it is opened again; skipped it opens
+// all the same, and the start function without a number opens pattern 0.
+// The tiles are kept in the saved game. The slab floor between the crates:
+// five presses sink slabs, the sixth opens a grid and raises them all in
+// the same click; the hinted walk whispers once per visit; the next start
+// closes the grid with its sound; a quit forgets the presses, and a new
+// game forgets the open grid.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoObjectClick.h"
+#include "DemoScriptFixture.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+const char* const kCross = "0-0-0-0-0-0-0-1-0-0-0-1-1-1-0-0-0-1-0-0-0-0-0-0-0";
+const char* const kSquare = "0-0-0-0-0-0-1-0-1-0-0-0-0-0-0-0-1-0-1-0-0-0-0-0-0";
+
+class DemoStoreroomGlTest : public katest::DemoScriptTest
+{
+protected:
+    static PuzzleCaisse& crate() { return warp().puzzleCaisse; }
+    static PuzzleDalles& slabs() { return warp().puzzleDalles; }
+
+    // Into the chapel, then through its left door to the storeroom.
+    bool enterStoreroom()
+    {
+        play("ChangeWarp('3D/Chapel.wp')");
+        if (!game->until([&] { return warp().currentWarpName() == "3D/Chapel.wp" && warp().fadeColorAnim.timer.stopped; },
+                         60000000))
+            return false;
+        clickMarker("3D\\Storeroom");
+        return !HasFatalFailure() &&
+               game->until(
+                   [&] { return warp().currentWarpName() == "3D/Storeroom.wp" && warp().fadeColorAnim.timer.stopped; },
+                   60000000);
+    }
+    // A click on the crate, the view turned to it; false when the lid does
+    // not show.
+    bool openCrate(int variant)
+    {
+        return katest::clickWarpObject(*game, variant == 0 ? "crate0" : "crate1", {0.0f, -20.0f, 20.0f},
+                                       {-20.0f, -10.0f, -30.0f, 0.0f}) &&
+               game->step() && crate().isRunning() && game->shows("tile0");
+    }
+    bool openSlabs()
+    {
+        return katest::clickWarpObject(*game, "slabs", {0.0f, 20.0f, -20.0f}, {-20.0f, -10.0f, -30.0f, 0.0f}) &&
+               game->step() && slabs().isRunning() && game->shows("dalle1");
+    }
+    // The tile clicked where it is drawn.
+    bool clickTile(int n)
+    {
+        return unsigned(n) < crate().tiles.size() && game->click(static_cast<KaLayout*>(crate().tiles[n]));
+    }
+    bool lay(const char* board)
+    {
+        const KaArray<KaString> t = KaString(board).split("-");
+        for (unsigned int n = 0; n < t.size(); ++n)
+            if (t[n] == "1" && !clickTile(int(n)))
+                return false;
+        return true;
+    }
+    // The slabs of that walk pressed where they are drawn.
+    bool walk(const char* sequence)
+    {
+        const KaArray<KaString> ids = KaString(sequence).split("-");
+        for (unsigned int i = 0; i < ids.size(); ++i)
+            if (!game->click(std::string("dalle") + ids[i].c_str()))
+                return false;
+        return true;
+    }
+    std::string board() { return crate().boardText().c_str(); }
+    int count(const std::string& text)
+    {
+        const std::string log = game->log();
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    const PuzzleTimeHandler::PuzzleTimeData* record()
+    {
+        return warp().puzzleTimeHandler.findRecord("PuzzleCaisse");
+    }
+    // The lines of the hint spoken and gone, so the floor hears the
+    // player again.
+    bool hintsOver()
+    {
+        Dialog2& dialog = warp().dialog;
+        return game->until(
+                   [&] {
+                       return dialog.queue.isEmpty() && !dialog.isBoxUp() && !dialog.isSliding() &&
+                              !dialog.isLockButtonVisible();
+                   },
+                   30000000) &&
+               game->run(500000);
+    }
+    bool shown(const char* name) { return crate().gui.layout(name) && crate().gui.layout(name)->visible(); }
+    bool slabUp(int i)
+    {
+        const std::string stem = "dalle" + std::to_string(i);
+        KaButtonLayout* button = slabs().gui.buttonLayout(stem.c_str());
+        return button && button->state() == KaButtonLayout::Up && game->shows(stem + "Up") &&
+               !game->shows(stem + "Down");
+    }
+};
+
+TEST_F(DemoStoreroomGlTest, TheCrossOpensTheRightCrateTwoSecondsLaterWithQuitStillThere)
+{
+    ASSERT_TRUE(enterStoreroom());
+    EXPECT_EQ(savedElement("PuzzleCaisse"), "(none)");
+    ASSERT_TRUE(openCrate(1));
+    EXPECT_FALSE(warp().inGame);
+    EXPECT_FALSE(warp().isScreenFree(false));
+    EXPECT_TRUE(shown("indicators1"));
+    EXPECT_FALSE(shown("indicators0"));
+    ASSERT_TRUE(clickTile(0));
+    ASSERT_TRUE(clickTile(0));
+    EXPECT_EQ(board(), "0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0");
+    ASSERT_TRUE(lay(kCross));
+    EXPECT_EQ(board(), kCross);
+    // Won: the straps drop, the lid takes no more clicks, "quit" stays.
+    EXPECT_TRUE(game->shows("sanglesDown"));
+    EXPECT_FALSE(game->shows("sanglesUp"));
+    EXPECT_TRUE(game->shows("arrowsDown"));
+    ASSERT_TRUE(clickTile(0));
+    EXPECT_EQ(board(), kCross);
+    EXPECT_TRUE(crate().gui.buttonLayout("quit")->isEnabled());
+    ASSERT_TRUE(game->run(1800000));
+    EXPECT_TRUE(crate().isRunning());
+    EXPECT_FALSE(global("crate1Open"));
+    ASSERT_TRUE(game->run(400000));
+    EXPECT_FALSE(crate().isRunning());
+    EXPECT_NE(game->log().find("[Storeroom] crate 1 opens, tries 1\n"), std::string::npos);
+    EXPECT_TRUE(global("crate1Open"));
+    EXPECT_FALSE(global("crate0Open"));
+    EXPECT_TRUE(warp().inGame);
+    ASSERT_NE(record(), nullptr);
+    EXPECT_TRUE(record()->won);
+    std::string tiles;
+    for (const char* t : {"0", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1", "1", "1", "0", "0", "0", "1",
+                          "0", "0", "0", "0", "0", "0", "0"})
+        tiles += std::string("\n    <Tile down=\"") + t + "\" />";
+    EXPECT_EQ(savedElement("PuzzleCaisse"), "<PuzzleCaisse playedTime=\"" + std::to_string(record()->played) + "\">" +
+                                                tiles + "\n</PuzzleCaisse>");
+}
+
+TEST_F(DemoStoreroomGlTest, LeftInTheDelayTheCrateStaysShutAndWinsAtTheNextOpening)
+{
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openCrate(1));
+    ASSERT_TRUE(lay(kCross));
+    ASSERT_TRUE(game->run(1000000));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(crate().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->run(3000000));
+    EXPECT_FALSE(crate().isRunning());
+    EXPECT_EQ(count("[Storeroom] crate 1 stays shut, left 1 times\n"), 1);
+    EXPECT_EQ(count("[Storeroom] crate 1 opens"), 0);
+    EXPECT_FALSE(global("crate1Open"));
+    EXPECT_FALSE(record()->won);
+
+    // Saved and loaded, the lid comes back solved and opens by itself.
+    warp().saveAs("0.xml");
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    EXPECT_TRUE(crate().downStates.isEmpty());
+    ASSERT_TRUE(warp().load("0.xml"));
+    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Storeroom.wp" && warp().fadeColorAnim.timer.stopped; },
+                            60000000));
+    EXPECT_EQ(crate().downStates.size(), 25u);
+    ASSERT_TRUE(openCrate(1));
+    EXPECT_EQ(board(), kCross);
+    ASSERT_TRUE(game->run(2200000));
+    EXPECT_FALSE(crate().isRunning());
+    EXPECT_EQ(count("[Storeroom] crate 1 opens, tries 2\n"), 1);
+}
+
+TEST_F(DemoStoreroomGlTest, SkippedTheLeftCrateOpensAllTheSameAndAStartWithoutNumberIsPatternZero)
+{
+    app().options().difficulty = false;
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openCrate(0));
+    EXPECT_TRUE(shown("indicators0"));
+    ASSERT_TRUE(clickTile(6));
+    ASSERT_TRUE(skipPuzzle());
+    EXPECT_FALSE(crate().isRunning());
+    EXPECT_NE(game->log().find("[Storeroom] crate 0 is skipped\n"), std::string::npos);
+    EXPECT_TRUE(global("crate0Open"));
+    EXPECT_TRUE(record()->skipped);
+    EXPECT_FALSE(record()->won);
+
+    play("PuzzleCaisseStart()");
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(crate().isRunning());
+    EXPECT_FALSE(warp().inGame);
+    EXPECT_TRUE(shown("indicators0"));
+    // The tile of the skipped visit is still in; the square finishes it.
+    EXPECT_TRUE(crate().tiles[6]->down);
+    ASSERT_TRUE(clickTile(8));
+    ASSERT_TRUE(clickTile(16));
+    ASSERT_TRUE(clickTile(18));
+    EXPECT_EQ(board(), kSquare);
+    ASSERT_TRUE(game->run(2200000));
+    EXPECT_NE(game->log().find("[Storeroom] crate 0 opens, tries 2\n"), std::string::npos);
+    expectArgumentErrors({{"PuzzleCaisseStart('a')", "PuzzleCaisseStart", 1, "string", "number"}});
+    EXPECT_FALSE(crate().isRunning());
+}
+
+TEST_F(DemoStoreroomGlTest, SixSlabsOpenAGridAndRaiseEverySlabInTheSameClick)
+{
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openSlabs());
+    EXPECT_FALSE(warp().inGame);
+    EXPECT_FALSE(warp().isScreenFree(false));
+    ASSERT_TRUE(walk("9-6-3-2-1"));
+    EXPECT_EQ(count("[Storeroom] the slabs open"), 0);
+    EXPECT_FALSE(game->soundStarted("Puzzles/PuzzleDalles/gridOpen.ogg"));
+    EXPECT_FALSE(slabUp(9));
+    EXPECT_TRUE(game->shows("dalle9Down"));
+    EXPECT_TRUE(slabUp(4));
+    ASSERT_TRUE(walk("4"));
+    EXPECT_EQ(count("[Storeroom] the slabs open the right grid\n"), 1);
+    EXPECT_TRUE(game->soundStarted("Puzzles/PuzzleDalles/gridOpen.ogg"));
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_TRUE(slabUp(i)) << i;
+    // Any other walk opens the middle one; the chalked ones the left.
+    ASSERT_TRUE(walk("1-2-3-4-5-6"));
+    ASSERT_TRUE(walk("7-4-1-2-3-6"));
+    EXPECT_EQ(count("[Storeroom] the slabs open the center grid\n"), 1);
+    EXPECT_EQ(count("[Storeroom] the slabs open the left grid\n"), 1);
+    EXPECT_EQ(count("[Dialog2] pushDialog - id: slabs.hint"), 0);
+
+    // Left: the grid it opened stays open in the room.
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(slabs().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(slabs().isRunning());
+    EXPECT_TRUE(warp().inGame);
+    EXPECT_EQ(count("[Storeroom] the slabs are left\n"), 1);
+}
+
+TEST_F(DemoStoreroomGlTest, TheHintedWalkWhispersOncePerVisitAndTheNextStartClosesTheGrid)
+{
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openSlabs());
+    EXPECT_FALSE(game->soundStarted("Puzzles/PuzzleDalles/gridClose.ogg"));
+    ASSERT_TRUE(walk("1-5-9-8-7-4"));
+    ASSERT_TRUE(hintsOver());
+    ASSERT_TRUE(walk("1-5-9-8-7-4"));
+    EXPECT_EQ(count("[Storeroom] the slabs open the left grid\n"), 2);
+    EXPECT_EQ(count("[Dialog2] pushDialog - id: slabs.hint1\n"), 1);
+    EXPECT_EQ(count("[Dialog2] pushDialog - id: slabs.hint2\n"), 1);
+    // A walk left halfway is forgotten.
+    ASSERT_TRUE(walk("2-3"));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(slabs().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->run(3000000));
+
+    ASSERT_TRUE(openSlabs());
+    EXPECT_TRUE(game->soundStarted("Puzzles/PuzzleDalles/gridClose.ogg"));
+    EXPECT_TRUE(slabUp(2));
+    EXPECT_TRUE(slabUp(3));
+    ASSERT_TRUE(walk("1-5-9-8-7"));
+    EXPECT_EQ(count("[Storeroom] the slabs open"), 2);
+    ASSERT_TRUE(walk("4"));
+    EXPECT_EQ(count("[Dialog2] pushDialog - id: slabs.hint1\n"), 2);
+    ASSERT_TRUE(hintsOver());
+    EXPECT_EQ(count("[Storeroom] the slabs open the left grid\n"), 3);
+
+    // A new game forgets the grid: its first start is silent.
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(slabs().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->run(3000000));
+    EXPECT_TRUE(slabs().gridOpened);
+    ASSERT_TRUE(warp().loadInGameGui(false, false));
+    EXPECT_FALSE(slabs().gridOpened);
+}
+
+} // namespace
