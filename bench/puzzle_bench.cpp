@@ -30,7 +30,12 @@
 // script of its own. The telephone's row is the warp script's InitCall and
 // thirty PushContact, drawn in one loop turn and closed, next to thirty text
 // layouts of its format built, drawn and deleted directly; its goal is one
-// 60 Hz frame, not the ratio.
+// 60 Hz frame, not the ratio. The crate's bare work (its second pattern)
+// puts its background on its sprite and a button of the tile's two faces in
+// each of its 25 slots; a crate click (a tile flipped, then the indicators
+// of the ten lines looked up and the board compared) must take under 1 ms.
+// The floor slabs are a tool: their bare work is their script alone. Both
+// opens must fit in one 60 Hz frame.
 //
 //   puzzle_bench [rounds]
 #include <cstdio>
@@ -38,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +68,8 @@
 #include "ui/KaTextLayout.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
@@ -120,6 +128,53 @@ void bareWithOverlay(KaLayout& parent, const char* script, const char* rootName,
         pictures(puzzle);
     gameLoopTurn();
     puzzle.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
+// The crate's bare work: its script and the overlay's, its background, a
+// button of the tile's two faces in each slot, one turn, all let go.
+void bareCrate(KaLayout& parent)
+{
+    KaLuaGUI crate;
+    KaLuaGUI overlay;
+    crate.load("Puzzles/PuzzleCaisse/PuzzleCaisse.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(crate.layout("PuzzleCaisse")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    if (KaSpriteLayout* background = crate.spriteLayout("background"))
+        background->load(KaPath(crate.value("Background1").toString()));
+    const KaPath up(crate.value("TileUp").toString());
+    const KaPath down(crate.value("TileDown").toString());
+    struct Tile
+    {
+        KaButtonLayout button;
+        KaSpriteLayout faces[2];
+    };
+    std::vector<std::unique_ptr<Tile>> tiles;
+    for (int n = 0; n < PuzzleCaisse::kTiles; ++n) {
+        KaLayout* slot = dynamic_cast<KaLayout*>(crate.layout(KaString().format("tile%d", n)));
+        if (!slot)
+            continue;
+        tiles.emplace_back(new Tile);
+        Tile& tile = *tiles.back();
+        tile.faces[0].load(up);
+        tile.faces[1].load(down);
+        tile.button.setUpLayout(&tile.faces[0]);
+        tile.button.setDownLayout(&tile.faces[1]);
+        slot->addChild(&tile.button);
+    }
+    gameLoopTurn();
+    for (auto& tile : tiles) {
+        if (KaI3DObject2* slot = tile->button.parent())
+            slot->removeChild(&tile->button);
+        tile->button.setUpLayout(nullptr);
+        tile->button.setDownLayout(nullptr);
+    }
+    tiles.clear();
+    crate.unload();
     overlay.unload();
     gameLoopTurn();
 }
@@ -475,6 +530,11 @@ int main(int argc, char* argv[])
     std::vector<double> basReliefOpens;
     std::vector<double> basReliefMoves;
     Row theatre{"shadow theatre", {}, {}};
+    Row crate{"crate", {}, {}};
+    Row slabs{"floor slabs", {}, {}};
+    std::vector<double> crateOpens;
+    std::vector<double> slabsOpens;
+    std::vector<double> crateClicks;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -668,7 +728,32 @@ int main(int argc, char* argv[])
             theatre.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", "PuzzleKaragoz"); }));
             closed = closed && !warp.puzzleKaragoz.isRunning() && warp.inGame;
+            crate.puzzle.push_back(kabench::timed([&] {
+                crateOpens.push_back(kabench::timed([&] { warp.puzzleCaisse.enter(1); }));
+                gameLoopTurn();
+                warp.puzzleCaisse.leave();
+                gameLoopTurn();
+            }));
+            crate.bare.push_back(kabench::timed([&] { bareCrate(*puzzles); }));
+            closed = closed && !warp.puzzleCaisse.isRunning() && warp.inGame &&
+                     warp.puzzleCaisse.downStates.size() == unsigned(PuzzleCaisse::kTiles);
+            slabs.puzzle.push_back(kabench::timed([&] {
+                slabsOpens.push_back(kabench::timed([&] { warp.puzzleDalles.enter(); }));
+                gameLoopTurn();
+                warp.puzzleDalles.stop();
+                gameLoopTurn();
+            }));
+            slabs.bare.push_back(kabench::timed(
+                [&] { bareTool(*puzzles, "Puzzles/PuzzleDalles/PuzzleDalles.lua", "PuzzleDalles", "", ""); }));
+            closed = closed && !warp.puzzleDalles.isRunning() && warp.inGame;
         }
+        // A crate click: one tile flipped and the board refreshed; two
+        // flips bring it back.
+        warp.puzzleCaisse.enter(1);
+        for (unsigned r = 0; r < rounds * 8 && warp.puzzleCaisse.tiles.size() > 0; ++r)
+            crateClicks.push_back(kabench::timed([&] { warp.puzzleCaisse.tiles[0]->onClick(); }));
+        warp.puzzleCaisse.leave();
+        closed = closed && !warp.puzzleCaisse.isRunning() && !crateClicks.empty();
         // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
         // the loop turn that draws them; eight turns bring it back.
         warp.puzzleBasRelief.enter();
@@ -729,7 +814,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
-               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1;
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -773,8 +859,8 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &torch, &sprayer, &photo,
-                           &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &torch, &sprayer,
+                           &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -794,7 +880,9 @@ int main(int argc, char* argv[])
         const std::vector<double>& times;
     } frames[] = {{"strong room open", strongRoomOpens},
                   {"bas-relief open", basReliefOpens},
-                  {"bas-relief move", basReliefMoves}};
+                  {"bas-relief move", basReliefMoves},
+                  {"crate open", crateOpens},
+                  {"floor slabs open", slabsOpens}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);
@@ -802,6 +890,10 @@ int main(int argc, char* argv[])
         std::printf("%-19s %8.3f %s\n", frame.name, ms,
                     ms <= kabench::kFrameMilliseconds ? "within 16.7" : "OVER 16.7");
     }
+    // A click is held to a millisecond.
+    const double click = kabench::median(crateClicks);
+    within = within && click <= 1.0;
+    std::printf("%-19s %8.3f %s\n", "crate click", click, click <= 1.0 ? "within 1 ms" : "OVER 1 ms");
     std::fflush(stdout);
     return within ? 0 : 2;
 }
