@@ -210,6 +210,17 @@ int PuzzlePasseurStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzlePasseurStart", PuzzlePasseurStart);
 }
 
+void PuzzleSangStart()
+{
+    // The board clears the in-game flag itself.
+    Application::instance()->gameWarp().puzzleSang.enter();
+}
+
+int PuzzleSangStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleSangStart", PuzzleSangStart);
+}
+
 void PuzzleKaragozStart(bool repaired)
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleKaragoz, repaired);
