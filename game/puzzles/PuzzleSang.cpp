@@ -298,14 +298,13 @@ bool PuzzleSang::storeTimeAndLeave()
 // ---------------------------------------------------------------------------
 // The board
 
-void PuzzleSang::setButtonLayouts(int k)
+void PuzzleSang::setButtonLayouts(int k, bool active)
 {
     KaButtonLayout* button = guiButton(gui, numberedName("roundButton", k));
     if (!button)
         return;
     for (int state = 0; state < 3; ++state) {
-        KaSpriteLayout* active = guiSprite(gui, stateSprite(true, state, k));
-        KaSpriteLayout* sprite = active && active->visible() ? active : guiSprite(gui, stateSprite(false, state, k));
+        KaSpriteLayout* sprite = guiSprite(gui, stateSprite(active, state, k));
         if (!sprite)
             continue;
         button->removeChild(sprite);
@@ -329,7 +328,7 @@ void PuzzleSang::resetBoard()
             guiSetVisible(gui, stateSprite(true, state, k), false);
             guiSetVisible(gui, stateSprite(false, state, k), true);
         }
-        setButtonLayouts(k);
+        setButtonLayouts(k, false);
         KaString rotationName;
         rotationName.format("button%dRotation", k);
         const KaString text = gui.value(rotationName).toString();
@@ -376,11 +375,16 @@ void PuzzleSang::onRoundButton(int k)
     KaLog("[PuzzleSang] onRoundButton %d\n", k);
     if (!gui.loaded)
         return;
-    for (int active = 1; active >= 0; --active)
-        for (int state = 0; state < 3; ++state)
-            if (KaSpriteLayout* sprite = guiSprite(gui, stateSprite(active == 1, state, k)))
-                sprite->setVisible(!sprite->visible());
-    setButtonLayouts(k);
+    // The button hides the pictures of the states it is not in, so their
+    // flags cannot tell its side: its up picture does.
+    KaButtonLayout* button = guiButton(gui, numberedName("roundButton", k));
+    KaSpriteLayout* activeUp = guiSprite(gui, stateSprite(true, 0, k));
+    const bool active = !(button && activeUp && button->upLayout() == activeUp);
+    for (int state = 0; state < 3; ++state) {
+        guiSetVisible(gui, stateSprite(true, state, k), active);
+        guiSetVisible(gui, stateSprite(false, state, k), !active);
+    }
+    setButtonLayouts(k, active);
 }
 
 #define PUZZLE_SANG_ROUND_BUTTON(k)                                                                           \

@@ -65,7 +65,8 @@ public:
     // Every drop unrotated on its first point, every round button inactive,
     // no mark, "play" up (disabled for a board that cannot run).
     void resetBoard();
-    // Toggles round button k between inactive and active.
+    // Toggles round button k between inactive and active; whichever state
+    // the pointer leaves it in, a second click takes it back.
     void onRoundButton(int k);
     bool onRoundButton0();
     bool onRoundButton1();
@@ -143,7 +144,8 @@ private:
     // The drop stands on the last point of its path.
     bool atPathEnd(int i) const;
     void playEffect(const char* value);
-    void setButtonLayouts(int k);
+    // The active or inactive pictures become the button's three states.
+    void setButtonLayouts(int k, bool active);
     // A numbered script value read as numbers: the missing ones are 0.
     void readNumbers(const char* value, int* numbers, int count);
 

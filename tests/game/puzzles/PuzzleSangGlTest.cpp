@@ -408,6 +408,32 @@ TEST_F(PuzzleSangGlTest, TheRightButtonsWinThroughTheDropTheFallAndTheBeaker)
     EXPECT_TRUE(timeHandler.findRecord("PuzzleSang")->won);
 }
 
+TEST_F(PuzzleSangGlTest, ASecondClickSwitchesARoundButtonOffWhereverThePointerLeftIt)
+{
+    enter();
+    // The button's state as the click comes: pressed, hovered or neither.
+    const KaButtonLayout::State states[] = {KaButtonLayout::Up, KaButtonLayout::Down, KaButtonLayout::RollOver};
+    for (KaButtonLayout::State state : states) {
+        SCOPED_TRACE(int(state));
+        KaButtonLayout* button = sang->gui.buttonLayout("roundButton5");
+        ASSERT_NE(button, nullptr);
+        for (int click = 1; click <= 3; ++click) {
+            button->setState(state);
+            ASSERT_TRUE(toggle(5));
+            // The pointer goes: the button shows its up picture.
+            button->setState(KaButtonLayout::Up);
+            const bool on = click % 2 == 1;
+            EXPECT_EQ(active(5), on) << click;
+            EXPECT_EQ(shows(sang->gui, "inactiveUp5"), !on) << click;
+            EXPECT_EQ(button->downLayout(), sang->gui.layout(on ? "activeDown5" : "inactiveDown5")) << click;
+            EXPECT_EQ(button->rollOverLayout(), sang->gui.layout(on ? "activeRollover5" : "inactiveRollover5"))
+                << click;
+        }
+        // Left active: the next case starts from inactive.
+        ASSERT_TRUE(toggle(5));
+    }
+}
+
 TEST_F(PuzzleSangGlTest, AWrongEndFailsOnceTheLastDropArrives)
 {
     enter();
