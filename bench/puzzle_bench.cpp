@@ -23,9 +23,12 @@
 // room's bare work puts a sprite of each tile's picture in its slot, under
 // the layout that leaves the bag at hand; the bas-relief's puts each part's
 // picture on its sprite; the shadow theatre's (the broken machine) is its
-// script with the overlay. Both opens alone must fit in one 60 Hz frame, and
-// so must a bas-relief move, which refreshes its 24 sprites, and the loop
-// turn that draws it. The painting runs on a data folder of its own, the
+// script with the overlay, and so is the blood analysis board's. The
+// strong room's, the bas-relief's and the board's opens alone must fit in
+// one 60 Hz frame, and so must a bas-relief move, which refreshes its 24
+// sprites, and the loop turn that draws it. One tick of the board's run,
+// which tests its three drops against its six squares and eighteen round
+// buttons, must take under 0.1 ms. The painting runs on a data folder of its own, the
 // demo's but for its GUI script, which lists fifteen clue lines, each a GUI
 // script of its own. The telephone's row is the warp script's InitCall and
 // thirty PushContact, drawn in one loop turn and closed, next to thirty text
@@ -63,6 +66,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleSang.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaTextLayout.h"
@@ -535,6 +539,9 @@ int main(int argc, char* argv[])
     std::vector<double> crateOpens;
     std::vector<double> slabsOpens;
     std::vector<double> crateClicks;
+    Row blood{"blood analysis", {}, {}};
+    std::vector<double> bloodOpens;
+    std::vector<double> bloodTicks;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -746,6 +753,15 @@ int main(int argc, char* argv[])
             slabs.bare.push_back(kabench::timed(
                 [&] { bareTool(*puzzles, "Puzzles/PuzzleDalles/PuzzleDalles.lua", "PuzzleDalles", "", ""); }));
             closed = closed && !warp.puzzleDalles.isRunning() && warp.inGame;
+            blood.puzzle.push_back(kabench::timed([&] {
+                bloodOpens.push_back(kabench::timed([&] { warp.puzzleSang.enter(); }));
+                gameLoopTurn();
+                warp.puzzleSang.leave();
+                gameLoopTurn();
+            }));
+            blood.bare.push_back(kabench::timed(
+                [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleSang/PuzzleSang.lua", "PuzzleSang"); }));
+            closed = closed && !warp.puzzleSang.isRunning() && warp.inGame;
         }
         // A crate click: one tile flipped and the board refreshed; two
         // flips bring it back.
@@ -764,6 +780,15 @@ int main(int argc, char* argv[])
             }));
         warp.puzzleBasRelief.leave();
         closed = closed && !warp.puzzleBasRelief.isRunning();
+        // The board's tick as a run starts, its drops on their first points.
+        warp.puzzleSang.enter();
+        warp.puzzleSang.onPlay();
+        for (unsigned r = 0; r < rounds * 8; ++r)
+            bloodTicks.push_back(kabench::timed([&] { warp.puzzleSang.onTick(); }));
+        closed = closed && warp.puzzleSang.buttonRotations.size() == unsigned(PuzzleSang::kRoundButtons) &&
+                 warp.puzzleSang.tickTimer.alarmArmed;
+        warp.puzzleSang.leave();
+        closed = closed && !warp.puzzleSang.isRunning();
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
@@ -815,7 +840,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1;
+               warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1 &&
+               warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1;
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -859,8 +885,8 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &torch, &sprayer,
-                           &slabs, &photo, &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &blood, &torch,
+                           &sprayer, &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -882,7 +908,8 @@ int main(int argc, char* argv[])
                   {"bas-relief open", basReliefOpens},
                   {"bas-relief move", basReliefMoves},
                   {"crate open", crateOpens},
-                  {"floor slabs open", slabsOpens}};
+                  {"floor slabs open", slabsOpens},
+                  {"blood analysis open", bloodOpens}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);
@@ -894,6 +921,9 @@ int main(int argc, char* argv[])
     const double click = kabench::median(crateClicks);
     within = within && click <= 1.0;
     std::printf("%-19s %8.3f %s\n", "crate click", click, click <= 1.0 ? "within 1 ms" : "OVER 1 ms");
+    const double tick = kabench::median(bloodTicks);
+    within = within && tick <= 0.1;
+    std::printf("%-19s %8.3f %s\n", "blood analysis tick", tick, tick <= 0.1 ? "within 0.1" : "OVER 0.1");
     std::fflush(stdout);
     return within ? 0 : 2;
 }

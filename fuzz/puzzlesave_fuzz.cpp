@@ -383,6 +383,9 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("ferry.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzlePasseur\" played=\"8\" try=\"3\""
                                        " skip=\"0\" win=\"1\"/></PuzzleTimeHandler><PuzzlePasseur playedTime=\"x\""
                                        " stoneCount=\"9\"/>"));
+    // So does the blood analysis board.
+    seeds.add("blood.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleSang\" played=\"21\" try=\"4\""
+                                       " skip=\"0\" win=\"1\"/></PuzzleTimeHandler><PuzzleSang playedTime=\"7\"/>"));
     seeds.add("countdown.xml", std::string("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"4\"/>"
                                            "</PuzzleTimer>"));
     seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"

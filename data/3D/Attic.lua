@@ -6,6 +6,7 @@ function OnWarpEnter()
     print("[Attic] enter, visit " .. atticVisits)
     PutObject("chest")
     SetMarker("chest", 0)
+    SetMarker("Laboratory", 1)
 end
 
 function OnWarpLeave()
@@ -17,6 +18,9 @@ OnDocumentClosed = documentClosed
 
 function OnWarpObjectHit(name)
     print("[Attic] hit " .. name)
+    if name == "3D\\Laboratory" then
+        ChangeWarp("3D/Laboratory.wp")
+    end
     if name == "chest" and not chestOpened then
         -- Its opening ends the prologue: its points show in their corner
         -- first, then the end-of-prologue page follows.

@@ -180,6 +180,7 @@ const GameScriptFunction kFunctions[] = {
     {164, "BoussoleStart", BoussoleStartBinding},
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
+    {169, "PuzzleSangStart", PuzzleSangStartBinding},
     {174, "PuzzleDallesStart", PuzzleDallesStartBinding},
     {175, "PuzzleDallesOpened", PuzzleDallesOpenedBinding},
     {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},

@@ -244,6 +244,17 @@ int PuzzleDallesOpenedBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleDallesOpened", PuzzleDallesOpened);
 }
 
+void PuzzleSangStart()
+{
+    // The board clears the in-game flag itself.
+    Application::instance()->gameWarp().puzzleSang.enter();
+}
+
+int PuzzleSangStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleSangStart", PuzzleSangStart);
+}
+
 void PuzzleKaragozStart(bool repaired)
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleKaragoz, repaired);

@@ -53,6 +53,8 @@ void PuzzleBibliothequeStart();
 // under it.
 void PuzzleMonteChargeStart();
 void PuzzlePasseurStart();
+// Opens the blood analysis board; the panorama then stays frozen under it.
+void PuzzleSangStart();
 // Opens the shadow theatre, the repaired machine when repaired is; the
 // panorama then stays frozen under it.
 void PuzzleKaragozStart(bool repaired);
@@ -99,6 +101,7 @@ int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);
 int PuzzleMonteChargeStartBinding(lua_State* state);
 int PuzzlePasseurStartBinding(lua_State* state);
+int PuzzleSangStartBinding(lua_State* state);
 int PuzzleKaragozStartBinding(lua_State* state);
 int PuzzleKaragozRepairedBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);

@@ -424,6 +424,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleKaragoz.gui.unload(); }},
         {"painted arm", [&] { game().puzzleBras.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBras.gui.unload(); }},
+        {"blood analysis", [&] { game().puzzleSang.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleSang.gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
         {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBoussole.gui.unload(); }},
@@ -509,6 +511,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"sprayer", game().puzzlePulverisateur.gui, false, false},
         // The ferry too.
         {"ferry", game().puzzlePasseur.gui, true, false},
+        {"blood analysis", game().puzzleSang.gui, false, false},
         {"torch", game().puzzleTorche.gui, true, true},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");

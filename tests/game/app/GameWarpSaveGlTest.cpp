@@ -206,6 +206,14 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzlePasseur.playedTime = 8;
     game().puzzlePasseur.stoneCount = 1;
     game().puzzlePasseur.waterHigh = false;
+    // The blood analysis board keeps only its time record too.
+    PuzzleTimeHandler::PuzzleTimeData analysed;
+    analysed.name = "PuzzleSang";
+    analysed.played = 21;
+    analysed.tries = 4;
+    analysed.won = true;
+    game().puzzleTimeHandler.records.pushBack(analysed);
+    game().puzzleSang.playedTime = 21;
     PuzzleTimeHandler::PuzzleTimeData gearsRecord;
     gearsRecord.name = "PuzzleEngrenage";
     gearsRecord.played = 8;
@@ -338,6 +346,9 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzlePasseur")->played, 8);
     EXPECT_EQ(game().puzzlePasseur.stoneCount, 0u);
     EXPECT_TRUE(game().puzzlePasseur.waterHigh);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleSang"), nullptr);
+    EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleSang")->played, 21);
+    EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleSang")->won);
     const PuzzleEngrenage& train = game().puzzleEngrenage;
     EXPECT_EQ(train.playedTime, 8);
     EXPECT_FALSE(train.boatPosition);

@@ -23,9 +23,11 @@
 // wheels are set whole; back through the crypt's wheel door to the chapel
 // and its storeroom, whose right crate opens on the cross its lamps show
 // and whose slab floor opens its left grid on the walk chalked on the
-// wall. Each step checks what the player
-// sees (a layout shown, a text, the score's digits, the pointer) or what the
-// game keeps (the save, the trophies).
+// wall; the prologue's attic leads on to the laboratory,
+// whose blood analysis board runs its drops to their tubes through the two
+// valves its angles call for and opens the cold room. Each step checks
+// what the player sees (a layout shown, a text, the score's digits, the
+// pointer) or what the game keeps (the save, the trophies).
 //
 // On the way, a page of the bar has no "Close" that would leave the bar
 // empty, the Documents page closes by its own button back to the bar, and
@@ -274,6 +276,7 @@ protected:
     void continued();
     void strongRoom();
     void storeroom();
+    void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<PlayerGestures> player;
@@ -1403,6 +1406,42 @@ void DemoPlaythroughGlTest::storeroom()
     ASSERT_TRUE(until([&] { return !slabs.isRunning() && warp().inGame; }));
 }
 
+// From the game to the main menu and its prologue (restarted when one was
+// saved) in the attic, through its right door to the laboratory; the blood
+// analysis board clicked on its wall, the top valves of the two outer
+// channels opened (a half turn each brings the outer drops to their tubes
+// upside down, as the tubes ask) and "play" pressed: the drops pass their
+// squares, the tube fills and the cold room's door opens. Into the cold
+// room and back.
+void DemoPlaythroughGlTest::bloodAnalysis()
+{
+    player->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(until([&] { return game->shows("prologueButton"); }));
+    ASSERT_TRUE(player->click("prologueButton"));
+    ASSERT_TRUE(until([&] { return warp().currentWarpName() == "3D/Attic.wp" || game->shows("restartButton"); }));
+    if (game->shows("restartButton")) {
+        ASSERT_TRUE(player->click("restartButton"));
+    }
+    ASSERT_TRUE(arrivedIn("3D/Attic.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Laboratory", "3D/Laboratory.wp"));
+
+    PuzzleSang& board = warp().puzzleSang;
+    ASSERT_TRUE(player->clickObject("board"));
+    ASSERT_TRUE(until([&] { return board.isRunning() && game->shows("roundButton0"); }));
+    auto boardWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(board.gui.layout(name)); };
+    ASSERT_TRUE(player->click(boardWidget("roundButton0")));
+    ASSERT_TRUE(player->click(boardWidget("roundButton4")));
+    const size_t before = logSize();
+    ASSERT_TRUE(player->click(boardWidget("play")));
+    ASSERT_TRUE(until([&] { return game->shows("becher"); }));
+    for (int j = 0; j < 6; ++j)
+        EXPECT_TRUE(game->shows("squareButtonWhite" + std::to_string(j))) << j;
+    ASSERT_TRUE(untilLogged("[Laboratory] the blood is analysed, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !board.isRunning() && warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ColdRoom", "3D/ColdRoom.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Laboratory", "3D/Laboratory.wp"));
+}
+
 TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
@@ -1450,6 +1489,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
     ASSERT_NO_FATAL_FAILURE(storeroom());
+    ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 
 } // namespace
