@@ -113,7 +113,8 @@ void Puzzle::testVictory()
             button->setEnable(false);
     if (KaButtonLayout* quit = guiButton(gui, "quit"))
         quit->setEnable(false);
-    m_timeHandler.disableSkip();
+    if (m_settings.victoryDisablesSkip)
+        m_timeHandler.disableSkip();
     if (holdsVictoryDelay())
         return;
 

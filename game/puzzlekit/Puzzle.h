@@ -71,6 +71,9 @@ public:
         // The victory tested as the puzzle opens; off: only the puzzle's own
         // moves test it.
         bool testsVictoryOnEnter = true;
+        // The victory disables the skip button with the puzzle's buttons;
+        // off: a skip still ends the puzzle during its victory.
+        bool victoryDisablesSkip = true;
     };
 
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);

@@ -133,6 +133,7 @@ const GameScriptFunction kFunctions[] = {
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
     {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
+    {119, "PuzzleGueridonStart", PuzzleGueridonStartBinding},
     {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
     {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
     {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
@@ -181,6 +182,7 @@ const GameScriptFunction kFunctions[] = {
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
+    {178, "PuzzlePistonsSangStart", PuzzlePistonsSangStartBinding},
     {179, "PuzzlePasseurStart", PuzzlePasseurStartBinding},
 };
 

@@ -181,11 +181,13 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
                                         &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleCrochetage,    &warp().puzzleKaragoz,
+                                        &warp().puzzleCrochetage,    &warp().puzzleGueridon,
+                                        &warp().puzzleKaragoz,
                                         &warp().puzzleBras,          &warp().puzzleBasRelief,
                                         &warp().puzzleBoussole,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
-                                        &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
+                                        &warp().puzzleCadenas,       &warp().puzzlePistonsSang,
+                                        &warp().puzzlePulverisateur,
                                         &warp().puzzlePasseur};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
@@ -247,7 +249,17 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     PuzzleBasRelief& relief = warp().puzzleBasRelief;
     relief.pendingInit = false;
     relief.playedTime = 3;
+    PuzzleGueridon& pedestal = warp().puzzleGueridon;
+    pedestal.wheelAngles[0] = 40;
+    pedestal.wheelAngles[2] = 0;
+    pedestal.playedTime = 4;
+    PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
+    pistons.playedTime = 5;
     load();
+    for (int i = 0; i < PuzzleGueridon::kWheels; ++i)
+        EXPECT_EQ(pedestal.wheelAngles[i], -1) << i;
+    EXPECT_EQ(pedestal.playedTime, 0);
+    EXPECT_EQ(pistons.playedTime, 0);
     EXPECT_FALSE(strongRoom.medalPlaced);
     EXPECT_EQ(strongRoom.tileStates.size(), 0u);
     EXPECT_EQ(strongRoom.playedTime, 0);

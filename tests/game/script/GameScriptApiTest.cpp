@@ -172,6 +172,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {115, "LockClicks"},
         {116, "UnlockClicks"},
         {118, "PuzzleCrochetageStart"},
+        {119, "PuzzleGueridonStart"},
         {120, "PuzzleKaragozStart"},
         {121, "PuzzleKaragozRepaired"},
         {123, "PuzzleBasReliefStart"},
@@ -220,6 +221,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {166, "PuzzleColonneStart"},
         {176, "PuzzleMonteChargeStart"},
         {177, "PuzzleCadenasStart"},
+        {178, "PuzzlePistonsSangStart"},
         {179, "PuzzlePasseurStart"},
     };
     size_t count = 0;
@@ -298,6 +300,8 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"PuzzleChambreForteAddMedal('m')", "PuzzleChambreForteAddMedal", 1, "string", "(null)"},
         {"PuzzleBasReliefStart(true)", "PuzzleBasReliefStart", 1, "boolean", "(null)"},
         {"PuzzlePasseurStart(1)", "PuzzlePasseurStart", 1, "number", "(null)"},
+        {"PuzzleGueridonStart(1)", "PuzzleGueridonStart", 1, "number", "(null)"},
+        {"PuzzlePistonsSangStart('x')", "PuzzlePistonsSangStart", 1, "string", "(null)"},
         {"PuzzleKaragozStart(1)", "PuzzleKaragozStart", 1, "number", "boolean"},
         {"PuzzleKaragozStart(true, 1)", "PuzzleKaragozStart", 2, "number", "(null)"},
         {"PuzzleKaragozRepaired(true)", "PuzzleKaragozRepaired", 1, "boolean", "(null)"},
