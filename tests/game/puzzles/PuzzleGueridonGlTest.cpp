@@ -64,7 +64,7 @@ protected:
     }
     static void moveTo(int x, int y) { KaInputMgr::instance()->setWindowPosition(KaVector2s32(x, y), 0); }
     static void button(bool down) { KaInputMgr::instance()->setButtonState(down, 0); }
-    // A drag at that radius from the centre, turning anticlockwise on the
+    // A drag at that radius from the centre, turning clockwise on the
     // screen (the way the angles grow) by that many degrees in steps of 4;
     // the log of it.
     std::string turn(float radius, float degrees)
@@ -75,7 +75,7 @@ protected:
             const int steps = int(std::fabs(degrees) / 4.0f) + 1;
             for (int k = 1; k <= steps; ++k) {
                 const float t = degrees * float(k) / float(steps) * kPi / 180.0f;
-                // The input counts y upwards.
+                // Window pixels count y downwards.
                 moveTo(160 + int(std::lround(radius * std::cos(t))), 120 + int(std::lround(radius * std::sin(t))));
             }
             button(false);
