@@ -49,6 +49,8 @@
 #include "media/KaFormat.h"
 #include "media/KaMusic.h"
 #include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCircuit.h"
@@ -241,6 +243,52 @@ void reliefPictures(KaLuaGUI& relief)
             if (KaSpriteLayout* sprite = relief.spriteLayout(KaString().format("wheel%dPart%d", w, k)))
                 sprite->load(PuzzleBasRelief::partPicture(stem, parts[k]));
     }
+}
+
+// The pistons' bare work: its script and the overlay's, each blood bar
+// cropped and each piston placed at "init", the pour's and the gears'
+// sounds loaded, one turn drawing them, both unloaded.
+void barePistons(KaLayout& parent)
+{
+    KaLuaGUI pistons;
+    KaLuaGUI overlay;
+    KaMusic pour;
+    KaMusic gears;
+    pistons.load("Puzzles/PuzzlePistonsSang/PuzzlePistonsSang.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(pistons.layout("PuzzlePistonsSang")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    int levels[3] = {0, 0, 0};
+    int capacities[3] = {1, 1, 1};
+    pistons.value("init").toString().scanf("%d-%d-%d", &levels[0], &levels[1], &levels[2]);
+    pistons.value("capacities").toString().scanf("%d-%d-%d", &capacities[0], &capacities[1], &capacities[2]);
+    for (int i = 0; i < 3; ++i) {
+        const float f = capacities[i] > 0 ? 1.0f - float(levels[i]) / float(capacities[i]) : 1.0f;
+        if (KaSpriteLayout* blood = pistons.spriteLayout(KaString().format("blood%d", i)))
+            blood->setLeftCropping(f);
+        if (KaSpriteLayout* piston = pistons.spriteLayout(KaString().format("piston%d", i)))
+            piston->setPosition(KaVector3f32(f, 0.5f, 0.0f));
+    }
+    pour.setLoop(true);
+    pour.load(pistons.value("sonPiston").toString());
+    gears.setLoop(true);
+    gears.load(pistons.value("sonEngrenage").toString());
+    gameLoopTurn();
+    pistons.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
+// The pedestal table's: its three rings turned to "Init".
+void pedestalPictures(KaLuaGUI& table)
+{
+    int angles[3] = {0, 0, 0};
+    table.value("Init").toString().scanf("%d:%d:%d", &angles[0], &angles[1], &angles[2]);
+    for (int i = 0; i < 3; ++i)
+        if (KaILayout* ring = table.layout(KaString().format("wheel%d", i)))
+            ring->setRotation(PuzzleGueridon::wheelRotation(float(angles[i])));
 }
 
 // The lock to pick's: the wrench's rest frame played.
@@ -475,6 +523,10 @@ int main(int argc, char* argv[])
     std::vector<double> basReliefOpens;
     std::vector<double> basReliefMoves;
     Row theatre{"shadow theatre", {}, {}};
+    Row pistons{"pistons", {}, {}};
+    Row pedestal{"pedestal", {}, {}};
+    std::vector<double> pistonsOpens;
+    std::vector<double> pedestalOpens;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -668,6 +720,25 @@ int main(int argc, char* argv[])
             theatre.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", "PuzzleKaragoz"); }));
             closed = closed && !warp.puzzleKaragoz.isRunning() && warp.inGame;
+            pistons.puzzle.push_back(kabench::timed([&] {
+                pistonsOpens.push_back(kabench::timed([&] { warp.puzzlePistonsSang.enter(); }));
+                gameLoopTurn();
+                warp.puzzlePistonsSang.leave();
+                gameLoopTurn();
+            }));
+            pistons.bare.push_back(kabench::timed([&] { barePistons(*puzzles); }));
+            closed = closed && !warp.puzzlePistonsSang.isRunning() && warp.inGame;
+            pedestal.puzzle.push_back(kabench::timed([&] {
+                pedestalOpens.push_back(kabench::timed([&] { warp.puzzleGueridon.enter(); }));
+                gameLoopTurn();
+                warp.puzzleGueridon.leave();
+                gameLoopTurn();
+            }));
+            pedestal.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleGueridon/PuzzleGueridon.lua", "PuzzleGueridon",
+                                pedestalPictures);
+            }));
+            closed = closed && !warp.puzzleGueridon.isRunning() && warp.inGame;
         }
         // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
         // the loop turn that draws them; eight turns bring it back.
@@ -729,7 +800,9 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
-               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzlePistonsSang") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -773,8 +846,8 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &torch, &sprayer, &photo,
-                           &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &pistons, &pedestal, &torch,
+                           &sprayer, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -794,7 +867,9 @@ int main(int argc, char* argv[])
         const std::vector<double>& times;
     } frames[] = {{"strong room open", strongRoomOpens},
                   {"bas-relief open", basReliefOpens},
-                  {"bas-relief move", basReliefMoves}};
+                  {"bas-relief move", basReliefMoves},
+                  {"pistons open", pistonsOpens},
+                  {"pedestal open", pedestalOpens}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);
