@@ -213,6 +213,7 @@ TEST_F(DemoPumpRoomGlTest, ASkipWhileThePlatesMoveEndsItSkippedAndNeverWon)
     EXPECT_EQ(count("[PumpRoom] the pistons are skipped\n"), 1u);
     ASSERT_TRUE(game->run(6000000, 100000));
     EXPECT_EQ(count("[PumpRoom] the plates have moved"), 0u);
+    EXPECT_EQ(count("[PumpRoom] the pistons are left"), 0u);
     EXPECT_TRUE(record("PuzzlePistonsSang")->skipped);
     EXPECT_FALSE(record("PuzzlePistonsSang")->won);
     EXPECT_TRUE(global("grateOpen"));
