@@ -58,6 +58,8 @@
 #include "media/KaFormat.h"
 #include "media/KaMusic.h"
 #include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCircuit.h"
@@ -302,6 +304,52 @@ void reliefPictures(KaLuaGUI& relief)
     }
 }
 
+// The pistons' bare work: its script and the overlay's, each blood bar
+// cropped and each piston placed at "init", the pour's and the gears'
+// sounds loaded, one turn drawing them, both unloaded.
+void barePistons(KaLayout& parent)
+{
+    KaLuaGUI pistons;
+    KaLuaGUI overlay;
+    KaMusic pour;
+    KaMusic gears;
+    pistons.load("Puzzles/PuzzlePistonsSang/PuzzlePistonsSang.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(pistons.layout("PuzzlePistonsSang")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    int levels[3] = {0, 0, 0};
+    int capacities[3] = {1, 1, 1};
+    pistons.value("init").toString().scanf("%d-%d-%d", &levels[0], &levels[1], &levels[2]);
+    pistons.value("capacities").toString().scanf("%d-%d-%d", &capacities[0], &capacities[1], &capacities[2]);
+    for (int i = 0; i < 3; ++i) {
+        const float f = capacities[i] > 0 ? 1.0f - float(levels[i]) / float(capacities[i]) : 1.0f;
+        if (KaSpriteLayout* blood = pistons.spriteLayout(KaString().format("blood%d", i)))
+            blood->setLeftCropping(f);
+        if (KaSpriteLayout* piston = pistons.spriteLayout(KaString().format("piston%d", i)))
+            piston->setPosition(KaVector3f32(f, 0.5f, 0.0f));
+    }
+    pour.setLoop(true);
+    pour.load(pistons.value("sonPiston").toString());
+    gears.setLoop(true);
+    gears.load(pistons.value("sonEngrenage").toString());
+    gameLoopTurn();
+    pistons.unload();
+    overlay.unload();
+    gameLoopTurn();
+}
+
+// The pedestal table's: its three rings turned to "Init".
+void pedestalPictures(KaLuaGUI& table)
+{
+    int angles[3] = {0, 0, 0};
+    table.value("Init").toString().scanf("%d:%d:%d", &angles[0], &angles[1], &angles[2]);
+    for (int i = 0; i < 3; ++i)
+        if (KaILayout* ring = table.layout(KaString().format("wheel%d", i)))
+            ring->setRotation(PuzzleGueridon::wheelRotation(float(angles[i])));
+}
+
 // The lock to pick's: the wrench's rest frame played.
 void lockPictures(KaLuaGUI& lock)
 {
@@ -542,6 +590,10 @@ int main(int argc, char* argv[])
     Row blood{"blood analysis", {}, {}};
     std::vector<double> bloodOpens;
     std::vector<double> bloodTicks;
+    Row pistons{"pistons", {}, {}};
+    Row pedestal{"pedestal", {}, {}};
+    std::vector<double> pistonsOpens;
+    std::vector<double> pedestalOpens;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -762,6 +814,25 @@ int main(int argc, char* argv[])
             blood.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleSang/PuzzleSang.lua", "PuzzleSang"); }));
             closed = closed && !warp.puzzleSang.isRunning() && warp.inGame;
+            pistons.puzzle.push_back(kabench::timed([&] {
+                pistonsOpens.push_back(kabench::timed([&] { warp.puzzlePistonsSang.enter(); }));
+                gameLoopTurn();
+                warp.puzzlePistonsSang.leave();
+                gameLoopTurn();
+            }));
+            pistons.bare.push_back(kabench::timed([&] { barePistons(*puzzles); }));
+            closed = closed && !warp.puzzlePistonsSang.isRunning() && warp.inGame;
+            pedestal.puzzle.push_back(kabench::timed([&] {
+                pedestalOpens.push_back(kabench::timed([&] { warp.puzzleGueridon.enter(); }));
+                gameLoopTurn();
+                warp.puzzleGueridon.leave();
+                gameLoopTurn();
+            }));
+            pedestal.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleGueridon/PuzzleGueridon.lua", "PuzzleGueridon",
+                                pedestalPictures);
+            }));
+            closed = closed && !warp.puzzleGueridon.isRunning() && warp.inGame;
         }
         // A crate click: one tile flipped and the board refreshed; two
         // flips bring it back.
@@ -841,7 +912,9 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1 &&
-               warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1;
+               warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1 &&
+               warp.puzzleTimeHandler.tries("PuzzlePistonsSang") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -885,8 +958,8 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &blood, &torch,
-                           &sprayer, &slabs, &photo, &painting}) {
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &pistons,
+                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -909,7 +982,9 @@ int main(int argc, char* argv[])
                   {"bas-relief move", basReliefMoves},
                   {"crate open", crateOpens},
                   {"floor slabs open", slabsOpens},
-                  {"blood analysis open", bloodOpens}};
+                  {"blood analysis open", bloodOpens},
+                  {"pistons open", pistonsOpens},
+                  {"pedestal open", pedestalOpens}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);

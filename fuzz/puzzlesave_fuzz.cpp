@@ -5,7 +5,7 @@
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
 // "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull",
-// "PuzzleBasRelief", "PuzzleCaisse") and the telephone's "Telephone",
+// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's "Telephone",
 // whose called keys never hold ":". Any bytes give records that save and
 // read back to the same records, and counts that stay within the number of
 // records; a countdown that runs or not, with seconds left within its
@@ -26,8 +26,7 @@
 // ring empty or of twelve names, and the bas-relief's 24 parts, which save
 // and read back the same; the shadow theatre's element, named after the
 // element read, with a dervish that saves and reads back the same; the
-// crate's tiles, one state per "Tile" child, which save and read back the
-// same.
+// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's "Telephone",
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +44,7 @@
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
 #include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleKaragoz.h"
@@ -173,6 +173,18 @@ void checkBasRelief(katest::RecordingContext& context, PuzzleTimeHandler& handle
     if (relief.playedTime < 0)
         std::abort(); // negative seconds for the time records
     checkReadsBack(context, handler, relief);
+}
+
+void checkPedestal(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleGueridon table(context, handler);
+    table.load(element);
+    if (table.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (int angle : table.wheelAngles)
+        if (angle < -1 || angle >= 360)
+            std::abort(); // a wheel turned past a turn
+    checkReadsBack(context, handler, table);
 }
 
 void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -335,6 +347,8 @@ KA_FUZZ_TARGET(data, size)
         checkStrongRoom(*context, handler, room);
     if (const TiXmlElement* relief = document.FirstChildElement("PuzzleBasRelief"))
         checkBasRelief(*context, handler, relief);
+    if (const TiXmlElement* pedestal = document.FirstChildElement("PuzzleGueridon"))
+        checkPedestal(*context, handler, pedestal);
     if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
         checkListeningTable(*context, handler, table);
     if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
@@ -425,6 +439,9 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("basrelief-odd.xml", std::string("<PuzzleBasRelief playedTime=\"-5\" tiles=\"1-2-x-4-5-6-7-8-9-10-"
                                                "11-12-13-14-15-16-17-18-19-20-21-22-23-99999999999\"/>"
                                                "<PuzzleBasRelief tiles=\"1-2-3\"/>"));
+    seeds.add("pedestal.xml", std::string("<PuzzleGueridon playedTime=\"22\" w0=\"40\" w1=\"320\" w2=\"-1\"/>"));
+    seeds.add("pedestal-odd.xml", std::string("<PuzzleGueridon playedTime=\"-3\" w0=\"x\" w1=\"720\""
+                                              " w2=\"99999999999\"/><PuzzleGueridon w0=\"-20\"/>"));
     seeds.add("door.xml", std::string("<PuzzlePorte playedTime=\"12\" stones=\"3\" w0=\"30\" w1=\"330\" w2=\"90\"/>"));
     seeds.add("door-odd.xml", std::string("<PuzzlePorte playedTime=\"-1\" stones=\"-1\" w0=\"abc\" w1=\"44\""
                                           " w2=\"-2147483648\"/><PuzzlePorte stones=\"7\"/>"));

@@ -1,10 +1,11 @@
--- The cistern, behind the wheel door's right way: its one way leads back
--- to the crypt.
+-- The cistern, behind the wheel door's right way: back to the crypt, or
+-- through the low arch on the left down to the pump room.
 cisternVisits = (cisternVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Cistern] enter, visit " .. cisternVisits)
     SetMarker("Crypt", 1)
+    SetMarker("PumpRoom", 1)
 end
 
 function OnWarpLeave()
@@ -18,6 +19,8 @@ function OnWarpObjectHit(name)
     print("[Cistern] hit " .. name)
     if name == "3D\\Crypt" then
         ChangeWarp("3D/Crypt.wp")
+    elseif name == "3D\\PumpRoom" then
+        ChangeWarp("3D/PumpRoom.wp")
     end
     putBackCarried()
 end

@@ -54,7 +54,9 @@
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
 #include "puzzles/PuzzleSang.h"
@@ -420,6 +422,8 @@ public:
     PuzzleRow<PuzzleCaisse> puzzleCaisse{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                                  PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleGueridon> puzzleGueridon{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
+                                             PuzzleTable::HoldsScreen};
     // Saved under either of its two names (saveAs and load).
     PuzzleRow<PuzzleKaragoz> puzzleKaragoz{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
@@ -440,6 +444,9 @@ public:
         puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsBagKey, puzzleMonteCharge};
     PuzzleRow<PuzzleCadenas> puzzleCadenas{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                            PuzzleTable::HoldsBagKey};
+    // The pistons leave the keys alone: the panorama goes on behind them.
+    PuzzleRow<PuzzlePistonsSang> puzzlePistonsSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                                   PuzzleTable::HoldsNothing};
     PuzzleRow<PuzzlePulverisateur> puzzlePulverisateur{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
                                                        &PuzzlePulverisateur::stop};
     PuzzleRow<PuzzleTorche> puzzleTorche{puzzleTable, {"inGame", "inventoryButton"}, PuzzleTable::HoldsNothing,

@@ -114,7 +114,8 @@ void Puzzle::testVictory()
     if (m_settings.victoryDisablesQuit)
         if (KaButtonLayout* quit = guiButton(gui, "quit"))
             quit->setEnable(false);
-    m_timeHandler.disableSkip();
+    if (m_settings.victoryDisablesSkip)
+        m_timeHandler.disableSkip();
     if (holdsVictoryDelay())
         return;
 

@@ -74,6 +74,9 @@ public:
         // The victory disables "quit" with the pieces; off: the player may
         // still leave during the delay, which then never wins.
         bool victoryDisablesQuit = true;
+        // The victory disables the skip button with the puzzle's buttons;
+        // off: a skip still ends the puzzle during its victory.
+        bool victoryDisablesSkip = true;
     };
 
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);

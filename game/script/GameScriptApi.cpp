@@ -134,6 +134,7 @@ const GameScriptFunction kFunctions[] = {
     {116, "UnlockClicks", UnlockClicksBinding},
     {117, "PuzzleCaisseStart", PuzzleCaisseStartBinding},
     {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
+    {119, "PuzzleGueridonStart", PuzzleGueridonStartBinding},
     {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
     {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
     {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
@@ -185,6 +186,7 @@ const GameScriptFunction kFunctions[] = {
     {175, "PuzzleDallesOpened", PuzzleDallesOpenedBinding},
     {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
+    {178, "PuzzlePistonsSangStart", PuzzlePistonsSangStartBinding},
     {179, "PuzzlePasseurStart", PuzzlePasseurStartBinding},
 };
 

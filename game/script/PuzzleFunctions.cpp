@@ -440,3 +440,23 @@ int SetContactCalledBinding(lua_State* state)
     const bool remember = a.toBoolean(3, false);
     return a.call([&] { SetContactCalled(name, called, remember); });
 }
+
+void PuzzleGueridonStart()
+{
+    Application::instance()->gameWarp().puzzleGueridon.enter();
+}
+
+int PuzzleGueridonStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleGueridonStart", PuzzleGueridonStart);
+}
+
+void PuzzlePistonsSangStart()
+{
+    Application::instance()->gameWarp().puzzlePistonsSang.enter();
+}
+
+int PuzzlePistonsSangStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePistonsSangStart", PuzzlePistonsSangStart);
+}

@@ -43,6 +43,11 @@ void PuzzleChambreForteAddMedal();
 void PuzzleBasReliefStart();
 // Opens the lock to pick; the panorama then stays frozen under it.
 void PuzzleCrochetageStart();
+// Opens the pedestal table; the panorama goes on behind it.
+void PuzzleGueridonStart();
+// Opens the pistons and blood; the panorama goes on behind them, without
+// its markers.
+void PuzzlePistonsSangStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the listening table; the panorama then stays frozen under it.
@@ -96,6 +101,8 @@ int PuzzleChambreForteStartBinding(lua_State* state);
 int PuzzleChambreForteAddMedalBinding(lua_State* state);
 int PuzzleBasReliefStartBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
+int PuzzleGueridonStartBinding(lua_State* state);
+int PuzzlePistonsSangStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);

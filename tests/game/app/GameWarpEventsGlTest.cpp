@@ -420,6 +420,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleDalles.gui.unload(); }},
         {"bas-relief", [&] { game().puzzleBasRelief.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBasRelief.gui.unload(); }},
+        {"pedestal table", [&] { game().puzzleGueridon.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleGueridon.gui.unload(); }},
         {"shadow theatre", [&] { game().puzzleKaragoz.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleKaragoz.gui.unload(); }},
         {"painted arm", [&] { game().puzzleBras.gui.load("Puzzles/Column.lua"); },
@@ -502,6 +504,9 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"wheel door", game().puzzlePorte.gui, true, true},
         {"strong room", game().puzzleChambreForte.gui, true, true},
         {"bas-relief", game().puzzleBasRelief.gui, false, false},
+        {"pedestal table", game().puzzleGueridon.gui, false, false},
+        // The pistons leave both keys: the panorama goes on behind them.
+        {"pistons", game().puzzlePistonsSang.gui, true, true},
         {"listening table", game().puzzleTableEcoute.gui, false, false},
         // The padlock lets Escape leave the game, not the bag open.
         {"padlock", game().puzzleCadenas.gui, true, false},

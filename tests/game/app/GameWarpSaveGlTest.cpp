@@ -255,6 +255,25 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     relief.playedTime = 15;
     for (int i = 0; i < PuzzleBasRelief::kWheels * PuzzleBasRelief::kParts; ++i)
         relief.mIndex[i / PuzzleBasRelief::kParts][i % PuzzleBasRelief::kParts] = 24 - i;
+    // The pedestal table's wheels, one of them never snapped.
+    PuzzleTimeHandler::PuzzleTimeData pedestal;
+    pedestal.name = "PuzzleGueridon";
+    pedestal.played = 22;
+    pedestal.tries = 2;
+    game().puzzleTimeHandler.records.pushBack(pedestal);
+    PuzzleGueridon& pedestalTable = game().puzzleGueridon;
+    pedestalTable.playedTime = 22;
+    pedestalTable.wheelAngles[0] = 40;
+    pedestalTable.wheelAngles[1] = 320;
+    pedestalTable.wheelAngles[2] = -1;
+    // The pistons keep their time record and no element of their own.
+    PuzzleTimeHandler::PuzzleTimeData poured;
+    poured.name = "PuzzlePistonsSang";
+    poured.played = 9;
+    poured.tries = 1;
+    poured.won = true;
+    game().puzzleTimeHandler.records.pushBack(poured);
+    game().puzzlePistonsSang.playedTime = 9;
     // The shadow theatre, played broken then repaired: one element, named
     // after its last visit.
     PuzzleTimeHandler::PuzzleTimeData brokenTheatre;
@@ -337,6 +356,14 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_FALSE(game().puzzleCaisse.downStates[1]);
     EXPECT_TRUE(game().puzzleCaisse.downStates[2]);
     EXPECT_EQ(game().puzzleCaisse.playedTime, 21);
+    EXPECT_EQ(game().puzzleGueridon.wheelAngles[0], 40);
+    EXPECT_EQ(game().puzzleGueridon.wheelAngles[1], 320);
+    EXPECT_EQ(game().puzzleGueridon.wheelAngles[2], -1);
+    EXPECT_EQ(game().puzzleGueridon.playedTime, 22);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzlePistonsSang"), nullptr);
+    EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzlePistonsSang")->won);
+    // The pistons' seconds are not part of the save.
+    EXPECT_EQ(game().puzzlePistonsSang.playedTime, 0);
     // A continued game resumes the saved wheels, not "init".
     EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);

@@ -182,11 +182,13 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
                                         &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
                                         &warp().puzzleCaisse,
-                                        &warp().puzzleCrochetage,    &warp().puzzleKaragoz,
+                                        &warp().puzzleCrochetage,    &warp().puzzleGueridon,
+                                        &warp().puzzleKaragoz,
                                         &warp().puzzleBras,          &warp().puzzleBasRelief,
                                         &warp().puzzleBoussole,      &warp().puzzleDalles,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
-                                        &warp().puzzleCadenas,       &warp().puzzlePulverisateur,
+                                        &warp().puzzleCadenas,       &warp().puzzlePistonsSang,
+                                        &warp().puzzlePulverisateur,
                                         &warp().puzzlePasseur,       &warp().puzzleSang};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
@@ -253,12 +255,22 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     crate.playedTime = 6;
     crate.variant = 1;
     warp().puzzleDalles.gridOpened = true;
+    PuzzleGueridon& pedestal = warp().puzzleGueridon;
+    pedestal.wheelAngles[0] = 40;
+    pedestal.wheelAngles[2] = 0;
+    pedestal.playedTime = 4;
+    PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
+    pistons.playedTime = 5;
     load();
     EXPECT_TRUE(crate.downStates.isEmpty());
     EXPECT_EQ(crate.playedTime, 0);
     EXPECT_EQ(crate.variant, 1);
     // A grid of the last game is not heard closing in this one.
     EXPECT_FALSE(warp().puzzleDalles.gridOpened);
+    for (int i = 0; i < PuzzleGueridon::kWheels; ++i)
+        EXPECT_EQ(pedestal.wheelAngles[i], -1) << i;
+    EXPECT_EQ(pedestal.playedTime, 0);
+    EXPECT_EQ(pistons.playedTime, 0);
     EXPECT_FALSE(strongRoom.medalPlaced);
     EXPECT_EQ(strongRoom.tileStates.size(), 0u);
     EXPECT_EQ(strongRoom.playedTime, 0);

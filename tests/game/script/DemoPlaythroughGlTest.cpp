@@ -23,7 +23,10 @@
 // wheels are set whole; back through the crypt's wheel door to the chapel
 // and its storeroom, whose right crate opens on the cross its lamps show
 // and whose slab floor opens its left grid on the walk chalked on the
-// wall; the prologue's attic leads on to the laboratory,
+// wall, and back to the cellar; then down through the crypt's wheel door,
+// set to its right way, to the cistern and the pump room below it, whose
+// pistons are poured to their marks and whose pedestal table's rings are
+// set; the prologue's attic leads on to the laboratory,
 // whose blood analysis board runs its drops to their tubes through the two
 // valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
@@ -276,6 +279,7 @@ protected:
     void continued();
     void strongRoom();
     void storeroom();
+    void pumpRoom();
     void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
@@ -1404,6 +1408,107 @@ void DemoPlaythroughGlTest::storeroom()
     ASSERT_TRUE(untilLogged("[Storeroom] the slabs open the left grid\n", before));
     ASSERT_TRUE(player->click(static_cast<KaLayout*>(slabs.gui.buttonLayout("quit"))));
     ASSERT_TRUE(until([&] { return !slabs.isRunning() && warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Chapel", "3D/Chapel.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
+}
+
+// From the cellar down to the crypt: the wheel door's rings, still at the
+// left way's marks, dragged on to the right way's (7, 7 and 8 twelfths of a
+// turn clockwise, outer to inner) light the right arrow, and "quit" goes
+// through to the cistern; down its low arch to the pump room. The pistons'
+// seven pours set 4-4-0, the plates move and the grate opens; the pedestal
+// table's outer ring dragged two notches clockwise and its inner ring
+// four open the panel. Down to the sump and back.
+void DemoPlaythroughGlTest::pumpRoom()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    KaLayout* outer = game->layout("wheel0");
+    ASSERT_NE(outer, nullptr);
+    const KaVector2s32 doorCentre = game->centre(outer);
+    const int twelfths[3] = {7, 7, 8};
+    for (int ring = 0; ring < 3; ++ring) {
+        KaLayout* own = game->layout("wheel" + std::to_string(ring));
+        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
+        ASSERT_TRUE(own && inner);
+        const double radius = (own->size().x + inner->size().x) / 4.0;
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180.0;
+            return KaVector2s32(int(std::lround(doorCentre.x + radius * std::cos(a))),
+                                int(std::lround(doorCentre.y + radius * std::sin(a))));
+        };
+        KaVector2s32 p = at(-90.0);
+        game->pressMouse(p.x, p.y);
+        for (int step = 1; step <= twelfths[ring] * 3; ++step) {
+            p = at(-90.0 + step * 10.0);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+    }
+    EXPECT_TRUE(game->shows("arrowRightOn"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->click("quit"));
+    ASSERT_TRUE(arrivedIn("3D/Cistern.wp"));
+    expectLogged({"[Crypt] through the right door\n", "[Cistern] enter, visit 1\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PumpRoom", "3D/PumpRoom.wp"));
+
+    PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
+    ASSERT_TRUE(player->clickObject("pistons"));
+    ASSERT_TRUE(until([&] { return pistons.isRunning() && game->shows("button0Down"); }));
+    // The panorama stays drawn round the machine.
+    EXPECT_TRUE(warp().inGame);
+    auto lever = [&](const char* name) { return dynamic_cast<KaLayout*>(pistons.gui.layout(name)); };
+    const auto pouring = [&] {
+        for (int i = 0; i < PuzzlePistonsSang::kContainers; ++i)
+            if (!pistons.pistonAnimations[i].timer.stopped)
+                return true;
+        return false;
+    };
+    before = logSize();
+    for (const char* name : {"button0Down", "button1Down", "button2Up", "button1Down", "button0Down", "button1Down",
+                             "button2Up"}) {
+        ASSERT_TRUE(until([&] { return pistons.gui.buttonLayout(name)->state() != KaButtonLayout::Disabled; }))
+            << name;
+        ASSERT_TRUE(player->click(lever(name))) << name;
+        ASSERT_TRUE(until([&] { return !pouring(); })) << name;
+    }
+    ASSERT_TRUE(untilLogged("[PumpRoom] the plates have moved, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !pistons.isRunning(); }));
+
+    PuzzleGueridon& table = warp().puzzleGueridon;
+    ASSERT_TRUE(player->clickObject("pedestal"));
+    ASSERT_TRUE(until([&] { return table.isRunning() && game->shows("wheel2"); }));
+    auto ring = [&](int i) { return dynamic_cast<KaLayout*>(table.gui.layout(("wheel" + std::to_string(i)).c_str())); };
+    const KaVector2s32 tableCentre = game->centre(ring(0));
+    const struct
+    {
+        int ring;
+        double radius;
+        int notches;
+    } drags[] = {{0, (ring(0)->size().x + ring(1)->size().x) / 4.0, 2}, {2, ring(2)->size().x / 3.0, 4}};
+    for (const auto& d : drags) {
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180.0;
+            return KaVector2s32(int(std::lround(tableCentre.x + d.radius * std::cos(a))),
+                                int(std::lround(tableCentre.y + d.radius * std::sin(a))));
+        };
+        KaVector2s32 p = at(0.0);
+        game->pressMouse(p.x, p.y);
+        for (int step = 1; step <= d.notches * 4; ++step) {
+            p = at(step * 5.0);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+        ASSERT_TRUE(game->step());
+    }
+    ASSERT_TRUE(untilLogged("[PumpRoom] the rings are set, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !table.isRunning(); }));
+
+    ASSERT_TRUE(player->clickObject("grateOpen"));
+    ASSERT_TRUE(arrivedIn("3D/Sump.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PumpRoom", "3D/PumpRoom.wp"));
 }
 
 // From the game to the main menu and its prologue (restarted when one was
@@ -1489,6 +1594,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
     ASSERT_NO_FATAL_FAILURE(storeroom());
+    ASSERT_NO_FATAL_FAILURE(pumpRoom());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 

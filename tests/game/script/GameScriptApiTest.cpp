@@ -173,6 +173,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {116, "UnlockClicks"},
         {117, "PuzzleCaisseStart"},
         {118, "PuzzleCrochetageStart"},
+        {119, "PuzzleGueridonStart"},
         {120, "PuzzleKaragozStart"},
         {121, "PuzzleKaragozRepaired"},
         {123, "PuzzleBasReliefStart"},
@@ -224,6 +225,7 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         {175, "PuzzleDallesOpened"},
         {176, "PuzzleMonteChargeStart"},
         {177, "PuzzleCadenasStart"},
+        {178, "PuzzlePistonsSangStart"},
         {179, "PuzzlePasseurStart"},
     };
     size_t count = 0;
@@ -307,6 +309,8 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"PuzzleBasReliefStart(true)", "PuzzleBasReliefStart", 1, "boolean", "(null)"},
         {"PuzzlePasseurStart(1)", "PuzzlePasseurStart", 1, "number", "(null)"},
         {"PuzzleSangStart(1)", "PuzzleSangStart", 1, "number", "(null)"},
+        {"PuzzleGueridonStart(1)", "PuzzleGueridonStart", 1, "number", "(null)"},
+        {"PuzzlePistonsSangStart('x')", "PuzzlePistonsSangStart", 1, "string", "(null)"},
         {"PuzzleKaragozStart(1)", "PuzzleKaragozStart", 1, "number", "boolean"},
         {"PuzzleKaragozStart(true, 1)", "PuzzleKaragozStart", 2, "number", "(null)"},
         {"PuzzleKaragozRepaired(true)", "PuzzleKaragozRepaired", 1, "boolean", "(null)"},

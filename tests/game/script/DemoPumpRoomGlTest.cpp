@@ -1,0 +1,303 @@
+// The pump room played on the demo as a player plays it: down the
+// cistern's low arch, the pistons' machine opened over the room, which
+// stays drawn round it with its markers hidden; seven pours set 4-4-0,
+// then "quit" goes disabled, the gears turn 2 s, and the script hears the
+// win 2 s after the first plate has risen, the grate then open on the sump.
+// A skip while the plates move ends it skipped and never won; "quit" in a
+// pour stops everything and the next visit starts again from "init"; the
+// save keeps only the pistons' time record. The pedestal table beside it:
+// its rings dragged round to their marks open the panel 2 s later, and its
+// skip and its "quit"; the save keeps its rings.
+#include <cmath>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaSpriteLayout.h"
+
+namespace {
+
+// The seven pours from 8-0-0 to 4-4-0 (tubes of 8, 5 and 3), with the
+// levels after each.
+struct Pour
+{
+    const char* button;
+    const char* levels;
+};
+const Pour kSolution[] = {
+    {"button0Down", "3-5-0"}, {"button1Down", "3-2-3"}, {"button2Up", "6-2-0"}, {"button1Down", "6-0-2"},
+    {"button0Down", "1-5-2"}, {"button1Down", "1-4-3"}, {"button2Up", "4-4-0"},
+};
+
+class DemoPumpRoomGlTest : public katest::DemoPlayerTest
+{
+protected:
+    static PuzzlePistonsSang& pistons() { return warp().puzzlePistonsSang; }
+    static PuzzleGueridon& pedestal() { return warp().puzzleGueridon; }
+
+    bool arrived(const char* name)
+    {
+        return game->until(
+            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped; }, 60000000);
+    }
+    // Into the cistern, then down its low arch.
+    void toPumpRoom()
+    {
+        play("ChangeWarp('3D/Cistern.wp')");
+        ASSERT_TRUE(arrived("3D/Cistern.wp"));
+        ASSERT_TRUE(player->clickMarker("3D\\PumpRoom"));
+        ASSERT_TRUE(arrived("3D/PumpRoom.wp"));
+    }
+    void openPistons()
+    {
+        ASSERT_TRUE(player->clickMarker("pistons"));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(pistons().isRunning());
+        ASSERT_TRUE(game->shows("button0Down"));
+    }
+    void openPedestal()
+    {
+        ASSERT_TRUE(player->clickMarker("pedestal"));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(pedestal().isRunning());
+        ASSERT_TRUE(game->shows("wheel0"));
+    }
+    static KaLayout* pistonsWidget(const char* name) { return dynamic_cast<KaLayout*>(pistons().gui.layout(name)); }
+    static KaLayout* pedestalWidget(const char* name)
+    {
+        return dynamic_cast<KaLayout*>(pedestal().gui.layout(name));
+    }
+    static bool enabled(KaLuaGUI& gui, const char* name)
+    {
+        KaButtonLayout* button = gui.buttonLayout(name);
+        return button && button->state() != KaButtonLayout::Disabled;
+    }
+    static std::string levels()
+    {
+        const PuzzlePistonsSang& p = pistons();
+        return std::to_string(p.levels[0]) + "-" + std::to_string(p.levels[1]) + "-" + std::to_string(p.levels[2]);
+    }
+    static bool pouring()
+    {
+        for (int i = 0; i < PuzzlePistonsSang::kContainers; ++i)
+            if (!pistons().pistonAnimations[i].timer.stopped)
+                return true;
+        return false;
+    }
+    // A lever clicked, then the pour waited for.
+    void pour(const Pour& p)
+    {
+        ASSERT_TRUE(player->click(pistonsWidget(p.button))) << p.button;
+        EXPECT_EQ(levels(), p.levels);
+        ASSERT_TRUE(game->until([] { return !pouring(); }));
+    }
+    size_t count(const std::string& line) const
+    {
+        size_t n = 0;
+        for (size_t at = game->log().find(line); at != std::string::npos; at = game->log().find(line, at + 1))
+            ++n;
+        return n;
+    }
+    const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
+    {
+        return warp().puzzleTimeHandler.findRecord(name);
+    }
+    static bool markerShown(const char* name)
+    {
+        KaMarker3* marker = warp().globalWarp.markerByName(name);
+        return marker && marker->button && marker->button->worldVisible();
+    }
+    // A ring dragged round the table's centre at its middle radius, through
+    // that many degrees clockwise on the screen (the way the angles grow)
+    // in steps of 5.
+    void turnRing(int ring, double degrees)
+    {
+        KaLayout* own = pedestalWidget(("wheel" + std::to_string(ring)).c_str());
+        ASSERT_NE(own, nullptr);
+        KaLayout* inner = ring < 2 ? pedestalWidget(("wheel" + std::to_string(ring + 1)).c_str()) : nullptr;
+        const double radius = (own->size().x + (inner ? inner->size().x : own->size().x * 0.3)) / 4.0;
+        const KaVector2s32 centre = game->centre(pedestalWidget("wheel0"));
+        const auto at = [&](double d) {
+            const double a = d * 3.14159265358979 / 180.0;
+            // Window pixels count y downwards.
+            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
+                                int(std::lround(centre.y + radius * std::sin(a))));
+        };
+        KaVector2s32 p = at(0.0);
+        game->pressMouse(p.x, p.y);
+        const int steps = int(std::fabs(degrees) / 5.0);
+        for (int step = 1; step <= steps; ++step) {
+            p = at(degrees * step / steps);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+        ASSERT_TRUE(game->step());
+    }
+    static std::string rings()
+    {
+        const PuzzleGueridon& t = pedestal();
+        return std::to_string(t.wheelAngles[0]) + ":" + std::to_string(t.wheelAngles[1]) + ":" +
+               std::to_string(t.wheelAngles[2]);
+    }
+};
+
+TEST_F(DemoPumpRoomGlTest, SevenPoursMoveThePlatesAndTheWinComesTwoSecondsAfterTheFirstPlate)
+{
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+    ASSERT_TRUE(markerShown("pistons"));
+    ASSERT_NO_FATAL_FAILURE(openPistons());
+    ASSERT_TRUE(game->step());
+    // The room is still drawn round the machine, without its markers: the
+    // same pixels beside it as once it has gone, and no black.
+    const int sideX = 6;
+    const int sideY = int(KaMainWindow::instance()->size().y) / 2;
+    const uint32_t during = game->pixel(sideX, sideY);
+    EXPECT_NE(during & 0xffffff00u, 0u);
+    EXPECT_TRUE(warp().inGame);
+    EXPECT_FALSE(markerShown("pistons"));
+    EXPECT_EQ(levels(), "8-0-0");
+    EXPECT_FALSE(enabled(pistons().gui, "button0Up"));
+
+    for (const Pour& p : kSolution)
+        ASSERT_NO_FATAL_FAILURE(pour(p));
+    EXPECT_EQ(levels(), "4-4-0");
+    // The victory: "quit" and the levers disabled, the gears turning.
+    EXPECT_FALSE(enabled(pistons().gui, "quit"));
+    for (const char* lever : {"button0Down", "button0Up", "button1Down", "button1Up", "button2Down", "button2Up"})
+        EXPECT_FALSE(enabled(pistons().gui, lever)) << lever;
+    EXPECT_FALSE(pistons().gearAnimations[0].timer.stopped);
+    EXPECT_FALSE(pistons().gearAnimations[1].timer.stopped);
+    const int64_t victory = game->time();
+    KaLuaGUI::PositionAnimation* plate = pistons().gui.layoutPositionLinearAnimation("plaque0Up");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_TRUE(game->until([&] { return plate->timer.stopped; }));
+    const int64_t raised = game->time();
+    ASSERT_TRUE(game->until([&] { return pistons().gearAnimations[0].timer.stopped; }));
+    EXPECT_NEAR(double(game->time() - victory), 2000000.0, 60000.0);
+    ASSERT_TRUE(game->until([&] { return count("[PumpRoom] the plates have moved, tries 1\n") == 1; }));
+    EXPECT_NEAR(double(game->time() - raised), 2000000.0, 60000.0);
+    EXPECT_FALSE(pistons().isRunning());
+    ASSERT_TRUE(game->step());
+    // The markers are back, the grate open on the sump.
+    EXPECT_TRUE(global("pistonsSolved"));
+    EXPECT_TRUE(record("PuzzlePistonsSang")->won);
+    EXPECT_EQ(game->pixel(sideX, sideY), during);
+    ASSERT_TRUE(player->clickMarker("grateOpen"));
+    EXPECT_TRUE(arrived("3D/Sump.wp"));
+}
+
+TEST_F(DemoPumpRoomGlTest, ASkipWhileThePlatesMoveEndsItSkippedAndNeverWon)
+{
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+    ASSERT_NO_FATAL_FAILURE(openPistons());
+    // The skip shows 30 s after the start; the pours then set the levels.
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->until([&] { return game->shows("skip"); }));
+    for (const Pour& p : kSolution)
+        ASSERT_NO_FATAL_FAILURE(pour(p));
+    ASSERT_FALSE(enabled(pistons().gui, "quit"));
+    // While the plates move the skip still answers.
+    // The button slid back in while the levers were pulled: a click slides
+    // it out again, the next asks.
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(game->click("skip"));
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(game->click("skip"));
+    ASSERT_TRUE(game->click("yes"));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(pistons().isRunning());
+    EXPECT_EQ(count("[PumpRoom] the pistons are skipped\n"), 1u);
+    ASSERT_TRUE(game->run(6000000, 100000));
+    EXPECT_EQ(count("[PumpRoom] the plates have moved"), 0u);
+    EXPECT_EQ(count("[PumpRoom] the pistons are left"), 0u);
+    EXPECT_TRUE(record("PuzzlePistonsSang")->skipped);
+    EXPECT_FALSE(record("PuzzlePistonsSang")->won);
+    EXPECT_TRUE(global("grateOpen"));
+}
+
+TEST_F(DemoPumpRoomGlTest, QuitInAPourStopsEverythingAndTheNextVisitStartsAgainFromInit)
+{
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+    EXPECT_EQ(savedElement("PuzzlePistonsSang"), "(none)");
+    ASSERT_NO_FATAL_FAILURE(openPistons());
+    ASSERT_TRUE(player->click(pistonsWidget("button0Down")));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_TRUE(pouring());
+    ASSERT_TRUE(player->click(pistonsWidget("quit")));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(pistons().isRunning());
+    EXPECT_FALSE(pouring());
+    for (int i = 0; i < PuzzlePistonsSang::kContainers; ++i)
+        EXPECT_TRUE(pistons().bloodAnimations[i].timer.stopped) << i;
+    EXPECT_EQ(count("[PumpRoom] the pistons are left, 1 times\n"), 1u);
+    EXPECT_TRUE(markerShown("pistons"));
+
+    ASSERT_NO_FATAL_FAILURE(openPistons());
+    EXPECT_EQ(levels(), "8-0-0");
+    KaSpriteLayout* blood = pistons().gui.spriteLayout("blood0");
+    ASSERT_NE(blood, nullptr);
+    EXPECT_EQ(blood->surface->leftCropping, 0.0f);
+    ASSERT_TRUE(player->click(pistonsWidget("quit")));
+    ASSERT_TRUE(game->step());
+    // The save keeps the time record and no element of the pistons.
+    EXPECT_EQ(savedElement("PuzzlePistonsSang"), "(none)");
+    EXPECT_NE(game->saveFile("Profile1/0.xml").find("<Puzzle name=\"PuzzlePistonsSang\""), std::string::npos);
+    EXPECT_EQ(record("PuzzlePistonsSang")->tries, 2);
+}
+
+TEST_F(DemoPumpRoomGlTest, ThePedestalsRingsSetToTheirMarksOpenThePanelTwoSecondsLater)
+{
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+    ASSERT_NO_FATAL_FAILURE(openPedestal());
+    EXPECT_TRUE(warp().inGame);
+    EXPECT_EQ(rings(), "0:40:0");
+    // The outer ring two notches round takes the middle one back to its
+    // mark; the inner ring four notches round.
+    ASSERT_NO_FATAL_FAILURE(turnRing(0, 40.0));
+    EXPECT_EQ(rings(), "40:0:0");
+    EXPECT_TRUE(enabled(pedestal().gui, "quit"));
+    ASSERT_NO_FATAL_FAILURE(turnRing(2, 80.0));
+    EXPECT_EQ(rings(), "40:0:80");
+    EXPECT_FALSE(enabled(pedestal().gui, "quit"));
+    ASSERT_TRUE(game->run(1900000));
+    EXPECT_EQ(count("[PumpRoom] the rings are set"), 0u);
+    ASSERT_TRUE(game->run(200000));
+    EXPECT_EQ(count("[PumpRoom] the rings are set, tries 1\n"), 1u);
+    EXPECT_FALSE(pedestal().isRunning());
+    EXPECT_TRUE(global("panelOpen"));
+    const std::string saved = savedElement("PuzzleGueridon");
+    EXPECT_NE(saved.find("w0=\"40\" w1=\"0\" w2=\"80\" />"), std::string::npos) << saved;
+    ASSERT_TRUE(player->clickMarker("panelOpen"));
+    EXPECT_TRUE(arrived("3D/Sump.wp"));
+}
+
+TEST_F(DemoPumpRoomGlTest, ThePedestalSkippedOpensThePanelAndLeftKeepsItsRings)
+{
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+    ASSERT_NO_FATAL_FAILURE(openPedestal());
+    ASSERT_NO_FATAL_FAILURE(turnRing(1, -20.0));
+    EXPECT_EQ(rings(), "0:20:320");
+    ASSERT_TRUE(player->click(pedestalWidget("quit")));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(pedestal().isRunning());
+    EXPECT_EQ(count("[PumpRoom] the pedestal table is left, 1 times\n"), 1u);
+    EXPECT_NE(savedElement("PuzzleGueridon").find("w0=\"0\" w1=\"20\" w2=\"320\" />"), std::string::npos);
+
+    // Back: the rings as they were left, then skipped.
+    ASSERT_NO_FATAL_FAILURE(openPedestal());
+    EXPECT_EQ(rings(), "0:20:320");
+    ASSERT_TRUE(skipPuzzle());
+    EXPECT_FALSE(pedestal().isRunning());
+    EXPECT_EQ(count("[PumpRoom] the pedestal table is skipped\n"), 1u);
+    EXPECT_TRUE(record("PuzzleGueridon")->skipped);
+    EXPECT_TRUE(global("panelOpen"));
+}
+
+} // namespace
