@@ -364,6 +364,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("ferry.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzlePasseur\" played=\"8\" try=\"3\""
                                        " skip=\"0\" win=\"1\"/></PuzzleTimeHandler><PuzzlePasseur playedTime=\"x\""
                                        " stoneCount=\"9\"/>"));
+    // So does the database terminal.
+    seeds.add("terminal.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleDataBase\" played=\"25\""
+                                          " try=\"2\" skip=\"0\" win=\"1\"/></PuzzleTimeHandler>"
+                                          "<PuzzleDataBase playedTime=\"7\" helpStage=\"9\"/>"));
     seeds.add("countdown.xml", std::string("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"4\"/>"
                                            "</PuzzleTimer>"));
     seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"

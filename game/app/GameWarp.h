@@ -50,6 +50,7 @@
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzlePhoto.h"
@@ -440,6 +441,9 @@ public:
     // The ferry keeps only its time record: each visit starts afresh.
     PuzzleRow<PuzzlePasseur> puzzlePasseur{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                            PuzzleTable::HoldsBagKey};
+    // The database terminal keeps only its time record.
+    PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                             PuzzleTable::HoldsScreen};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;

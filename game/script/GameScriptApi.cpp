@@ -179,6 +179,7 @@ const GameScriptFunction kFunctions[] = {
     {164, "BoussoleStart", BoussoleStartBinding},
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
+    {167, "PuzzleDataBaseStart", PuzzleDataBaseStartBinding},
     {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
     {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
     {179, "PuzzlePasseurStart", PuzzlePasseurStartBinding},

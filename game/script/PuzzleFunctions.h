@@ -36,6 +36,8 @@ void PuzzleChambreForteAddMedal();
 void PuzzleBasReliefStart();
 // Opens the lock to pick; the panorama then stays frozen under it.
 void PuzzleCrochetageStart();
+// Opens the database terminal (which freezes the panorama itself).
+void PuzzleDataBaseStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the listening table; the panorama then stays frozen under it.
@@ -84,6 +86,7 @@ int PuzzleChambreForteStartBinding(lua_State* state);
 int PuzzleChambreForteAddMedalBinding(lua_State* state);
 int PuzzleBasReliefStartBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
+int PuzzleDataBaseStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);

@@ -206,6 +206,17 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzlePasseur.playedTime = 8;
     game().puzzlePasseur.stoneCount = 1;
     game().puzzlePasseur.waterHigh = false;
+    // So does the database terminal: its search and help lines are never
+    // saved.
+    PuzzleTimeHandler::PuzzleTimeData searched;
+    searched.name = "PuzzleDataBase";
+    searched.played = 25;
+    searched.tries = 2;
+    searched.won = true;
+    game().puzzleTimeHandler.records.pushBack(searched);
+    game().puzzleDataBase.playedTime = 25;
+    game().puzzleDataBase.helpStage = 2;
+    game().puzzleDataBase.searchTicks = 7;
     PuzzleTimeHandler::PuzzleTimeData gearsRecord;
     gearsRecord.name = "PuzzleEngrenage";
     gearsRecord.played = 8;
@@ -324,6 +335,12 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzlePasseur")->played, 8);
     EXPECT_EQ(game().puzzlePasseur.stoneCount, 0u);
     EXPECT_TRUE(game().puzzlePasseur.waterHigh);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleDataBase"), nullptr);
+    EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->played, 25);
+    EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->won);
+    EXPECT_EQ(game().puzzleDataBase.playedTime, 0);
+    EXPECT_EQ(game().puzzleDataBase.helpStage, 0);
+    EXPECT_EQ(game().puzzleDataBase.searchTicks, 0u);
     const PuzzleEngrenage& train = game().puzzleEngrenage;
     EXPECT_EQ(train.playedTime, 8);
     EXPECT_FALSE(train.boatPosition);
