@@ -20,7 +20,9 @@
 // hall's side-room telephone, and the player goes down to the cellar
 // and through its low door to the strong room, whose vault opens on its
 // clock of tiles set with the medal in its socket, and whose bas-relief's
-// wheels are set whole. Each step checks what the player
+// wheels are set whole; back up in the library, the archive's terminal has
+// its lists dragged to the record its ledger names, and the record's line
+// heard out opens the records room. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
 //
@@ -270,6 +272,7 @@ protected:
     void continuedInTheHall();
     void continued();
     void strongRoom();
+    void archive();
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<PlayerGestures> player;
@@ -1366,6 +1369,38 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
 }
 
+// From the cellar up to the library and through its archive door: the
+// terminal's three lists dragged up to the ledger's ferryman, 1887 and
+// river, "search" pressed; the record's line heard out finds it and opens
+// the records room, which the player walks into once the terminal is left.
+void DemoPlaythroughGlTest::archive()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_TRUE(player->clickObject("archive"));
+    ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
+    PuzzleDataBase& terminal = warp().puzzleDataBase;
+    ASSERT_TRUE(player->clickObject("terminal"));
+    ASSERT_TRUE(until([&] { return terminal.isRunning() && game->shows("search"); }));
+    auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(terminal.gui.layout(name)); };
+    // Each list starts on "(any)"; an entry is a fifth of its frame.
+    const int entries[] = {3, 3, 1};
+    for (int k = 0; k < 3; ++k) {
+        KaLayout* frame = widget(KaString().format("select%d", k).c_str());
+        ASSERT_NE(frame, nullptr);
+        const KaVector2s32 from = player->pointIn(frame, 0.5f, 0.96f);
+        player->drag(from, player->pointIn(frame, 0.5f, 0.96f - 0.2f * float(entries[k])));
+    }
+    const size_t before = logSize();
+    ASSERT_TRUE(player->click(widget("search")));
+    ASSERT_TRUE(untilLogged("[Archive] the record is found, tries 1\n", before, 30000000));
+    EXPECT_TRUE(game->shows("pop-up"));
+    ASSERT_TRUE(player->click(widget("back")));
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(until([&] { return !terminal.isRunning() && warp().inGame; }));
+    ASSERT_TRUE(player->clickObject("records"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
+}
+
 TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
@@ -1412,6 +1447,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
+    ASSERT_NO_FATAL_FAILURE(archive());
 }
 
 } // namespace
