@@ -400,6 +400,10 @@ KA_FUZZ_SEEDS(seeds)
     // So does the blood analysis board.
     seeds.add("blood.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleSang\" played=\"21\" try=\"4\""
                                        " skip=\"0\" win=\"1\"/></PuzzleTimeHandler><PuzzleSang playedTime=\"7\"/>"));
+    // So does the database terminal.
+    seeds.add("terminal.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleDataBase\" played=\"25\""
+                                          " try=\"2\" skip=\"0\" win=\"1\"/></PuzzleTimeHandler>"
+                                          "<PuzzleDataBase playedTime=\"7\" helpStage=\"9\"/>"));
     seeds.add("countdown.xml", std::string("<PuzzleTimer><PuzzleEnCours value=\"1\"/><TimeLeft value=\"4\"/>"
                                            "</PuzzleTimer>"));
     seeds.add("countdown-odd.xml", std::string("<PuzzleTimer><TimeLeft value=\"-5\"/><PuzzleEnCours value=\"7\"/>"

@@ -2,8 +2,8 @@
 -- short film when clicked, the keeper, who talks when clicked and hands
 -- over a letter, the carved column by the door, whose pins open to the
 -- pattern chalked beside it, the door back to the hall, the trapdoor down to
--- the cellar, and a locked door before the cellar stairs, which only the
--- hall's key opens. Each callback tells the log what the player does before
+-- the cellar, a locked door before the cellar stairs, which only the
+-- hall's key opens, and the door to the archive and its terminal. Each callback tells the log what the player does before
 -- it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
@@ -21,6 +21,8 @@ function OnWarpEnter()
     SetMarker("keeper", 0)
     PutObject("trapdoor")
     SetMarker("trapdoor", 0)
+    PutObject("archive")
+    SetMarker("archive", 0)
     PutObject("column")
     SetMarker("column", columnOpen and -1 or 0)
     if libraryVisits == 1 then
@@ -58,6 +60,8 @@ function OnWarpObjectHit(name)
         FadeToBlack(600)
     elseif name == "door" then
         openCellar()
+    elseif name == "archive" then
+        ChangeWarp("3D/Archive.wp")
     elseif name == "stairs" then
         downToTheCellar()
     elseif name == "column" then

@@ -162,6 +162,7 @@ public:
     Inventory* inventory() override { return &m_gameWarp.inventoryMenu.inventory; }
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
+    KaSignal1Param<const KaString&>& dialogFinished() override { return m_gameWarp.dialog.dialogFinished; }
     void winProfileTrophy(const KaString& id) override;
     void releaseTrophies() override;
     void loadTrophies() override;

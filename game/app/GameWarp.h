@@ -52,6 +52,7 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
@@ -434,6 +435,11 @@ public:
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
+    // The database terminal and the blood analysis board keep only their
+    // time records.
+    PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
+                                             PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleSang> puzzleSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
     // The floor slabs keep nothing: each game starts with no grid open.
     PuzzleRow<PuzzleDalles> puzzleDalles{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
                                          &PuzzleDalles::stop};
@@ -454,7 +460,6 @@ public:
     // The ferry keeps only its time record: each visit starts afresh.
     PuzzleRow<PuzzlePasseur> puzzlePasseur{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                            PuzzleTable::HoldsBagKey};
-    PuzzleRow<PuzzleSang> puzzleSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;

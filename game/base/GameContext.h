@@ -90,6 +90,9 @@ public:
     // "Sounds/Dialogs/"; nothing when the table lacks the id.
     virtual void launchDialog(const KaString& id, const KaString& voice, int character, const KaString& media,
                               const KaString& background, const KaString& frames, bool force) = 0;
+    // The dialog presenter's news that a line has ended, with its id: a
+    // screen waiting for its own line listens while it is up.
+    virtual KaSignal1Param<const KaString&>& dialogFinished() = 0;
 
     // How many objects of that effective id the bag holds (0 outside a
     // game).

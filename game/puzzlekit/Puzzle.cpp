@@ -218,6 +218,21 @@ bool Puzzle::onStoreAndLeave()
     return false;
 }
 
+bool Puzzle::winKeepingScreen()
+{
+    const KaString name = m_settings.name;
+    if (!gui.loaded)
+        return false;
+    const PuzzleTimeHandler::PuzzleTimeData* before = m_timeHandler.findRecord(name);
+    if (before && before->won)
+        return false;
+    playedTime = totalTime();
+    if (PuzzleTimeHandler::PuzzleTimeData* record = m_timeHandler.findRecord(name))
+        record->won = true;
+    runPuzzleScript(name + "Win");
+    return true;
+}
+
 void Puzzle::leaveAndCall(const KaString& function)
 {
     if (!gui.loaded)

@@ -112,6 +112,11 @@ public:
     // The warp script's function of that name, without arguments, in a
     // coroutine of its own; nothing while the game has no script state.
     void runPuzzleScript(const KaString& function);
+    // The win of a puzzle that stays up after it (the player leaves by
+    // "quit" or the skip): the first time only (no record, or one not yet
+    // won), the seconds stored, the record marked won and the Win function
+    // run. False, and nothing done, when closed or won before.
+    bool winKeepingScreen();
     // An end besides the three: the screen left with no seconds stored and
     // the record left unmarked, then the warp script's function of that
     // name; nothing while the puzzle is closed.

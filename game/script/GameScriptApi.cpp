@@ -181,6 +181,7 @@ const GameScriptFunction kFunctions[] = {
     {164, "BoussoleStart", BoussoleStartBinding},
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
+    {167, "PuzzleDataBaseStart", PuzzleDataBaseStartBinding},
     {169, "PuzzleSangStart", PuzzleSangStartBinding},
     {174, "PuzzleDallesStart", PuzzleDallesStartBinding},
     {175, "PuzzleDallesOpened", PuzzleDallesOpenedBinding},

@@ -101,6 +101,16 @@ int PuzzleColonneStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleColonneStart", PuzzleColonneStart);
 }
 
+void PuzzleDataBaseStart()
+{
+    Application::instance()->gameWarp().puzzleDataBase.enter();
+}
+
+int PuzzleDataBaseStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleDataBaseStart", PuzzleDataBaseStart);
+}
+
 void PuzzleSerrureCoffreStart()
 {
     Application::instance()->gameWarp().puzzleSerrureCoffre.enter();

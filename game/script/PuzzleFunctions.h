@@ -48,6 +48,8 @@ void PuzzleGueridonStart();
 // Opens the pistons and blood; the panorama goes on behind them, without
 // its markers.
 void PuzzlePistonsSangStart();
+// Opens the database terminal (which freezes the panorama itself).
+void PuzzleDataBaseStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the listening table; the panorama then stays frozen under it.
@@ -103,6 +105,7 @@ int PuzzleBasReliefStartBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleGueridonStartBinding(lua_State* state);
 int PuzzlePistonsSangStartBinding(lua_State* state);
+int PuzzleDataBaseStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);

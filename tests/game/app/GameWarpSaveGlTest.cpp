@@ -214,6 +214,17 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     analysed.won = true;
     game().puzzleTimeHandler.records.pushBack(analysed);
     game().puzzleSang.playedTime = 21;
+    // So does the database terminal: its search and help lines are never
+    // saved.
+    PuzzleTimeHandler::PuzzleTimeData searched;
+    searched.name = "PuzzleDataBase";
+    searched.played = 25;
+    searched.tries = 2;
+    searched.won = true;
+    game().puzzleTimeHandler.records.pushBack(searched);
+    game().puzzleDataBase.playedTime = 25;
+    game().puzzleDataBase.helpStage = 2;
+    game().puzzleDataBase.searchTicks = 7;
     PuzzleTimeHandler::PuzzleTimeData gearsRecord;
     gearsRecord.name = "PuzzleEngrenage";
     gearsRecord.played = 8;
@@ -376,6 +387,12 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleSang"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleSang")->played, 21);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleSang")->won);
+    ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleDataBase"), nullptr);
+    EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->played, 25);
+    EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->won);
+    EXPECT_EQ(game().puzzleDataBase.playedTime, 0);
+    EXPECT_EQ(game().puzzleDataBase.helpStage, 0);
+    EXPECT_EQ(game().puzzleDataBase.searchTicks, 0u);
     const PuzzleEngrenage& train = game().puzzleEngrenage;
     EXPECT_EQ(train.playedTime, 8);
     EXPECT_FALSE(train.boatPosition);

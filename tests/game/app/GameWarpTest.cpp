@@ -176,7 +176,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         ASSERT_TRUE(loaded);
         // Bottom to top: the viewfinder under the puzzles, so that the
         // compass stays usable over it, the sprayer over them, then the ferry
-        // on top.
+        // and the database terminal on top.
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
@@ -185,11 +185,13 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
                                         &warp().puzzleCrochetage,    &warp().puzzleGueridon,
                                         &warp().puzzleKaragoz,
                                         &warp().puzzleBras,          &warp().puzzleBasRelief,
-                                        &warp().puzzleBoussole,      &warp().puzzleDalles,
+                                        &warp().puzzleBoussole,
+                                        &warp().puzzleDataBase,      &warp().puzzleSang,
+                                        &warp().puzzleDalles,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePistonsSang,
                                         &warp().puzzlePulverisateur,
-                                        &warp().puzzlePasseur,       &warp().puzzleSang};
+                                        &warp().puzzlePasseur};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;

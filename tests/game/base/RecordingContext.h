@@ -116,6 +116,7 @@ public:
     }
     void releaseTrophies() override { calls.push_back("releaseTrophies"); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
+    KaSignal1Param<const KaString&>& dialogFinished() override { return lineFinished; }
     void loadTrophies() override { calls.push_back("loadTrophies"); }
     void saveTrophies() override { calls.push_back("saveTrophies"); }
     void loadNotify() override { calls.push_back("loadNotify"); }
@@ -163,6 +164,8 @@ public:
     float yaw = 0.0f;
     float pitch = 0.0f;
     KaSignal1Param<KaString> transitionFinished;
+    // Stands for the dialog presenter's end of a line.
+    KaSignal1Param<const KaString&> lineFinished;
     // What the notifications answer, and their queue's news.
     bool notifyShown = false;
     KaSignal0Param queueEmptied;

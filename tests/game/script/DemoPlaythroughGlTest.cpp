@@ -23,10 +23,14 @@
 // wheels are set whole; back through the crypt's wheel door to the chapel
 // and its storeroom, whose right crate opens on the cross its lamps show
 // and whose slab floor opens its left grid on the walk chalked on the
-// wall, and back to the cellar; then down through the crypt's wheel door,
-// set to its right way, to the cistern and the pump room below it, whose
-// pistons are poured to their marks and whose pedestal table's rings are
-// set; the prologue's attic leads on to the laboratory,
+// wall, and back to the cellar; through the crypt's wheel door, turned to
+// its middle way, to the belvedere and the workshop beside it, whose
+// painted arm is painted and cut round; then through the door turned to its
+// right way to the cistern and the pump room below it, whose pistons are
+// poured to their marks and whose pedestal table's rings are set; back up
+// in the library, the archive's terminal has its lists dragged to the
+// record its ledger names, and the record's line heard out opens the
+// records room; the prologue's attic leads on to the laboratory,
 // whose blood analysis board runs its drops to their tubes through the two
 // valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
@@ -279,7 +283,9 @@ protected:
     void continued();
     void strongRoom();
     void storeroom();
+    void paintedArm();
     void pumpRoom();
+    void archive();
     void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
@@ -1413,13 +1419,101 @@ void DemoPlaythroughGlTest::storeroom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
 }
 
-// From the cellar down to the crypt: the wheel door's rings, still at the
-// left way's marks, dragged on to the right way's (7, 7 and 8 twelfths of a
-// turn clockwise, outer to inner) light the right arrow, and "quit" goes
+// From the cellar to the crypt, the wheel door's rings turned on from the
+// left door's marks to the middle one's (the outer ring one mark, the
+// middle two, the inner five) and through it up to the belvedere, then
+// through its right-hand door to the workshop. The dervish, repaired in
+// the booth before the game was saved and continued, lets the arm be
+// played: its introduction heard, the sleeve painted red and yellow and
+// the wrist blue, then the scalpel drawn once round the arm inside the
+// band; a second after the closing line the workshop hears of no failed
+// cut. Back through the belvedere and the crypt to the cellar.
+void DemoPlaythroughGlTest::paintedArm()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    KaLayout* outer = game->layout("wheel0");
+    ASSERT_NE(outer, nullptr);
+    const KaVector2s32 centre = game->centre(outer);
+    const int marks[3] = {1, 2, 5};
+    for (int ring = 0; ring < 3; ++ring) {
+        KaLayout* own = game->layout("wheel" + std::to_string(ring));
+        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
+        ASSERT_TRUE(own && inner);
+        const double radius = (own->size().x + inner->size().x) / 4.0;
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180.0;
+            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
+                                int(std::lround(centre.y + radius * std::sin(a))));
+        };
+        KaVector2s32 p = at(-90.0);
+        game->pressMouse(p.x, p.y);
+        for (int step = 1; step <= marks[ring] * 3; ++step) {
+            p = at(-90.0 + step * 10.0);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+    }
+    EXPECT_TRUE(game->shows("arrowUpOn"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->click("quit"));
+    ASSERT_TRUE(arrivedIn("3D/Belvedere.wp"));
+    expectLogged({"[Crypt] through the middle door\n", "[Belvedere] enter, visit 1\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Workshop", "3D/Workshop.wp"));
+
+    PuzzleBras& arm = warp().puzzleBras;
+    ASSERT_TRUE(player->clickObject("arm"));
+    ASSERT_TRUE(until([&] { return arm.isRunning() && game->shows("pinceauUp"); }));
+    auto armWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(arm.gui.layout(name)); };
+    auto subtitle = [&] { return textOf(arm.gui, "text"); };
+    EXPECT_NE(subtitle().find("The dervish dances again"), std::string::npos) << subtitle();
+    ASSERT_TRUE(until([&] { return subtitle().find("Mix the paints") != std::string::npos; }));
+    ASSERT_TRUE(until([&] { return arm.gui.buttonLayout("pinceau")->isEnabled(); }));
+    for (const char* name : {"pinceau", "red", "yellow", "mancheButton", "water", "blue", "poignetButton"})
+        ASSERT_TRUE(player->click(armWidget(name))) << name;
+    EXPECT_TRUE(game->shows("mancheCouleur4"));
+    EXPECT_TRUE(game->shows("poignetCouleur2"));
+    EXPECT_NE(subtitle().find("Take the scalpel"), std::string::npos) << subtitle();
+    ASSERT_TRUE(player->click(armWidget("scalpel")));
+
+    // Round the band's middle (a 256 x 192 canvas, the band 14 wide from
+    // 40 to 240 across and 50 to 150 down), from its lower left corner and
+    // a little past it, a few pixels at a time.
+    KaLayout* canvas = armWidget("masque");
+    ASSERT_NE(canvas, nullptr);
+    const float left = 47.0f / 256.0f, right = 233.0f / 256.0f, top = 57.0f / 192.0f, bottom = 143.0f / 192.0f;
+    const KaVector2s32 corners[] = {player->pointIn(canvas, left, bottom),  player->pointIn(canvas, left, top),
+                                    player->pointIn(canvas, right, top),    player->pointIn(canvas, right, bottom),
+                                    player->pointIn(canvas, left, bottom),  player->pointIn(canvas, left, bottom - 0.1f)};
+    game->moveMouse(corners[0].x, corners[0].y);
+    ASSERT_TRUE(game->step());
+    game->pressMouse(corners[0].x, corners[0].y);
+    ASSERT_TRUE(game->step());
+    for (size_t i = 1; i < sizeof(corners) / sizeof(corners[0]); ++i) {
+        const KaVector2s32 a = corners[i - 1], b = corners[i];
+        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 4 + 1;
+        for (int s = 1; s <= steps; ++s)
+            game->moveMouse(a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps);
+        ASSERT_TRUE(game->step());
+    }
+    game->releaseMouse(corners[5].x, corners[5].y);
+    EXPECT_TRUE(game->shows("brasCoupe"));
+    before = logSize();
+    ASSERT_TRUE(untilLogged("[Workshop] the arm is cut out, failed cuts 0\n", before));
+    ASSERT_TRUE(until([&] { return !arm.isRunning() && warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Belvedere", "3D/Belvedere.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
+}
+
+// From the cellar down to the crypt: the wheel door's rings, at the middle
+// way's marks since the workshop, dragged on to the right way's (6, 5 and 3
+// twelfths of a turn clockwise, outer to inner) light the right arrow, and "quit" goes
 // through to the cistern; down its low arch to the pump room. The pistons'
 // seven pours set 4-4-0, the plates move and the grate opens; the pedestal
 // table's outer ring dragged two notches clockwise and its inner ring
-// four open the panel. Down to the sump and back.
+// four open the panel. Down to the sump and back, then up to the cellar.
 void DemoPlaythroughGlTest::pumpRoom()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
@@ -1428,7 +1522,7 @@ void DemoPlaythroughGlTest::pumpRoom()
     KaLayout* outer = game->layout("wheel0");
     ASSERT_NE(outer, nullptr);
     const KaVector2s32 doorCentre = game->centre(outer);
-    const int twelfths[3] = {7, 7, 8};
+    const int twelfths[3] = {6, 5, 3};
     for (int ring = 0; ring < 3; ++ring) {
         KaLayout* own = game->layout("wheel" + std::to_string(ring));
         KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
@@ -1509,6 +1603,41 @@ void DemoPlaythroughGlTest::pumpRoom()
     ASSERT_TRUE(player->clickObject("grateOpen"));
     ASSERT_TRUE(arrivedIn("3D/Sump.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PumpRoom", "3D/PumpRoom.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cistern", "3D/Cistern.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
+}
+
+// From the cellar up to the library and through its archive door: the
+// terminal's three lists dragged up to the ledger's ferryman, 1887 and
+// river, "search" pressed; the record's line heard out finds it and opens
+// the records room, which the player walks into once the terminal is left.
+void DemoPlaythroughGlTest::archive()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_TRUE(player->clickObject("archive"));
+    ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
+    PuzzleDataBase& terminal = warp().puzzleDataBase;
+    ASSERT_TRUE(player->clickObject("terminal"));
+    ASSERT_TRUE(until([&] { return terminal.isRunning() && game->shows("search"); }));
+    auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(terminal.gui.layout(name)); };
+    // Each list starts on "(any)"; an entry is a fifth of its frame.
+    const int entries[] = {3, 3, 1};
+    for (int k = 0; k < 3; ++k) {
+        KaLayout* frame = widget(KaString().format("select%d", k).c_str());
+        ASSERT_NE(frame, nullptr);
+        const KaVector2s32 from = player->pointIn(frame, 0.5f, 0.96f);
+        player->drag(from, player->pointIn(frame, 0.5f, 0.96f - 0.2f * float(entries[k])));
+    }
+    const size_t before = logSize();
+    ASSERT_TRUE(player->click(widget("search")));
+    ASSERT_TRUE(untilLogged("[Archive] the record is found, tries 1\n", before, 30000000));
+    EXPECT_TRUE(game->shows("pop-up"));
+    ASSERT_TRUE(player->click(widget("back")));
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(until([&] { return !terminal.isRunning() && warp().inGame; }));
+    ASSERT_TRUE(player->clickObject("records"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
 // From the game to the main menu and its prologue (restarted when one was
@@ -1594,7 +1723,9 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
     ASSERT_NO_FATAL_FAILURE(storeroom());
+    ASSERT_NO_FATAL_FAILURE(paintedArm());
     ASSERT_NO_FATAL_FAILURE(pumpRoom());
+    ASSERT_NO_FATAL_FAILURE(archive());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 
