@@ -135,6 +135,7 @@ const GameScriptFunction kFunctions[] = {
     {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
     {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
     {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
+    {122, "PuzzleBrasStart", PuzzleBrasStartBinding},
     {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
     {124, "PulverisateurStart", PulverisateurStartBinding},
     {125, "PulverisateurStop", PulverisateurStopBinding},
