@@ -20,7 +20,9 @@
 // hall's side-room telephone, and the player goes down to the cellar
 // and through its low door to the strong room, whose vault opens on its
 // clock of tiles set with the medal in its socket, and whose bas-relief's
-// wheels are set whole. Each step checks what the player
+// wheels are set whole; back through the crypt's wheel door, turned to its
+// middle way, to the belvedere and the workshop beside it, whose painted
+// arm is painted and cut round. Each step checks what the player
 // sees (a layout shown, a text, the score's digits, the pointer) or what the
 // game keeps (the save, the trophies).
 //
@@ -270,6 +272,7 @@ protected:
     void continuedInTheHall();
     void continued();
     void strongRoom();
+    void paintedArm();
 
     std::unique_ptr<GameHarness> game;
     std::unique_ptr<PlayerGestures> player;
@@ -1366,6 +1369,92 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
 }
 
+// From the cellar to the crypt, the wheel door's rings turned on from the
+// left door's marks to the middle one's (the outer ring one mark, the
+// middle two, the inner five) and through it up to the belvedere, then
+// through its right-hand door to the workshop. The dervish, repaired in
+// the booth before the game was saved and continued, lets the arm be
+// played: its introduction heard, the sleeve painted red and yellow and
+// the wrist blue, then the scalpel drawn once round the arm inside the
+// band; a second after the closing line the workshop hears of no failed
+// cut. Back to the belvedere.
+void DemoPlaythroughGlTest::paintedArm()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
+    ASSERT_TRUE(player->clickObject("door"));
+    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    KaLayout* outer = game->layout("wheel0");
+    ASSERT_NE(outer, nullptr);
+    const KaVector2s32 centre = game->centre(outer);
+    const int marks[3] = {1, 2, 5};
+    for (int ring = 0; ring < 3; ++ring) {
+        KaLayout* own = game->layout("wheel" + std::to_string(ring));
+        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
+        ASSERT_TRUE(own && inner);
+        const double radius = (own->size().x + inner->size().x) / 4.0;
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180.0;
+            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
+                                int(std::lround(centre.y + radius * std::sin(a))));
+        };
+        KaVector2s32 p = at(-90.0);
+        game->pressMouse(p.x, p.y);
+        for (int step = 1; step <= marks[ring] * 3; ++step) {
+            p = at(-90.0 + step * 10.0);
+            game->moveMouse(p.x, p.y);
+        }
+        game->releaseMouse(p.x, p.y);
+    }
+    EXPECT_TRUE(game->shows("arrowUpOn"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->click("quit"));
+    ASSERT_TRUE(arrivedIn("3D/Belvedere.wp"));
+    expectLogged({"[Crypt] through the middle door\n", "[Belvedere] enter, visit 1\n"}, before);
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Workshop", "3D/Workshop.wp"));
+
+    PuzzleBras& arm = warp().puzzleBras;
+    ASSERT_TRUE(player->clickObject("arm"));
+    ASSERT_TRUE(until([&] { return arm.isRunning() && game->shows("pinceauUp"); }));
+    auto armWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(arm.gui.layout(name)); };
+    auto subtitle = [&] { return textOf(arm.gui, "text"); };
+    EXPECT_NE(subtitle().find("The dervish dances again"), std::string::npos) << subtitle();
+    ASSERT_TRUE(until([&] { return subtitle().find("Mix the paints") != std::string::npos; }));
+    ASSERT_TRUE(until([&] { return arm.gui.buttonLayout("pinceau")->isEnabled(); }));
+    for (const char* name : {"pinceau", "red", "yellow", "mancheButton", "water", "blue", "poignetButton"})
+        ASSERT_TRUE(player->click(armWidget(name))) << name;
+    EXPECT_TRUE(game->shows("mancheCouleur4"));
+    EXPECT_TRUE(game->shows("poignetCouleur2"));
+    EXPECT_NE(subtitle().find("Take the scalpel"), std::string::npos) << subtitle();
+    ASSERT_TRUE(player->click(armWidget("scalpel")));
+
+    // Round the band's middle (a 256 x 192 canvas, the band 14 wide from
+    // 40 to 240 across and 50 to 150 down), from its lower left corner and
+    // a little past it, a few pixels at a time.
+    KaLayout* canvas = armWidget("masque");
+    ASSERT_NE(canvas, nullptr);
+    const float left = 47.0f / 256.0f, right = 233.0f / 256.0f, top = 57.0f / 192.0f, bottom = 143.0f / 192.0f;
+    const KaVector2s32 corners[] = {player->pointIn(canvas, left, bottom),  player->pointIn(canvas, left, top),
+                                    player->pointIn(canvas, right, top),    player->pointIn(canvas, right, bottom),
+                                    player->pointIn(canvas, left, bottom),  player->pointIn(canvas, left, bottom - 0.1f)};
+    game->moveMouse(corners[0].x, corners[0].y);
+    ASSERT_TRUE(game->step());
+    game->pressMouse(corners[0].x, corners[0].y);
+    ASSERT_TRUE(game->step());
+    for (size_t i = 1; i < sizeof(corners) / sizeof(corners[0]); ++i) {
+        const KaVector2s32 a = corners[i - 1], b = corners[i];
+        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 4 + 1;
+        for (int s = 1; s <= steps; ++s)
+            game->moveMouse(a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps);
+        ASSERT_TRUE(game->step());
+    }
+    game->releaseMouse(corners[5].x, corners[5].y);
+    EXPECT_TRUE(game->shows("brasCoupe"));
+    before = logSize();
+    ASSERT_TRUE(untilLogged("[Workshop] the arm is cut out, failed cuts 0\n", before));
+    ASSERT_TRUE(until([&] { return !arm.isRunning() && warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Belvedere", "3D/Belvedere.wp"));
+}
+
 TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
@@ -1412,6 +1501,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
+    ASSERT_NO_FATAL_FAILURE(paintedArm());
 }
 
 } // namespace
