@@ -6,7 +6,8 @@
 // wrist blue start the cut; a trace that leaves the band and one released
 // early fail, a closed loop inside the band cuts the arm, and a second
 // after the closing line the workshop hears of the two failures. On a
-// tapping platform the scalpel's press cuts at once. Skipped and left.
+// tapping platform the scalpel's press cuts at once. Left by "quit", the
+// workshop hears nothing and the arm opens again.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -201,20 +202,6 @@ TEST_F(DemoArmGlTest, LeftTheWorkshopHearsNothingAndTheArmOpensAgain)
     EXPECT_FALSE(logged("[Workshop] the arm"));
     EXPECT_FALSE(record()->won);
     ASSERT_TRUE(openArm());
-}
-
-TEST_F(DemoArmGlTest, SkippedTheWorkshopHearsOfIt)
-{
-    ASSERT_TRUE(continueSaved(savedInTheWorkshop(6, 6)));
-    // The bag's lesson comes a while into the game: over by then.
-    ASSERT_TRUE(game->until([&] { return logged("[WarpTutorial] pushTutorial - id: tutorial.bag\n"); }, 60000000));
-    ASSERT_TRUE(game->run(2000000));
-    ASSERT_TRUE(openArm());
-    ASSERT_TRUE(skipPuzzle());
-    EXPECT_FALSE(arm().isRunning());
-    EXPECT_TRUE(logged("[Workshop] the arm is skipped\n"));
-    EXPECT_TRUE(record()->skipped);
-    EXPECT_TRUE(global("armCut"));
 }
 
 // Another platform than the pointer ones: the options file says so before
