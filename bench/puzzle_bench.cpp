@@ -38,9 +38,15 @@
 // each of its 25 slots; a crate click (a tile flipped, then the indicators
 // of the ten lines looked up and the board compared) must take under 1 ms.
 // The floor slabs are a tool: their bare work is their script alone. Both
-// opens must fit in one 60 Hz frame.
+// opens must fit in one 60 Hz frame. The painted arm opens with its dervish and
+// its zones painted, in the cut stage: its bare work is its script with the
+// overlay and the mask and dot pictures its code reads; its open must fit
+// in one frame, a tracing move (one pixel of the mask read and one dot
+// dropped) in a tenth of a millisecond, and the clearing of a trace of 200
+// dots in one frame.
 //
 //   puzzle_bench [rounds]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +67,7 @@
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
 #include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleChambreForte.h"
@@ -82,6 +89,7 @@
 #include "core/LocFile.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaInputMgr.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -183,6 +191,24 @@ void bareCrate(KaLayout& parent)
     crate.unload();
     overlay.unload();
     gameLoopTurn();
+}
+
+// The painted arm's: the mask and the dot its code reads as pictures.
+void armPictures(KaLuaGUI& arm)
+{
+    KaImage mask;
+    KaImage dot;
+    mask.load(KaPath(arm.value("masque").toString()));
+    dot.load(KaPath(arm.value("point").toString()));
+}
+
+// The window point of the arm's canvas ("masque") at shares of it from its
+// top-left corner: the layouts count y downwards, the pointer upwards.
+KaVector2s32 onArmCanvas(KaLayout& masque, float x, float y)
+{
+    const KaVector3f32 origin = masque.mouseToLocal(KaVector2s32(0, 0));
+    const KaVector3f32 size = masque.size();
+    return KaVector2s32(int((x - 0.5f) * size.x - origin.x + 0.5f), int(origin.y - (y - 0.5f) * size.y + 0.5f));
 }
 
 // The padlock's pictures: each wheel's last digit.
@@ -594,6 +620,10 @@ int main(int argc, char* argv[])
     Row pedestal{"pedestal", {}, {}};
     std::vector<double> pistonsOpens;
     std::vector<double> pedestalOpens;
+    Row arm{"painted arm", {}, {}};
+    std::vector<double> armOpens;
+    std::vector<double> armMoves;
+    std::vector<double> armClears;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -841,6 +871,67 @@ int main(int argc, char* argv[])
             crateClicks.push_back(kabench::timed([&] { warp.puzzleCaisse.tiles[0]->onClick(); }));
         warp.puzzleCaisse.leave();
         closed = closed && !warp.puzzleCaisse.isRunning() && !crateClicks.empty();
+            warp.puzzleBras.setDerviche();
+            warp.puzzleBras.mancheCouleur = PuzzleBras::kMancheTarget;
+            warp.puzzleBras.mainCouleur = PuzzleBras::kMainTarget;
+            warp.puzzleBras.poignetCouleur = PuzzleBras::kPoignetTarget;
+            arm.puzzle.push_back(kabench::timed([&] {
+                armOpens.push_back(kabench::timed([&] { warp.puzzleBras.enter(); }));
+                gameLoopTurn();
+                warp.puzzleBras.leave();
+                gameLoopTurn();
+            }));
+            arm.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleBras/PuzzleBras.lua", "PuzzleBras", armPictures);
+            }));
+            closed = closed && !warp.puzzleBras.isRunning() && warp.inGame;
+        }
+        // A trace round the band, clockwise from its top left corner, one
+        // dot every ten pixels: each move reads one pixel of the mask and
+        // drops one dot; then the 200 dots cleared. A lap near the band's
+        // outer edge, then one near its inner edge, so that the trace never
+        // comes back to its start and never closes.
+        warp.puzzleBras.enter();
+        KaLayout* masque = dynamic_cast<KaLayout*>(warp.puzzleBras.gui.layout("masque"));
+        if (!masque || !warp.puzzleBras.masqueActive)
+            return false;
+        auto lane = [&](float inset, float x, float y) {
+            // The band's middle runs 47 and 233 across, 57 and 143 down.
+            const float left = (47.0f + inset) / 256.0f, right = (233.0f - inset) / 256.0f;
+            const float top = (57.0f + inset) / 192.0f, bottom = (143.0f - inset) / 192.0f;
+            return onArmCanvas(*masque, left + x * (right - left), top + y * (bottom - top));
+        };
+        const KaVector2s32 corners[] = {lane(-5.0f, 0, 0), lane(-5.0f, 1, 0), lane(-5.0f, 1, 1), lane(-5.0f, 0, 1),
+                                        lane(-5.0f, 0, 0.5f), lane(5.0f, 0, 0.5f), lane(5.0f, 0, 0),
+                                        lane(5.0f, 1, 0), lane(5.0f, 1, 1), lane(5.0f, 0, 1)};
+        std::vector<KaVector2s32> path{corners[0]};
+        for (size_t side = 1; side < sizeof(corners) / sizeof(corners[0]); ++side) {
+            const KaVector2s32 a = corners[side - 1], b = corners[side];
+            const int length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int d = 1; d <= length; ++d) {
+                const KaVector2s32 p(a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length);
+                const int dx = p.x - path.back().x, dy = p.y - path.back().y;
+                if (dx * dx + dy * dy >= 100)
+                    path.push_back(p);
+            }
+        }
+        const size_t dots = 200;
+        if (path.size() < dots + 5)
+            return false;
+        KaInputMgr* input = KaInputMgr::instance();
+        for (unsigned r = 0; r < rounds; ++r) {
+            warp.puzzleBras.tracing = true;
+            warp.puzzleBras.lastPoint = path[0];
+            for (size_t i = 1; i <= dots; ++i) {
+                input->setPosition(path[i], 0);
+                armMoves.push_back(kabench::timed([&] { warp.puzzleBras.onMouseMove(0); }));
+            }
+            closed = closed && warp.puzzleBras.points.size() == dots;
+            armClears.push_back(kabench::timed([&] { warp.puzzleBras.clearPoints(); }));
+            gameLoopTurn();
+        }
+        closed = closed && !warp.puzzleBras.won && warp.puzzleBras.mistakes == 0;
+        warp.puzzleBras.leave();
         // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
         // the loop turn that draws them; eight turns bring it back.
         warp.puzzleBasRelief.enter();
@@ -914,7 +1005,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzlePistonsSang") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds);
+               warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleBras") == int(rounds) + 1;
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -958,7 +1050,7 @@ int main(int argc, char* argv[])
     std::printf("%-15s %12s %12s %8s %s\n", "row", "puzzle ms", "bare ms", "ratio", "goal");
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
-                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &basRelief, &crate, &pistons,
+                           &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
                            &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
@@ -984,7 +1076,9 @@ int main(int argc, char* argv[])
                   {"floor slabs open", slabsOpens},
                   {"blood analysis open", bloodOpens},
                   {"pistons open", pistonsOpens},
-                  {"pedestal open", pedestalOpens}};
+                  {"pedestal open", pedestalOpens},
+                  {"painted arm open", armOpens},
+                  {"arm 200 dots off", armClears}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
         const double ms = kabench::median(frame.times);
@@ -999,6 +1093,10 @@ int main(int argc, char* argv[])
     const double tick = kabench::median(bloodTicks);
     within = within && tick <= 0.1;
     std::printf("%-19s %8.3f %s\n", "blood analysis tick", tick, tick <= 0.1 ? "within 0.1" : "OVER 0.1");
+    // A tracing move is held to a tenth of a millisecond.
+    const double move = kabench::median(armMoves);
+    within = within && move <= 0.1;
+    std::printf("%-19s %8.4f %s\n", "arm tracing move", move, move <= 0.1 ? "within 0.1" : "OVER 0.1");
     std::fflush(stdout);
     return within ? 0 : 2;
 }

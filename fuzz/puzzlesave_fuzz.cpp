@@ -4,9 +4,9 @@
 // "PuzzleBibliotheque", "PuzzleBoussole", "PuzzleSerrureCoffre",
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
-// "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull",
-// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's "Telephone",
-// whose called keys never hold ":". Any bytes give records that save and
+// "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull", "PuzzleBras",
+// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's
+// "Telephone", whose called keys never hold ":". Any bytes give records that save and
 // read back to the same records, and counts that stay within the number of
 // records; a countdown that runs or not, with seconds left within its
 // duration (at least one while it runs); pins within their four positions,
@@ -26,7 +26,9 @@
 // ring empty or of twelve names, and the bas-relief's 24 parts, which save
 // and read back the same; the shadow theatre's element, named after the
 // element read, with a dervish that saves and reads back the same; the
-// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's "Telephone",
+// crate's tiles, one state per "Tile" child; the pedestal table's wheels
+// each unset (-1) or within a turn; the painted arm's zones each within its
+// seven colours; each of which saves and reads back the same.
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,7 @@
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleBras.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -319,6 +322,18 @@ void checkCrate(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
     checkReadsBack(context, handler, crate);
 }
 
+void checkArm(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleBras arm(context, handler);
+    arm.load(element);
+    if (arm.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    for (int colour : {arm.mancheCouleur, arm.mainCouleur, arm.poignetCouleur})
+        if (colour < 0 || colour > PuzzleBras::kClean)
+            std::abort(); // a zone with no sprite of its colour
+    checkReadsBack(context, handler, arm);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -349,6 +364,8 @@ KA_FUZZ_TARGET(data, size)
         checkBasRelief(*context, handler, relief);
     if (const TiXmlElement* pedestal = document.FirstChildElement("PuzzleGueridon"))
         checkPedestal(*context, handler, pedestal);
+    if (const TiXmlElement* arm = document.FirstChildElement("PuzzleBras"))
+        checkArm(*context, handler, arm);
     if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
         checkListeningTable(*context, handler, table);
     if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
@@ -481,6 +498,10 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("document-odd.xml", std::string("<PuzzleBibliotheque playedTime=\"x\"><Clues value=\"F:I:F::Q\"/>"
                                               "<Diapo value=\"2\"/><Scotch value=\"1:0:1\"/><Diapo/>"
                                               "<Scotch value=\"9:1:x:1:1:1\"/><Clues/></PuzzleBibliotheque>"));
+    seeds.add("arm.xml", std::string("<PuzzleBras playedTime=\"42\" manche=\"4\" main=\"6\" poignet=\"2\""
+                                     " derviche=\"1\"/>"));
+    seeds.add("arm-odd.xml", std::string("<PuzzleBras playedTime=\"-4\" manche=\"7\" main=\"x\""
+                                         " poignet=\"-2147483648\" derviche=\"2\"/><PuzzleBras manche=\"3\"/>"));
     seeds.add("theatre.xml", std::string("<PuzzleKaragoz playedTime=\"30\" derviche=\"0\"/>"
                                          "<PuzzleKaragozFull playedTime=\"50\" derviche=\"1\"/>"));
     seeds.add("theatre-odd.xml", std::string("<PuzzleKaragozFull playedTime=\"-1\" derviche=\"1x\"/>"

@@ -1,10 +1,11 @@
--- The belvedere, behind the wheel door's middle way: its one way leads back
--- to the crypt.
+-- The belvedere, behind the wheel door's middle way: its ways lead back to
+-- the crypt and on to the workshop.
 belvedereVisits = (belvedereVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Belvedere] enter, visit " .. belvedereVisits)
     SetMarker("Crypt", 1)
+    SetMarker("Workshop", 1)
 end
 
 function OnWarpLeave()
@@ -18,6 +19,8 @@ function OnWarpObjectHit(name)
     print("[Belvedere] hit " .. name)
     if name == "3D\\Crypt" then
         ChangeWarp("3D/Crypt.wp")
+    elseif name == "3D\\Workshop" then
+        ChangeWarp("3D/Workshop.wp")
     end
     putBackCarried()
 end

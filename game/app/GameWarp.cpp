@@ -112,7 +112,7 @@ GameWarp::GameWarp(Application& application)
 
 bool GameWarp::onKaragozRepaired()
 {
-    puzzleBras.setDerviche(true);
+    puzzleBras.setDerviche();
     return false;
 }
 

@@ -428,7 +428,7 @@ public:
     // Saved under either of its two names (saveAs and load).
     PuzzleRow<PuzzleKaragoz> puzzleKaragoz{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleBras> puzzleBras{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
+    PuzzleRow<PuzzleBras> puzzleBras{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBasRelief> puzzleBasRelief{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,

@@ -288,6 +288,10 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
         if (e && savedPuzzleQualifies(name))
             saved[i]->load(e);
     }
+    // The arm keeps its dervish only once tried: a machine repaired before
+    // the arm's first visit tells it again.
+    if (!puzzleKaragoz.dervicheBroken)
+        puzzleBras.setDerviche();
 
     readOwnElements(document);
     if (const TiXmlElement* e = document.FirstChildElement("KaGlobalWarp"))

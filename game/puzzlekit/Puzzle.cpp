@@ -178,14 +178,14 @@ void Puzzle::finish(const char* outcome, bool won, bool skipped)
     const KaString name = m_settings.name;
     playedTime = totalTime();
     if (PuzzleTimeHandler::PuzzleTimeData* record = m_timeHandler.findRecord(name)) {
-        if (won)
+        if (won && winMarksRecord())
             record->won = true;
         if (skipped)
             record->skipped = true;
     }
     leave();
     afterLeaving(outcome);
-    runEndScript(name + outcome);
+    callOutcome(outcome, name + outcome);
 }
 
 bool Puzzle::onWin()
@@ -253,6 +253,11 @@ void Puzzle::setPuzzleName(const KaString& name)
 void Puzzle::runPuzzleScript(const KaString& function)
 {
     callWarpScript(m_context, function);
+}
+
+void Puzzle::runPuzzleScript(const KaString& function, const KaVariant& argument)
+{
+    callWarpScript(m_context, function, argument);
 }
 
 void Puzzle::save(TiXmlNode* parent)

@@ -22,6 +22,7 @@
 // leaves every open puzzle when the game is left. Constructors and
 // destructors do not touch the time records.
 #include "base/GameContext.h"
+#include "core/KaVariant.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
@@ -117,6 +118,8 @@ public:
     // won), the seconds stored, the record marked won and the Win function
     // run. False, and nothing done, when closed or won before.
     bool winKeepingScreen();
+    // The same with one argument.
+    void runPuzzleScript(const KaString& function, const KaVariant& argument);
     // An end besides the three: the screen left with no seconds stored and
     // the record left unmarked, then the warp script's function of that
     // name; nothing while the puzzle is closed.
@@ -164,9 +167,13 @@ protected:
     // An end's step between leave and the script function ("Win", "Skip"
     // or "Exit").
     virtual void afterLeaving(const char*) {}
-    // Runs an end's script function; a puzzle whose functions take an
-    // argument passes it here.
-    virtual void runEndScript(const KaString& function) { runPuzzleScript(function); }
+    // An end's call of the warp script's function (the name and the
+    // outcome, "Win", "Skip" or "Exit"): a puzzle that hands it more, or
+    // calls nothing on some visits, answers here.
+    virtual void callOutcome(const char*, const KaString& function) { runPuzzleScript(function); }
+    // Whether the win marks the time record won: false for a puzzle that
+    // closes itself unsolved through its win.
+    virtual bool winMarksRecord() const { return true; }
     // "skipDelay": 5 when it is no text, else its leading number (0
     // without one).
     int skipDelay();

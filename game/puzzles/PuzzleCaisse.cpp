@@ -300,7 +300,7 @@ void PuzzleCaisse::loadState(const TiXmlElement& element)
     }
 }
 
-void PuzzleCaisse::runEndScript(const KaString& function)
+void PuzzleCaisse::callOutcome(const char*, const KaString& function)
 {
     callWarpScript(m_context, function, KaVariant(int32_t(variant)));
 }

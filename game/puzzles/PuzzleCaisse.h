@@ -101,7 +101,7 @@ protected:
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
-    void runEndScript(const KaString& function) override;
+    void callOutcome(const char* outcome, const KaString& function) override;
 
 private:
     KaString variantName(const char* stem) const;

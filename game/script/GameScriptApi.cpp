@@ -137,6 +137,7 @@ const GameScriptFunction kFunctions[] = {
     {119, "PuzzleGueridonStart", PuzzleGueridonStartBinding},
     {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
     {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
+    {122, "PuzzleBrasStart", PuzzleBrasStartBinding},
     {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
     {124, "PulverisateurStart", PulverisateurStartBinding},
     {125, "PulverisateurStop", PulverisateurStopBinding},

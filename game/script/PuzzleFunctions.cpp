@@ -289,6 +289,16 @@ int PuzzleKaragozRepairedBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleKaragozRepaired", PuzzleKaragozRepaired);
 }
 
+void PuzzleBrasStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBras);
+}
+
+int PuzzleBrasStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleBrasStart", PuzzleBrasStart);
+}
+
 void PuzzleCrochetageStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleCrochetage);

@@ -67,6 +67,8 @@ void PuzzleSangStart();
 void PuzzleKaragozStart(bool repaired);
 // The machine's dervish is fixed from now on, open or not.
 void PuzzleKaragozRepaired();
+// Opens the painted arm; the panorama then stays frozen under it.
+void PuzzleBrasStart();
 // The countdown counts that many seconds from the next second on, when it
 // runs; a count below one second is refused (logged).
 void PuzzleTimerSetDifficulty(int seconds);
@@ -114,6 +116,7 @@ int PuzzlePasseurStartBinding(lua_State* state);
 int PuzzleSangStartBinding(lua_State* state);
 int PuzzleKaragozStartBinding(lua_State* state);
 int PuzzleKaragozRepairedBinding(lua_State* state);
+int PuzzleBrasStartBinding(lua_State* state);
 int PuzzleTimerSetDifficultyBinding(lua_State* state);
 int PuzzleTimerExitBinding(lua_State* state);
 int PuzzleTorcheStartBinding(lua_State* state);

@@ -310,6 +310,20 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzleCaisse.playedTime = 21;
     for (bool down : {true, false, true})
         game().puzzleCaisse.downStates.pushBack(down);
+    // The painted arm, painted and its dervish repaired; its brush is not
+    // saved.
+    PuzzleTimeHandler::PuzzleTimeData armRecord;
+    armRecord.name = "PuzzleBras";
+    armRecord.played = 42;
+    armRecord.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(armRecord);
+    PuzzleBras& arm = game().puzzleBras;
+    arm.playedTime = 42;
+    arm.mancheCouleur = 4;
+    arm.mainCouleur = 6;
+    arm.poignetCouleur = 2;
+    arm.pinceauCouleur = 3;
+    arm.derviche = true;
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -375,6 +389,12 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzlePistonsSang")->won);
     // The pistons' seconds are not part of the save.
     EXPECT_EQ(game().puzzlePistonsSang.playedTime, 0);
+    const PuzzleBras& arm = game().puzzleBras;
+    EXPECT_EQ(arm.playedTime, 42);
+    EXPECT_EQ(arm.mancheCouleur, 4);
+    EXPECT_EQ(arm.mainCouleur, 6);
+    EXPECT_EQ(arm.poignetCouleur, 2);
+    EXPECT_TRUE(arm.derviche);
     // A continued game resumes the saved wheels, not "init".
     EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
@@ -911,8 +931,69 @@ TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderThe
     leaveGame();
     EXPECT_TRUE(game().loadInGameGui(false, false));
     EXPECT_TRUE(game().puzzleKaragoz.dervicheBroken);
-    EXPECT_FALSE(game().puzzleBras.derviche());
+    EXPECT_FALSE(game().puzzleBras.derviche);
     leaveGame();
+}
+
+TEST_F(GameWarpSaveGlTest, ThePaintedArmKeepsItsZonesAndDervishOnceTriedAndANewGameClearsThem)
+{
+    startGame();
+    PuzzleBras& arm = game().puzzleBras;
+    arm.playedTime = 9;
+    arm.mancheCouleur = 4;
+    arm.mainCouleur = 1;
+    arm.poignetCouleur = 5;
+    arm.pinceauCouleur = 2;
+    arm.setDerviche();
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBras"), std::string::npos);
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = "PuzzleBras";
+    record.tries = 1;
+    game().puzzleTimeHandler.records.pushBack(record);
+    game().saveAs("tried.xml");
+    const std::string tried = readProfileFile("tried.xml");
+    EXPECT_NE(tried.find("<PuzzleBras playedTime=\"9\" manche=\"4\" main=\"1\" poignet=\"5\" derviche=\"1\" />"),
+              std::string::npos)
+        << tried;
+    leaveGame();
+
+    // A new game: bare zones, a clean brush, no dervish.
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(arm.mancheCouleur, PuzzleBras::kClean);
+    EXPECT_EQ(arm.pinceauCouleur, PuzzleBras::kClean);
+    EXPECT_FALSE(arm.derviche);
+    EXPECT_EQ(arm.playedTime, 0);
+    leaveGame();
+
+    // Read back: the five attributes; the brush stays as it was.
+    writeProfileFile("save.xml", tried);
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    ASSERT_TRUE(game().load("save.xml"));
+    EXPECT_EQ(arm.playedTime, 9);
+    EXPECT_EQ(arm.mancheCouleur, 4);
+    EXPECT_EQ(arm.mainCouleur, 1);
+    EXPECT_EQ(arm.poignetCouleur, 5);
+    EXPECT_TRUE(arm.derviche);
+    EXPECT_EQ(arm.pinceauCouleur, PuzzleBras::kClean);
+    leaveGame();
+
+    // Not read without a try.
+    ASSERT_TRUE(loadSave(saveWith(recordOf("PuzzleBras", 0) +
+                                  "<PuzzleBras playedTime=\"9\" manche=\"4\" main=\"1\" poignet=\"5\" derviche=\"1\"/>")));
+    EXPECT_EQ(arm.mancheCouleur, PuzzleBras::kClean);
+    EXPECT_FALSE(arm.derviche);
+    leaveGame();
+
+    // The machine repaired before the arm's first visit: the arm hears of
+    // it from the machine's element; a loose dervish tells it nothing.
+    for (const char* derviche : {"1", "0"}) {
+        SCOPED_TRACE(derviche);
+        ASSERT_TRUE(loadSave(saveWith(recordOf("PuzzleKaragozFull", 1) + "<PuzzleKaragozFull playedTime=\"3\" derviche=\"" +
+                                      derviche + "\"/>")));
+        EXPECT_EQ(arm.derviche, std::string(derviche) == "1");
+        leaveGame();
+    }
 }
 
 TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameClearsIt)

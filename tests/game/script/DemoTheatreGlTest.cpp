@@ -136,11 +136,11 @@ protected:
 TEST_F(DemoTheatreGlTest, TheLooseDervishFallsAndThePivotRepairsTheMachineWhichPlaysOnToTheFinalRope)
 {
     ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
-    EXPECT_FALSE(warp().puzzleBras.derviche());
+    EXPECT_FALSE(warp().puzzleBras.derviche);
     ASSERT_TRUE(game->run(1000000));
     ASSERT_NO_FATAL_FAILURE(dropTheDervish());
     // The arm knows; the visit counts for nothing.
-    EXPECT_TRUE(warp().puzzleBras.derviche());
+    EXPECT_TRUE(warp().puzzleBras.derviche);
     ASSERT_NE(record("PuzzleKaragoz"), nullptr);
     EXPECT_EQ(record("PuzzleKaragoz")->played, 0);
     EXPECT_EQ(theatre().playedTime, 0);
