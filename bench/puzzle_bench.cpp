@@ -863,14 +863,6 @@ int main(int argc, char* argv[])
                                 pedestalPictures);
             }));
             closed = closed && !warp.puzzleGueridon.isRunning() && warp.inGame;
-        }
-        // A crate click: one tile flipped and the board refreshed; two
-        // flips bring it back.
-        warp.puzzleCaisse.enter(1);
-        for (unsigned r = 0; r < rounds * 8 && warp.puzzleCaisse.tiles.size() > 0; ++r)
-            crateClicks.push_back(kabench::timed([&] { warp.puzzleCaisse.tiles[0]->onClick(); }));
-        warp.puzzleCaisse.leave();
-        closed = closed && !warp.puzzleCaisse.isRunning() && !crateClicks.empty();
             warp.puzzleBras.setDerviche();
             warp.puzzleBras.mancheCouleur = PuzzleBras::kMancheTarget;
             warp.puzzleBras.mainCouleur = PuzzleBras::kMainTarget;
@@ -886,6 +878,13 @@ int main(int argc, char* argv[])
             }));
             closed = closed && !warp.puzzleBras.isRunning() && warp.inGame;
         }
+        // A crate click: one tile flipped and the board refreshed; two
+        // flips bring it back.
+        warp.puzzleCaisse.enter(1);
+        for (unsigned r = 0; r < rounds * 8 && warp.puzzleCaisse.tiles.size() > 0; ++r)
+            crateClicks.push_back(kabench::timed([&] { warp.puzzleCaisse.tiles[0]->onClick(); }));
+        warp.puzzleCaisse.leave();
+        closed = closed && !warp.puzzleCaisse.isRunning() && !crateClicks.empty();
         // A trace round the band, clockwise from its top left corner, one
         // dot every ten pixels: each move reads one pixel of the mask and
         // drops one dot; then the 200 dots cleared. A lap near the band's
