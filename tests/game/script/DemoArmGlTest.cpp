@@ -7,7 +7,8 @@
 // early fail, a closed loop inside the band cuts the arm, and a second
 // after the closing line the workshop hears of the two failures. On a
 // tapping platform the scalpel's press cuts at once. Left by "quit", the
-// workshop hears nothing and the arm opens again.
+// workshop hears nothing and the arm opens again; a casual player's skip
+// runs the workshop's Skip.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -227,6 +228,28 @@ TEST_F(DemoArmTapGlTest, AScalpelTapOnTheCanvasCutsAtOnce)
     ASSERT_TRUE(player->clickAt(onCanvas(0.3f, 0.38f)));
     EXPECT_TRUE(arm().won);
     ASSERT_TRUE(game->until([&] { return logged("[Workshop] the arm is cut out, failed cuts 0\n"); }, 10000000));
+}
+
+// A casual player: the skip is offered once the puzzle has run its delay.
+class DemoArmCasualGlTest : public DemoArmGlTest
+{
+protected:
+    void writeProfileFiles() override
+    {
+        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
+    }
+};
+
+TEST_F(DemoArmCasualGlTest, SkippedTheWorkshopHearsOfIt)
+{
+    ASSERT_TRUE(continueSaved(savedInTheWorkshop(6, 6)));
+    ASSERT_TRUE(openArm());
+    ASSERT_TRUE(skipPuzzle());
+    EXPECT_FALSE(arm().isRunning());
+    EXPECT_TRUE(logged("[Workshop] the arm is skipped\n"));
+    EXPECT_TRUE(record()->skipped);
+    EXPECT_TRUE(global("armCut"));
 }
 
 } // namespace
