@@ -173,6 +173,35 @@ protected:
         ASSERT_TRUE(player->click(static_cast<KaLayout*>(video.gui.buttonLayout("skipVideoButton"))));
     }
 
+    // The wheel door's rings, outer to inner, each pressed at its top and
+    // dragged round clockwise by that many twelfths of a turn in steps of
+    // ten degrees.
+    void turnDoorRings(const int (&twelfths)[3])
+    {
+        KaLayout* outer = game->layout("wheel0");
+        ASSERT_NE(outer, nullptr);
+        const KaVector2s32 centre = game->centre(outer);
+        for (int ring = 0; ring < 3; ++ring) {
+            KaLayout* own = game->layout("wheel" + std::to_string(ring));
+            KaLayout* inner =
+                game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
+            ASSERT_TRUE(own && inner);
+            const double radius = (own->size().x + inner->size().x) / 4.0;
+            const auto at = [&](double degrees) {
+                const double a = degrees * 3.14159265358979 / 180.0;
+                return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
+                                    int(std::lround(centre.y + radius * std::sin(a))));
+            };
+            KaVector2s32 p = at(-90.0);
+            game->pressMouse(p.x, p.y);
+            for (int step = 1; step <= twelfths[ring] * 3; ++step) {
+                p = at(-90.0 + step * 10.0);
+                game->moveMouse(p.x, p.y);
+            }
+            game->releaseMouse(p.x, p.y);
+        }
+    }
+
     // Through the bag: the object of that id taken in hand, the bag closed.
     void takeInHand(const char* id)
     {
@@ -647,29 +676,7 @@ void DemoPlaythroughGlTest::wheelDoor()
         EXPECT_TRUE(game->shows(std::string(socket) + "Sprite")) << socket;
     }
     EXPECT_EQ(slotHolding("stone"), nullptr);
-    KaLayout* outer = game->layout("wheel0");
-    ASSERT_NE(outer, nullptr);
-    const KaVector2s32 centre = game->centre(outer);
-    const int marks[3] = {3, 6, 9};
-    for (int ring = 0; ring < 3; ++ring) {
-        KaLayout* own = game->layout("wheel" + std::to_string(ring));
-        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
-        ASSERT_TRUE(own && inner);
-        const double radius = (own->size().x + inner->size().x) / 4.0;
-        const auto at = [&](double degrees) {
-            const double a = degrees * 3.14159265358979 / 180.0;
-            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
-                                int(std::lround(centre.y + radius * std::sin(a))));
-        };
-        // From the top, round clockwise in steps of a few degrees.
-        KaVector2s32 p = at(-90.0);
-        game->pressMouse(p.x, p.y);
-        for (int step = 1; step <= marks[ring] * 3; ++step) {
-            p = at(-90.0 + step * 10.0);
-            game->moveMouse(p.x, p.y);
-        }
-        game->releaseMouse(p.x, p.y);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnDoorRings({3, 6, 9}));
     EXPECT_TRUE(game->shows("arrowLeftOn"));
     EXPECT_FALSE(game->shows("arrowLeftOff"));
     before = logSize();
@@ -1433,28 +1440,7 @@ void DemoPlaythroughGlTest::paintedArm()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
     ASSERT_TRUE(player->clickObject("door"));
     ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
-    KaLayout* outer = game->layout("wheel0");
-    ASSERT_NE(outer, nullptr);
-    const KaVector2s32 centre = game->centre(outer);
-    const int marks[3] = {1, 2, 5};
-    for (int ring = 0; ring < 3; ++ring) {
-        KaLayout* own = game->layout("wheel" + std::to_string(ring));
-        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
-        ASSERT_TRUE(own && inner);
-        const double radius = (own->size().x + inner->size().x) / 4.0;
-        const auto at = [&](double degrees) {
-            const double a = degrees * 3.14159265358979 / 180.0;
-            return KaVector2s32(int(std::lround(centre.x + radius * std::cos(a))),
-                                int(std::lround(centre.y + radius * std::sin(a))));
-        };
-        KaVector2s32 p = at(-90.0);
-        game->pressMouse(p.x, p.y);
-        for (int step = 1; step <= marks[ring] * 3; ++step) {
-            p = at(-90.0 + step * 10.0);
-            game->moveMouse(p.x, p.y);
-        }
-        game->releaseMouse(p.x, p.y);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnDoorRings({1, 2, 5}));
     EXPECT_TRUE(game->shows("arrowUpOn"));
     size_t before = logSize();
     ASSERT_TRUE(player->click("quit"));
@@ -1519,28 +1505,7 @@ void DemoPlaythroughGlTest::pumpRoom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
     ASSERT_TRUE(player->clickObject("door"));
     ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
-    KaLayout* outer = game->layout("wheel0");
-    ASSERT_NE(outer, nullptr);
-    const KaVector2s32 doorCentre = game->centre(outer);
-    const int twelfths[3] = {6, 5, 3};
-    for (int ring = 0; ring < 3; ++ring) {
-        KaLayout* own = game->layout("wheel" + std::to_string(ring));
-        KaLayout* inner = game->layout(ring < 2 ? "wheel" + std::to_string(ring + 1) : std::string("wheel3"));
-        ASSERT_TRUE(own && inner);
-        const double radius = (own->size().x + inner->size().x) / 4.0;
-        const auto at = [&](double degrees) {
-            const double a = degrees * 3.14159265358979 / 180.0;
-            return KaVector2s32(int(std::lround(doorCentre.x + radius * std::cos(a))),
-                                int(std::lround(doorCentre.y + radius * std::sin(a))));
-        };
-        KaVector2s32 p = at(-90.0);
-        game->pressMouse(p.x, p.y);
-        for (int step = 1; step <= twelfths[ring] * 3; ++step) {
-            p = at(-90.0 + step * 10.0);
-            game->moveMouse(p.x, p.y);
-        }
-        game->releaseMouse(p.x, p.y);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnDoorRings({6, 5, 3}));
     EXPECT_TRUE(game->shows("arrowRightOn"));
     size_t before = logSize();
     ASSERT_TRUE(player->click("quit"));
