@@ -43,7 +43,11 @@
 // overlay and the mask and dot pictures its code reads; its open must fit
 // in one frame, a tracing move (one pixel of the mask read and one dot
 // dropped) in a tenth of a millisecond, and the clearing of a trace of 200
-// dots in one frame.
+// dots in one frame. The database terminal runs on the painting's copied
+// folder, where its three lists are twenty entries long: its bare work is
+// its script with the overlay and each list's entries as text layouts of
+// its entry format; its open must fit in one frame, and one drag step of a
+// list (the list following the pointer) is printed.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -83,6 +87,8 @@
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/Selector.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
@@ -489,26 +495,40 @@ std::function<void(KaLuaGUI&)> tablePictures(LocFile& texts)
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
-// The demo's folder linked entry by entry, but for the painting's GUI
-// script: the demo's with the list made fifteen lines long. Empty when it
-// cannot be made.
-std::string paintingData()
+const char* const kTerminalScript = "Puzzles/PuzzleDataBase/PuzzleDataBase.lua";
+const int kTerminalEntries = 20;
+
+// The demo's folder linked entry by entry, but for two GUI scripts: the
+// painting's with its list made fifteen lines long, and the terminal's with
+// each of its three lists made twenty entries long. Empty when it cannot be
+// made.
+std::string benchData()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path demo(KA_DEMO_DIR);
     const fs::path root(kabench::ownFolder("puzzle_bench-data"));
     fs::remove_all(root, ec);
-    const fs::path script(kPaintingScript);
-    // Linked but for the folders on the way to the script.
+    const std::string scripts[] = {fs::path(kPaintingScript).generic_string(),
+                                   fs::path(kTerminalScript).generic_string()};
+    auto rewritten = [&](const std::string& name) {
+        return std::find(std::begin(scripts), std::end(scripts), name) != std::end(scripts);
+    };
+    auto onTheWay = [&](const std::string& name) {
+        for (const std::string& script : scripts)
+            if (script.rfind(name + "/", 0) == 0)
+                return true;
+        return false;
+    };
+    // Linked but for the folders on the way to the scripts.
     std::function<bool(const fs::path&, const fs::path&)> mirror = [&](const fs::path& from, const fs::path& rel) {
         fs::create_directories(root / rel, ec);
         for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
             const fs::path name = rel / entry.path().filename();
             const std::string text = name.generic_string();
-            if (text == script.generic_string())
+            if (rewritten(text))
                 continue;
-            if (script.generic_string().rfind(text + "/", 0) == 0) {
+            if (onTheWay(text)) {
                 if (!mirror(entry.path(), name))
                     return false;
                 continue;
@@ -521,16 +541,68 @@ std::string paintingData()
     };
     if (!mirror(demo, fs::path()))
         return std::string();
-    std::ifstream in(demo / script);
-    std::stringstream text;
-    text << in.rdbuf();
+    auto copy = [&](const char* script) {
+        std::ifstream in(demo / script);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto out = std::make_unique<std::ofstream>(root / script);
+        *out << text.str();
+        return out;
+    };
     const char* more[] = {"front:1140", "front:1141", "front:1142", "front:1143", "front:1144",
                           "front:1145", "front:1146", "front:1149", "back:1151",  "title:painting.clues"};
-    std::ofstream out(root / script);
-    out << text.str();
+    std::unique_ptr<std::ofstream> painting = copy(kPaintingScript);
     for (int i = 0; i < 10; ++i)
-        out << "clue" << (5 + i) << " = \"" << more[i] << "\"\n";
-    return out ? root.string() : std::string();
+        *painting << "clue" << (5 + i) << " = \"" << more[i] << "\"\n";
+    // The demo's lists hold five entries each; the rest are plain texts.
+    std::unique_ptr<std::ofstream> terminal = copy(kTerminalScript);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 5; j < kTerminalEntries; ++j)
+            *terminal << "liste" << k << "_" << j << " = \"entry " << k << "." << j << "\"\n";
+    return *painting && *terminal ? root.string() : std::string();
+}
+
+// The terminal's bare work: its script and the overlay's, each list's
+// entries (the criterion-free one and twenty) as text layouts of its entry
+// format in the list's frame, one turn drawing them, all let go.
+void bareTerminal(KaLayout& parent, LocFile& texts)
+{
+    KaLuaGUI terminal;
+    KaLuaGUI overlay;
+    terminal.load(kTerminalScript);
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(terminal.layout("PuzzleDataBase")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    const KaString format = terminal.value("DataTextFormat").toString();
+    std::vector<std::pair<KaLayout*, KaTextLayout*>> lines;
+    for (int k = 0; k < 3; ++k) {
+        KaLayout* frame = dynamic_cast<KaLayout*>(terminal.layout(KaString().format("select%d", k)));
+        for (int j = -1; j < kTerminalEntries; ++j) {
+            const KaString item = j < 0 ? terminal.value("initText").toString()
+                                        : terminal.value(KaString().format("liste%d_%d", k, j)).toString();
+            const KaString* text = texts.text(item);
+            KaTextLayout* line = new KaTextLayout();
+            line->setText(KaFillFormat(format, text ? *text : item));
+            line->setSizeType(KaILayout::Percent);
+            line->setPositionType(KaILayout::Percent);
+            line->setSize(KaVector3f32(1.0f, 0.2f, 0.0f));
+            line->setPosition(KaVector3f32(0.0f, 0.5f - 0.2f * float(j + 1), 0.0f));
+            if (frame)
+                frame->addChild(line);
+            lines.emplace_back(frame, line);
+        }
+    }
+    gameLoopTurn();
+    for (const auto& [frame, line] : lines) {
+        if (frame)
+            frame->removeChild(line);
+        delete line;
+    }
+    terminal.unload();
+    overlay.unload();
+    gameLoopTurn();
 }
 
 // The painting's bare work: its script and the overlay's, each line's
@@ -1012,7 +1084,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     Row painting{"painting", {}, {}};
-    const std::string data = paintingData();
+    Row terminal{"terminal", {}, {}};
+    std::vector<double> terminalOpens;
+    std::vector<double> terminalDrags;
+    const std::string data = benchData();
     const bool paintingOk =
         !data.empty() &&
         kabench::runInGame(
@@ -1032,15 +1107,51 @@ int main(int argc, char* argv[])
                     }));
                     painting.bare.push_back(kabench::timed([&] { barePainting(*puzzles, app.locFile()); }));
                 }
-                return fifteen && !warp.puzzleTurner.isRunning() &&
-                       warp.puzzleTimeHandler.tries("PuzzleTurner") == int(rounds);
+                PuzzleDataBase& database = warp.puzzleDataBase;
+                bool twenty = true;
+                for (unsigned r = 0; r < rounds; ++r) {
+                    terminal.puzzle.push_back(kabench::timed([&] {
+                        terminalOpens.push_back(kabench::timed([&] { database.enter(); }));
+                        for (const Selector& selector : database.selectors)
+                            twenty = twenty && selector.entries.size() == unsigned(kTerminalEntries + 1);
+                        gameLoopTurn();
+                        database.leave();
+                        gameLoopTurn();
+                    }));
+                    terminal.bare.push_back(kabench::timed([&] { bareTerminal(*puzzles, app.locFile()); }));
+                }
+                // A drag step: the first list pressed at its centre, then
+                // the pointer moved a pixel at a time, forty up and forty
+                // down, the list following each move.
+                database.enter();
+                Selector& list = database.selectors[0];
+                const KaVector3f32 origin = list.mouseToLocal(KaVector2s32(0, 0));
+                KaVector2s32 pointer(int(-origin.x), int(origin.y));
+                KaInputMgr* input = KaInputMgr::instance();
+                input->setPosition(pointer, 0);
+                list.onPress();
+                const float start = list.listPosition();
+                bool followed = false;
+                for (unsigned r = 0; r < rounds * 80; ++r) {
+                    pointer.y += (r / 40) % 2 ? -1 : 1;
+                    input->setPosition(pointer, 0);
+                    terminalDrags.push_back(kabench::timed([&] { list.onMove(0); }));
+                    followed = followed || list.listPosition() != start;
+                }
+                list.onRelease();
+                database.leave();
+                return fifteen && twenty && followed && !warp.puzzleTurner.isRunning() && !database.isRunning() &&
+                       warp.puzzleTimeHandler.tries("PuzzleTurner") == int(rounds) &&
+                       warp.puzzleTimeHandler.tries("PuzzleDataBase") == int(rounds) + 1;
             },
             data);
     std::error_code ec;
     if (!data.empty())
         std::filesystem::remove_all(data, ec);
     if (!paintingOk) {
-        std::fprintf(stderr, "puzzle_bench: the painting did not run with fifteen lines on a copy of %s\n",
+        std::fprintf(stderr,
+                     "puzzle_bench: the painting and the terminal did not run with fifteen lines and lists of "
+                     "twenty on a copy of %s\n",
                      KA_DEMO_DIR);
         return 1;
     }
@@ -1050,7 +1161,7 @@ int main(int argc, char* argv[])
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
                            &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
-                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting}) {
+                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting, &terminal}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -1077,6 +1188,7 @@ int main(int argc, char* argv[])
                   {"pistons open", pistonsOpens},
                   {"pedestal open", pedestalOpens},
                   {"painted arm open", armOpens},
+                  {"terminal open", terminalOpens},
                   {"arm 200 dots off", armClears}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
@@ -1096,6 +1208,8 @@ int main(int argc, char* argv[])
     const double move = kabench::median(armMoves);
     within = within && move <= 0.1;
     std::printf("%-19s %8.4f %s\n", "arm tracing move", move, move <= 0.1 ? "within 0.1" : "OVER 0.1");
+    // A list's drag step, printed: far below a frame, it has no goal of its own.
+    std::printf("%-19s %8.4f\n", "terminal drag step", kabench::median(terminalDrags));
     std::fflush(stdout);
     return within ? 0 : 2;
 }
