@@ -232,8 +232,8 @@ TEST_F(PuzzleDiapoGlTest, FromTheStartOneFlipOfEachKindReachesTheRightOrientatio
         zooms[size_t(step.state)] = '1';
         EXPECT_EQ(shown("zoom"), zooms);
         if (step.state == 3) {
-            // A click on the zoom closes it.
-            ASSERT_TRUE(click(viewer->gui, "zoomLayout"));
+            // A click on its cross reaches the zoom too, which closes.
+            pointerClick("quitZoom");
             EXPECT_FALSE(shows(viewer->gui, "zoomLayout"));
         }
     }
