@@ -43,7 +43,9 @@
 // overlay and the mask and dot pictures its code reads; its open must fit
 // in one frame, a tracing move (one pixel of the mask read and one dot
 // dropped) in a tenth of a millisecond, and the clearing of a trace of 200
-// dots in one frame.
+// dots in one frame. The slide viewer's bare work is its script, whose
+// sprites name their pictures, with the overlay and its instruction in its
+// text box, as the viewer shows it at entry.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -83,6 +85,7 @@
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDiapo.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTurner.h"
@@ -486,6 +489,16 @@ std::function<void(KaLuaGUI&)> tablePictures(LocFile& texts)
     };
 }
 
+// The slide viewer's: its instruction in the text box.
+std::function<void(KaLuaGUI&)> slidePictures(LocFile& texts)
+{
+    return [&texts](KaLuaGUI& viewer) {
+        const KaString* text = texts.text(viewer.value("consigne").toString());
+        if (KaITextLayout* box = viewer.textLayout("text"))
+            box->setText(KaFillFormat(viewer.value("textFormat").toString(), text ? *text : KaString()));
+    };
+}
+
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
@@ -621,6 +634,7 @@ int main(int argc, char* argv[])
     std::vector<double> pistonsOpens;
     std::vector<double> pedestalOpens;
     Row arm{"painted arm", {}, {}};
+    Row slides{"slide viewer", {}, {}};
     std::vector<double> armOpens;
     std::vector<double> armMoves;
     std::vector<double> armClears;
@@ -788,6 +802,17 @@ int main(int argc, char* argv[])
             }));
             ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
             closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
+            slides.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleDiapo.enter();
+                gameLoopTurn();
+                warp.puzzleDiapo.leave();
+                gameLoopTurn();
+            }));
+            slides.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleDiapo/PuzzleDiapo.lua", "PuzzleDiapo",
+                                slidePictures(app.locFile()));
+            }));
+            closed = closed && !warp.puzzleDiapo.isRunning() && warp.inGame;
             strongRoom.puzzle.push_back(kabench::timed([&] {
                 strongRoomOpens.push_back(kabench::timed([&] { warp.puzzleChambreForte.enter(); }));
                 gameLoopTurn();
@@ -999,6 +1024,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleDiapo") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1 &&
@@ -1050,7 +1076,7 @@ int main(int argc, char* argv[])
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
                            &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
-                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting}) {
+                           &pedestal, &blood, &slides, &torch, &sprayer, &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
