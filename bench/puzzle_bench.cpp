@@ -48,6 +48,9 @@
 // its script with the overlay and each list's entries as text layouts of
 // its entry format; its open must fit in one frame, and one drag step of a
 // list (the list following the pointer) is printed.
+// The slide viewer's bare work is its script, whose
+// sprites name their pictures, with the overlay and its instruction in its
+// text box, as the viewer shows it at entry.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -88,6 +91,7 @@
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
 #include "puzzles/Selector.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
@@ -492,6 +496,16 @@ std::function<void(KaLuaGUI&)> tablePictures(LocFile& texts)
     };
 }
 
+// The slide viewer's: its instruction in the text box.
+std::function<void(KaLuaGUI&)> slidePictures(LocFile& texts)
+{
+    return [&texts](KaLuaGUI& viewer) {
+        const KaString* text = texts.text(viewer.value("consigne").toString());
+        if (KaITextLayout* box = viewer.textLayout("text"))
+            box->setText(KaFillFormat(viewer.value("textFormat").toString(), text ? *text : KaString()));
+    };
+}
+
 const char* const kPaintingScript = "Puzzles/PuzzleTurner/PuzzleTurner.lua";
 const int kPaintingLines = 15;
 
@@ -693,6 +707,7 @@ int main(int argc, char* argv[])
     std::vector<double> pistonsOpens;
     std::vector<double> pedestalOpens;
     Row arm{"painted arm", {}, {}};
+    Row slides{"slide viewer", {}, {}};
     std::vector<double> armOpens;
     std::vector<double> armMoves;
     std::vector<double> armClears;
@@ -860,6 +875,17 @@ int main(int argc, char* argv[])
             }));
             ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
             closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
+            slides.puzzle.push_back(kabench::timed([&] {
+                warp.puzzleDiapo.enter();
+                gameLoopTurn();
+                warp.puzzleDiapo.leave();
+                gameLoopTurn();
+            }));
+            slides.bare.push_back(kabench::timed([&] {
+                bareWithOverlay(*puzzles, "Puzzles/PuzzleDiapo/PuzzleDiapo.lua", "PuzzleDiapo",
+                                slidePictures(app.locFile()));
+            }));
+            closed = closed && !warp.puzzleDiapo.isRunning() && warp.inGame;
             strongRoom.puzzle.push_back(kabench::timed([&] {
                 strongRoomOpens.push_back(kabench::timed([&] { warp.puzzleChambreForte.enter(); }));
                 gameLoopTurn();
@@ -1071,6 +1097,7 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleMonteChargeCommande") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzlePasseur") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleChambreForte") == int(rounds) &&
+               warp.puzzleTimeHandler.tries("PuzzleDiapo") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleBasRelief") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzleKaragoz") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleCaisse") == int(rounds) + 1 &&
@@ -1161,7 +1188,7 @@ int main(int argc, char* argv[])
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
                            &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
-                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting, &terminal}) {
+                           &pedestal, &blood, &slides, &torch, &sprayer, &slabs, &photo, &painting, &terminal}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;

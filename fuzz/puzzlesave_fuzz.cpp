@@ -4,7 +4,7 @@
 // "PuzzleBibliotheque", "PuzzleBoussole", "PuzzleSerrureCoffre",
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
-// "PuzzleChambreForte", "PuzzleKaragoz", "PuzzleKaragozFull", "PuzzleBras",
+// "PuzzleChambreForte", "PuzzleDiapo", "PuzzleKaragoz", "PuzzleKaragozFull", "PuzzleBras",
 // "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's
 // "Telephone", whose called keys never hold ":". Any bytes give records that save and
 // read back to the same records, and counts that stay within the number of
@@ -26,7 +26,8 @@
 // ring empty or of twelve names, and the bas-relief's 24 parts, which save
 // and read back the same; the shadow theatre's element, named after the
 // element read, with a dervish that saves and reads back the same; the
-// crate's tiles, one state per "Tile" child; the pedestal table's wheels
+// crate's tiles, one state per "Tile" child; the slide viewer's
+// orientation within its four; the pedestal table's wheels
 // each unset (-1) or within a turn; the painted arm's zones each within its
 // seven colours; each of which saves and reads back the same.
 #include <cstdlib>
@@ -45,6 +46,7 @@
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleDiapo.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzleBasRelief.h"
@@ -167,6 +169,17 @@ void checkStrongRoom(katest::RecordingContext& context, PuzzleTimeHandler& handl
     if (!room.tileStates.isEmpty() && room.tileStates.size() != unsigned(PuzzleChambreForte::kSlots))
         std::abort(); // a ring the next visit would read past
     checkReadsBack(context, handler, room);
+}
+
+void checkSlideViewer(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzleDiapo viewer(context, handler);
+    viewer.load(element);
+    if (viewer.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    if (viewer.state < 0 || viewer.state > 3)
+        std::abort(); // an orientation with no red point nor zoom
+    checkReadsBack(context, handler, viewer);
 }
 
 void checkBasRelief(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -360,6 +373,8 @@ KA_FUZZ_TARGET(data, size)
         checkDoor(*context, handler, door);
     if (const TiXmlElement* room = document.FirstChildElement("PuzzleChambreForte"))
         checkStrongRoom(*context, handler, room);
+    if (const TiXmlElement* slides = document.FirstChildElement("PuzzleDiapo"))
+        checkSlideViewer(*context, handler, slides);
     if (const TiXmlElement* relief = document.FirstChildElement("PuzzleBasRelief"))
         checkBasRelief(*context, handler, relief);
     if (const TiXmlElement* pedestal = document.FirstChildElement("PuzzleGueridon"))
@@ -455,6 +470,9 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("strongroom-odd.xml", std::string("<PuzzleChambreForte playedTime=\"x\" medal=\"-3\""
                                                 " tiles=\"a-b--c-d-e-f-g-h-i-j-k-l\"/>"
                                                 "<PuzzleChambreForte medal=\"yes\" tiles=\"a-b\"/>"));
+    seeds.add("slides.xml", std::string("<PuzzleDiapo playedTime=\"14\" state=\"0\" digicode=\"1\" first=\"0\"/>"));
+    seeds.add("slides-odd.xml", std::string("<PuzzleDiapo playedTime=\"-4\" state=\"-1\" digicode=\"x\""
+                                            " first=\"99999999999\"/><PuzzleDiapo state=\"4\"/>"));
     seeds.add("basrelief.xml", std::string("<PuzzleBasRelief playedTime=\"15\" tiles=\"24-23-22-21-20-19-18-17-"
                                            "16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1\"/>"));
     seeds.add("basrelief-odd.xml", std::string("<PuzzleBasRelief playedTime=\"-5\" tiles=\"1-2-x-4-5-6-7-8-9-10-"

@@ -1,5 +1,7 @@
 -- The reading room, reached from the library: the old manifest on its desk
--- opens the document puzzle; the left doorway leads to the listening room.
+-- opens the document puzzle; the left doorway leads to the listening room,
+-- the right one to the projection room, whose slide viewer remembers
+-- whether the keypad beside that doorway has been looked at.
 -- Each callback tells the log what the player does before it acts; the
 -- puzzle's outcomes are kept in globals, which the saved game keeps too.
 readingRoomVisits = (readingRoomVisits or 0) + 1
@@ -8,6 +10,9 @@ function OnWarpEnter()
     print("[ReadingRoom] enter, visit " .. readingRoomVisits)
     SetMarker("Library", 1)
     SetMarker("ListeningRoom", 1)
+    SetMarker("ProjectionRoom", 1)
+    PutObject("digicode")
+    SetMarker("digicode", 0)
     PutObject("desk")
     SetMarker("desk", manifestRead and -1 or 0)
 end
@@ -25,6 +30,12 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Library.wp")
     elseif name == "3D\\ListeningRoom" then
         ChangeWarp("3D/ListeningRoom.wp")
+    elseif name == "3D\\ProjectionRoom" then
+        ChangeWarp("3D/ProjectionRoom.wp")
+    elseif name == "digicode" then
+        print("[ReadingRoom] the keypad is looked at")
+        digicodeSeen = true
+        PuzzleDiapoDigicodeVisited()
     elseif name == "desk" then
         if not manifestRead then
             PuzzleBibliothequeStart()

@@ -163,6 +163,11 @@ public:
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }
     KaSignal1Param<const KaString&>& dialogFinished() override { return m_gameWarp.dialog.dialogFinished; }
+    bool hasDialog(const KaString& id) override { return m_gameWarp.inventoryMenu.dialogsBrowser.hasDialog(id); }
+    void addDialog(bool first, const KaString& id) override
+    {
+        m_gameWarp.inventoryMenu.dialogsBrowser.addDialog(first, id);
+    }
     void winProfileTrophy(const KaString& id) override;
     void releaseTrophies() override;
     void loadTrophies() override;

@@ -53,6 +53,7 @@
 #include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
@@ -418,6 +419,7 @@ public:
     // The strong room too: the medal is put in from it.
     PuzzleRow<PuzzleChambreForte> puzzleChambreForte{puzzleTable, {"puzzleWithInventoryAccessLayout"},
                                                      PuzzleTable::Saved, PuzzleTable::HoldsNothingOverItsOverlay};
+    PuzzleRow<PuzzleDiapo> puzzleDiapo{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
                                                        PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleCaisse> puzzleCaisse{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};

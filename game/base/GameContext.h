@@ -93,6 +93,10 @@ public:
     // The dialog presenter's news that a line has ended, with its id: a
     // screen waiting for its own line listens while it is up.
     virtual KaSignal1Param<const KaString&>& dialogFinished() = 0;
+    // The dialogs book: whether it holds a line of that id, and a heard
+    // line recorded in it (first: a conversation starts there).
+    virtual bool hasDialog(const KaString& id) = 0;
+    virtual void addDialog(bool first, const KaString& id) = 0;
 
     // How many objects of that effective id the bag holds (0 outside a
     // game).

@@ -36,14 +36,14 @@ void PuzzleNotify::clear()
     hasPendingLine = false;
 }
 
-void PuzzleNotify::push(const KaString& key, const KaString& sound, bool pending, bool stopAfter,
+bool PuzzleNotify::push(const KaString& key, const KaString& sound, bool pending, bool stopAfter,
                         const KaString& name)
 {
     for (unsigned i = 0; i < queue.size(); ++i)
         if (queue[i].key == key)
-            return;
+            return false;
     if (current.key == key)
-        return;
+        return false;
     const PuzzleNotifyData line{key, sound, pending, stopAfter, name};
     if (pending) {
         pendingLine = line;
@@ -52,6 +52,7 @@ void PuzzleNotify::push(const KaString& key, const KaString& sound, bool pending
         queue.pushBack(line);
     }
     playNext();
+    return true;
 }
 
 void PuzzleNotify::playNext()

@@ -42,8 +42,9 @@ public:
     // Forgets the waiting lines and the pending slot; a line speaking goes
     // on to its end, and its end is still told.
     void clear();
-    // A key queued or current is not queued again.
-    void push(const KaString& key, const KaString& sound, bool pending, bool stopAfter, const KaString& name);
+    // A key queued or current is not queued again: false, the line
+    // dropped.
+    bool push(const KaString& key, const KaString& sound, bool pending, bool stopAfter, const KaString& name);
     // Starts the next line unless one speaks or the queue has stopped.
     void playNext();
     // The end of the line speaking: told, then the next one starts.

@@ -204,7 +204,11 @@ bool Puzzle::onSkip()
 
 bool Puzzle::onExit()
 {
-    if (gui.loaded)
+    if (!gui.loaded)
+        return false;
+    if (quitWins())
+        finish("Win", true, false);
+    else
         finish(quitOutcome().c_str(), false, false);
     return false;
 }

@@ -159,6 +159,9 @@ protected:
     // What "quit" runs after the puzzle's name ("Exit": its NameExit); a
     // puzzle with several ways out chooses here, while it is still up.
     virtual KaString quitOutcome() { return "Exit"; }
+    // "quit" wins now (the record marked won, the Win function run) rather
+    // than leaving: for a puzzle whose solution is the state it is left in.
+    virtual bool quitWins() const { return false; }
     // The last step of enter: the time record's run with the skip button
     // and the overlay over the puzzle, the skip answered.
     virtual void startTimeRun();

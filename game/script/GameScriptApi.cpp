@@ -116,6 +116,8 @@ const GameScriptFunction kFunctions[] = {
     {96, "PuzzlePorteGetStone", PuzzlePorteGetStoneBinding},
     {97, "PuzzleChambreForteStart", PuzzleChambreForteStartBinding},
     {98, "PuzzleChambreForteAddMedal", PuzzleChambreForteAddMedalBinding},
+    {99, "PuzzleDiapoStart", PuzzleDiapoStartBinding},
+    {100, "PuzzleDiapoDigicodeVisited", PuzzleDiapoDigicodeVisitedBinding},
     {101, "PuzzleTorcheStart", PuzzleTorcheStartBinding},
     {102, "PuzzleTorcheStop", PuzzleTorcheStopBinding},
     {103, "SetHiptPoints", SetHiptPointsBinding},

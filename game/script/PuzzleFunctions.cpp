@@ -190,6 +190,26 @@ int PuzzleChambreForteAddMedalBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleChambreForteAddMedal", PuzzleChambreForteAddMedal);
 }
 
+void PuzzleDiapoStart()
+{
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzleDiapo);
+}
+
+int PuzzleDiapoStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleDiapoStart", PuzzleDiapoStart);
+}
+
+void PuzzleDiapoDigicodeVisited()
+{
+    Application::instance()->gameWarp().puzzleDiapo.digicode = true;
+}
+
+int PuzzleDiapoDigicodeVisitedBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleDiapoDigicodeVisited", PuzzleDiapoDigicodeVisited);
+}
+
 void PuzzleBasReliefStart()
 {
     startCoveringPuzzle(Application::instance()->gameWarp().puzzleBasRelief);

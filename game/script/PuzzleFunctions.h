@@ -39,6 +39,10 @@ void PuzzlePorteGetStone();
 void PuzzleChambreForteStart();
 // The medal in the strong room's socket, whether it is up or not.
 void PuzzleChambreForteAddMedal();
+// Opens the slide viewer; the panorama then stays frozen under it.
+void PuzzleDiapoStart();
+// The player has seen the digicode: the slide viewer's victory says so.
+void PuzzleDiapoDigicodeVisited();
 // Opens the bas-relief; the panorama then stays frozen under it.
 void PuzzleBasReliefStart();
 // Opens the lock to pick; the panorama then stays frozen under it.
@@ -103,6 +107,8 @@ int PuzzlePorteAddStoneBinding(lua_State* state);
 int PuzzlePorteGetStoneBinding(lua_State* state);
 int PuzzleChambreForteStartBinding(lua_State* state);
 int PuzzleChambreForteAddMedalBinding(lua_State* state);
+int PuzzleDiapoStartBinding(lua_State* state);
+int PuzzleDiapoDigicodeVisitedBinding(lua_State* state);
 int PuzzleBasReliefStartBinding(lua_State* state);
 int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleGueridonStartBinding(lua_State* state);

@@ -257,6 +257,17 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     strongRoom.playedTime = 27;
     strongRoom.medalPlaced = true;
     strongRoom.tileStates = KaString("t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11").split("-");
+    // The slide viewer turned right, its lines said, the digicode seen.
+    PuzzleTimeHandler::PuzzleTimeData slides;
+    slides.name = "PuzzleDiapo";
+    slides.played = 14;
+    slides.tries = 2;
+    slides.won = true;
+    game().puzzleTimeHandler.records.pushBack(slides);
+    game().puzzleDiapo.playedTime = 14;
+    game().puzzleDiapo.state = 0;
+    game().puzzleDiapo.digicode = true;
+    game().puzzleDiapo.first = false;
     PuzzleTimeHandler::PuzzleTimeData carving;
     carving.name = "PuzzleBasRelief";
     carving.played = 15;
@@ -373,6 +384,10 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_TRUE(game().puzzleChambreForte.medalPlaced);
     EXPECT_EQ(std::string(game().puzzleChambreForte.tilesText().c_str()), "t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11");
     EXPECT_EQ(game().puzzleChambreForte.playedTime, 27);
+    EXPECT_EQ(game().puzzleDiapo.playedTime, 14);
+    EXPECT_EQ(game().puzzleDiapo.state, 0);
+    EXPECT_TRUE(game().puzzleDiapo.digicode);
+    EXPECT_FALSE(game().puzzleDiapo.first);
     EXPECT_EQ(std::string(game().puzzleBasRelief.tilesText().c_str()),
               "24-23-22-21-20-19-18-17-16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1");
     EXPECT_EQ(game().puzzleBasRelief.playedTime, 15);

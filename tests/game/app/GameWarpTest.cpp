@@ -180,7 +180,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         KaLayout* puzzles = node("puzzleLayout");
         KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
                                         &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
-                                        &warp().puzzleCircuit,       &warp().puzzleSerrureCoffre,
+                                        &warp().puzzleCircuit,       &warp().puzzleDiapo,
+                                        &warp().puzzleSerrureCoffre,
                                         &warp().puzzleCaisse,
                                         &warp().puzzleCrochetage,    &warp().puzzleGueridon,
                                         &warp().puzzleKaragoz,
@@ -263,7 +264,16 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     pedestal.playedTime = 4;
     PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
     pistons.playedTime = 5;
+    PuzzleDiapo& slides = warp().puzzleDiapo;
+    slides.state = 0;
+    slides.digicode = true;
+    slides.first = false;
+    slides.playedTime = 7;
     load();
+    EXPECT_EQ(slides.state, 2);
+    EXPECT_FALSE(slides.digicode);
+    EXPECT_TRUE(slides.first);
+    EXPECT_EQ(slides.playedTime, 0);
     EXPECT_TRUE(crate.downStates.isEmpty());
     EXPECT_EQ(crate.playedTime, 0);
     EXPECT_EQ(crate.variant, 1);

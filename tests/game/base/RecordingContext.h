@@ -117,6 +117,12 @@ public:
     void releaseTrophies() override { calls.push_back("releaseTrophies"); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return transitionFinished; }
     KaSignal1Param<const KaString&>& dialogFinished() override { return lineFinished; }
+    bool hasDialog(const KaString& id) override { return bookLines.count(text(id)) > 0; }
+    void addDialog(bool first, const KaString& id) override
+    {
+        calls.push_back(std::string("addDialog ") + (first ? "1 " : "0 ") + text(id));
+        bookLines.insert(text(id));
+    }
     void loadTrophies() override { calls.push_back("loadTrophies"); }
     void saveTrophies() override { calls.push_back("saveTrophies"); }
     void loadNotify() override { calls.push_back("loadNotify"); }
@@ -166,6 +172,8 @@ public:
     KaSignal1Param<KaString> transitionFinished;
     // Stands for the dialog presenter's end of a line.
     KaSignal1Param<const KaString&> lineFinished;
+    // The ids the dialogs book holds.
+    std::set<std::string> bookLines;
     // What the notifications answer, and their queue's news.
     bool notifyShown = false;
     KaSignal0Param queueEmptied;

@@ -45,7 +45,7 @@ const char* const kOutcomeScript =
     "calls = ''\n"
     "local function record(name) calls = calls .. name .. ';' end\n"
     "for _, p in ipairs({'PuzzleCadenas', 'PuzzleColonne', 'PuzzleSerrureCoffre', 'PuzzlePorte', 'PuzzleFixture',\n"
-    "    'PuzzleChambreForte', 'PuzzleBasRelief', 'PuzzleDataBase'}) do\n"
+    "    'PuzzleChambreForte', 'PuzzleBasRelief', 'PuzzleDataBase', 'PuzzleDiapo'}) do\n"
     "  for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
     "    _G[p .. o] = function()\n"
     "      record(p .. o)\n"

@@ -30,9 +30,11 @@
 // poured to their marks and whose pedestal table's rings are set; back up
 // in the library, the archive's terminal has its lists dragged to the
 // record its ledger names, and the record's line heard out opens the
-// records room; the prologue's attic leads on to the laboratory,
-// whose blood analysis board runs its drops to their tubes through the two
-// valves its angles call for and opens the cold room. Each step checks
+// records room; back in the reading room, its keypad is looked at and the
+// projection room's slide viewer is flipped the right way round, its red
+// point's lines heard and left solved; the prologue's attic leads on to the
+// laboratory, whose blood analysis board runs its drops to their tubes
+// through the two valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
 // pointer) or what the game keeps (the save, the trophies).
 //
@@ -315,6 +317,7 @@ protected:
     void paintedArm();
     void pumpRoom();
     void archive();
+    void slideViewer();
     void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
@@ -1605,6 +1608,49 @@ void DemoPlaythroughGlTest::archive()
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
+// From the records room back through the archive and the library to the
+// reading room, whose keypad by the right doorway is looked at; in the
+// projection room beyond it the slide viewer's slide, upside down and back
+// to front, is flipped once each way, its red point's close-up heard to the
+// keypad's line, and the viewer left the right way round, which solves it;
+// then back to the records room.
+void DemoPlaythroughGlTest::slideViewer()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Archive", "3D/Archive.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("digicode"));
+    ASSERT_TRUE(untilLogged("[ReadingRoom] the keypad is looked at\n", before));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ProjectionRoom", "3D/ProjectionRoom.wp"));
+    PuzzleDiapo& viewer = warp().puzzleDiapo;
+    ASSERT_TRUE(player->clickObject("viewer"));
+    ASSERT_TRUE(until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
+    auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(viewer.gui.layout(name)); };
+    EXPECT_TRUE(game->shows("redPoint2"));
+    ASSERT_TRUE(player->click(widget("boutonFlipVertical")));
+    ASSERT_TRUE(player->click(widget("boutonFlipHorizontal")));
+    ASSERT_TRUE(game->shows("redPoint0"));
+    ASSERT_TRUE(player->click(widget("redPointHitZone0")));
+    ASSERT_TRUE(game->shows("zoom0"));
+    // The first line holds the buttons; the keypad's line follows it.
+    auto subtitle = [&] { return katest::plainText(viewer.gui.textLayout("text")->text().c_str()); };
+    ASSERT_TRUE(until([&] { return subtitle().find("Forty-seven: the code of the keypad") == 0; }));
+    ASSERT_TRUE(until([&] { return viewer.gui.buttonLayout("quit")->state() != KaButtonLayout::Disabled; }));
+    ASSERT_TRUE(player->click(widget("quitZoom")));
+    EXPECT_FALSE(game->shows("zoomLayout"));
+    before = logSize();
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(untilLogged("[ProjectionRoom] the slide is read, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !viewer.isRunning() && warp().inGame; }));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_TRUE(player->clickObject("archive"));
+    ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
+    ASSERT_TRUE(player->clickObject("records"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
+}
+
 // From the game to the main menu and its prologue (restarted when one was
 // saved) in the attic, through its right door to the laboratory; the blood
 // analysis board clicked on its wall, the top valves of the two outer
@@ -1691,6 +1737,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(paintedArm());
     ASSERT_NO_FATAL_FAILURE(pumpRoom());
     ASSERT_NO_FATAL_FAILURE(archive());
+    ASSERT_NO_FATAL_FAILURE(slideViewer());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 

@@ -1,0 +1,199 @@
+// The projection room's slide viewer played on the demo as a player plays
+// it, through the reading room's right doorway: the slide starts upside
+// down and back to front, its red point answering only where it is drawn;
+// one flip of each kind turns it the right way, the red point's close-up
+// then speaks the victory line, the buttons held until it ends, and the
+// line for a keypad not seen, kept in the dialogs book; "quit" then solves
+// the viewer. Looked at first, the keypad beside the doorway changes the
+// second line. Left turned wrong, the viewer is only left and stays as it
+// was; the skip solves it too. The saved game keeps the viewer's element.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "KaTestText.h"
+#include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
+
+namespace {
+
+class DemoProjectionGlTest : public katest::DemoPlayerTest
+{
+protected:
+    static PuzzleDiapo& viewer() { return warp().puzzleDiapo; }
+
+    // Casual play, as the profile's options say: the skip button may show.
+    void writeProfileFiles() override
+    {
+        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
+                          "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
+    }
+
+    bool arrived(const char* name)
+    {
+        return game->until(
+            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
+            60000000);
+    }
+    // From the hall through the library to the reading room.
+    void toReadingRoom()
+    {
+        ASSERT_TRUE(player->clickMarker("3D\\Library"));
+        ASSERT_TRUE(arrived("3D/Library.wp"));
+        ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
+        ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+    }
+    void toProjectionRoom()
+    {
+        ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
+        ASSERT_TRUE(arrived("3D/ProjectionRoom.wp"));
+    }
+    void openViewer()
+    {
+        ASSERT_TRUE(player->clickObject("viewer"));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(viewer().isRunning());
+        ASSERT_TRUE(game->shows("boutonFlipVertical"));
+    }
+    KaLayout* widget(const std::string& name) { return dynamic_cast<KaLayout*>(viewer().gui.layout(name.c_str())); }
+    bool enabled(const char* name)
+    {
+        KaButtonLayout* button = viewer().gui.buttonLayout(name);
+        return button && button->state() != KaButtonLayout::Disabled;
+    }
+    // The slide as it shows: the orientation whose picture is up, -1 for
+    // none or several.
+    int slideShown()
+    {
+        int shown = -1;
+        for (int k = 0; k < 4; ++k) {
+            if (!game->shows("redPoint" + std::to_string(k)))
+                continue;
+            if (shown >= 0)
+                return -1;
+            shown = k;
+        }
+        return shown;
+    }
+    std::string subtitle()
+    {
+        KaITextLayout* text = viewer().gui.textLayout("text");
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
+    }
+    int count(const std::string& text, size_t from = 0)
+    {
+        int n = 0;
+        const std::string log = game->log();
+        for (size_t at = log.find(text, from); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // The red point's close-up and back, in the orientation shown.
+    void zoom()
+    {
+        const int k = slideShown();
+        ASSERT_GE(k, 0);
+        ASSERT_TRUE(player->click(widget("redPointHitZone" + std::to_string(k))));
+        ASSERT_TRUE(game->shows("zoomLayout"));
+        ASSERT_TRUE(game->shows("zoom" + std::to_string(k)));
+    }
+    // Turned from upside down and back to front to the right way, the
+    // close-up spoken to its end and put away, then left by "quit".
+    void solve(const char* secondLine)
+    {
+        EXPECT_EQ(slideShown(), 2);
+        ASSERT_TRUE(player->click(widget("boutonFlipVertical")));
+        EXPECT_EQ(slideShown(), 3);
+        ASSERT_TRUE(player->click(widget("boutonFlipHorizontal")));
+        EXPECT_EQ(slideShown(), 0);
+        ASSERT_NO_FATAL_FAILURE(zoom());
+        EXPECT_EQ(subtitle(), "There: read the right way, the red point marks a number.");
+        EXPECT_FALSE(enabled("quit"));
+        EXPECT_FALSE(enabled("zoomLayout"));
+        // The first line's end gives the buttons back; the second follows.
+        ASSERT_TRUE(game->until([&] { return enabled("quit"); }, 10000000));
+        EXPECT_EQ(subtitle(), secondLine);
+        ASSERT_TRUE(game->until([&] { return subtitle().empty(); }, 10000000));
+        ASSERT_TRUE(player->click(widget("zoomLayout")));
+        EXPECT_FALSE(game->shows("zoomLayout"));
+        ASSERT_TRUE(player->click(widget("quit")));
+        ASSERT_TRUE(game->until([&] { return !viewer().isRunning() && warp().inGame; }));
+    }
+};
+
+TEST_F(DemoProjectionGlTest, TurnedTheRightWayTheRedPointSpeaksAndQuitSolvesTheViewer)
+{
+    ASSERT_NO_FATAL_FAILURE(toReadingRoom());
+    ASSERT_NO_FATAL_FAILURE(toProjectionRoom());
+    ASSERT_NO_FATAL_FAILURE(openViewer());
+    EXPECT_FALSE(warp().inGame);
+    EXPECT_EQ(subtitle(), "Flip the slide until it reads the right way, then look closely at its red point.");
+    // Turned wrong, the red point answers only where it is drawn, and its
+    // close-up says nothing.
+    EXPECT_EQ(slideShown(), 2);
+    ASSERT_TRUE(player->click(widget("redPointHitZone0")));
+    EXPECT_FALSE(game->shows("zoomLayout"));
+    ASSERT_NO_FATAL_FAILURE(zoom());
+    ASSERT_TRUE(game->run(3000000, 100000));
+    EXPECT_EQ(subtitle(), "Flip the slide until it reads the right way, then look closely at its red point.");
+    EXPECT_TRUE(enabled("quit"));
+    ASSERT_TRUE(player->click(widget("quitZoom")));
+    EXPECT_FALSE(game->shows("zoomLayout"));
+
+    ASSERT_NO_FATAL_FAILURE(solve("Forty-seven... some keypad in the house must take it."));
+    EXPECT_EQ(count("[ProjectionRoom] the slide is read, tries 1\n"), 1);
+    EXPECT_TRUE(global("slideRead"));
+    EXPECT_EQ(savedElement("PuzzleDiapo"), "<PuzzleDiapo playedTime=\"" + std::to_string(viewer().playedTime) +
+                                               "\" state=\"0\" digicode=\"0\" first=\"0\" />");
+    EXPECT_NE(savedElement("DialogsBrowser").find("slides.victoryNotVisited"), std::string::npos);
+    EXPECT_EQ(savedElement("DialogsBrowser").find("slides.victoryVisited"), std::string::npos);
+
+    // Opened again: still the right way, and the lines are said.
+    ASSERT_NO_FATAL_FAILURE(openViewer());
+    EXPECT_EQ(slideShown(), 0);
+    ASSERT_NO_FATAL_FAILURE(zoom());
+    EXPECT_TRUE(enabled("quit"));
+    ASSERT_TRUE(game->run(1000000, 100000));
+    EXPECT_EQ(subtitle(), "Flip the slide until it reads the right way, then look closely at its red point.");
+    ASSERT_TRUE(player->click(widget("zoomLayout")));
+    ASSERT_TRUE(player->click(widget("quit")));
+    EXPECT_EQ(count("[ProjectionRoom] the slide is read, tries 2\n"), 1);
+}
+
+TEST_F(DemoProjectionGlTest, TheKeypadLookedAtFirstChangesTheSecondLine)
+{
+    ASSERT_NO_FATAL_FAILURE(toReadingRoom());
+    ASSERT_TRUE(player->clickObject("digicode"));
+    ASSERT_TRUE(game->step());
+    EXPECT_EQ(count("[ReadingRoom] the keypad is looked at\n"), 1);
+    ASSERT_NO_FATAL_FAILURE(toProjectionRoom());
+    ASSERT_NO_FATAL_FAILURE(openViewer());
+    ASSERT_NO_FATAL_FAILURE(solve("Forty-seven: the code of the keypad by the reading room's door."));
+    EXPECT_NE(savedElement("PuzzleDiapo").find("digicode=\"1\""), std::string::npos);
+    EXPECT_NE(savedElement("DialogsBrowser").find("slides.victoryVisited"), std::string::npos);
+}
+
+TEST_F(DemoProjectionGlTest, LeftTurnedWrongTheViewerIsOnlyLeftAndTheSkipSolvesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(toReadingRoom());
+    ASSERT_NO_FATAL_FAILURE(toProjectionRoom());
+    ASSERT_NO_FATAL_FAILURE(openViewer());
+    ASSERT_TRUE(player->click(widget("boutonFlipHorizontal")));
+    EXPECT_EQ(slideShown(), 1);
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(game->until([&] { return !viewer().isRunning() && warp().inGame; }));
+    EXPECT_EQ(count("[ProjectionRoom] the viewer is left\n"), 1);
+    EXPECT_FALSE(global("slideRead"));
+    EXPECT_NE(savedElement("PuzzleDiapo").find("state=\"1\" digicode=\"0\" first=\"1\""), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(openViewer());
+    EXPECT_EQ(slideShown(), 1);
+    ASSERT_TRUE(skipPuzzle());
+    ASSERT_TRUE(game->until([&] { return !viewer().isRunning() && warp().inGame; }));
+    EXPECT_EQ(count("[ProjectionRoom] the slide is skipped\n"), 1);
+    EXPECT_TRUE(global("slideRead"));
+    ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
+    ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+}
+
+} // namespace
