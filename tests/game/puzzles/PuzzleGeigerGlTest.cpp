@@ -161,6 +161,13 @@ TEST_F(PuzzleGeigerGlTest, AClearKeepsItsKeyUnreducedAndOtherKeysTakeTheirTurn)
     EXPECT_NEAR(geiger->valueAtAngle(270.0f), 3.0f, 1e-5f);
     EXPECT_NEAR(geiger->valueAtAngle(90.0f), 3.0f, 1e-5f);
 
+    // Keys a whole turn apart leave no span between them: the lower one's
+    // reading, never 0 divided by 0.
+    geiger->addAngleValue(-360, 4.0f, true);
+    geiger->addAngleValue(0, 8.0f, false);
+    EXPECT_EQ(geiger->valueAtAngle(10.0f), 8.0f);
+    EXPECT_EQ(geiger->valueAtAngle(std::nanf("")), 8.0f);
+
     // A reading that is no number is none.
     const std::string log = katest::capturedStdout([&] { geiger->addAngleValue(10, std::nanf(""), false); });
     EXPECT_NE(log.find("[PuzzleGeiger] addAngleValue - the reading at 10 is no number: 0\n"), std::string::npos);
