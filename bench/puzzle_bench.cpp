@@ -47,10 +47,11 @@
 // folder, where its three lists are twenty entries long: its bare work is
 // its script with the overlay and each list's entries as text layouts of
 // its entry format; its open must fit in one frame, and one drag step of a
-// list (the list following the pointer) is printed.
-// The slide viewer's bare work is its script, whose
-// sprites name their pictures, with the overlay and its instruction in its
-// text box, as the viewer shows it at entry.
+// list (the list following the pointer) is printed. The slide viewer's bare
+// work is its script, whose sprites name their pictures, with the overlay
+// and its instruction in its text box, as the viewer shows it at entry.
+// One tick of the geiger counter, switched on over a table of 360 keys (its
+// reading, mean, needle and crackle), must take under 0.05 ms.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -711,6 +712,7 @@ int main(int argc, char* argv[])
     std::vector<double> armOpens;
     std::vector<double> armMoves;
     std::vector<double> armClears;
+    std::vector<double> geigerTicks;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
         KaLayout* puzzles = dynamic_cast<KaLayout*>(warp.inGameGui.layout("puzzleLayout"));
         if (!puzzles)
@@ -1048,6 +1050,20 @@ int main(int argc, char* argv[])
                  warp.puzzleSang.tickTimer.alarmArmed;
         warp.puzzleSang.leave();
         closed = closed && !warp.puzzleSang.isRunning();
+        // The geiger counter's tick, switched on with a battery over a table
+        // of a key a degree.
+        PuzzleGeiger& geiger = warp.puzzleGeiger;
+        geiger.battery = true;
+        geiger.enter();
+        for (int key = 0; key < 360; ++key)
+            geiger.addAngleValue(key, float(key % 11), false);
+        geiger.onOnOff();
+        for (unsigned r = 0; r < rounds * 8; ++r)
+            geigerTicks.push_back(kabench::timed([&] { geiger.onTimer(); }));
+        closed = closed && geiger.angleValues.size() == 360u && geiger.tickTimer.alarmArmed;
+        geiger.stop();
+        geiger.battery = false;
+        closed = closed && !geiger.isRunning();
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
@@ -1231,6 +1247,9 @@ int main(int argc, char* argv[])
     const double tick = kabench::median(bloodTicks);
     within = within && tick <= 0.1;
     std::printf("%-19s %8.3f %s\n", "blood analysis tick", tick, tick <= 0.1 ? "within 0.1" : "OVER 0.1");
+    const double geigerTick = kabench::median(geigerTicks);
+    within = within && geigerTick <= 0.05;
+    std::printf("%-19s %8.4f %s\n", "geiger tick", geigerTick, geigerTick <= 0.05 ? "within 0.05" : "OVER 0.05");
     // A tracing move is held to a tenth of a millisecond.
     const double move = kabench::median(armMoves);
     within = within && move <= 0.1;

@@ -5,10 +5,11 @@
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
 // "PuzzleChambreForte", "PuzzleDiapo", "PuzzleKaragoz", "PuzzleKaragozFull", "PuzzleBras",
-// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon") and the telephone's
-// "Telephone", whose called keys never hold ":". Any bytes give records that save and
-// read back to the same records, and counts that stay within the number of
-// records; a countdown that runs or not, with seconds left within its
+// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon"), the telephone's
+// "Telephone", whose called keys never hold ":", and the geiger counter's
+// "PuzzleGeiger", whose battery saves as "1" or "0". Any bytes give
+// records that save and read back to the same records, and counts that stay
+// within the number of records; a countdown that runs or not, with seconds left within its
 // duration (at least one while it runs); pins within their four positions,
 // the safe's dials within their six symbols, the wheel door's stones within
 // three and its rings at resting angles (multiples of 30 below 360), a
@@ -58,6 +59,7 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleGeiger.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTurner.h"
 
@@ -310,6 +312,22 @@ void checkTelephone(katest::RecordingContext& context, const TiXmlElement* eleme
         std::abort(); // the save does not read back
 }
 
+void checkGeiger(katest::RecordingContext& context, const TiXmlElement* element)
+{
+    PuzzleGeiger geiger(context);
+    geiger.battery = true;
+    geiger.load(element);
+    const std::string text = saved(geiger);
+    if (text != "<PuzzleGeiger battery=\"" + std::string(geiger.battery ? "1" : "0") + "\" />")
+        std::abort(); // a battery saved as neither
+    TiXmlDocument again;
+    KaXmlParse(again, text.c_str(), text.size());
+    PuzzleGeiger copy(context);
+    copy.load(again.FirstChildElement("PuzzleGeiger"));
+    if (saved(copy) != text)
+        std::abort(); // the save does not read back
+}
+
 void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
 {
     PuzzleKaragoz theatre(context, handler);
@@ -393,6 +411,8 @@ KA_FUZZ_TARGET(data, size)
         checkPanel(*context, handler, panel);
     if (const TiXmlElement* telephone = document.FirstChildElement("Telephone"))
         checkTelephone(*context, telephone);
+    if (const TiXmlElement* geiger = document.FirstChildElement("PuzzleGeiger"))
+        checkGeiger(*context, geiger);
     for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName})
         if (const TiXmlElement* theatre = document.FirstChildElement(name))
             checkTheatre(*context, handler, theatre);
@@ -463,6 +483,8 @@ KA_FUZZ_SEEDS(seeds)
                                            "<Potards value=\"9:-1:x:1:1:1:1:1:1:\"/>"
                                            "<Potards value=\"::4294967298:1e3: 1\"/><Potards/></PuzzleTableEcoute>"));
     seeds.add("telephone.xml", std::string("<Telephone><Called value=\"k1:k2:\"/></Telephone>"));
+    seeds.add("geiger.xml", std::string("<PuzzleGeiger battery=\"1\"/>"));
+    seeds.add("geiger-odd.xml", std::string("<PuzzleGeiger battery=\" 1junk\"/><PuzzleGeiger battery=\"2\"/>"));
     seeds.add("telephone-odd.xml", std::string("<Telephone><Called value=\"::a::\"/><Called/><Other value=\"b\"/>"
                                                "text<Called value=\"x:\"/></Telephone>"));
     seeds.add("strongroom.xml", std::string("<PuzzleChambreForte playedTime=\"27\" medal=\"1\""

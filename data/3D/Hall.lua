@@ -2,8 +2,9 @@
 -- (the lamp and the battery light each other up in the bag), a chest shut
 -- by a padlock on the left wall with its combination on a note beside it
 -- (a spare key lies inside),
--- and the doors to the library (right), the garden (back) and the
--- telephone's side room (low on the left). Each callback tells the
+-- and the doors to the library (right), the garden (back), the
+-- telephone's side room (low on the left) and the dark room (low on the
+-- right). Each callback tells the
 -- log what the player does before it acts.
 hallVisits = (hallVisits or 0) + 1
 
@@ -25,6 +26,7 @@ function OnWarpEnter()
     SetMarker("Library", 1)
     SetMarker("Garden", 1)
     SetMarker("PhoneRoom", 1)
+    SetMarker("DarkRoom", 1)
     if not key then
         PutObject("key")
         SetMarker("key", 0)
@@ -58,6 +60,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Garden.wp", true, true)
     elseif name == "3D\\PhoneRoom" then
         ChangeWarp("3D/PhoneRoom.wp")
+    elseif name == "3D\\DarkRoom" then
+        ChangeWarp("3D/DarkRoom.wp")
     elseif name == "key" then
         -- Into the bag: the global "key" keeps it from coming back, and
         -- its marker goes with it.

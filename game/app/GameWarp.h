@@ -54,6 +54,7 @@
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleGeiger.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
@@ -442,6 +443,11 @@ public:
     PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleSang> puzzleSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
+    // The geiger counter lies over the panorama the player still looks
+    // round; only its battery is saved, always, and no game inherits the
+    // last one's.
+    PuzzleRow<PuzzleGeiger> puzzleGeiger{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, &PuzzleGeiger::stop,
+                                         "PuzzleGeiger"};
     // The floor slabs keep nothing: each game starts with no grid open.
     PuzzleRow<PuzzleDalles> puzzleDalles{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
                                          &PuzzleDalles::stop};

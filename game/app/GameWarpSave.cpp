@@ -120,7 +120,7 @@ void GameWarp::saveAs(const KaString& fileName)
     puzzleTimer.save(&document);
     // The puzzles' elements, in the table's order, each when
     // savedPuzzleQualifies its record; the rows with an element of their
-    // own ("Telephone", and "PuzzleGeiger" when it comes) always.
+    // own ("Telephone", "PuzzleGeiger") always.
     const KaArray<PuzzleTable::Row>& rows = puzzleTable.rows();
     for (unsigned int i = 0; i < rows.size(); ++i) {
         const PuzzleTable::Row& row = rows[i];
@@ -268,9 +268,9 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
         puzzleTimeHandler.load(e);
     if (const TiXmlElement* e = document.FirstChildElement("PuzzleTimer"))
         puzzleTimer.load(e);
-    // The rows' own elements first ("Telephone"), when present; then the
-    // puzzles' in their saved order, each when present and its just
-    // restored record qualifies.
+    // The rows' own elements first ("Telephone", "PuzzleGeiger"), when
+    // present; then the puzzles' in their saved order, each when present
+    // and its just restored record qualifies.
     puzzleTable.loadOwnElements(document);
     const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
     for (unsigned int i = 0; i < saved.size(); ++i) {

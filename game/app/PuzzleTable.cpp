@@ -29,6 +29,8 @@ void PuzzleTable::layOut(const KaLuaGUI& screen)
             row.close(*row.layout);
         if (row.puzzle)
             row.puzzle->reset();
+        if (row.newGame)
+            row.newGame(*row.layout);
     }
 }
 

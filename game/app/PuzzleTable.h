@@ -68,6 +68,8 @@ public:
         const char* element = nullptr;
         void (*saveElement)(KaLayout& layout, TiXmlNode* parent) = nullptr;
         void (*loadElement)(KaLayout& layout, const TiXmlElement* element) = nullptr;
+        // A tool's start of each game, after it is closed. Null for none.
+        void (*newGame)(KaLayout& layout) = nullptr;
     };
 
     // What the rows build their puzzles with; the time records need not be
@@ -134,6 +136,21 @@ public:
         table.add({this, place, nullptr, false, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning});
     }
 
+    // A tool over the panorama whose element the saved game always keeps
+    // (read back before the puzzles'): it closes with its own operation and
+    // starts each game from its newGame.
+    PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Holds holds, void (P::*close)(),
+              const char* element)
+        : P(table.context), m_close(close)
+    {
+        PuzzleTable::Row row{this, place, nullptr, false, holds, &PuzzleRow::closeRow, &PuzzleRow::rowIsRunning};
+        row.element = element;
+        row.saveElement = &PuzzleRow::saveRow;
+        row.loadElement = &PuzzleRow::loadRow;
+        row.newGame = &PuzzleRow::newRowGame;
+        table.add(row);
+    }
+
     // A screen with a GUI of its own for the in-game screen's life and an
     // element always saved: no time record, nothing reset.
     PuzzleRow(PuzzleTable& table, const PuzzleTable::Place& place, PuzzleTable::Holds holds, const char* element)
@@ -151,6 +168,7 @@ public:
 private:
     static void loadRowGui(KaLayout& layout) { static_cast<PuzzleRow&>(layout).loadGui(); }
     static void unloadRowGui(KaLayout& layout) { static_cast<PuzzleRow&>(layout).unloadGui(); }
+    static void newRowGame(KaLayout& layout) { static_cast<PuzzleRow&>(layout).newGame(); }
     static void saveRow(KaLayout& layout, TiXmlNode* parent) { static_cast<PuzzleRow&>(layout).save(parent); }
     static void loadRow(KaLayout& layout, const TiXmlElement* element)
     {

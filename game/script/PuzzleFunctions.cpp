@@ -254,6 +254,54 @@ int PuzzleCaisseStartBinding(lua_State* state)
     return a.call([=] { PuzzleCaisseStart(variant); });
 }
 
+void PuzzleGeigerStart()
+{
+    Application::instance()->gameWarp().puzzleGeiger.enter();
+}
+
+int PuzzleGeigerStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleGeigerStart", PuzzleGeigerStart);
+}
+
+void PuzzleGeigerAddAngleValue(int angle, float value, bool clear)
+{
+    // The script turns the other way round: its angle A is read at -A.
+    const int32_t key = int32_t(uint32_t(360) - uint32_t(angle));
+    Application::instance()->gameWarp().puzzleGeiger.addAngleValue(key, value, clear);
+}
+
+int PuzzleGeigerAddAngleValueBinding(lua_State* state)
+{
+    ScriptArguments a(state, "PuzzleGeigerAddAngleValue");
+    if (!a.check({kNumber, kNumber, kOptionalBoolean}))
+        return a.raiseError();
+    const int angle = a.toInt(1);
+    const float value = a.toFloat(2);
+    const bool clear = a.toBoolean(3, false);
+    return a.call([=] { PuzzleGeigerAddAngleValue(angle, value, clear); });
+}
+
+void PuzzleGeigerAddBattery()
+{
+    Application::instance()->gameWarp().puzzleGeiger.battery = true;
+}
+
+int PuzzleGeigerAddBatteryBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleGeigerAddBattery", PuzzleGeigerAddBattery);
+}
+
+void PuzzleGeigerStop()
+{
+    Application::instance()->gameWarp().puzzleGeiger.stop();
+}
+
+int PuzzleGeigerStopBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzleGeigerStop", PuzzleGeigerStop);
+}
+
 void PuzzleDallesStart()
 {
     Application::instance()->gameWarp().puzzleDalles.enter();

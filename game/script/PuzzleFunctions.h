@@ -21,6 +21,10 @@ void PuzzleSerrureCoffreStart();
 // it.
 void PuzzleCaisseStart(int variant);
 // Opens the floor slabs.
+void PuzzleGeigerStart();
+void PuzzleGeigerAddAngleValue(int angle, float value, bool clear);
+void PuzzleGeigerAddBattery();
+void PuzzleGeigerStop();
 void PuzzleDallesStart();
 // A grid of the floor opened: the floor's next start closes it.
 void PuzzleDallesOpened();
@@ -98,6 +102,10 @@ int PuzzleCadenasStartBinding(lua_State* state);
 int PuzzleColonneStartBinding(lua_State* state);
 int PuzzleSerrureCoffreStartBinding(lua_State* state);
 int PuzzleCaisseStartBinding(lua_State* state);
+int PuzzleGeigerStartBinding(lua_State* state);
+int PuzzleGeigerAddAngleValueBinding(lua_State* state);
+int PuzzleGeigerAddBatteryBinding(lua_State* state);
+int PuzzleGeigerStopBinding(lua_State* state);
 int PuzzleDallesStartBinding(lua_State* state);
 int PuzzleDallesOpenedBinding(lua_State* state);
 int PuzzleEngrenageStartBinding(lua_State* state);

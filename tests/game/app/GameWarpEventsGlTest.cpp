@@ -432,6 +432,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          [&] { game().puzzleBras.gui.unload(); }},
         {"blood analysis", [&] { game().puzzleSang.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleSang.gui.unload(); }},
+        {"geiger counter", [&] { game().puzzleGeiger.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzleGeiger.gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
         {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleBoussole.gui.unload(); }},
@@ -520,6 +522,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"freight lift", game().puzzleMonteCharge.gui, true, false},
         {"lift's panel", game().puzzleMonteChargeCommande.gui, true, false},
         {"sprayer", game().puzzlePulverisateur.gui, false, false},
+        {"geiger counter", game().puzzleGeiger.gui, false, false},
         // The ferry too.
         {"ferry", game().puzzlePasseur.gui, true, false},
         {"blood analysis", game().puzzleSang.gui, false, false},

@@ -135,6 +135,8 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     // The telephone's called contacts, written with no time record.
     game().puzzleTelephone.calledKeys.pushBack("k1");
     game().puzzleTelephone.calledKeys.pushBack("k2");
+    // So is the geiger counter's battery.
+    game().puzzleGeiger.battery = true;
     PuzzleTimeHandler::PuzzleTimeData compass;
     compass.name = "PuzzleBoussole";
     compass.played = 20;
@@ -369,6 +371,7 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(game().puzzleTableEcoute.playedTime, 64);
     ASSERT_EQ(game().puzzleTelephone.calledKeys.size(), 3u);
     EXPECT_EQ(game().puzzleTelephone.calledKeys[1], KaString("k2"));
+    EXPECT_TRUE(game().puzzleGeiger.battery);
     EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
     EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
     EXPECT_EQ(game().puzzlePorte.stones, 3u);
@@ -839,9 +842,11 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
     const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
                               "<PuzzleColonne playedTime=\"12\" states=\"0-1-2-3-0-1-2-3\" />\n");
     ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
-    // The telephone's element, always written, comes first among them.
+    // The telephone's element, always written, comes first among them;
+    // the geiger counter's, always written too, after the column.
     EXPECT_EQ((at - 1)->rfind("<Telephone>", 0), 0u);
-    EXPECT_EQ((at + 1)->rfind("<WarpName ", 0), 0u);
+    EXPECT_EQ(*(at + 1), "<PuzzleGeiger battery=\"0\" />\n");
+    EXPECT_EQ((at + 2)->rfind("<WarpName ", 0), 0u);
 
     // A new game clears the pins; the load brings them back.
     leaveGame();
@@ -1168,6 +1173,50 @@ TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurns
     // Without its record the element is not read.
     ASSERT_TRUE(loadSave(saveWith("<PuzzleBoussole playedTime=\"5\" angle=\"77\"/>")));
     EXPECT_EQ(compass.dialAngle, 0);
+}
+
+TEST_F(GameWarpSaveGlTest, TheGeigerBatteryIsAlwaysSavedAndNoNewGameInheritsIt)
+{
+    startGame();
+    PuzzleGeiger& geiger = game().puzzleGeiger;
+    EXPECT_FALSE(geiger.battery);
+    geiger.battery = true;
+    // Written with no time record, after the puzzles before it.
+    game().saveAs("battery.xml");
+    const SavedDocument saved = readDocument(readProfileFile("battery.xml"));
+    const auto at = std::find(saved.nodes.begin(), saved.nodes.end(), "<PuzzleGeiger battery=\"1\" />\n");
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("battery.xml");
+    EXPECT_EQ((at - 1)->rfind("<Telephone>", 0), 0u);
+    EXPECT_EQ((at + 1)->rfind("<WarpName ", 0), 0u);
+
+    // A new game starts without it; the loaded game has it back.
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_FALSE(geiger.battery);
+    ASSERT_TRUE(game().load("battery.xml"));
+    EXPECT_TRUE(geiger.battery);
+    leaveGame();
+
+    struct Case
+    {
+        const char* element;
+        bool battery;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"<PuzzleGeiger battery=\"1\"/>", true},
+        {"<PuzzleGeiger battery=\"0\"/>", false},
+        {"<PuzzleGeiger battery=\"2\"/>", false},
+        {"<PuzzleGeiger battery=\"on\"/>", false},
+        {"<PuzzleGeiger/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        geiger.battery = !c.battery;
+        ASSERT_TRUE(loadSave(saveWith(c.element)));
+        EXPECT_EQ(geiger.battery, c.battery);
+        leaveGame();
+    }
 }
 
 TEST_F(GameWarpSaveGlTest, ACountdownStopsWithItsGameAndALaterLoadShowsTheSavedOne)

@@ -188,7 +188,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
                                         &warp().puzzleBras,          &warp().puzzleBasRelief,
                                         &warp().puzzleBoussole,
                                         &warp().puzzleDataBase,      &warp().puzzleSang,
-                                        &warp().puzzleDalles,
+                                        &warp().puzzleGeiger,        &warp().puzzleDalles,
                                         &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
                                         &warp().puzzleCadenas,       &warp().puzzlePistonsSang,
                                         &warp().puzzlePulverisateur,

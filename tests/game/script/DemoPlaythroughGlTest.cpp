@@ -32,7 +32,11 @@
 // record its ledger names, and the record's line heard out opens the
 // records room; back in the reading room, its keypad is looked at and the
 // projection room's slide viewer is flipped the right way round, its red
-// point's lines heard and left solved; the prologue's attic leads on to the
+// point's lines heard and left solved; back through the hall's low
+// right-hand door, the dark room's geiger counter, switched on without a
+// battery, says so and is put away, and with the crate's spare battery,
+// turned to x1 and held on the right wall, finds the passage; the
+// prologue's attic leads on to the
 // laboratory, whose blood analysis board runs its drops to their tubes
 // through the two valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
@@ -318,6 +322,7 @@ protected:
     void pumpRoom();
     void archive();
     void slideViewer();
+    void geigerCounter();
     void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
@@ -1651,6 +1656,56 @@ void DemoPlaythroughGlTest::slideViewer()
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
+// From the records room back to the hall and through its low right-hand
+// door to the dark room, where the geiger counter comes out: switched on
+// without a battery its line is heard out and it is put away; the crate's
+// spare battery brings it back, its knob is clicked round to x1, it is
+// switched on and the view dragged to the right wall, where the needle
+// climbs to the top and, held there, the counter finds the passage. Then
+// back to the records room.
+void DemoPlaythroughGlTest::geigerCounter()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Archive", "3D/Archive.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\DarkRoom", "3D/DarkRoom.wp"));
+    PuzzleGeiger& counter = warp().puzzleGeiger;
+    ASSERT_TRUE(until([&] { return counter.isRunning(); }));
+    auto widget = [&](const char* name) {
+        return counter.gui.loaded ? dynamic_cast<KaLayout*>(counter.gui.layout(name)) : nullptr;
+    };
+    auto shown = [&](const char* name) {
+        KaLayout* layout = widget(name);
+        return layout && layout->worldVisible();
+    };
+    size_t before = logSize();
+    ASSERT_TRUE(player->click(widget("onOff")));
+    ASSERT_TRUE(untilLogged("[DarkRoom] the counter has no battery, put away 1 times\n", before, 20000000));
+    ASSERT_TRUE(until([&] { return !counter.isRunning(); }));
+
+    ASSERT_TRUE(player->clickObject("cell"));
+    ASSERT_TRUE(until([&] { return counter.isRunning(); }));
+    for (int turn = 0; turn < 3 && !shown("sensibility0"); ++turn)
+        ASSERT_TRUE(player->click(widget("sensibility")));
+    ASSERT_TRUE(shown("sensibility0"));
+    before = logSize();
+    ASSERT_TRUE(player->click(widget("onOff")));
+    ASSERT_TRUE(shown("on"));
+    ASSERT_TRUE(player->lookAt(KaVector3f32(500.0f, 0.0f, 0.0f), 0.05f));
+    ASSERT_TRUE(untilLogged("[DarkRoom] the counter finds the passage\n", before));
+    ASSERT_TRUE(until([&] { return !counter.isRunning(); }));
+    KaMarker3* passage = warp().globalWarp.markerByName("passage");
+    ASSERT_NE(passage, nullptr);
+    EXPECT_TRUE(passage->button && passage->button->worldVisible());
+
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_TRUE(player->clickObject("archive"));
+    ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
+    ASSERT_TRUE(player->clickObject("records"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
+}
+
 // From the game to the main menu and its prologue (restarted when one was
 // saved) in the attic, through its right door to the laboratory; the blood
 // analysis board clicked on its wall, the top valves of the two outer
@@ -1738,6 +1793,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(pumpRoom());
     ASSERT_NO_FATAL_FAILURE(archive());
     ASSERT_NO_FATAL_FAILURE(slideViewer());
+    ASSERT_NO_FATAL_FAILURE(geigerCounter());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 

@@ -1,7 +1,9 @@
 // The telephone's functions played by a warp script in a game on the
 // fixture warps: InitCall with and without its list, PushContact with its
-// defaults, SetContactCalled with each of its forms, HideCall.
+// defaults, SetContactCalled with each of its forms, HideCall; the geiger
+// counter's table filled the other way round and its battery.
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,38 @@ TEST_F(PuzzleFunctionsGlTest, SetContactCalledChangesTheSavedListOnlyWhenAsked)
         EXPECT_EQ(calledKeys(), c.keys);
     }
     play("HideCall()");
+}
+
+TEST_F(PuzzleFunctionsGlTest, TheGeigerTableTakesEachAngleTheOtherWayRound)
+{
+    PuzzleGeiger& geiger = game().puzzleGeiger;
+    struct Case
+    {
+        const char* code;
+        std::vector<std::pair<int, float>> table;
+    };
+    const Case cases[] = {
+        {"PuzzleGeigerAddAngleValue(90, 5)", {{270, 5.0f}}},
+        {"PuzzleGeigerAddAngleValue(0, 2.5)", {{0, 2.5f}, {270, 5.0f}}},
+        {"PuzzleGeigerAddAngleValue('270', 1, nil)", {{0, 2.5f}, {90, 1.0f}, {270, 5.0f}}},
+        {"PuzzleGeigerAddAngleValue(90, 4, false)", {{0, 2.5f}, {90, 1.0f}, {270, 4.0f}}},
+        // A clear keeps its key unreduced: 0 is stored under 360.
+        {"PuzzleGeigerAddAngleValue(0, 7, true)", {{360, 7.0f}}},
+        {"PuzzleGeigerAddAngleValue(-90.9, 3)", {{90, 3.0f}, {360, 7.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        play(c.code);
+        const std::vector<std::pair<int, float>> table(geiger.angleValues.begin(), geiger.angleValues.end());
+        EXPECT_EQ(table, c.table);
+    }
+    EXPECT_FALSE(geiger.battery);
+    play("PuzzleGeigerAddBattery()");
+    EXPECT_TRUE(geiger.battery);
+    // Stopped while closed: nothing changes.
+    play("PuzzleGeigerStop()");
+    EXPECT_FALSE(geiger.isRunning());
+    EXPECT_TRUE(geiger.battery);
 }
 
 } // namespace

@@ -1,0 +1,192 @@
+// The dark room's geiger counter played on the demo as a player plays it,
+// from the hall's low right-hand door: the counter comes out as the player
+// walks in. Switched on without a battery its line plays and, heard out,
+// puts the counter away; the spare battery on the crate brings it back
+// working. Turned to x1 and the view dragged to the right wall, the needle
+// climbs and, held there for "zoneDelay", the counter finds the passage
+// once and is put away; switched off in the delay nothing is found. The
+// crackle's OpenAL gain follows the reading; the saved game keeps the
+// battery.
+#include <AL/al.h>
+
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "KaTestText.h"
+#include "ui/KaITextLayout.h"
+
+namespace {
+
+// The right wall's middle, where the counter reads the most.
+const KaVector3f32 kHotWall(500.0f, 0.0f, 0.0f);
+// The front wall's middle, where it reads nothing.
+const KaVector3f32 kColdWall(0.0f, 0.0f, -500.0f);
+const int64_t kZoneDelay = 1500000;
+
+class DemoGeigerGlTest : public katest::DemoPlayerTest
+{
+protected:
+    static PuzzleGeiger& counter() { return warp().puzzleGeiger; }
+
+    bool arrived(const char* name)
+    {
+        return game->until(
+            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
+            60000000);
+    }
+    // From the hall through its low right-hand door: the counter is out.
+    void toDarkRoom()
+    {
+        ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
+        ASSERT_TRUE(arrived("3D/DarkRoom.wp"));
+        ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
+        ASSERT_TRUE(shows("case"));
+    }
+    KaLayout* widget(const char* name)
+    {
+        return counter().gui.loaded ? dynamic_cast<KaLayout*>(counter().gui.layout(name)) : nullptr;
+    }
+    // A widget of the counter is drawn (its names are short and common).
+    bool shows(const char* name)
+    {
+        KaLayout* layout = widget(name);
+        return layout && layout->worldVisible();
+    }
+    bool click(const char* name) { return player->click(widget(name)) && game->step(); }
+    // The spare battery taken from the crate: the counter comes back.
+    void takeBattery()
+    {
+        ASSERT_TRUE(player->clickObject("cell"));
+        ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
+        ASSERT_TRUE(shows("case"));
+    }
+    // The knob clicked round to x1.
+    void knobToX1()
+    {
+        for (int turn = 0; turn < 3 && !shows("sensibility0"); ++turn)
+            ASSERT_TRUE(click("sensibility"));
+        ASSERT_TRUE(shows("sensibility0"));
+    }
+    std::string dialogText()
+    {
+        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
+        return box ? katest::plainText(box->text().c_str()) : "(none)";
+    }
+    float crackleGain()
+    {
+        const ALuint source = counter().geigerSound.sourceId();
+        if (source == 0)
+            return -1.0f;
+        alGetError();
+        ALfloat gain = -1.0f;
+        alGetSourcef(source, AL_GAIN, &gain);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+        return gain;
+    }
+};
+
+TEST_F(DemoGeigerGlTest, WithoutABatteryTheLineSpeaksAndItsEndPutsTheCounterAway)
+{
+    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+    EXPECT_TRUE(shows("off"));
+    EXPECT_FALSE(shows("on"));
+    EXPECT_EQ(savedElement("PuzzleGeiger"), "<PuzzleGeiger battery=\"0\" />");
+    const size_t before = game->log().size();
+    ASSERT_TRUE(click("onOff"));
+    EXPECT_TRUE(shows("on"));
+    ASSERT_TRUE(game->until([&] { return dialogText() == "No battery: the counter stays dead."; }));
+    EXPECT_TRUE(counter().isRunning());
+    // Heard out, the line puts the counter away; nothing crackled.
+    ASSERT_TRUE(game->until([] { return !counter().isRunning(); }, 20000000));
+    EXPECT_TRUE(game->loggedInOrder({"[DarkRoom] the counter has no battery, put away 1 times\n"}, before));
+    EXPECT_FALSE(shows("case"));
+    EXPECT_EQ(counter().geigerSound.sourceId(), 0u);
+    EXPECT_EQ(game->log().find("[DarkRoom] the counter finds the passage", before), std::string::npos);
+    EXPECT_TRUE(warp().inGame);
+}
+
+TEST_F(DemoGeigerGlTest, HeldAtTheTopOfTheScaleAtX1TheCounterFindsThePassageOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+    ASSERT_NO_FATAL_FAILURE(takeBattery());
+    EXPECT_EQ(savedElement("PuzzleGeiger"), "<PuzzleGeiger battery=\"1\" />");
+    ASSERT_NO_FATAL_FAILURE(knobToX1());
+    ASSERT_TRUE(click("onOff"));
+    EXPECT_TRUE(shows("on"));
+    const size_t before = game->log().size();
+    ASSERT_TRUE(player->lookAt(kHotWall, 0.05f));
+    const int64_t lookedAt = game->time();
+    ASSERT_TRUE(game->until([&] { return game->log().find("the counter finds the passage", before) != std::string::npos; },
+                            10000000));
+    // The needle climbs for 400 ms, then the zone's delay runs.
+    EXPECT_GE(game->time() - lookedAt, kZoneDelay + 380000);
+    EXPECT_LE(game->time() - lookedAt, kZoneDelay + 600000);
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(counter().isRunning());
+    EXPECT_FALSE(shows("case"));
+    ASSERT_TRUE(game->run(3000000));
+    const std::string log = game->log().substr(before);
+    EXPECT_EQ(log.find("the counter finds the passage"), log.rfind("the counter finds the passage")) << log;
+    // The passage opens and leads on.
+    ASSERT_TRUE(player->clickObject("passage"));
+    ASSERT_TRUE(arrived("3D/Passage.wp"));
+    ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
+    ASSERT_TRUE(arrived("3D/DarkRoom.wp"));
+    // Found, the counter stays away.
+    ASSERT_TRUE(game->run(500000));
+    EXPECT_FALSE(counter().isRunning());
+}
+
+TEST_F(DemoGeigerGlTest, SwitchedOffInTheZonesDelayTheCounterFindsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+    ASSERT_NO_FATAL_FAILURE(takeBattery());
+    ASSERT_NO_FATAL_FAILURE(knobToX1());
+    ASSERT_TRUE(click("onOff"));
+    const size_t before = game->log().size();
+    ASSERT_TRUE(player->lookAt(kHotWall, 0.05f));
+    // At the top (400 ms), part of the delay gone: the needle at full
+    // scale (405 degrees, give or take its jitter).
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_GE(counter().needleAngle, 403);
+    ASSERT_TRUE(click("onOff"));
+    EXPECT_TRUE(shows("off"));
+    ASSERT_TRUE(game->run(2 * kZoneDelay));
+    EXPECT_EQ(game->log().find("the counter finds the passage", before), std::string::npos);
+    EXPECT_TRUE(counter().isRunning());
+    // At x2 the top of the scale finds nothing either.
+    ASSERT_TRUE(click("sensibility"));
+    ASSERT_TRUE(shows("sensibility1"));
+    ASSERT_TRUE(click("onOff"));
+    ASSERT_TRUE(game->run(3 * kZoneDelay));
+    EXPECT_EQ(game->log().find("the counter finds the passage", before), std::string::npos);
+}
+
+TEST_F(DemoGeigerGlTest, TheCracklesGainFollowsTheReading)
+{
+    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+    ASSERT_NO_FATAL_FAILURE(takeBattery());
+    // At x2, so that nothing is found while the view turns.
+    ASSERT_TRUE(click("onOff"));
+    ASSERT_TRUE(player->lookAt(kColdWall, 0.05f));
+    ASSERT_TRUE(game->run(600000));
+    ASSERT_TRUE(counter().geigerSound.isPlaying());
+    EXPECT_EQ(crackleGain(), 0.0f);
+    ASSERT_TRUE(player->lookAt(kHotWall, 0.05f));
+    ASSERT_TRUE(game->run(600000));
+    const float full = crackleGain();
+    EXPECT_GT(full, 0.0f);
+    EXPECT_FLOAT_EQ(counter().geigerSound.currentVolume(), 1.0f);
+    // Switched off, it is silent; on again, it climbs from nothing.
+    ASSERT_TRUE(click("onOff"));
+    EXPECT_FALSE(counter().geigerSound.isPlaying());
+    ASSERT_TRUE(click("onOff"));
+    ASSERT_TRUE(game->run(100000));
+    const float rising = crackleGain();
+    EXPECT_GT(rising, 0.0f);
+    EXPECT_LT(rising, full);
+    EXPECT_NEAR(rising / full, counter().geigerSound.currentVolume(), 1e-4f);
+}
+
+} // namespace
