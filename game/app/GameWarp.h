@@ -54,6 +54,7 @@
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePhoto.h"
@@ -435,6 +436,9 @@ public:
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
+    // The pentacle too: the spirit is called up with an object from it.
+    PuzzleRow<PuzzlePentacle> puzzlePentacle{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
+                                             PuzzleTable::HoldsScreen};
     // The database terminal and the blood analysis board keep only their
     // time records.
     PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,

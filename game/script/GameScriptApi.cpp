@@ -183,6 +183,7 @@ const GameScriptFunction kFunctions[] = {
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {167, "PuzzleDataBaseStart", PuzzleDataBaseStartBinding},
+    {168, "PuzzlePentacleStart", PuzzlePentacleStartBinding},
     {169, "PuzzleSangStart", PuzzleSangStartBinding},
     {174, "PuzzleDallesStart", PuzzleDallesStartBinding},
     {175, "PuzzleDallesOpened", PuzzleDallesOpenedBinding},
