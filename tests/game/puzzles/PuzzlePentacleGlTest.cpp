@@ -4,7 +4,9 @@
 // slides back, a drag stops half-way and the release slides in, a piece
 // bounces off an occupied point at the holder's reach; everything disabled
 // and the bag locked during a slide; the solved state and its lines; a
-// line without text is not waited for; the visit left during a slide; the
+// line without text is not waited for; the object in hand on the top
+// point, the spirit's line (at once, or at the end of the line that plays)
+// and the win 2 s after its end; the visit left during a slide; the
 // arrangement kept, saved and refused when it does not hold.
 #include <cmath>
 #include <memory>
@@ -14,6 +16,8 @@
 #include <tinyxml.h>
 
 #include "PuzzleGlFixture.h"
+#include "inventory/Inventory.h"
+#include "inventory/InventoryObject.h"
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "puzzles/PuzzlePentacle.h"
@@ -429,6 +433,120 @@ TEST_F(PuzzlePentacleGlTest, TheSolvingSlideLeavesQuitAndTheTopPointWithTheBagAt
     click(pentacle->gui, "holder0");
     EXPECT_EQ(callsLike("launchDialog"), std::vector<std::string>{"launchDialog l.top l.top.ogg 0 [||] 0"});
     EXPECT_FALSE(shows(pentacle->gui, "esprit"));
+}
+
+// The bag with one object in hand.
+class PuzzlePentacleBagGlTest : public PuzzlePentacleGlTest
+{
+protected:
+    void SetUp() override
+    {
+        PuzzlePentacleGlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        quietly([&] { bag.reset(new Inventory(context)); });
+        context.bag = bag.get();
+    }
+    void TearDown() override
+    {
+        PuzzlePentacleGlTest::TearDown();
+        context.bag = nullptr;
+        bag.reset();
+        KaObject::deletePendingObjects();
+    }
+    // In hand; the bag releases it when it is used.
+    InventoryObject* hold(const char* id)
+    {
+        InventoryObject* object = new InventoryObject;
+        object->id = id;
+        bag->selectObject(object);
+        return object;
+    }
+    // Solved by the one slide, the star's line heard out unless kept.
+    void solve(bool hearStep = true)
+    {
+        enter();
+        context.lineFinished.call("l.rule");
+        drag(0, {{150.0f, 60.0f, 0.0f}, {130.0f, 110.0f, 0.0f}});
+        slide();
+        ASSERT_TRUE(pentacle->victoryReached);
+        if (hearStep)
+            context.lineFinished.call("l.step1");
+        context.calls.clear();
+    }
+    std::unique_ptr<Inventory> bag;
+};
+
+TEST_F(PuzzlePentacleBagGlTest, TheObjectOnTheTopPointCallsTheSpiritWhoseLineEndWinsTwoSecondsLater)
+{
+    ASSERT_NO_FATAL_FAILURE(solve());
+    // Another object: the hint, and the object stays in hand.
+    std::unique_ptr<InventoryObject> stone(hold("stone"));
+    click(pentacle->gui, "holder0");
+    EXPECT_EQ(callsLike("launchDialog"), std::vector<std::string>{"launchDialog l.top l.top.ogg 0 [||] 0"});
+    EXPECT_EQ(bag->selectedObject(), "stone");
+    context.lineFinished.call("l.top");
+    context.calls.clear();
+
+    hold("candle");
+    click(pentacle->gui, "holder0");
+    EXPECT_EQ(bag->selectedObject(), "");
+    EXPECT_TRUE(shows(pentacle->gui, "esprit"));
+    EXPECT_EQ(callsLike("launchDialog"), std::vector<std::string>{"launchDialog l.victory l.victory.ogg 0 [||] 0"});
+    EXPECT_EQ(upButtons(), "---- ----- -");
+    EXPECT_EQ(lastBagCall(), "setInventoryAccessUnlocked 0");
+    // Nothing wins before the line's end; the skip stays until then.
+    run(5000);
+    EXPECT_EQ(scriptCalls(), "");
+    context.lineFinished.call("l.victory");
+    EXPECT_EQ(timeHandler.gui.buttonLayout("skip")->state(), KaButtonLayout::Disabled);
+    run(1980);
+    EXPECT_EQ(scriptCalls(), "");
+    context.calls.clear();
+    run(40);
+    EXPECT_EQ(scriptCalls(), "PuzzlePentacleWin;");
+    EXPECT_FALSE(pentacle->isRunning());
+    EXPECT_EQ(lastBagCall(), "setInventoryAccessUnlocked 1");
+    ASSERT_NE(timeHandler.findRecord("PuzzlePentacle"), nullptr);
+    EXPECT_TRUE(timeHandler.findRecord("PuzzlePentacle")->won);
+}
+
+TEST_F(PuzzlePentacleBagGlTest, TheObjectUsedWhileALinePlaysCallsTheSpiritAtThatLinesEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(solve(false));
+    ASSERT_TRUE(pentacle->voicePlaying);
+    hold("candle");
+    click(pentacle->gui, "holder0");
+    EXPECT_EQ(bag->selectedObject(), "");
+    EXPECT_TRUE(shows(pentacle->gui, "esprit"));
+    EXPECT_TRUE(callsLike("launchDialog").empty());
+    context.lineFinished.call("l.step1");
+    EXPECT_EQ(callsLike("launchDialog"), std::vector<std::string>{"launchDialog l.victory l.victory.ogg 0 [||] 0"});
+    // Another line's end changes nothing more; the spirit's arms the win.
+    context.lineFinished.call("l.other");
+    EXPECT_EQ(callsLike("launchDialog").size(), 1u);
+    context.lineFinished.call("l.victory");
+    run(2010);
+    EXPECT_EQ(scriptCalls(), "PuzzlePentacleWin;");
+}
+
+TEST_F(PuzzlePentacleBagGlTest, ASpiritWithoutALineWinsTwoSecondsAfterTheObject)
+{
+    context.texts.entries.clear();
+    for (const char* id : {"l.rule", "l.step1", "l.top"})
+        context.texts.entries.pushBack({id, "T", ""});
+    ASSERT_NO_FATAL_FAILURE(solve());
+    hold("candle");
+    std::string log;
+    log = katest::capturedStdout([&] { click(pentacle->gui, "holder0"); });
+    EXPECT_NE(log.find("the victory line has no text: the win comes 2 s from now"), std::string::npos) << log;
+    EXPECT_TRUE(callsLike("launchDialog").empty());
+    EXPECT_FALSE(pentacle->voicePlaying);
+    EXPECT_EQ(timeHandler.gui.buttonLayout("skip")->state(), KaButtonLayout::Disabled);
+    run(1990);
+    EXPECT_EQ(scriptCalls(), "");
+    run(30);
+    EXPECT_EQ(scriptCalls(), "PuzzlePentacleWin;");
 }
 
 TEST_F(PuzzlePentacleGlTest, ALineWithoutTextIsNeverWaitedFor)
