@@ -43,7 +43,10 @@
 // overlay and the mask and dot pictures its code reads; its open must fit
 // in one frame, a tracing move (one pixel of the mask read and one dot
 // dropped) in a tenth of a millisecond, and the clearing of a trace of 200
-// dots in one frame.
+// dots in one frame. The pentacle's bare work lays a button of each
+// element's picture with its hit zone on the points "init" fills and gives
+// the rule's line to the dialog presenter, under the layout that leaves the
+// bag at hand; its open must fit in one frame.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -80,6 +83,7 @@
 #include "script/GameScriptApi.h"
 #include "ui/KaTextLayout.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
@@ -328,6 +332,61 @@ void reliefPictures(KaLuaGUI& relief)
             if (KaSpriteLayout* sprite = relief.spriteLayout(KaString().format("wheel%dPart%d", w, k)))
                 sprite->load(PuzzleBasRelief::partPicture(stem, parts[k]));
     }
+}
+
+// The pentacle's bare work: its script and the overlay's under the layout
+// that leaves the bag at hand, on each point "init" fills a button of its
+// element's picture with a hit zone twice its size, the rule's line given
+// to the dialog presenter, one turn drawing them, all let go.
+void barePentacle(KaLayout& parent, Application& app)
+{
+    KaLuaGUI star;
+    KaLuaGUI overlay;
+    star.load("Puzzles/PuzzlePentacle/PuzzlePentacle.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(star.layout("PuzzlePentacle")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    int init[PuzzlePentacle::kPoints] = {-1, -1, -1, -1, -1};
+    star.value("init").toString().scanf("%d:%d:%d:%d:%d", &init[0], &init[1], &init[2], &init[3], &init[4]);
+    struct Piece
+    {
+        KaButtonLayout button;
+        KaSpriteLayout picture;
+        KaLayout zone;
+    };
+    std::vector<std::unique_ptr<Piece>> pieces;
+    for (int n = 0; n < PuzzlePentacle::kPoints; ++n) {
+        KaLayout* point = dynamic_cast<KaLayout*>(star.layout(KaString().format("holder%d", n)));
+        if (!point || init[n] < 0 || init[n] >= PuzzlePentacle::kElements)
+            continue;
+        pieces.emplace_back(new Piece);
+        Piece& piece = *pieces.back();
+        piece.button.setSizeType(KaILayout::Percent);
+        piece.button.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        piece.picture.load(KaPath(star.value(PuzzlePentacle::elementNames[init[n]]).toString()));
+        piece.picture.setSizeType(KaILayout::Percent);
+        piece.picture.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        piece.button.addChild(&piece.picture);
+        piece.zone.setSizeType(KaILayout::Percent);
+        piece.zone.setSize(KaVector3f32(2.0f, 2.0f, 0.0f));
+        piece.button.setHitZone(&piece.zone);
+        point->addChild(&piece.button);
+    }
+    const KaString rule = star.value("consigne").toString();
+    app.launchDialog(rule, rule + ".ogg", 0, KaString(), KaString(), KaString(), false);
+    gameLoopTurn();
+    for (auto& piece : pieces) {
+        if (KaI3DObject2* point = piece->button.parent())
+            point->removeChild(&piece->button);
+        piece->button.setHitZone(nullptr);
+        piece->button.removeChild(&piece->picture);
+    }
+    pieces.clear();
+    star.unload();
+    overlay.unload();
+    gameLoopTurn();
 }
 
 // The pistons' bare work: its script and the overlay's, each blood bar
@@ -622,6 +681,8 @@ int main(int argc, char* argv[])
     std::vector<double> pedestalOpens;
     Row arm{"painted arm", {}, {}};
     std::vector<double> armOpens;
+    Row pentacle{"pentacle", {}, {}};
+    std::vector<double> pentacleOpens;
     std::vector<double> armMoves;
     std::vector<double> armClears;
     const bool ok = kabench::runInGame("puzzle_bench", [&](Application& app, GameWarp& warp) {
@@ -950,6 +1011,19 @@ int main(int argc, char* argv[])
                  warp.puzzleSang.tickTimer.alarmArmed;
         warp.puzzleSang.leave();
         closed = closed && !warp.puzzleSang.isRunning();
+        // The pentacle after the puzzles that check the panorama is free:
+        // its rule's line holds it while the dialog presenter plays.
+        for (unsigned r = 0; r < rounds; ++r) {
+            pentacle.puzzle.push_back(kabench::timed([&] {
+                pentacleOpens.push_back(kabench::timed([&] { warp.puzzlePentacle.enter(); }));
+                gameLoopTurn();
+                warp.puzzlePentacle.leave();
+                gameLoopTurn();
+            }));
+            pentacle.bare.push_back(kabench::timed([&] { barePentacle(*withBag, app); }));
+            closed = closed && !warp.puzzlePentacle.isRunning() &&
+                     PuzzlePentacle::isArrangement(warp.puzzlePentacle.savedPositions);
+        }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
@@ -1005,7 +1079,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzlePistonsSang") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleBras") == int(rounds) + 1;
+               warp.puzzleTimeHandler.tries("PuzzleBras") == int(rounds) + 1 &&
+               warp.puzzleTimeHandler.tries("PuzzlePentacle") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -1050,7 +1125,7 @@ int main(int argc, char* argv[])
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
                            &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
-                           &pedestal, &blood, &torch, &sprayer, &slabs, &photo, &painting}) {
+                           &pedestal, &blood, &pentacle, &torch, &sprayer, &slabs, &photo, &painting}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -1077,6 +1152,7 @@ int main(int argc, char* argv[])
                   {"pistons open", pistonsOpens},
                   {"pedestal open", pedestalOpens},
                   {"painted arm open", armOpens},
+                  {"pentacle open", pentacleOpens},
                   {"arm 200 dots off", armClears}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {
