@@ -52,6 +52,10 @@
 // and its instruction in its text box, as the viewer shows it at entry.
 // One tick of the geiger counter, switched on over a table of 360 keys (its
 // reading, mean, needle and crackle), must take under 0.05 ms.
+// The pentacle's bare work lays a button of each element's picture with
+// its hit zone on the points "init" fills and gives the rule's line to the
+// dialog presenter, under the layout that leaves the bag at hand; its open
+// must fit in one frame.
 //
 //   puzzle_bench [rounds]
 #include <algorithm>
@@ -88,6 +92,7 @@
 #include "script/GameScriptApi.h"
 #include "ui/KaTextLayout.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
@@ -339,6 +344,61 @@ void reliefPictures(KaLuaGUI& relief)
             if (KaSpriteLayout* sprite = relief.spriteLayout(KaString().format("wheel%dPart%d", w, k)))
                 sprite->load(PuzzleBasRelief::partPicture(stem, parts[k]));
     }
+}
+
+// The pentacle's bare work: its script and the overlay's under the layout
+// that leaves the bag at hand, on each point "init" fills a button of its
+// element's picture with a hit zone twice its size, the rule's line given
+// to the dialog presenter, one turn drawing them, all let go.
+void barePentacle(KaLayout& parent, Application& app)
+{
+    KaLuaGUI star;
+    KaLuaGUI overlay;
+    star.load("Puzzles/PuzzlePentacle/PuzzlePentacle.lua");
+    overlay.load("Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua");
+    if (KaLayout* root = dynamic_cast<KaLayout*>(star.layout("PuzzlePentacle")))
+        parent.addChild(root);
+    if (KaLayout* skip = dynamic_cast<KaLayout*>(overlay.layout("PuzzleTimeHandler")))
+        parent.addChild(skip);
+    int init[PuzzlePentacle::kPoints] = {-1, -1, -1, -1, -1};
+    star.value("init").toString().scanf("%d:%d:%d:%d:%d", &init[0], &init[1], &init[2], &init[3], &init[4]);
+    struct Piece
+    {
+        KaButtonLayout button;
+        KaSpriteLayout picture;
+        KaLayout zone;
+    };
+    std::vector<std::unique_ptr<Piece>> pieces;
+    for (int n = 0; n < PuzzlePentacle::kPoints; ++n) {
+        KaLayout* point = dynamic_cast<KaLayout*>(star.layout(KaString().format("holder%d", n)));
+        if (!point || init[n] < 0 || init[n] >= PuzzlePentacle::kElements)
+            continue;
+        pieces.emplace_back(new Piece);
+        Piece& piece = *pieces.back();
+        piece.button.setSizeType(KaILayout::Percent);
+        piece.button.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        piece.picture.load(KaPath(star.value(PuzzlePentacle::elementNames[init[n]]).toString()));
+        piece.picture.setSizeType(KaILayout::Percent);
+        piece.picture.setSize(KaVector3f32(1.0f, 1.0f, 0.0f));
+        piece.button.addChild(&piece.picture);
+        piece.zone.setSizeType(KaILayout::Percent);
+        piece.zone.setSize(KaVector3f32(2.0f, 2.0f, 0.0f));
+        piece.button.setHitZone(&piece.zone);
+        point->addChild(&piece.button);
+    }
+    const KaString rule = star.value("consigne").toString();
+    app.launchDialog(rule, rule + ".ogg", 0, KaString(), KaString(), KaString(), false);
+    gameLoopTurn();
+    for (auto& piece : pieces) {
+        if (KaI3DObject2* point = piece->button.parent())
+            point->removeChild(&piece->button);
+        piece->button.setHitZone(nullptr);
+        piece->button.removeChild(&piece->picture);
+    }
+    pieces.clear();
+    star.unload();
+    overlay.unload();
+    gameLoopTurn();
 }
 
 // The pistons' bare work: its script and the overlay's, each blood bar
@@ -710,6 +770,8 @@ int main(int argc, char* argv[])
     Row arm{"painted arm", {}, {}};
     Row slides{"slide viewer", {}, {}};
     std::vector<double> armOpens;
+    Row pentacle{"pentacle", {}, {}};
+    std::vector<double> pentacleOpens;
     std::vector<double> armMoves;
     std::vector<double> armClears;
     std::vector<double> geigerTicks;
@@ -1064,6 +1126,19 @@ int main(int argc, char* argv[])
         geiger.stop();
         geiger.battery = false;
         closed = closed && !geiger.isRunning();
+        // The pentacle after the puzzles that check the panorama is free:
+        // its rule's line holds it while the dialog presenter plays.
+        for (unsigned r = 0; r < rounds; ++r) {
+            pentacle.puzzle.push_back(kabench::timed([&] {
+                pentacleOpens.push_back(kabench::timed([&] { warp.puzzlePentacle.enter(); }));
+                gameLoopTurn();
+                warp.puzzlePentacle.leave();
+                gameLoopTurn();
+            }));
+            pentacle.bare.push_back(kabench::timed([&] { barePentacle(*withBag, app); }));
+            closed = closed && !warp.puzzlePentacle.isRunning() &&
+                     PuzzlePentacle::isArrangement(warp.puzzlePentacle.savedPositions);
+        }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
@@ -1120,7 +1195,8 @@ int main(int argc, char* argv[])
                warp.puzzleTimeHandler.tries("PuzzleSang") == int(rounds) + 1 &&
                warp.puzzleTimeHandler.tries("PuzzlePistonsSang") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleGueridon") == int(rounds) &&
-               warp.puzzleTimeHandler.tries("PuzzleBras") == int(rounds) + 1;
+               warp.puzzleTimeHandler.tries("PuzzleBras") == int(rounds) + 1 &&
+               warp.puzzleTimeHandler.tries("PuzzlePentacle") == int(rounds);
     });
     if (!ok) {
         std::fprintf(stderr, "puzzle_bench: the puzzles did not run on the in-game screen of %s\n", KA_DEMO_DIR);
@@ -1204,7 +1280,7 @@ int main(int argc, char* argv[])
     bool within = true;
     for (const Row* row : {&padlock, &column, &safe, &door, &lock, &listening, &gears, &circuit, &library, &compass,
                            &lift, &liftPanel, &ferry, &strongRoom, &theatre, &arm, &basRelief, &crate, &pistons,
-                           &pedestal, &blood, &slides, &torch, &sprayer, &slabs, &photo, &painting, &terminal}) {
+                           &pedestal, &blood, &slides, &pentacle, &torch, &sprayer, &slabs, &photo, &painting, &terminal}) {
         const double ours = kabench::median(row->puzzle);
         const double bare = kabench::median(row->bare);
         const double ratio = ours / bare;
@@ -1232,6 +1308,7 @@ int main(int argc, char* argv[])
                   {"pedestal open", pedestalOpens},
                   {"painted arm open", armOpens},
                   {"terminal open", terminalOpens},
+                  {"pentacle open", pentacleOpens},
                   {"arm 200 dots off", armClears}};
     std::printf("%-19s %8s %s\n", "one frame", "ms", "goal");
     for (const auto& frame : frames) {

@@ -5,7 +5,7 @@
 // "PuzzlePorte", "PuzzleMonteCharge", "PuzzleMonteChargeCommande",
 // "PuzzleTableEcoute", "PuzzleEngrenage", "PuzzleCircuit",
 // "PuzzleChambreForte", "PuzzleDiapo", "PuzzleKaragoz", "PuzzleKaragozFull", "PuzzleBras",
-// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon"), the telephone's
+// "PuzzleBasRelief", "PuzzleCaisse", "PuzzleGueridon", "PuzzlePentacle"), the telephone's
 // "Telephone", whose called keys never hold ":", and the geiger counter's
 // "PuzzleGeiger", whose battery saves as "1" or "0". Any bytes give
 // records that save and read back to the same records, and counts that stay
@@ -30,7 +30,9 @@
 // crate's tiles, one state per "Tile" child; the slide viewer's
 // orientation within its four; the pedestal table's wheels
 // each unset (-1) or within a turn; the painted arm's zones each within its
-// seven colours; each of which saves and reads back the same.
+// seven colours; the pentacle's arrangement empty (-99) or each point empty
+// or holding one of the five elements; each of which saves and reads back
+// the same.
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +56,7 @@
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -365,6 +368,20 @@ void checkArm(katest::RecordingContext& context, PuzzleTimeHandler& handler, con
     checkReadsBack(context, handler, arm);
 }
 
+void checkPentacle(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
+{
+    PuzzlePentacle star(context, handler);
+    star.load(element);
+    if (star.playedTime < 0)
+        std::abort(); // negative seconds for the time records
+    bool empty = true;
+    for (int value : star.savedPositions)
+        empty = empty && value == PuzzlePentacle::kNoRecord;
+    if (!empty && !PuzzlePentacle::isArrangement(star.savedPositions))
+        std::abort(); // a point the next visit would read the element names past
+    checkReadsBack(context, handler, star);
+}
+
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
@@ -399,6 +416,8 @@ KA_FUZZ_TARGET(data, size)
         checkPedestal(*context, handler, pedestal);
     if (const TiXmlElement* arm = document.FirstChildElement("PuzzleBras"))
         checkArm(*context, handler, arm);
+    if (const TiXmlElement* star = document.FirstChildElement("PuzzlePentacle"))
+        checkPentacle(*context, handler, star);
     if (const TiXmlElement* table = document.FirstChildElement("PuzzleTableEcoute"))
         checkListeningTable(*context, handler, table);
     if (const TiXmlElement* gears = document.FirstChildElement("PuzzleEngrenage"))
@@ -549,6 +568,11 @@ KA_FUZZ_SEEDS(seeds)
     seeds.add("compass.xml", std::string("<PuzzleBoussole playedTime=\"30\" angle=\"271\"/>"));
     seeds.add("compass-odd.xml", std::string("<PuzzleBoussole playedTime=\"x\" angle=\"-2147483648\"/>"
                                              "<PuzzleBoussole angle=\"99999999999\"/>"));
+    seeds.add("pentacle.xml", std::string("<PuzzlePentacle playedTime=\"17\" positions=\"4:-1:0:2:1\"/>"));
+    seeds.add("pentacle-odd.xml", std::string("<PuzzlePentacle playedTime=\"x\" positions=\"9:0:0:0:0\"/>"
+                                              "<PuzzlePentacle positions=\"-99\"/>"));
+    seeds.add("pentacle-wide.xml", std::string("<PuzzlePentacle playedTime=\"-1\""
+                                               " positions=\"-1:-2147483648:4:5:2147483648\"/>"));
     seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
                                             "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

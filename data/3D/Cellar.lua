@@ -5,7 +5,8 @@
 -- ring of glints runs round the lantern, and the barrel's smell makes the
 -- heroine sick until a medicine of the kit cures her. A carved stone lies
 -- by the right wall, a low iron door in its corner leads to the strong
--- room, and an arch on the left leads down to the crypt. Each
+-- room, an arch on the left leads down to the crypt and a small door in
+-- that wall's corner to the oratory. Each
 -- callback tells the log what the player does before it acts.
 cellarVisits = (cellarVisits or 0) + 1
 
@@ -30,16 +31,18 @@ end
 function OnWarpEnter()
     print("[Cellar] enter, visit " .. cellarVisits)
     -- The library's fade to black went before; the crypt's arch and the
-    -- strong room's door have none.
-    if backFromCrypt or backFromStrongRoom then
+    -- strong room's and the oratory's doors have none.
+    if backFromCrypt or backFromStrongRoom or backFromOratory then
         backFromCrypt = nil
         backFromStrongRoom = nil
+        backFromOratory = nil
     else
         FadeFromBlack(600)
     end
     SetMarker("Library", 1)
     SetMarker("Crypt", 1)
     SetMarker("StrongRoom", 1)
+    SetMarker("Oratory", 1)
     if not cellarStone then
         PutObject("cellarStone")
         SetMarker("cellarStone", 0)
@@ -78,8 +81,8 @@ function OnFadeFromBlackFinished()
 end
 
 -- The bottle, the barrel, the crate, the lantern, the stone, the ladder back
--- up ("3D\Library"), the arch down ("3D\Crypt") or the strong room's door
--- ("3D\StrongRoom").
+-- up ("3D\Library"), the arch down ("3D\Crypt"), the strong room's door
+-- ("3D\StrongRoom") or the oratory's ("3D\Oratory").
 function OnWarpObjectHit(name)
     print("[Cellar] hit " .. name)
     if name == "3D\\Library" then
@@ -88,6 +91,8 @@ function OnWarpObjectHit(name)
         ChangeWarp("3D/Crypt.wp")
     elseif name == "3D\\StrongRoom" then
         ChangeWarp("3D/StrongRoom.wp")
+    elseif name == "3D\\Oratory" then
+        ChangeWarp("3D/Oratory.wp")
     elseif name == "cellarStone" then
         -- Into the bag; the global "cellarStone" keeps it from coming back.
         TakeObject("stone")

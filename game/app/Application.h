@@ -159,6 +159,7 @@ public:
     float cameraYaw() const override { return m_gameWarp.yaw; }
     float cameraPitch() const override { return m_gameWarp.pitch; }
     void setInventoryButtonVisible(bool visible) override { m_gameWarp.setInventoryButtonVisible(visible); }
+    void setInventoryAccessUnlocked(bool unlocked) override { m_gameWarp.setInventoryAccessUnlocked(unlocked); }
     Inventory* inventory() override { return &m_gameWarp.inventoryMenu.inventory; }
     void setIllFade(int pulses) override { m_gameWarp.warpEffect.setIllFade(pulses); }
     KaSignal1Param<KaString>& menuTransitionFinished() override { return m_menuTransition.onTransitionAnimFinished; }

@@ -56,6 +56,7 @@
 #include "puzzles/PuzzleDiapo.h"
 #include "puzzles/PuzzleGeiger.h"
 #include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePhoto.h"
@@ -438,6 +439,9 @@ public:
                                              PuzzleTable::HoldsScreen};
     PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
                                            PuzzleTable::HoldsScreen};
+    // The pentacle too: the spirit is called up with an object from it.
+    PuzzleRow<PuzzlePentacle> puzzlePentacle{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
+                                             PuzzleTable::HoldsScreen};
     // The database terminal and the blood analysis board keep only their
     // time records.
     PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,

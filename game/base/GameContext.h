@@ -141,6 +141,9 @@ public:
     virtual float cameraPitch() const = 0;
     // Shows or hides the in-game screen's button of the bag.
     virtual void setInventoryButtonVisible(bool visible) = 0;
+    // The bag's button up (the bag can be opened) or disabled; nothing
+    // outside a game.
+    virtual void setInventoryAccessUnlocked(bool unlocked) = 0;
     // The bag's page of the menu bar; null where there is none.
     virtual Inventory* inventory() = 0;
     // The warp effects' ill fade: that many pulses (0 ends none that runs).

@@ -185,6 +185,7 @@ const GameScriptFunction kFunctions[] = {
     {165, "BoussoleStop", BoussoleStopBinding},
     {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
     {167, "PuzzleDataBaseStart", PuzzleDataBaseStartBinding},
+    {168, "PuzzlePentacleStart", PuzzlePentacleStartBinding},
     {169, "PuzzleSangStart", PuzzleSangStartBinding},
     {170, "PuzzleGeigerStart", PuzzleGeigerStartBinding},
     {171, "PuzzleGeigerAddAngleValue", PuzzleGeigerAddAngleValueBinding},

@@ -111,6 +111,16 @@ int PuzzleDataBaseStartBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleDataBaseStart", PuzzleDataBaseStart);
 }
 
+void PuzzlePentacleStart()
+{
+    Application::instance()->gameWarp().puzzlePentacle.enter();
+}
+
+int PuzzlePentacleStartBinding(lua_State* state)
+{
+    return noArgumentBinding(state, "PuzzlePentacleStart", PuzzlePentacleStart);
+}
+
 void PuzzleSerrureCoffreStart()
 {
     Application::instance()->gameWarp().puzzleSerrureCoffre.enter();

@@ -58,6 +58,8 @@ void PuzzleGueridonStart();
 void PuzzlePistonsSangStart();
 // Opens the database terminal (which freezes the panorama itself).
 void PuzzleDataBaseStart();
+// Opens the pentacle (which freezes the panorama itself).
+void PuzzlePentacleStart();
 // Opens the painting; the panorama then stays frozen under it.
 void PuzzleTurnerStart();
 // Opens the listening table; the panorama then stays frozen under it.
@@ -122,6 +124,7 @@ int PuzzleCrochetageStartBinding(lua_State* state);
 int PuzzleGueridonStartBinding(lua_State* state);
 int PuzzlePistonsSangStartBinding(lua_State* state);
 int PuzzleDataBaseStartBinding(lua_State* state);
+int PuzzlePentacleStartBinding(lua_State* state);
 int PuzzleTurnerStartBinding(lua_State* state);
 int PuzzleTableEcouteStartBinding(lua_State* state);
 int PuzzleBibliothequeStartBinding(lua_State* state);

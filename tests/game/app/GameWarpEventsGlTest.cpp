@@ -402,6 +402,8 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         // The column's screen up, without the time records' overlay.
         {"column", [&] { game().puzzleColonne.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleColonne.gui.unload(); }},
+        {"pentacle", [&] { game().puzzlePentacle.gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzlePentacle.gui.unload(); }},
         {"painting", [&] { game().puzzleTurner.gui.load("Puzzles/Column.lua"); },
          [&] { game().puzzleTurner.gui.unload(); }},
         {"library document", [&] { game().puzzleBibliotheque.gui.load("Puzzles/Column.lua"); },
@@ -509,6 +511,8 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         {"painted arm", game().puzzleBras.gui, false, false},
         {"compass", game().puzzleBoussole.gui, false, false},
         {"column", game().puzzleColonne.gui, false, false},
+        // The pentacle keeps both keys though the bag's button stays usable.
+        {"pentacle", game().puzzlePentacle.gui, false, false},
         {"wheel door", game().puzzlePorte.gui, true, true},
         {"strong room", game().puzzleChambreForte.gui, true, true},
         {"bas-relief", game().puzzleBasRelief.gui, false, false},

@@ -337,6 +337,17 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     arm.poignetCouleur = 2;
     arm.pinceauCouleur = 3;
     arm.derviche = true;
+    // The pentacle's arrangement, kept from its last visit.
+    PuzzleTimeHandler::PuzzleTimeData starRecord;
+    starRecord.name = "PuzzlePentacle";
+    starRecord.played = 17;
+    starRecord.tries = 2;
+    starRecord.won = true;
+    game().puzzleTimeHandler.records.pushBack(starRecord);
+    PuzzlePentacle& star = game().puzzlePentacle;
+    star.playedTime = 17;
+    const int arrangement[PuzzlePentacle::kPoints] = {4, -1, 0, 2, 1};
+    std::copy(arrangement, arrangement + PuzzlePentacle::kPoints, star.savedPositions);
     game().inventoryMenu.trophiesBrowser.mWonTrophies.pushBack("I_trophy_001");
     game().playedTime = 3600.5;
     game().setScore(42);
@@ -413,6 +424,9 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(arm.mainCouleur, 6);
     EXPECT_EQ(arm.poignetCouleur, 2);
     EXPECT_TRUE(arm.derviche);
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(game().puzzlePentacle.savedPositions).c_str()),
+              "4:-1:0:2:1");
+    EXPECT_EQ(game().puzzlePentacle.playedTime, 17);
     // A continued game resumes the saved wheels, not "init".
     EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
@@ -1136,6 +1150,37 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
         EXPECT_EQ(std::string(PuzzleBibliotheque::flagsText(document.tapeCut, 4).c_str()), c.tapes);
         leaveGame();
     }
+}
+
+TEST_F(GameWarpSaveGlTest, ThePentaclesArrangementFollowsTheColumnOnlyOnceTriedAndComesBack)
+{
+    startGame();
+    PuzzlePentacle& star = game().puzzlePentacle;
+    const int arrangement[PuzzlePentacle::kPoints] = {2, -1, 4, 0, 1};
+    std::copy(arrangement, arrangement + PuzzlePentacle::kPoints, star.savedPositions);
+    star.playedTime = 14;
+    game().saveAs("untried.xml");
+    EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzlePentacle"), std::string::npos);
+
+    for (const char* name : {"PuzzleColonne", "PuzzlePentacle"}) {
+        PuzzleTimeHandler::PuzzleTimeData record;
+        record.name = name;
+        record.tries = 1;
+        game().puzzleTimeHandler.records.pushBack(record);
+    }
+    game().saveAs("tried.xml");
+    const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
+    const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
+                              "<PuzzlePentacle playedTime=\"14\" positions=\"2:-1:4:0:1\" />\n");
+    ASSERT_NE(at, saved.nodes.end()) << readProfileFile("tried.xml");
+    EXPECT_EQ((at - 1)->rfind("<PuzzleColonne ", 0), 0u);
+
+    leaveGame();
+    EXPECT_TRUE(game().loadInGameGui(false, false));
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(star.savedPositions).c_str()), "-99:-99:-99:-99:-99");
+    ASSERT_TRUE(game().load("tried.xml"));
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(star.savedPositions).c_str()), "2:-1:4:0:1");
+    EXPECT_EQ(star.playedTime, 14);
 }
 
 TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurnsItBackTo0)

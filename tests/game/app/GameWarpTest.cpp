@@ -204,6 +204,9 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         // The strong room, the medal put in from the bag, between them.
         EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleChambreForte));
         EXPECT_LT(indexIn(*withBag, &warp().puzzleChambreForte), indexIn(*withBag, &warp().puzzleColonne));
+        // The pentacle, the spirit's object used from the bag, above them.
+        EXPECT_EQ(warp().puzzlePentacle.parent(), withBag);
+        EXPECT_EQ(indexIn(*withBag, &warp().puzzleColonne) + 1, indexIn(*withBag, &warp().puzzlePentacle));
         // The bag's button stays usable over the torch.
         KaLayout* game = node("inGame");
         EXPECT_EQ(indexIn(*game, &warp().puzzleTorche) + 1,
@@ -216,6 +219,7 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
         EXPECT_EQ(warp().puzzlePorte.parent(), nullptr);
         EXPECT_EQ(warp().puzzleChambreForte.parent(), nullptr);
+        EXPECT_EQ(warp().puzzlePentacle.parent(), nullptr);
     }
 }
 
@@ -274,6 +278,15 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     EXPECT_FALSE(slides.digicode);
     EXPECT_TRUE(slides.first);
     EXPECT_EQ(slides.playedTime, 0);
+    PuzzlePentacle& pentacle = warp().puzzlePentacle;
+    for (int i = 0; i < PuzzlePentacle::kPoints; ++i)
+        pentacle.savedPositions[i] = i;
+    pentacle.voicePlaying = true;
+    pentacle.playedTime = 9;
+    load();
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(pentacle.savedPositions).c_str()), "-99:-99:-99:-99:-99");
+    EXPECT_FALSE(pentacle.voicePlaying);
+    EXPECT_EQ(pentacle.playedTime, 0);
     EXPECT_TRUE(crate.downStates.isEmpty());
     EXPECT_EQ(crate.playedTime, 0);
     EXPECT_EQ(crate.variant, 1);

@@ -106,6 +106,10 @@ public:
     {
         calls.push_back(visible ? "setInventoryButtonVisible 1" : "setInventoryButtonVisible 0");
     }
+    void setInventoryAccessUnlocked(bool unlocked) override
+    {
+        calls.push_back(unlocked ? "setInventoryAccessUnlocked 1" : "setInventoryAccessUnlocked 0");
+    }
     Inventory* inventory() override { return bag; }
     void setIllFade(int pulses) override { calls.push_back("setIllFade " + std::to_string(pulses)); }
     void winProfileTrophy(const KaString& id) override

@@ -35,8 +35,12 @@
 // point's lines heard and left solved; back through the hall's low
 // right-hand door, the dark room's geiger counter, switched on without a
 // battery, says so and is put away, and with the crate's spare battery,
-// turned to x1 and held on the right wall, finds the passage; the
-// prologue's attic leads on to the
+// turned to x1 and held on the right wall, finds the passage; from the
+// records room, down through the library's trapdoor to the cellar and its
+// small door to the oratory, whose pentacle has air and fire slid along its
+// lines to the points its labels name and the niche's candle set on its top
+// point, and whose spirit's line heard out opens the sanctum, and back up to
+// the records room; the prologue's attic leads on to the
 // laboratory, whose blood analysis board runs its drops to their tubes
 // through the two valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
@@ -323,6 +327,7 @@ protected:
     void archive();
     void slideViewer();
     void geigerCounter();
+    void pentacle();
     void bloodAnalysis();
 
     std::unique_ptr<GameHarness> game;
@@ -1706,6 +1711,66 @@ void DemoPlaythroughGlTest::geigerCounter()
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
+// From the records room down to the cellar and through its small door to
+// the oratory: the candle taken from its niche; on the pentacle air slid
+// from the lower right point to the upper left one and fire from the top
+// to the lower right, each dragged half-way along its line and let go; the
+// candle taken in hand from the bag and set on the top point, the spirit's
+// line heard out, and 2 s later the sanctum opens. Into the sanctum, then
+// back the way the player came to the records room.
+void DemoPlaythroughGlTest::pentacle()
+{
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Archive", "3D/Archive.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("trapdoor"));
+    ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
+    ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Oratory", "3D/Oratory.wp"));
+    ASSERT_TRUE(player->clickObject("candle"));
+    ASSERT_TRUE(until([&] { return bag().objectCount("candle") == 1; }));
+
+    PuzzlePentacle& star = warp().puzzlePentacle;
+    before = logSize();
+    ASSERT_TRUE(player->clickObject("pentacle"));
+    ASSERT_TRUE(until([&] { return star.isRunning() && game->shows("background"); }));
+    ASSERT_TRUE(untilLogged("[Oratory] line pentacle.rule over\n", before, 30000000));
+    const auto centre = [&](int n) {
+        return player->pointIn(dynamic_cast<KaLayout*>(star.gui.layout(KaString().format("holder%d", n))), 0.5f,
+                               0.5f);
+    };
+    // A piece dragged 40 % of the way from one point towards another.
+    const auto slide = [&](int from, int to) {
+        const KaVector2s32 a = centre(from);
+        const KaVector2s32 b = centre(to);
+        player->drag(a, KaVector2s32(a.x + (b.x - a.x) * 2 / 5, a.y + (b.y - a.y) * 2 / 5));
+        return until([&] { return star.selectedPiece == nullptr; });
+    };
+    ASSERT_TRUE(slide(2, 4));
+    before = logSize();
+    ASSERT_TRUE(slide(0, 2));
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(star.positions).c_str()), "-1:3:1:2:0");
+    ASSERT_TRUE(untilLogged("[Oratory] line pentacle.step1 over\n", before, 30000000));
+    ASSERT_NO_FATAL_FAILURE(takeInHand("candle"));
+    before = logSize();
+    ASSERT_TRUE(player->click(dynamic_cast<KaLayout*>(star.gui.layout("holder0"))));
+    ASSERT_TRUE(until([&] { return game->shows("esprit"); }));
+    EXPECT_EQ(bag().objectCount("candle"), 0);
+    ASSERT_TRUE(untilLogged("[Oratory] line pentacle.victory over\n", before, 30000000));
+    ASSERT_TRUE(untilLogged("[Oratory] the spirit has answered, tries 1\n", before));
+    ASSERT_TRUE(until([&] { return !star.isRunning() && warp().inGame; }));
+
+    ASSERT_TRUE(player->clickObject("sanctum"));
+    ASSERT_TRUE(arrivedIn("3D/Sanctum.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Oratory", "3D/Oratory.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    ASSERT_TRUE(player->clickObject("archive"));
+    ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
+    ASSERT_TRUE(player->clickObject("records"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
+}
+
 // From the game to the main menu and its prologue (restarted when one was
 // saved) in the attic, through its right door to the laboratory; the blood
 // analysis board clicked on its wall, the top valves of the two outer
@@ -1794,6 +1859,7 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(archive());
     ASSERT_NO_FATAL_FAILURE(slideViewer());
     ASSERT_NO_FATAL_FAILURE(geigerCounter());
+    ASSERT_NO_FATAL_FAILURE(pentacle());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
 }
 
