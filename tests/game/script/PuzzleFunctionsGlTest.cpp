@@ -2,14 +2,17 @@
 // every start function opens its puzzle in its layout and leaves the
 // in-game flag as its row says, takes its optional argument, refuses a
 // wrong one and, run again while the puzzle is up, changes nothing; the
-// feeders write what the story established; the countdown's duration; the
-// telephone opened with and without its list, its contacts pushed and
-// marked as called.
+// feeders write what the story established, the stoppers close their
+// tools; the countdown's duration and its stop; the telephone opened with
+// and without its list, its contacts pushed and marked as called. On warps
+// whose data holds no puzzle, a start whose puzzle cannot open leaves the
+// panorama running.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "ScriptGameFixture.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -223,6 +226,17 @@ TEST_F(PuzzleFunctionsGlTest, FeedersWriteWhatTheStoryEstablished)
         {"PuzzleDallesOpened() PuzzleDallesOpened()", [] { return flag(warp().puzzleDalles.gridOpened); }, "true"},
         {"PuzzleKaragozRepaired()", [] { return flag(warp().puzzleKaragoz.dervicheBroken); }, "false"},
         {"PuzzlePhotoQuit()", [] { return flag(warp().puzzlePhoto.quitPending); }, "true"},
+        // The tools' stoppers close them; the torch's, asked, re-arms its
+        // step instead.
+        {"PulverisateurStart() PulverisateurStop()", [] { return flag(warp().puzzlePulverisateur.isRunning()); },
+         "false"},
+        {"BoussoleStart() BoussoleStop()", [] { return flag(warp().puzzleBoussole.isRunning()); }, "false"},
+        {"PuzzleTorcheStart() PuzzleTorcheStop(true)",
+         [] { return flag(warp().puzzleTorche.isRunning()) + " " + flag(warp().puzzleTorche.stepTimer.alarmArmed); },
+         "true true"},
+        {"PuzzleTorcheStop()",
+         [] { return flag(warp().puzzleTorche.isRunning()) + " " + flag(warp().puzzleTorche.stepTimer.alarmArmed); },
+         "false false"},
         // The countdown takes its seconds, whole, without showing.
         {"PuzzleTimerSetDifficulty(30)",
          [] {
@@ -247,6 +261,19 @@ TEST_F(PuzzleFunctionsGlTest, FeedersWriteWhatTheStoryEstablished)
     }
     // The repair is logged as the game's own line.
     EXPECT_NE(game->log().find("PuzzleKaragoz::repaired\n"), std::string::npos);
+
+    // A running countdown (as a saved game brings one back) stops, its
+    // overlay gone, without its end's script call.
+    PuzzleTimer& countdown = warp().puzzleTimer;
+    countdown.start();
+    ASSERT_TRUE(countdown.gui.loaded);
+    play("PuzzleTimerExit()");
+    EXPECT_EQ(countdown.running, 0);
+    EXPECT_FALSE(countdown.gui.loaded);
+    EXPECT_TRUE(countdown.timer.stopped);
+    const size_t before = game->log().size();
+    ASSERT_TRUE(game->run(int64_t(countdown.duration + 1) * 1000000, 100000));
+    EXPECT_EQ(game->log().find("PuzzleTimerEnd", before), std::string::npos);
 }
 
 TEST_F(PuzzleFunctionsGlTest, TheMedalRestartsTheStrongRoomsSkipDelayOnItsFirstCallOnly)
@@ -340,6 +367,40 @@ TEST_F(PuzzleFunctionsGlTest, SetContactCalledStylesTheContactAndKeepsTheCalledL
          "PushContact('phone.keeper', 'speaker.phoneKeeper', 0)");
     EXPECT_EQ(contactStyle("phone.keeper"), "called");
     play("HideCall()");
+}
+
+// The fixture warps' data holds no puzzle: every enter fails.
+class PuzzleFunctionsWithoutPuzzlesGlTest : public katest::ScriptGameTest
+{
+};
+
+TEST_F(PuzzleFunctionsWithoutPuzzlesGlTest, AStartWhosePuzzleCannotOpenLeavesThePanoramaRunning)
+{
+    // The starts that clear the in-game flag after the enter.
+    const char* const starts[] = {
+        "PuzzleTableEcouteStart()",
+        "PuzzleTurnerStart()",
+        "PuzzleBibliothequeStart()",
+        "PuzzleEngrenageStart()",
+        "PuzzleCircuitStart()",
+        "PuzzlePorteStart()",
+        "PuzzleChambreForteStart()",
+        "PuzzleCaisseStart()",
+        "PuzzleCrochetageStart()",
+        "PuzzleKaragozStart()",
+        "PuzzleKaragozStart(true)",
+        "PuzzleBrasStart()",
+        "PuzzleBasReliefStart()",
+    };
+    for (const char* start : starts) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(game().inGame);
+        play(start);
+        EXPECT_TRUE(game().inGame);
+        const KaArray<PuzzleTable::Row>& rows = game().puzzleTable.rows();
+        for (unsigned int i = 0; i < rows.size(); ++i)
+            EXPECT_FALSE(rows[i].isRunning(*rows[i].layout)) << i;
+    }
 }
 
 } // namespace
