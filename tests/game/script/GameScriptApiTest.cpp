@@ -4,11 +4,13 @@
 // never reach the game, so no game is needed here.
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "core/KaLua.h"
 #include "script/GameScriptApi.h"
 #include "script/ScriptArguments.h"
 
@@ -55,7 +57,8 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
         int position;
         const char* name;
     };
-    // Each function that is built adds its row here at its position.
+    // The whole table in registration order: a function that is built
+    // adds its row here at its position.
     const Row expected[] = {
         {1, "Selected"},
         {2, "TestObjectLimit"},
@@ -240,11 +243,19 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     size_t count = 0;
     const GameScriptFunction* rows = gameScriptFunctions(count);
     ASSERT_EQ(count, sizeof expected / sizeof expected[0]);
+    std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(rows[i].position, expected[i].position);
         EXPECT_STREQ(rows[i].name, expected[i].name);
+        EXPECT_NE(rows[i].binding, nullptr);
+        if (i > 0) {
+            EXPECT_GT(expected[i].position, expected[i - 1].position);
+        }
+        names.insert(rows[i].name);
     }
+    // Two names only stand twice: RemoveFromBag and PushAnswer.
+    EXPECT_EQ(names.size(), count - 2);
 
     // Each global is its row's binding; nothing else of the state changes
     // but the engine string's type.
@@ -267,6 +278,34 @@ TEST_F(GameScriptApiTest, TheRegistrationTableHoldsItsRowsInOrder)
     luaL_getmetatable(state, "const KaString");
     EXPECT_TRUE(lua_istable(state, -1));
     lua_pop(state, 1);
+}
+
+TEST_F(GameScriptApiTest, AStateOutsideAGameHoldsNoneOfTheFunctions)
+{
+    installGameScriptApi();
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    // A bare state, and one of the engine's as the GUI scripts get it: the
+    // opener is installed, but only a game load runs it.
+    KaLuaContext context;
+    context.create();
+    ASSERT_TRUE(context.isValid());
+    for (lua_State* s : {state, context.luaState()})
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(rows[i].name);
+            lua_getglobal(s, rows[i].name);
+            EXPECT_TRUE(lua_isnil(s, -1));
+            lua_pop(s, 1);
+        }
+    // The game's road registers every row in that same state.
+    context.registerGameApi();
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        lua_getglobal(context.luaState(), rows[i].name);
+        EXPECT_TRUE(lua_iscfunction(context.luaState(), -1));
+        lua_pop(context.luaState(), 1);
+    }
+    context.close();
 }
 
 TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
@@ -301,63 +340,6 @@ TEST_F(GameScriptApiTest, ArgumentsThatFailTheirTestsRaiseTheFunctionsError)
         {"EnableSaves('true')", "EnableSaves", 1, "string", "boolean"},
         {"EnableSaves(true, false)", "EnableSaves", 2, "boolean", "(null)"},
         {"FinishGame(1)", "FinishGame", 1, "number", "(null)"},
-        {"PuzzleCadenasStart(1)", "PuzzleCadenasStart", 1, "number", "(null)"},
-        {"PuzzleColonneStart(1)", "PuzzleColonneStart", 1, "number", "(null)"},
-        {"PuzzleSerrureCoffreStart(1)", "PuzzleSerrureCoffreStart", 1, "number", "(null)"},
-        {"PuzzleCaisseStart('x')", "PuzzleCaisseStart", 1, "string", "number"},
-        {"PuzzleCaisseStart(1, 2)", "PuzzleCaisseStart", 2, "number", "(null)"},
-        {"PuzzleDallesStart(1)", "PuzzleDallesStart", 1, "number", "(null)"},
-        {"PuzzleDallesOpened(true)", "PuzzleDallesOpened", 1, "boolean", "(null)"},
-        {"PuzzlePorteStart(1)", "PuzzlePorteStart", 1, "number", "(null)"},
-        {"PuzzlePorteAddStone(1)", "PuzzlePorteAddStone", 1, "number", "(null)"},
-        {"PuzzlePorteGetStone(1)", "PuzzlePorteGetStone", 1, "number", "(null)"},
-        {"PuzzleMonteChargeStart(1)", "PuzzleMonteChargeStart", 1, "number", "(null)"},
-        {"PuzzleCrochetageStart(1)", "PuzzleCrochetageStart", 1, "number", "(null)"},
-        {"PuzzleDataBaseStart(1)", "PuzzleDataBaseStart", 1, "number", "(null)"},
-        {"PuzzleGeigerStart(1)", "PuzzleGeigerStart", 1, "number", "(null)"},
-        {"PuzzleGeigerAddAngleValue(90)", "PuzzleGeigerAddAngleValue", 2, "[no object]", "number"},
-        {"PuzzleGeigerAddAngleValue('a', 1)", "PuzzleGeigerAddAngleValue", 1, "string", "number"},
-        {"PuzzleGeigerAddAngleValue(90, 1, 1)", "PuzzleGeigerAddAngleValue", 3, "number", "boolean"},
-        {"PuzzleGeigerAddAngleValue(90, 1, true, 1)", "PuzzleGeigerAddAngleValue", 4, "number", "(null)"},
-        {"PuzzleGeigerAddBattery(true)", "PuzzleGeigerAddBattery", 1, "boolean", "(null)"},
-        {"PuzzleGeigerStop('x')", "PuzzleGeigerStop", 1, "string", "(null)"},
-        {"PuzzlePentacleStart(1)", "PuzzlePentacleStart", 1, "number", "(null)"},
-        {"PuzzleChambreForteStart(1)", "PuzzleChambreForteStart", 1, "number", "(null)"},
-        {"PuzzleChambreForteAddMedal('m')", "PuzzleChambreForteAddMedal", 1, "string", "(null)"},
-        {"PuzzleDiapoStart(1)", "PuzzleDiapoStart", 1, "number", "(null)"},
-        {"PuzzleDiapoDigicodeVisited({})", "PuzzleDiapoDigicodeVisited", 1, "table", "(null)"},
-        {"PuzzleBasReliefStart(true)", "PuzzleBasReliefStart", 1, "boolean", "(null)"},
-        {"PuzzlePasseurStart(1)", "PuzzlePasseurStart", 1, "number", "(null)"},
-        {"PuzzleSangStart(1)", "PuzzleSangStart", 1, "number", "(null)"},
-        {"PuzzleGueridonStart(1)", "PuzzleGueridonStart", 1, "number", "(null)"},
-        {"PuzzlePistonsSangStart('x')", "PuzzlePistonsSangStart", 1, "string", "(null)"},
-        {"PuzzleKaragozStart(1)", "PuzzleKaragozStart", 1, "number", "boolean"},
-        {"PuzzleKaragozStart(true, 1)", "PuzzleKaragozStart", 2, "number", "(null)"},
-        {"PuzzleKaragozRepaired(true)", "PuzzleKaragozRepaired", 1, "boolean", "(null)"},
-        {"PuzzleBrasStart(1)", "PuzzleBrasStart", 1, "number", "(null)"},
-        {"PuzzleTableEcouteStart(1)", "PuzzleTableEcouteStart", 1, "number", "(null)"},
-        {"PuzzleTurnerStart(1)", "PuzzleTurnerStart", 1, "number", "(null)"},
-        {"PuzzleBibliothequeStart(1)", "PuzzleBibliothequeStart", 1, "number", "(null)"},
-        {"PuzzleEngrenageStart(1)", "PuzzleEngrenageStart", 1, "number", "(null)"},
-        {"PuzzleCircuitStart(1)", "PuzzleCircuitStart", 1, "number", "(null)"},
-        {"BoussoleStart(1)", "BoussoleStart", 1, "number", "(null)"},
-        {"BoussoleStop('a')", "BoussoleStop", 1, "string", "(null)"},
-        {"PuzzlePhotoStart(true)", "PuzzlePhotoStart", 1, "boolean", "(null)"},
-        {"PuzzlePhotoQuit(1)", "PuzzlePhotoQuit", 1, "number", "(null)"},
-        {"PuzzleTimerSetDifficulty()", "PuzzleTimerSetDifficulty", 1, "[no object]", "number"},
-        {"PuzzleTimerSetDifficulty('x')", "PuzzleTimerSetDifficulty", 1, "string", "number"},
-        {"PuzzleTimerSetDifficulty(30, 1)", "PuzzleTimerSetDifficulty", 2, "number", "(null)"},
-        {"PuzzleTimerExit(true)", "PuzzleTimerExit", 1, "boolean", "(null)"},
-        {"InitCall(1)", "InitCall", 1, "number", "boolean"},
-        {"InitCall(true, 1)", "InitCall", 2, "number", "(null)"},
-        {"HideCall(true)", "HideCall", 1, "boolean", "(null)"},
-        {"PushContact('a', 'b')", "PushContact", 3, "[no object]", "number"},
-        {"PushContact('a', print, 0)", "PushContact", 2, "function", "string"},
-        {"PushContact('a', 'b', 'x')", "PushContact", 3, "string", "number"},
-        {"PushContact('a', 'b', 0, 'c', 'd', 1)", "PushContact", 6, "number", "(null)"},
-        {"SetContactCalled()", "SetContactCalled", 1, "[no object]", "string"},
-        {"SetContactCalled('a', 1)", "SetContactCalled", 2, "number", "boolean"},
-        {"SetContactCalled('a', true, 'x')", "SetContactCalled", 3, "string", "boolean"},
         {"FinishGame(nil)", "FinishGame", 1, "nil", "(null)"},
         {"PutObject()", "PutObject", 1, "[no object]", "string"},
         {"PutObject(print)", "PutObject", 1, "function", "string"},
@@ -609,7 +591,66 @@ TEST_F(GameScriptApiTest, EachFunctionTestsItsDeclaredArguments)
         {"SetInventoryTutorialText", "s"},
         {"UnlockInventoryButton", "s"},
         {"SetInventoryParticles", "sN"},
+        {"PuzzleTableEcouteStart", ""},
+        {"PuzzleTurnerStart", ""},
+        {"PuzzlePhotoStart", ""},
+        {"PuzzleBibliothequeStart", ""},
+        {"PuzzleEngrenageStart", ""},
+        {"PuzzleCircuitStart", ""},
+        {"PuzzlePorteStart", ""},
+        {"PuzzleChambreForteStart", ""},
+        {"PuzzleTorcheStart", "B"},
+        {"PuzzleSerrureCoffreStart", ""},
+        {"PuzzleCaisseStart", "N"},
+        {"PuzzleCrochetageStart", ""},
+        {"PuzzleGueridonStart", ""},
+        {"PuzzleKaragozStart", "B"},
+        {"PuzzleBrasStart", ""},
+        {"PuzzleBasReliefStart", ""},
+        {"PulverisateurStart", ""},
+        {"BoussoleStart", ""},
+        {"PuzzleColonneStart", ""},
+        {"PuzzleDataBaseStart", ""},
+        {"PuzzlePentacleStart", ""},
+        {"PuzzleSangStart", ""},
+        {"PuzzleGeigerStart", ""},
+        {"PuzzleDiapoStart", ""},
+        {"PuzzleDallesStart", ""},
+        {"PuzzleMonteChargeStart", ""},
+        {"PuzzleCadenasStart", ""},
+        {"PuzzlePistonsSangStart", ""},
+        {"PuzzlePasseurStart", ""},
+        {"PuzzleTimerSetDifficulty", "n"},
+        {"PuzzleTimerExit", ""},
+        {"PuzzlePhotoQuit", ""},
+        {"PuzzlePorteAddStone", ""},
+        {"PuzzlePorteGetStone", ""},
+        {"PuzzleChambreForteAddMedal", ""},
+        {"PuzzleTorcheStop", "B"},
+        {"PuzzleKaragozRepaired", ""},
+        {"PulverisateurStop", ""},
+        {"BoussoleStop", ""},
+        {"PuzzleDallesOpened", ""},
+        {"PuzzleDiapoDigicodeVisited", ""},
+        {"PuzzleGeigerAddAngleValue", "nnB"},
+        {"PuzzleGeigerAddBattery", ""},
+        {"PuzzleGeigerStop", ""},
+        {"InitCall", "B"},
+        {"HideCall", ""},
+        {"PushContact", "ssnSS"},
+        {"SetContactCalled", "sBB"},
     };
+    // Every registered function is declared here, but the two registered
+    // twice, whose forms have tests of their own.
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = rows[i].name;
+        bool declared = name == "RemoveFromBag" || name == "PushAnswer";
+        for (const Function& f : functions)
+            declared = declared || name == f.name;
+        EXPECT_TRUE(declared) << name;
+    }
     openGameScriptApi(state);
     struct Kind
     {

@@ -1,0 +1,159 @@
+// Every demo room that holds a puzzle, visited as a player visits it: from
+// the room next door through its door, a click on the puzzle's object or
+// marker opens the puzzle through its start function, the puzzle's "quit"
+// leaves it, and the room is given back: the panorama stepped and drawn
+// where it was, and a drag of the view turns it. One game walks them all.
+#include <string>
+#include <gtest/gtest.h>
+
+#include "DemoScriptFixture.h"
+#include "ui/KaButtonLayout.h"
+
+namespace {
+
+// A puzzle of the game controller, by its member.
+template <auto member>
+KaLayout* puzzle()
+{
+    return &(Application::instance()->gameWarp().*member);
+}
+
+class DemoPuzzleRoomsGlTest : public katest::DemoPlayerTest
+{
+protected:
+    // The panorama up and nothing running over it that takes the player's
+    // clicks: fade, a turn of the view, a line spoken.
+    static bool settled()
+    {
+        return warp().inGame && warp().fadeColorAnim.timer.stopped && warp().lookAtYawAnimation.timer.stopped &&
+               !warp().dialog.isLockButtonVisible();
+    }
+    bool arrivedIn(const std::string& name)
+    {
+        return game->until([&] { return warp().currentWarpName() == name.c_str() && settled(); }, 60000000);
+    }
+    std::string logTail()
+    {
+        const std::string log = game->log();
+        return log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    }
+    // A marker of that name, else the object itself.
+    bool clickThing(const char* name) { return player->clickMarker(name) || player->clickObject(name); }
+
+    static const PuzzleTable::Row* rowOf(const KaLayout* layout)
+    {
+        const KaArray<PuzzleTable::Row>& rows = warp().puzzleTable.rows();
+        for (unsigned int i = 0; i < rows.size(); ++i)
+            if (rows[i].layout == layout)
+                return &rows[i];
+        return nullptr;
+    }
+    // The shown button of that name inside the node; null without one.
+    static KaButtonLayout* shownButton(KaI3DObject2* node, const char* name)
+    {
+        for (int i = 0; i < node->childCount(); ++i) {
+            KaI3DObject2* child = node->child(i);
+            if (!child)
+                continue;
+            KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(child);
+            if (button && button->name() == name && button->worldVisible())
+                return button;
+            if (KaButtonLayout* found = shownButton(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The player drags the view sideways, high on the window where no
+    // marker lies; true when it turned.
+    bool viewTurns()
+    {
+        const float yaw = warp().yaw;
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        const KaVector2s32 from(int(size.x * 0.3f), int(size.y * 0.15f));
+        player->drag(from, KaVector2s32(from.x + int(size.x * 0.3f), from.y));
+        return game->step() && warp().yaw != yaw;
+    }
+};
+
+TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceLeft)
+{
+    struct Visit
+    {
+        // The room next door, and the door clicked from there.
+        const char* from;
+        const char* door;
+        const char* room;
+        // The marker or object that opens the puzzle.
+        const char* thing;
+        KaLayout* (*puzzle)();
+        // The puzzle's button that leaves it; null for the arm, whose
+        // dervish the story has not fixed yet: it says why and leaves.
+        const char* leave = "quit";
+    };
+    const Visit visits[] = {
+        {"3D/Library.wp", "3D\\Hall", "3D/Hall.wp", "chest", puzzle<&GameWarp::puzzleCadenas>},
+        {"3D/Hall.wp", "3D\\PhoneRoom", "3D/PhoneRoom.wp", "phone", puzzle<&GameWarp::puzzleTelephone>},
+        {"3D/Hall.wp", "3D\\Library", "3D/Library.wp", "column", puzzle<&GameWarp::puzzleColonne>},
+        {"3D/Library.wp", "archive", "3D/Archive.wp", "terminal", puzzle<&GameWarp::puzzleDataBase>},
+        {"3D/Library.wp", "3D\\ReadingRoom", "3D/ReadingRoom.wp", "desk", puzzle<&GameWarp::puzzleBibliotheque>},
+        {"3D/ReadingRoom.wp", "3D\\ListeningRoom", "3D/ListeningRoom.wp", "console",
+         puzzle<&GameWarp::puzzleTableEcoute>},
+        {"3D/Garden.wp", "3D\\Gallery", "3D/Gallery.wp", "painting", puzzle<&GameWarp::puzzleTurner>},
+        {"3D/Gallery.wp", "3D\\Study", "3D/Study.wp", "safe", puzzle<&GameWarp::puzzleSerrureCoffre>},
+        {"3D/Study.wp", "3D\\Landing", "3D/Landing.wp", "door", puzzle<&GameWarp::puzzleCrochetage>},
+        {"3D/Gallery.wp", "3D\\Booth", "3D/Booth.wp", "theatre", puzzle<&GameWarp::puzzleKaragoz>},
+        {"3D/Garden.wp", "3D\\Terrace", "3D/Terrace.wp", "camera", puzzle<&GameWarp::puzzlePhoto>},
+        {"3D/Terrace.wp", "3D\\Boathouse", "3D/Boathouse.wp", "machine", puzzle<&GameWarp::puzzleEngrenage>},
+        {"3D/Garden.wp", "3D\\RiverBank", "3D/RiverBank.wp", "ferry", puzzle<&GameWarp::puzzlePasseur>},
+        {"3D/Corridor.wp", "3D\\Lift", "3D/Lift.wp", "machinery", puzzle<&GameWarp::puzzleMonteCharge>},
+        {"3D/Basement.wp", "3D\\FuseRoom", "3D/FuseRoom.wp", "fusebox", puzzle<&GameWarp::puzzleCircuit>},
+        {"3D/Cellar.wp", "3D\\Crypt", "3D/Crypt.wp", "door", puzzle<&GameWarp::puzzlePorte>},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "vault", puzzle<&GameWarp::puzzleChambreForte>},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "relief", puzzle<&GameWarp::puzzleBasRelief>},
+        {"3D/Attic.wp", "3D\\Laboratory", "3D/Laboratory.wp", "board", puzzle<&GameWarp::puzzleSang>},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pistons", puzzle<&GameWarp::puzzlePistonsSang>},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pedestal", puzzle<&GameWarp::puzzleGueridon>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate0", puzzle<&GameWarp::puzzleCaisse>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate1", puzzle<&GameWarp::puzzleCaisse>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "slabs", puzzle<&GameWarp::puzzleDalles>},
+        {"3D/Belvedere.wp", "3D\\Workshop", "3D/Workshop.wp", "arm", puzzle<&GameWarp::puzzleBras>, nullptr},
+        {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<&GameWarp::puzzleDiapo>},
+        {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<&GameWarp::puzzlePentacle>},
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(std::string(v.room) + " " + v.thing);
+        KaLayout* layout = v.puzzle();
+        const PuzzleTable::Row* row = rowOf(layout);
+        ASSERT_NE(row, nullptr);
+        play(std::string("ChangeWarp('") + v.from + "')");
+        ASSERT_TRUE(arrivedIn(v.from));
+        ASSERT_TRUE(clickThing(v.door));
+        ASSERT_TRUE(arrivedIn(v.room)) << logTail();
+        ASSERT_FALSE(row->isRunning(*layout));
+
+        ASSERT_TRUE(clickThing(v.thing));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(row->isRunning(*layout)) << logTail();
+        // A puzzle may hold its "quit" while it sets itself up, or say
+        // a line first (the lock, with no tool in the bag).
+        const float yaw = warp().yaw;
+        if (v.leave) {
+            KaButtonLayout* quit = nullptr;
+            ASSERT_TRUE(game->until(
+                [&] {
+                    quit = shownButton(layout, v.leave);
+                    return quit && quit->state() != KaButtonLayout::Disabled && !warp().dialog.isLockButtonVisible();
+                },
+                20000000));
+            ASSERT_TRUE(player->click(static_cast<KaLayout*>(quit)));
+        }
+        ASSERT_TRUE(game->until([&] { return !row->isRunning(*layout); }, 30000000)) << logTail();
+        // The panorama stays where the puzzle left it.
+        EXPECT_TRUE(warp().inGame);
+        EXPECT_EQ(warp().yaw, yaw);
+        EXPECT_TRUE(game->until([] { return settled(); }, 10000000));
+        EXPECT_TRUE(viewTurns());
+    }
+}
+
+} // namespace
