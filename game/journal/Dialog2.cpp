@@ -24,6 +24,15 @@ void setVisibleIfAny(const KaLuaGUI& gui, const char* name, bool visible)
         layout->setVisible(visible);
 }
 
+// The reading time of a line whose voice cannot play, in microseconds.
+uint64_t readingTime(const KaString& text)
+{
+    const uint64_t perCharacter = 60000;
+    const uint64_t base = 2000000, most = 10000000;
+    const uint64_t time = base + perCharacter * text.length();
+    return time < most ? time : most;
+}
+
 bool running(const KaAnimation* animation)
 {
     return animation && !animation->timer.stopped;
@@ -44,11 +53,14 @@ Dialog2::Dialog2(GameContext& context)
       m_quitWanted(false), m_answersShown(false), m_context(context)
 {
     voice.onStop.add(this, &Dialog2::onVoiceFinished, 0.0f);
+    m_silentTimer.onAlarm.add(this, &Dialog2::onSilentLineEnd, 0.0f);
 }
 
 Dialog2::~Dialog2()
 {
     voice.onStop.remove(this, &Dialog2::onVoiceFinished, 0.0f);
+    m_silentTimer.onAlarm.remove(this, &Dialog2::onSilentLineEnd, 0.0f);
+    m_silentTimer.stop();
     if (KaSpriteLayout* video = gui.spriteLayout("video"))
         video->surface->frameAnimation.onFinished.remove(this, &Dialog2::onMediaFinished, 0.0f);
     unloadMediaGui();
@@ -66,6 +78,12 @@ void Dialog2::startVoice(const KaPath& path)
 void Dialog2::stopVoice()
 {
     voice.stop();
+}
+
+bool Dialog2::onSilentLineEnd()
+{
+    onVoiceFinished();
+    return false;
 }
 
 bool Dialog2::isVoicePlaying()
@@ -165,6 +183,7 @@ void Dialog2::unload()
     m_switching = true;
     queue.clear();
     stopVoice();
+    m_silentTimer.clearAlarm();
     m_switching = false;
     current = DialogLine();
     lineRecorded = false;
@@ -211,7 +230,7 @@ void Dialog2::pushDialog(const KaString& id, const KaString& text, const KaStrin
         dialogsBook->addDialog(!lineRecorded, id);
         lineRecorded = true;
     }
-    if (!isVoicePlaying())
+    if (!isVoicePlaying() && !m_silentTimer.alarmArmed)
         launchNextDialog();
 }
 
@@ -235,7 +254,7 @@ void Dialog2::launchNextDialog()
     // A voice that ran out ends its line only when the sound manager stops
     // it: the next line waits for that end (onVoiceFinished), or the line
     // would never finish, and the slide it starts would finish an empty id.
-    if (isVoiceHeld())
+    if (isVoiceHeld() || m_silentTimer.alarmArmed)
         return;
     // The line that slides down is finished first: the next one is taken at
     // the end of the slide (onLineFinished).
@@ -283,6 +302,12 @@ void Dialog2::launchNextDialog()
     m_switching = true;
     startVoice(KaPath(current.voice));
     m_switching = false;
+    if (!isVoiceHeld() && !isVoicePlaying()) {
+        KaLog("[Dialog2] no voice plays for %s: the line ends after its reading time\n", current.id.c_str());
+        if (m_silentTimer.stopped)
+            m_silentTimer.start();
+        m_silentTimer.setAlarm(readingTime(current.text));
+    }
 
     if (!setBackground(current.background))
         setBackground(backgroundName);
@@ -533,6 +558,10 @@ bool Dialog2::onNextClicked()
     if (isSliding())
         return false;
     KaSoundManager::instance()->playSound("Sounds/SFX/Clic_prec-suiv.wav", 1.0f, "sfx");
+    if (m_silentTimer.alarmArmed) {
+        m_silentTimer.clearAlarm();
+        onVoiceFinished();
+    }
     stopVoice();
     if (mediaSprite)
         mediaSprite->stop();

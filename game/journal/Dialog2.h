@@ -8,6 +8,7 @@
 // the answer popup.
 #include <cstdint>
 
+#include "core/KaTimer.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaSignal.h"
@@ -149,6 +150,11 @@ private:
     // The text box's two slides; null when the GUI lacks them.
     KaLuaGUI::AnchorAnimation* slideUp() const;
     KaLuaGUI::AnchorAnimation* slideDown() const;
+
+    // A voice that could not start (no sound device): the line ends after
+    // a reading time instead, or the presenter would wait for ever.
+    bool onSilentLineEnd();
+    KaTimer m_silentTimer;
 
     // Set while the presenter itself stops or changes the voice.
     bool m_switching;

@@ -50,6 +50,8 @@ public:
 
     bool playing = false;
     bool started = false;
+    // No sound device: a voice never starts.
+    bool deviceless = false;
     uint8_t amplitude = 0;
     std::vector<std::string> voices;
 
@@ -57,8 +59,8 @@ protected:
     void startVoice(const KaPath& path) override
     {
         voices.push_back(path.c_str());
-        playing = true;
-        started = true;
+        playing = !deviceless;
+        started = !deviceless;
     }
     void stopVoice() override { finishVoice(); }
     bool isVoicePlaying() override { return playing; }
@@ -261,6 +263,24 @@ TEST_F(DialogPresenterTest, ThreeLinesPushedWhileSilentFollowEachOtherWithOneFin
     EXPECT_EQ(std::count(context.calls.begin(), context.calls.end(), "setMusicVolumeFactor 0.500000 200"), 3);
     EXPECT_NE(std::find(context.calls.begin(), context.calls.end(), "setMusicVolumeFactor 1.000000 400"),
               context.calls.end());
+}
+
+TEST_F(DialogPresenterTest, WithoutASoundDeviceEachLineEndsAfterItsReadingTime)
+{
+    dialog.deviceless = true;
+    push("l1");
+    push("l2");
+    EXPECT_EQ(std::string(dialog.current.id.c_str()), "l1");
+    // Two seconds and a little per character: "[One]" is still up at 2 s.
+    quietly([&] { run(2000); });
+    EXPECT_EQ(std::string(dialog.current.id.c_str()), "l1");
+    EXPECT_TRUE(script().empty());
+    quietly([&] { run(600); });
+    EXPECT_EQ(std::string(dialog.current.id.c_str()), "l2");
+    EXPECT_EQ(script(), Calls{"OnDialogFinished l1"});
+    quietly([&] { run(3000); });
+    EXPECT_EQ(script(), (Calls{"OnDialogFinished l1", "OnDialogClosed", "OnDialogFinished l2"}));
+    EXPECT_FALSE(dialog.isLockButtonVisible());
 }
 
 TEST_F(DialogPresenterTest, ALinePushedWhileAVoicePlaysWaitsForItsEnd)
