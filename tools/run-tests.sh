@@ -2,7 +2,8 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test, printing the output of the ones that fail. Debug info is
 # line tables only (-g1): sanitizer reports keep their file:line frames and
-# the build stays near half the disk of a full -g one.
+# the build is smaller (it still takes near 27 GB: each test program carries
+# the sanitizers' data for the whole game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
