@@ -14,7 +14,6 @@
 
 namespace {
 
-const uint32_t g_inputBufferSize = 2048;
 // A progressive file can announce any number of scans, each a pass over the
 // whole picture; no picture of ours needs more than a handful.
 const int g_maxScans = 500;
@@ -33,17 +32,16 @@ struct KaJpegDecoder
         jmp_buf jump;
     };
 
-    // Reads either a stream or a memory block through the fixed input buffer.
+    // The whole file at once: libjpeg-turbo decodes on its fast Huffman path
+    // only while a block's worth of data is sure to be buffered.
     struct Source
     {
         jpeg_source_mgr pub; // first: the library hands back a pointer to it
-        KaStream* stream;
         const uint8_t* data;
         uint32_t length;
-        uint32_t position;
-        // The buffer holds the end marker made up at the end of the data.
+        // Past the data the library reads an end marker made up here.
         bool endSupplied;
-        JOCTET buffer[g_inputBufferSize];
+        JOCTET endMarker[2];
     };
 
     jpeg_decompress_struct cinfo;
@@ -93,132 +91,66 @@ void progressMonitor(j_common_ptr cinfo)
     }
 }
 
+void initSource(j_decompress_ptr cinfo)
+{
+    KaJpegDecoder::Source* source = sourceOf(cinfo);
+    source->pub.next_input_byte = source->data;
+    source->pub.bytes_in_buffer = source->length;
+    source->endSupplied = false;
+}
+
 // Once the data is exhausted the library is handed an end-of-image marker,
 // as many times as it asks, and warned once; it never sees a byte that was
 // not supplied.
-void supplyEnd(j_decompress_ptr cinfo)
+boolean supplyEnd(j_decompress_ptr cinfo)
 {
     KaJpegDecoder::Source* source = sourceOf(cinfo);
     if (!source->endSupplied)
         WARNMS(cinfo, JWRN_JPEG_EOF);
-    source->buffer[0] = 0xFF;
-    source->buffer[1] = JPEG_EOI;
-    source->pub.next_input_byte = source->buffer;
+    source->endMarker[0] = 0xFF;
+    source->endMarker[1] = JPEG_EOI;
+    source->pub.next_input_byte = source->endMarker;
     source->pub.bytes_in_buffer = 2;
     source->endSupplied = true;
-}
-
-void initSource(j_decompress_ptr cinfo)
-{
-    KaJpegDecoder::Source* source = sourceOf(cinfo);
-    source->pub.next_input_byte = source->buffer;
-    source->pub.bytes_in_buffer = 0;
-    source->endSupplied = false;
-}
-
-boolean fillFromStream(j_decompress_ptr cinfo)
-{
-    KaJpegDecoder::Source* source = sourceOf(cinfo);
-    uint32_t count = source->stream ? source->stream->read(source->buffer, g_inputBufferSize) : 0;
-    if (count > g_inputBufferSize)
-        count = g_inputBufferSize;
-    if (count == 0) {
-        supplyEnd(cinfo);
-        return TRUE;
-    }
-    source->pub.next_input_byte = source->buffer;
-    source->pub.bytes_in_buffer = count;
-    source->endSupplied = false;
     return TRUE;
 }
 
-void skipInStream(j_decompress_ptr cinfo, long count)
-{
-    if (count <= 0)
-        return;
-    KaJpegDecoder::Source* source = sourceOf(cinfo);
-    while (count > long(source->pub.bytes_in_buffer)) {
-        // Past the end of the data: stay on the end marker.
-        if (source->endSupplied)
-            return;
-        count -= long(source->pub.bytes_in_buffer);
-        fillFromStream(cinfo);
-    }
-    source->pub.next_input_byte += count;
-    source->pub.bytes_in_buffer -= size_t(count);
-}
-
-// Leaves the stream right after the bytes the library used.
-void termStream(j_decompress_ptr cinfo)
-{
-    KaJpegDecoder::Source* source = sourceOf(cinfo);
-    if (!source->stream || source->endSupplied || source->pub.bytes_in_buffer == 0)
-        return;
-    const uint32_t position = source->stream->tell();
-    const uint32_t unused = uint32_t(source->pub.bytes_in_buffer);
-    if (unused <= position)
-        source->stream->seek(position - unused);
-}
-
-boolean fillFromMemory(j_decompress_ptr cinfo)
-{
-    KaJpegDecoder::Source* source = sourceOf(cinfo);
-    uint32_t count = source->length - source->position;
-    if (count > g_inputBufferSize)
-        count = g_inputBufferSize;
-    if (count == 0) {
-        supplyEnd(cinfo);
-        return TRUE;
-    }
-    std::memcpy(source->buffer, source->data + source->position, count);
-    source->position += count;
-    source->pub.next_input_byte = source->buffer;
-    source->pub.bytes_in_buffer = count;
-    source->endSupplied = false;
-    return TRUE;
-}
-
-void skipInMemory(j_decompress_ptr cinfo, long count)
+// A skip never goes past the data: beyond it the end marker follows.
+void skipInput(j_decompress_ptr cinfo, long count)
 {
     KaJpegDecoder::Source* source = sourceOf(cinfo);
     if (count <= 0 || source->endSupplied)
         return;
-    if (size_t(count) <= source->pub.bytes_in_buffer) {
-        source->pub.next_input_byte += count;
-        source->pub.bytes_in_buffer -= size_t(count);
-        return;
-    }
-    // The buffered bytes end at 'position'; a skip never goes past the data.
-    const uint64_t target =
-        uint64_t(source->position) - source->pub.bytes_in_buffer + uint64_t(count);
-    source->position = target > source->length ? source->length : uint32_t(target);
-    source->pub.next_input_byte = source->buffer;
-    source->pub.bytes_in_buffer = 0;
+    if (size_t(count) > source->pub.bytes_in_buffer)
+        count = long(source->pub.bytes_in_buffer);
+    source->pub.next_input_byte += count;
+    source->pub.bytes_in_buffer -= size_t(count);
+}
+
+// Bytes of the data the library has taken in.
+uint32_t bytesUsed(const KaJpegDecoder* decoder)
+{
+    const KaJpegDecoder::Source& source = decoder->source;
+    if (source.endSupplied)
+        return source.length;
+    return source.length - uint32_t(source.pub.bytes_in_buffer);
 }
 
 void termNothing(j_decompress_ptr) {}
 
-KaJpegDecoder* newDecoder(KaStream* stream, const uint8_t* data, uint32_t length)
+KaJpegDecoder* newDecoder(const uint8_t* data, uint32_t length)
 {
     KaJpegDecoder* decoder = new (std::nothrow) KaJpegDecoder();
     if (!decoder)
         return nullptr;
     KaJpegDecoder::Source& source = decoder->source;
-    source.stream = stream;
     source.data = data;
     source.length = data ? length : 0;
-    source.position = 0;
     source.pub.init_source = &initSource;
+    source.pub.fill_input_buffer = &supplyEnd;
+    source.pub.skip_input_data = &skipInput;
     source.pub.resync_to_restart = &jpeg_resync_to_restart;
-    if (data) {
-        source.pub.fill_input_buffer = &fillFromMemory;
-        source.pub.skip_input_data = &skipInMemory;
-        source.pub.term_source = &termNothing;
-    } else {
-        source.pub.fill_input_buffer = &fillFromStream;
-        source.pub.skip_input_data = &skipInStream;
-        source.pub.term_source = &termStream;
-    }
+    source.pub.term_source = &termNothing;
     decoder->progress.progress_monitor = &progressMonitor;
     return decoder;
 }
@@ -267,13 +199,7 @@ bool dataCanFill(KaJpegDecoder* decoder)
     for (int c = 0; c < cinfo.num_components; ++c)
         blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
     const uint64_t needed = (blocks + 7) / 8;
-    const KaJpegDecoder::Source& source = decoder->source;
-    const uint64_t buffered = source.pub.bytes_in_buffer;
-    bool enough = needed <= buffered;
-    if (!enough && source.data)
-        enough = needed - buffered <= uint64_t(source.length - source.position);
-    else if (!enough && source.stream)
-        enough = source.stream->canRead(needed - buffered);
+    const bool enough = needed <= decoder->source.pub.bytes_in_buffer;
     if (!enough)
         KaLog("KaJpeg: %ux%u picture announced, the file is too short to hold it\n",
               unsigned(cinfo.image_width), unsigned(cinfo.image_height));
@@ -296,14 +222,14 @@ int chooseFormat(KaJpegDecoder* decoder)
     }
 }
 
-// A decoder over the stream or the data with its header read, and the
-// picture's format and size; null (the decoder gone) when none could be made,
-// the header is broken or the format refused. The log lines are the caller's.
-KaJpegDecoder* decoderWithHeader(KaStream* stream, const uint8_t* data, uint32_t length,
+// A decoder over the data with its header read, and the picture's format and
+// size; null (the decoder gone) when none could be made, the header is broken
+// or the format refused. The log lines are the caller's.
+KaJpegDecoder* decoderWithHeader(const uint8_t* data, uint32_t length,
                                  const char* outOfMemoryLog, const char* wrongFormatLog,
                                  int& format, uint32_t& width, uint32_t& height)
 {
-    KaJpegDecoder* decoder = newDecoder(stream, data, length);
+    KaJpegDecoder* decoder = newDecoder(data, length);
     if (!decoder) {
         KaLog("%s", outOfMemoryLog);
         return nullptr;
@@ -361,6 +287,55 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height)
     return target;
 }
 
+// What is left of the stream, read into one block (to free with std::free;
+// null when nothing is left). A stream that tells its size is read in one
+// go; one that does not grows the block as bytes come, up to what a stream
+// of unknown size may hold. False, with nothing held, when memory runs out.
+bool readRest(KaStream* stream, uint8_t** data, uint32_t* length)
+{
+    *data = nullptr;
+    *length = 0;
+    const uint32_t total = stream->size();
+    const uint32_t at = stream->tell();
+    uint32_t capacity = total ? (at < total ? total - at : 0) : 0;
+    uint8_t* block = nullptr;
+    uint32_t filled = 0;
+    if (total) {
+        if (capacity == 0)
+            return true;
+        block = static_cast<uint8_t*>(std::malloc(capacity));
+        if (!block)
+            return false;
+        filled = stream->read(block, capacity);
+    } else {
+        for (;;) {
+            if (filled == capacity) {
+                if (capacity >= KaStream::maxUnknownBytes)
+                    break;
+                const uint32_t grown = capacity ? capacity * 2 : 64u * 1024u;
+                uint8_t* larger = static_cast<uint8_t*>(std::realloc(block, grown));
+                if (!larger) {
+                    std::free(block);
+                    return false;
+                }
+                block = larger;
+                capacity = grown;
+            }
+            const uint32_t count = stream->read(block + filled, capacity - filled);
+            if (count == 0 || count > capacity - filled)
+                break;
+            filled += count;
+        }
+    }
+    if (filled == 0) {
+        std::free(block);
+        return true;
+    }
+    *data = block;
+    *length = filled;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- KaJpegImplementation
@@ -368,6 +343,9 @@ Target targetFor(KaImage& image, uint32_t width, uint32_t height)
 KaJpegImplementation::KaJpegImplementation()
     : KaBorderedStillImageCodec("KaJpegImplementation", false, Reopen, "LoadFromFile"),
       m_decoder(nullptr),
+      m_data(nullptr),
+      m_dataLength(0),
+      m_dataStart(0),
       m_width(0),
       m_height(0),
       m_format(KaImage::None)
@@ -383,6 +361,9 @@ void KaJpegImplementation::releaseDecoder()
 {
     deleteDecoder(m_decoder);
     m_decoder = nullptr;
+    std::free(m_data);
+    m_data = nullptr;
+    m_dataLength = 0;
 }
 
 void KaJpegImplementation::clearHeader()
@@ -394,8 +375,14 @@ void KaJpegImplementation::clearHeader()
 
 bool KaJpegImplementation::readHeader()
 {
-    m_decoder = decoderWithHeader(input(), nullptr, 0,
-                                  "[KaJpegImplementation::LoadFromFile] Out of memory\n",
+    static const char* const outOfMemory = "[KaJpegImplementation::LoadFromFile] Out of memory\n";
+    KaStream* stream = input();
+    m_dataStart = stream->tell();
+    if (!readRest(stream, &m_data, &m_dataLength)) {
+        KaLog("%s", outOfMemory);
+        return false;
+    }
+    m_decoder = decoderWithHeader(m_data, m_dataLength, outOfMemory,
                                   "KaJpegImplementation::LoadFromStream: wrong format\n", m_format,
                                   m_width, m_height);
     return m_decoder != nullptr;
@@ -413,6 +400,8 @@ bool KaJpegImplementation::update(uint32_t, KaImage& image)
     const bool decoded = decodeGuarded(m_decoder, targetFor(image, m_width, m_height));
     image.setChanged(true);
     if (decoded) {
+        // The stream stands right after the picture, as if read byte by byte.
+        input()->seek(m_dataStart + bytesUsed(m_decoder));
         image.extendEdges(m_width, m_height);
         if (!path().isEmpty())
             image.setPath(path());
@@ -478,7 +467,7 @@ bool KaJpegZLibImplementation::readHeader()
 {
     if (!readZLibBlock("KaJpegZLibImplementation::LoadFromStream", &m_data, &m_dataLength))
         return false;
-    m_decoder = decoderWithHeader(nullptr, m_data, m_dataLength,
+    m_decoder = decoderWithHeader(m_data, m_dataLength,
                                   "KaJpegZLibImplementation::LoadFromStream: out of memory\n",
                                   "KaJpeg::LoadFromStream: wrong format", m_format, m_width,
                                   m_height);

@@ -12,7 +12,7 @@
 #include "KaStillImageCodec.h"
 
 // The library objects (decompressor, error manager with its recovery point,
-// source manager and input buffer), kept out of this header.
+// source manager over the data in memory), kept out of this header.
 struct KaJpegDecoder;
 
 class KaJpegImplementation : public KaBorderedStillImageCodec
@@ -21,8 +21,10 @@ public:
     KaJpegImplementation();
     ~KaJpegImplementation() override;
 
-    // load and loadFile read the header only; update reopens the file (or
-    // seeks the stream back to where it stood at load) and decodes.
+    // load and loadFile read the rest of the input into memory and the
+    // header from it; update decodes (a later update reopens the file, or
+    // seeks the stream back to where it stood at load, and reads it again).
+    // A decode leaves the stream right after the picture.
     uint32_t width() override { return m_width; }
     uint32_t height() override { return m_height; }
     int format() override { return m_format; }
@@ -38,10 +40,14 @@ private:
     bool readHeader() override;
     // Resets the size, the format and the borders.
     void clearHeader() override;
-    // Destroys the decompressor.
+    // Destroys the decompressor and frees the data.
     void releaseDecoder() override;
 
     KaJpegDecoder* m_decoder;
+    // The input from where it stood, and that position.
+    uint8_t* m_data;
+    uint32_t m_dataLength;
+    uint32_t m_dataStart;
     uint32_t m_width;
     uint32_t m_height;
     int m_format;
