@@ -1,14 +1,12 @@
 #include "KaMusic.h"
 
+#include <chrono>
+
 #include "core/KaCore.h"
 #include "core/KaPathResolver.h"
-#include "platform/KaPlatformThread.h"
 #include "KaSoundManager.h"
 
 namespace {
-
-// The thread's pause between two passes.
-const unsigned passInterval = 50;
 
 ALenum streamFormat(uint32_t channels)
 {
@@ -153,6 +151,9 @@ bool KaMusic::play()
     manager->removeMusic(this);
     manager->addMusic(this);
 
+    m_wakeMutex.lock();
+    m_wakeRequested = false;
+    m_wakeMutex.unlock();
     m_mutex.lock();
     m_paused = false;
     m_stopRequested = false;
@@ -249,7 +250,11 @@ void KaMusic::entry()
         m_amplitude = sampleAmplitude();
 
         m_mutex.unlock();
-        kaPlatformSleep(passInterval);
+        {
+            std::unique_lock<std::mutex> wakeLock(m_wakeMutex);
+            m_wake.wait_for(wakeLock, std::chrono::milliseconds(passInterval),
+                            [this] { return m_wakeRequested; });
+        }
         m_mutex.lock();
     }
     m_playing = false;
@@ -307,6 +312,11 @@ void KaMusic::stop()
     m_mutex.lock();
     m_stopRequested = true;
     m_mutex.unlock();
+    // The thread's pause between passes ends at once.
+    m_wakeMutex.lock();
+    m_wakeRequested = true;
+    m_wakeMutex.unlock();
+    m_wake.notify_all();
     // Without the lock: the thread must take it to see the request.
     wait();
     delete m_decoder;

@@ -8,7 +8,9 @@
 // are freed only after it has been joined.
 #include <AL/al.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "foundation/KaPath.h"
@@ -22,6 +24,9 @@ class KaMusic : public KaResource, public KaThread
 {
 public:
     static constexpr int bufferCount = 4;
+    // Milliseconds the thread rests between two passes; a stop cuts the rest
+    // short.
+    static constexpr unsigned passInterval = 50;
 
     // Subscribes to the sound manager's volume signal (making the manager).
     KaMusic();
@@ -39,8 +44,8 @@ public:
     // False, with nothing left behind, without an output device, a file, a
     // format OpenAL takes (1, 2, 4 or 6 channels of 16 bits) or a thread.
     bool play();
-    // Joins the thread, frees the decoder, source and buffers; emits onStop
-    // when a source existed.
+    // Wakes the thread and joins it, frees the decoder, source and buffers;
+    // emits onStop when a source existed.
     void stop();
     void pause();
     // Only a paused stream is started again: a playing one keeps its place.
@@ -109,6 +114,11 @@ private:
     float m_ownVolume;
     KaString m_channelName;
     bool m_dying;
+    // What the thread rests on between passes, and the request that ends
+    // the rest (set by stop, cleared by play).
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_wakeRequested = false;
     // The bytes queued on each buffer, kept for the amplitude.
     std::vector<unsigned char> m_blockData[bufferCount];
     uint8_t m_amplitude;

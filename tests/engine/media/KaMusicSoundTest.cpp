@@ -337,6 +337,30 @@ TEST_F(KaMusicTest, LoopingOverSeveralLengthsThenStoppingLeavesNoThread)
     EXPECT_EQ(threadCount(), before);
 }
 
+TEST_F(KaMusicTest, AStopCutsTheThreadsRestShort)
+{
+    // The thread's first pass starts the source, then it rests for the pass
+    // interval: a stop asked during that rest returns before the rest could
+    // have ended, whether the music plays or is paused.
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        const int before = threadCount();
+        KaMusic music;
+        music.setFilePath(put("theme.wav", makeWav(2, 16, 22050, 22050 * 3).bytes()).c_str());
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_TRUE(music.play());
+        ASSERT_TRUE(started(music));
+        if (paused)
+            music.pause();
+        music.stop();
+        const auto took = std::chrono::steady_clock::now() - begin;
+        EXPECT_LT(took, std::chrono::milliseconds(KaMusic::passInterval));
+        EXPECT_FALSE(music.isPlaying());
+        EXPECT_EQ(music.sourceId(), 0u);
+        EXPECT_EQ(threadCount(), before);
+    }
+}
+
 TEST_F(KaMusicTest, TheDestructorOfAPlayingMusicWaitsForItsThread)
 {
     const int before = threadCount();
