@@ -6,7 +6,9 @@
 // application's Create, the menu entered) and the menu's first frame (drawn
 // and swapped). The budget is 1 second for the whole, in a release build.
 //
-// Then the menu's frames at 1280 x 720: the median frame on the still menu,
+// Then the menu's frames in a window of 1280 x 720 asked (a display smaller
+// than that gives less: the size measured is printed): the median frame on
+// the still menu,
 // a frame while the wipe's curtains play over it (at most 1.25 times the
 // still frame) and the frame of a screen capture (the capture's own drawing
 // and copy, then the frame that shows it, with the capture alone beneath);
@@ -37,6 +39,10 @@
 namespace {
 
 typedef std::chrono::steady_clock Clock;
+
+// The window the menu's frames ask for.
+const int kFramesWidth = 1280;
+const int kFramesHeight = 720;
 
 double since(Clock::time_point start)
 {
@@ -320,16 +326,16 @@ int main(int argc, char* argv[])
         allOk = allOk && total < 1.0;
     }
 
-    // The menu at 1280 x 720, with the main menu first.
+    // The menu in a window of the size asked, with the main menu first.
     const std::string saves = root + "/documents/KaGame Demo";
     std::error_code ec;
     std::filesystem::remove_all(saves, ec);
     kabench::usePlayer(root, 0);
     std::filesystem::create_directories(saves + "/Profile0", ec);
     if (std::FILE* f = std::fopen((saves + "/Profile0/options.xml").c_str(), "w")) {
-        std::fputs("<?xml version=\"1.0\" ?>\n<DebugResolution x=\"1280\" y=\"720\" />\n"
-                   "<DebugFullScreen value=\"0\" />\n",
-                   f);
+        std::fprintf(f, "<?xml version=\"1.0\" ?>\n<DebugResolution x=\"%d\" y=\"%d\" />\n"
+                        "<DebugFullScreen value=\"0\" />\n",
+                     kFramesWidth, kFramesHeight);
         std::fclose(f);
     }
     FrameTimes times;
@@ -343,9 +349,10 @@ int main(int argc, char* argv[])
     const double wipe = kabench::median(times.wipe);
     const double capture = kabench::median(times.capture);
     const double frameBudget = 1.0 / 60.0;
-    std::printf("\nmenu frames: window %.0f x %.0f, medians (%zu still, %zu wipe, %zu capture frames)\n",
-                double(times.size.x), double(times.size.y), times.still.size(), times.wipe.size(),
-                times.capture.size());
+    std::printf("\nmenu frames: window %.0f x %.0f (%d x %d asked, display %d x %d), medians (%zu still, %zu wipe, "
+                "%zu capture frames)\n",
+                double(times.size.x), double(times.size.y), kFramesWidth, kFramesHeight, desktop.x, desktop.y,
+                times.still.size(), times.wipe.size(), times.capture.size());
     std::printf("%-28s %12s %12s %s\n", "row", "frame ms", "x still", "goal");
     std::printf("%-28s %12.2f %12.2f %s\n", "still menu", still * 1e3, 1.0,
                 still < frameBudget ? "within 16.7 ms" : "OVER 16.7 ms");

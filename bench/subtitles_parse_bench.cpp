@@ -3,9 +3,12 @@
 // turns: the same file read whole with stdio and split plainly into lines,
 // the texts of the blocks joined the way the track keeps them. Both must
 // give the same texts. The files: one block of 200,000 one-letter lines,
-// one of a single line of 400,000 letters, and 50,000 small blocks. The
-// cost must grow with the size of the file alone: the ratio stays near the
-// same small number whatever the shape.
+// one of a single line of 400,000 letters, and 50,000 small blocks. Nothing
+// grows faster than the file, but the ratio is not one number for every
+// shape: the engine pays for each line (a read through the file layer) and
+// each block (its parse and the track's entry) where the reference pays for
+// bytes and small strings, so each shape is compared with itself from one
+// change to the next.
 //
 //   subtitles_parse_bench [rounds, default 7]
 //

@@ -1,7 +1,8 @@
 // Transparent queue cost: one frame that queues N half-transparent quad
 // meshes through the renderer, sorts and draws them, next to the bare GL
 // draw of the same geometry (already transformed and sorted, one
-// glDrawElements). Rounds alternate between the two; medians are printed.
+// glDrawElements). Rounds alternate between the two (who goes first
+// alternates too); medians are printed.
 //
 // "cpu" is the main thread's CPU time up to the last GL call (queueing,
 // sorting, merging and submitting); "frame" adds glFinish, so it also holds
@@ -214,8 +215,15 @@ int main(int argc, char** argv)
         bare(scene, *camera);
         std::vector<double> oursCpu, oursFrame, bareCpu, bareFrame, cpuRatio, frameRatio, draws, render;
         for (int r = 0; r < rounds; ++r) {
-            const Timing a = ours(scene, *camera);
-            const Timing b = bare(scene, *camera);
+            // Who goes first alternates.
+            Timing a, b;
+            if (r % 2 == 0) {
+                a = ours(scene, *camera);
+                b = bare(scene, *camera);
+            } else {
+                b = bare(scene, *camera);
+                a = ours(scene, *camera);
+            }
             oursCpu.push_back(a.cpu);
             oursFrame.push_back(a.frame);
             bareCpu.push_back(b.cpu);
