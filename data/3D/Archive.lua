@@ -7,6 +7,7 @@ archiveVisits = (archiveVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Archive] enter, visit " .. archiveVisits)
+    faceIn()
     enterHouse()
     SetMarker("Library", 1)
     PutObject("terminal")

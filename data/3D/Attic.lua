@@ -4,6 +4,7 @@ atticVisits = (atticVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Attic] enter, visit " .. atticVisits)
+    faceIn()
     PutObject("chest")
     SetMarker("chest", 0)
     SetMarker("Laboratory", 1)

@@ -5,6 +5,7 @@ basementVisits = (basementVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Basement] enter, visit " .. basementVisits)
+    faceIn()
     SetMarker("Lift", 1)
     SetMarker("FuseRoom", 1)
 end

@@ -4,6 +4,7 @@ belvedereVisits = (belvedereVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Belvedere] enter, visit " .. belvedereVisits)
+    faceIn()
     SetMarker("Crypt", 1)
     SetMarker("Workshop", 1)
 end

@@ -10,6 +10,7 @@ local gateAngle = 90
 
 function OnWarpEnter()
     print("[Boathouse] enter, visit " .. boathouseVisits)
+    faceIn()
     SetMarker("Terrace", 1)
     PutObject("machine")
     SetMarker("machine", 0)

@@ -8,6 +8,7 @@ boothVisits = (boothVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Booth] enter, visit " .. boothVisits)
+    faceIn()
     SetMarker("Gallery", 1)
     PutObject("theatre")
     SetMarker("theatre", theatreWon and -1 or 0)

@@ -30,6 +30,7 @@ end
 
 function OnWarpEnter()
     print("[Cellar] enter, visit " .. cellarVisits)
+    faceIn()
     -- The library's fade to black went before; the crypt's arch and the
     -- strong room's and the oratory's doors have none.
     if backFromCrypt or backFromStrongRoom or backFromOratory then

@@ -4,6 +4,7 @@ chapelVisits = (chapelVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Chapel] enter, visit " .. chapelVisits)
+    faceIn()
     SetMarker("Crypt", 1)
     SetMarker("Storeroom", 1)
 end

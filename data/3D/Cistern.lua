@@ -4,6 +4,7 @@ cisternVisits = (cisternVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Cistern] enter, visit " .. cisternVisits)
+    faceIn()
     SetMarker("Crypt", 1)
     SetMarker("PumpRoom", 1)
 end

@@ -5,6 +5,7 @@ coldRoomVisits = (coldRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[ColdRoom] enter, visit " .. coldRoomVisits)
+    faceIn()
     SetMarker("Laboratory", 1)
 end
 

@@ -7,6 +7,7 @@ corridorVisits = (corridorVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Corridor] enter, visit " .. corridorVisits)
+    faceIn()
     SetMarker("Garden", 1)
     SetMarker("Lift", 1)
     PutObject("wall")

@@ -9,6 +9,7 @@ cryptVisits = (cryptVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Crypt] enter, visit " .. cryptVisits)
+    faceIn()
     SetMarker("Cellar", 1)
     PutObject("door")
     SetMarker("door", 0)

@@ -7,6 +7,7 @@ darkRoomVisits = (darkRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[DarkRoom] enter, visit " .. darkRoomVisits)
+    faceIn()
     enterHouse()
     SetMarker("Hall", 1)
     if not counterBattery then

@@ -5,6 +5,7 @@ farBankVisits = (farBankVisits or 0) + 1
 
 function OnWarpEnter()
     print("[FarBank] enter, visit " .. farBankVisits)
+    faceIn()
     SetMarker("RiverBank", 1)
 end
 

@@ -6,6 +6,7 @@ fuseRoomVisits = (fuseRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[FuseRoom] enter, visit " .. fuseRoomVisits)
+    faceIn()
     SetMarker("Basement", 1)
     PutObject("fusebox")
     SetMarker("fusebox", 0)

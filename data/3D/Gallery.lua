@@ -9,6 +9,7 @@ galleryVisits = (galleryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Gallery] enter, visit " .. galleryVisits)
+    faceIn()
     SetMarker("Garden", 1)
     SetMarker("Study", 1)
     SetMarker("Booth", 1)

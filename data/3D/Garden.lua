@@ -5,6 +5,7 @@ gardenVisits = (gardenVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Garden] enter, visit " .. gardenVisits)
+    faceIn()
     -- Outside: the music of its own, and the house's ambience stops.
     PlayMusic("Sounds/Music/garden.ogg")
     SetMarker("Hall", 1)

@@ -10,6 +10,7 @@ hallVisits = (hallVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Hall] enter, visit " .. hallVisits)
+    faceIn()
     enterHouse()
     if not lamp then
         -- Shown to be taken: clickable, with its marker.
@@ -34,13 +35,6 @@ function OnWarpEnter()
     PutObject("note")
     PutObject("chest")
     SetMarker("chest", chestOpen and -1 or 0)
-    -- Back from another room the view turns to the front wall; a game
-    -- continued here keeps the facing of its save.
-    local resumed = resumedWarp == warpName
-    resumedWarp = nil
-    if hallVisits > 1 and not resumed then
-        LookAt(180, 0, 1000)
-    end
 end
 
 function OnWarpLeave()
@@ -86,10 +80,6 @@ function OnWarpObjectHit(name)
         startBagTutorial()
     end
     putBackCarried()
-end
-
-function OnLookAtFinished()
-    print("[Hall] looking at the front wall")
 end
 
 -- The padlock's outcomes: opened, skipped (open all the same) or left.

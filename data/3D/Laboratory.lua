@@ -7,6 +7,7 @@ laboratoryVisits = (laboratoryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Laboratory] enter, visit " .. laboratoryVisits)
+    faceIn()
     SetMarker("Attic", 1)
     PutObject("board")
     SetMarker("board", 0)

@@ -8,6 +8,7 @@ landingVisits = (landingVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Landing] enter, visit " .. landingVisits)
+    faceIn()
     SetMarker("Study", 1)
     PutObject("note")
     PutObject("door")

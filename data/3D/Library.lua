@@ -9,6 +9,7 @@ libraryVisits = (libraryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Library] enter, visit " .. libraryVisits)
+    faceIn()
     -- Each visit keeps a save of its own for the load page's strip.
     SaveGame("1.xml")
     enterHouse()

@@ -10,6 +10,7 @@ liftVisits = (liftVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Lift] enter, visit " .. liftVisits)
+    faceIn()
     SetMarker("Corridor", 1)
     PutObject("machinery")
     SetMarker("machinery", 0)

@@ -8,6 +8,7 @@ listeningRoomVisits = (listeningRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[ListeningRoom] enter, visit " .. listeningRoomVisits)
+    faceIn()
     enterHouse()
     SetMarker("ReadingRoom", 1)
     PutObject("console")

@@ -7,6 +7,17 @@ print("[OnGameEnter] game entered " .. gamesEntered .. " time(s), last warp: " .
 -- keeps the view the save had rather than greet a return from next door.
 resumedWarp = warpName
 
+-- Every room opens level, facing its front wall: its name and its main
+-- thing, the way back behind. A game continued in it keeps the facing of
+-- its save. Each room's OnWarpEnter calls it first.
+function faceIn()
+    local resumed = resumedWarp == warpName
+    resumedWarp = nil
+    if not resumed then
+        LookAt(180, 0, 0)
+    end
+end
+
 -- The house creaks now and then: the hall and the library play the list.
 AddRandomSound("creaks", "Sounds/Hall/creak1.ogg", 2)
 AddRandomSound("creaks", "Sounds/Hall/creak2.ogg", 1, 0.8)

@@ -8,6 +8,7 @@ oratoryVisits = (oratoryVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Oratory] enter, visit " .. oratoryVisits)
+    faceIn()
     SetMarker("Cellar", 1)
     if candleTaken then
         RemoveObject("candle")

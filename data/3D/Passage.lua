@@ -5,6 +5,7 @@ passageVisits = (passageVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Passage] enter, visit " .. passageVisits)
+    faceIn()
     SetMarker("DarkRoom", 1)
 end
 

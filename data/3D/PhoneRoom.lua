@@ -7,6 +7,7 @@ phoneRoomVisits = (phoneRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[PhoneRoom] enter, visit " .. phoneRoomVisits)
+    faceIn()
     SetMarker("Hall", 1)
     PutObject("phone")
     SetMarker("phone", 0)

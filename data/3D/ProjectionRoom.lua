@@ -6,6 +6,7 @@ projectionRoomVisits = (projectionRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[ProjectionRoom] enter, visit " .. projectionRoomVisits)
+    faceIn()
     SetMarker("ReadingRoom", 1)
     PutObject("viewer")
     SetMarker("viewer", 0)

@@ -9,6 +9,7 @@ pumpRoomVisits = (pumpRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[PumpRoom] enter, visit " .. pumpRoomVisits)
+    faceIn()
     SetMarker("Cistern", 1)
     PutObject("pistons")
     SetMarker("pistons", grateOpen and -1 or 0)

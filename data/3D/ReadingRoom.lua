@@ -8,6 +8,7 @@ readingRoomVisits = (readingRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[ReadingRoom] enter, visit " .. readingRoomVisits)
+    faceIn()
     SetMarker("Library", 1)
     SetMarker("ListeningRoom", 1)
     SetMarker("ProjectionRoom", 1)

@@ -5,6 +5,7 @@ recordsVisits = (recordsVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Records] enter, visit " .. recordsVisits)
+    faceIn()
     SetMarker("Archive", 1)
 end
 

@@ -7,6 +7,7 @@ riverBankVisits = (riverBankVisits or 0) + 1
 
 function OnWarpEnter()
     print("[RiverBank] enter, visit " .. riverBankVisits)
+    faceIn()
     SetMarker("Garden", 1)
     PutObject("ferry")
     SetMarker("ferry", 0)

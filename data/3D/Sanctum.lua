@@ -5,6 +5,7 @@ sanctumVisits = (sanctumVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Sanctum] enter, visit " .. sanctumVisits)
+    faceIn()
     SetMarker("Oratory", 1)
 end
 

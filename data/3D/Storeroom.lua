@@ -8,6 +8,7 @@ storeroomVisits = (storeroomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Storeroom] enter, visit " .. storeroomVisits)
+    faceIn()
     SetMarker("Chapel", 1)
     for _, crate in ipairs({"crate0", "crate1"}) do
         PutObject(crate)

@@ -8,6 +8,7 @@ strongRoomVisits = (strongRoomVisits or 0) + 1
 
 function OnWarpEnter()
     print("[StrongRoom] enter, visit " .. strongRoomVisits)
+    faceIn()
     SetMarker("Cellar", 1)
     if medalTaken then
         RemoveObject("medal")

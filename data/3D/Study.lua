@@ -7,6 +7,7 @@ studyVisits = (studyVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Study] enter, visit " .. studyVisits)
+    faceIn()
     SetMarker("Gallery", 1)
     SetMarker("Landing", 1)
     PutObject("safe")

@@ -1,6 +1,7 @@
 -- The sump below the pump room: a dark pool and the way back up behind.
 function OnWarpEnter()
     print("[Sump] enter")
+    faceIn()
     SetMarker("PumpRoom", 1)
 end
 

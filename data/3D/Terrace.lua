@@ -14,6 +14,7 @@ local pitchRoom = 12
 
 function OnWarpEnter()
     print("[Terrace] enter, visit " .. terraceVisits)
+    faceIn()
     SetMarker("Garden", 1)
     SetMarker("Boathouse", 1)
     PutObject("camera")

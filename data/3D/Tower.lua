@@ -5,6 +5,7 @@ towerVisits = (towerVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Tower] enter, visit " .. towerVisits)
+    faceIn()
     SetMarker("Landing", 1)
 end
 

@@ -2,6 +2,7 @@
 -- way back behind.
 function OnWarpEnter()
     print("[Vault] enter")
+    faceIn()
     SetMarker("StrongRoom", 1)
 end
 

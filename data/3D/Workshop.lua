@@ -8,6 +8,7 @@ workshopVisits = (workshopVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Workshop] enter, visit " .. workshopVisits)
+    faceIn()
     SetMarker("Belvedere", 1)
     PutObject("arm")
     SetMarker("arm", armCut and -1 or 0)

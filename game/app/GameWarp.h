@@ -329,6 +329,9 @@ public:
     // Both speeds decay to 0 over 400 ms.
     void startInertia();
     void stopInertia();
+    // The glide's share of its whole turn that falls due by this time after
+    // the release, in microseconds: 0 at the release, 1 from 400 ms on.
+    static float glideShare(double sinceRelease);
     // The window position (origin top-left) of the direction the view
     // faces at these angles, as the camera projects it; (0, 0, 0) without a
     // panorama.
@@ -494,6 +497,14 @@ public:
     bool dragging;
     float yawSpeed;
     float pitchSpeed;
+    // The glide after a release: the whole turn in degrees (the speeds'
+    // decay, plus the pointer's way the last drag step did not reach), the
+    // share of it turned so far and when the release was on the inertia
+    // timer. It follows the time, not the frames.
+    float yawGlide;
+    float pitchGlide;
+    float glideDone;
+    double glideStart;
     KaTimer inertiaTimer;
     KaCurveAnim<GameWarp, float> yawSpeedAnimation;
     KaCurveAnim<GameWarp, float> pitchSpeedAnimation;

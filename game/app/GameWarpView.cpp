@@ -29,6 +29,8 @@ const float kLargestSpeed = 10000.0f;
 // How an inertia speed decays after a release, over its duration.
 const float kInertiaCurve[] = {1.0f, 0.65f, 0.32f, 0.15f, 0.07f, 0.03f, 0.0f};
 const float kInertiaDuration = 400.0f;
+const int kInertiaSegments = int(sizeof(kInertiaCurve) / sizeof(kInertiaCurve[0])) - 1;
+const double kInertiaMicroseconds = double(kInertiaDuration) * 1000.0;
 // The pointer's recent past the drag and the inertia read.
 const float kPointerWindow = 0.05f;
 
@@ -75,6 +77,23 @@ float moveWithinRooms(float angle, float wanted, float& increaseRoom, float& dec
     increaseRoom -= moved;
     decreaseRoom += moved;
     return wanted;
+}
+
+// How far a speed of one degree a second turns the view in that many
+// microseconds after the release, the speed following the decay's curve
+// straight between its values.
+double decayedTurn(double sinceRelease)
+{
+    const double segment = double(kInertiaDuration) / 1000.0 / kInertiaSegments;
+    const double t = sinceRelease / 1000000.0;
+    double turn = 0.0;
+    for (int i = 0; i < kInertiaSegments && t > i * segment; ++i) {
+        const double a = kInertiaCurve[i];
+        const double b = kInertiaCurve[i + 1];
+        const double x = t >= (i + 1) * segment ? 1.0 : (t - i * segment) / segment;
+        turn += segment * x * (a + (b - a) * x * 0.5);
+    }
+    return turn;
 }
 
 // The decay of one speed from its present value.
@@ -128,11 +147,18 @@ void GameWarp::update()
                 }
                 dragX = p.x;
                 dragY = p.y;
-            } else {
-                const double s = inertiaTimer.timeFromLastTimeElapsed() / 1000000.0;
-                setYaw(float(double(yaw) - double(yawSpeed) * s));
-                setPitch(float(double(pitch) + double(pitchSpeed) * s));
+            } else if (glideDone < 1.0f) {
+                // The share due by now, whatever the frames in between: the
+                // same release glides as far at any frame rate.
+                const float share = glideShare(inertiaTimer.timeElapsed() - glideStart);
+                const float step = share - glideDone;
+                glideDone = share;
+                setYaw(yaw + yawGlide * step);
+                setPitch(pitch + pitchGlide * step);
             }
+        } else {
+            // A scripted look takes the view: the glide under way ends.
+            glideDone = 1.0f;
         }
 
         // A pointer that strayed from its press releases a pressed marker.
@@ -243,19 +269,38 @@ void GameWarp::setMouseLook(bool pressed)
         inertiaTimer.start();
         return;
     }
-    // The first inertia step measures from the release.
-    inertiaTimer.timeFromLastTimeElapsed();
+    // The glide measures from the release.
+    glideStart = inertiaTimer.timeElapsed();
     KaVector2s32 v = input->speed(kPointerWindow);
-    if (m_application.options().inverseLook)
+    const float sign = m_application.options().inverseLook ? -1.0f : 1.0f;
+    if (sign < 0.0f)
         v = KaVector2s32(-v.x, -v.y);
     const KaVector3f32 turned =
         m_application.orientationLayout().rotation() * KaVector3f32(float(v.x), float(v.y), 0.0f);
     const float w = windowWidth();
+    yawGlide = 0.0f;
+    pitchGlide = 0.0f;
     if (w > 0.0f) {
         setYawSpeed(float(double(turned.x / w) * 360.0));
         setPitchSpeed(float(double(turned.y / w) * 360.0));
+        // The drag steps follow the averaged pointer and the release may
+        // come between two frames: the way the pointer went past the last
+        // step is turned in the glide, so that a drag turns by its length
+        // at any frame rate.
+        const KaVector2s32 p = input->position(0);
+        const float decay = float(decayedTurn(kInertiaMicroseconds));
+        yawGlide = -sign * float(p.x - dragX) / w * 360.0f - yawSpeed * decay;
+        pitchGlide = sign * float(p.y - dragY) / w * 360.0f + pitchSpeed * decay;
+        dragX = p.x;
+        dragY = p.y;
     }
+    glideDone = yawGlide == 0.0f && pitchGlide == 0.0f ? 1.0f : 0.0f;
     startInertia();
+}
+
+float GameWarp::glideShare(double sinceRelease)
+{
+    return float(decayedTurn(sinceRelease) / decayedTurn(kInertiaMicroseconds));
 }
 
 bool GameWarp::onMouseButtonDown(unsigned int button)
@@ -307,6 +352,7 @@ void GameWarp::stopInertia()
 {
     yawSpeedAnimation.stop();
     pitchSpeedAnimation.stop();
+    glideDone = 1.0f;
 }
 
 KaVector3f32 GameWarp::anglesToScreen(float yawAngle, float pitchAngle)

@@ -123,6 +123,34 @@ protected:
         return std::fabs(s.y - height * 0.5f) / std::tan(10.0f * 3.14159265f / 180.0f);
     }
 
+    // A drag by (dx, dy) over that many microseconds in loop turns of
+    // `frame`, the pointer moving on a straight line at an even pace.
+    // Released on the move (in the loop turn of its last move), or held
+    // still for 100 ms first; then the view left to rest. What it turned
+    // by, in degrees.
+    KaVector2f32 turnOf(int dx, int dy, int64_t duration, int64_t frame, bool heldStill)
+    {
+        const int x = width / 2;
+        const int y = height / 2;
+        const float yaw = warp().yaw;
+        const float pitch = warp().pitch;
+        game->pressMouseEvery(x, y, frame);
+        const int moves = int(duration / frame);
+        for (int i = 1; i < moves; ++i)
+            game->moveMouseEvery(x + dx * i / moves, y + dy * i / moves, frame);
+        if (heldStill) {
+            game->moveMouseEvery(x + dx, y + dy, frame);
+            game->run(100000, frame);
+        } else {
+            game->queueMouseMove(x + dx, y + dy);
+        }
+        game->releaseMouseEvery(x + dx, y + dy, frame);
+        game->run(600000, frame);
+        float turned = warp().yaw - yaw;
+        turned -= 360.0f * std::round(turned / 360.0f);
+        return KaVector2f32(turned, warp().pitch - pitch);
+    }
+
     void lockView()
     {
         warp().yawIncreaseRoom = warp().yawDecreaseRoom = 0.0f;
@@ -203,6 +231,43 @@ TEST_F(GameWarpViewTest, ReleasedWithSpeedTheViewTurnsOnAndRestsAfter400Ms)
     game->run(300000);
     EXPECT_NEAR(warp().yaw, held, 0.01f);
     game->releaseMouse(cx + 300, cy);
+}
+
+TEST_F(GameWarpViewTest, ADragTurnsAsFarAtAnyFrameRate)
+{
+    // Degrees per pixel, across and up alike: the window's width is a turn.
+    const float degrees = 360.0f / float(width);
+    // From 125 loop turns a second to 10; each divides the gesture.
+    const int64_t frames[] = {8000, 16000, 40000, 80000, 100000};
+    float glidedAcross = 0.0f;
+    float glidedUp = 0.0f;
+    for (int64_t frame : frames) {
+        SCOPED_TRACE(frame);
+        // Held still before the release: the drag's length and no glide.
+        KaVector2f32 t = turnOf(200, 0, 400000, frame, true);
+        EXPECT_NEAR(t.x, -200 * degrees, 0.3f);
+        EXPECT_NEAR(t.y, 0.0f, 0.01f);
+        // Down the window is down the view.
+        t = turnOf(0, 60, 400000, frame, true);
+        EXPECT_NEAR(t.y, -60 * degrees, 0.3f);
+        EXPECT_NEAR(t.x, 0.0f, 0.01f);
+        t = turnOf(0, -60, 400000, frame, true);
+        EXPECT_NEAR(t.y, 60 * degrees, 0.3f);
+
+        // Released on the move: the drag and a glide as long at every rate
+        // (but for the pointer's whole pixels in the speed).
+        t = turnOf(200, 0, 400000, frame, false);
+        EXPECT_LT(t.x, -200 * degrees - 5.0f);
+        if (glidedAcross == 0.0f)
+            glidedAcross = t.x;
+        EXPECT_NEAR(t.x, glidedAcross, 1.5f);
+        t = turnOf(0, 40, 400000, frame, false);
+        EXPECT_LT(t.y, -40 * degrees - 1.0f);
+        if (glidedUp == 0.0f)
+            glidedUp = t.y;
+        EXPECT_NEAR(t.y, glidedUp, 1.5f);
+        turnOf(0, -40, 400000, frame, false);
+    }
 }
 
 TEST_F(GameWarpViewTest, APressAWidgetTookNeverTurnsTheView)

@@ -171,6 +171,10 @@ protected:
     {
         ASSERT_TRUE(player->clickMarker(marker)) << marker;
         ASSERT_TRUE(arrivedIn(warpName, inGame)) << warpName << " from " << warp().currentWarpName().c_str();
+        // Whatever the view was next door, the room opens level, facing its
+        // front wall (its name and its main thing).
+        EXPECT_EQ(warp().pitch, 0.0f) << warpName;
+        EXPECT_NEAR(warp().yaw, 0.0f, 0.01f) << warpName;
     }
 
     // ---------------------------------------------------------- gestures

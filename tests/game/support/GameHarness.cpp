@@ -311,6 +311,29 @@ void GameHarness::releaseMouse(int x, int y, int button)
     step();
 }
 
+void GameHarness::moveMouseEvery(int x, int y, int64_t frame)
+{
+    pushMouse(SDL_MOUSEMOTION, x, y);
+    step(frame);
+}
+
+void GameHarness::pressMouseEvery(int x, int y, int64_t frame)
+{
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    step(frame);
+}
+
+void GameHarness::releaseMouseEvery(int x, int y, int64_t frame)
+{
+    pushMouse(SDL_MOUSEBUTTONUP, x, y);
+    step(frame);
+}
+
+void GameHarness::queueMouseMove(int x, int y)
+{
+    pushMouse(SDL_MOUSEMOTION, x, y);
+}
+
 bool GameHarness::click(const std::string& name)
 {
     // Pages may share widget names ("yes" of two pop-ups): a player can only

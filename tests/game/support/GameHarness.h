@@ -87,6 +87,13 @@ public:
     void moveMouse(int x, int y);
     void pressMouse(int x, int y, int button = 1);
     void releaseMouse(int x, int y, int button = 1);
+    // The same with loop turns of another length (another frame rate). A
+    // move only queued is handled with the next loop turn's events, as a
+    // slow frame takes several at once.
+    void moveMouseEvery(int x, int y, int64_t frame);
+    void pressMouseEvery(int x, int y, int64_t frame);
+    void releaseMouseEvery(int x, int y, int64_t frame);
+    void queueMouseMove(int x, int y);
     // The keyboard, through the window's event queue, each followed by one
     // loop turn; keys are SDL's key codes (SDLK_ESCAPE, SDLK_i).
     void pressKey(int key);
