@@ -5,11 +5,15 @@
 // from a picture of the warp left and saving it, a restart that continues
 // where the save left off, the end of a game with its end screens, and
 // saves that cannot be played.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
@@ -419,6 +423,70 @@ TEST_F(DemoGameTest, QuittingAsksThenEndsTheProgramWhichWritesItsOptions)
     ASSERT_EQ(game->shutDown(), 0);
     // The active profile's options.
     EXPECT_NE(profileFile("options.xml").find("<Difficulty"), std::string::npos) << profileFile("options.xml");
+}
+
+// The opaque pixels of a picture of the demo, row by row; empty when it
+// cannot be read.
+std::vector<bool> opaquePixels(const std::string& path, int& width, int& height)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return {};
+    width = int(image.width);
+    height = int(image.height);
+    std::vector<bool> opaque(size_t(width) * size_t(height));
+    for (size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = rgba[i * 4 + 3] == 255;
+    return opaque;
+}
+
+// A marker shows what a click does (a hand to take, an arrow to go, an eye
+// to look) and its frames move that sign about: each frame's figure is the
+// first one's, shifted a few pixels at most, never a figure of its own
+// (such as the frame's number).
+TEST(DemoMarkersTest, EachMarkersFramesMoveOneFigure)
+{
+    for (int type : {0, 1, 6}) {
+        int width = 0;
+        int height = 0;
+        const std::string folder = std::string(KA_DEMO_DIR) + "/2D/Menus/InGame/Marker_" + std::to_string(type) + ".anim/";
+        const std::vector<bool> first = opaquePixels(folder + "0000.png", width, height);
+        ASSERT_FALSE(first.empty()) << type;
+        size_t figure = 0;
+        for (bool o : first)
+            figure += o ? 1 : 0;
+        EXPECT_GT(figure, 100u) << type;
+        for (int frame = 1; frame < 4; ++frame) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d.png", frame);
+            int w = 0;
+            int h = 0;
+            const std::vector<bool> other = opaquePixels(folder + name, w, h);
+            ASSERT_EQ(w, width);
+            ASSERT_EQ(h, height);
+            size_t best = figure;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -8; dx <= 8; ++dx) {
+                    size_t differ = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            const int sx = x - dx;
+                            const int sy = y - dy;
+                            const bool was = sx >= 0 && sy >= 0 && sx < width && sy < height &&
+                                             first[size_t(sy) * size_t(width) + size_t(sx)];
+                            differ += was != other[size_t(y) * size_t(width) + size_t(x)] ? 1 : 0;
+                        }
+                    best = std::min(best, differ);
+                }
+            EXPECT_LE(best, figure / 30) << "marker " << type << ", frame " << frame;
+        }
+    }
 }
 
 } // namespace
