@@ -1,6 +1,8 @@
 #include "GameMain.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "Application.h"
 #include "core/KaCore.h"
@@ -17,6 +19,7 @@
 #include "ui/KaMainWindow.h"
 
 const char* const kGameLogName = "Backup/logs.txt";
+const double kGameFrameSeconds = 1.0 / 60.0;
 
 namespace {
 
@@ -25,6 +28,8 @@ volatile std::sig_atomic_t g_quitRequested = 0;
 // names is gone.
 KaString g_logPath;
 bool g_logReopened = false;
+// When the frame being paced began; unset before the first.
+std::chrono::steady_clock::time_point g_frameStart;
 
 } // namespace
 
@@ -77,6 +82,23 @@ bool gameLoopTurn()
     Application::instance()->frame();
     KaOpenGLContext::swapBuffers();
     return true;
+}
+
+void gameWaitForNextFrame()
+{
+    typedef std::chrono::steady_clock Clock;
+    const Clock::duration frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGameFrameSeconds));
+    const Clock::time_point due = g_frameStart + frame;
+    Clock::time_point now = Clock::now();
+    if (g_frameStart != Clock::time_point() && now < due) {
+        std::this_thread::sleep_until(due);
+        // The next frame is due a frame after this one was, so that the
+        // sleep's lateness does not add up.
+        g_frameStart = due;
+        return;
+    }
+    g_frameStart = now;
 }
 
 int gameShutDown()

@@ -4,7 +4,8 @@
 //
 //   int code = gameStartUp(argv[0]);
 //   if (code != 0) return code;
-//   while (gameLoopTurn()) {}
+//   while (gameLoopTurn())
+//       gameWaitForNextFrame();
 //   return gameShutDown();
 #include "foundation/KaString.h"
 
@@ -19,6 +20,13 @@ int gameStartUp(const char* programPath);
 // the window was closed or the end was asked for, one frame and the buffer
 // swap. False when the loop must end (no frame was run).
 bool gameLoopTurn();
+
+// Between two turns of the program's loop: waits out what is left of a
+// 60 Hz frame since the last call (nothing when the turn took a frame or
+// more, as a swap held to the display's refresh does). Frames are not tied
+// to the refresh: without this the loop would draw again at once.
+void gameWaitForNextFrame();
+extern const double kGameFrameSeconds;
 
 // Shutdown after the loop, in the fixed order: pending deletions, the
 // application (which writes the options) and the layouts and animations its

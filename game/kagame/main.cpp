@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     const int code = gameStartUp(argc > 0 ? argv[0] : "");
     if (code != 0)
         return code;
-    while (gameLoopTurn()) {
-    }
+    while (gameLoopTurn())
+        gameWaitForNextFrame();
     return gameShutDown();
 }

@@ -1,7 +1,9 @@
 // The frame: nothing before the application's Create; afterwards timers,
 // animations, drawing, and the deletions queued during the frame at its
 // very end.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "GameFolders.h"
 #include "GameHarness.h"
 #include "app/Application.h"
+#include "app/GameMain.h"
 #include "core/KaCore.h"
 #include "foundation/KaObject.h"
 #include "media/KaSoundManager.h"
@@ -129,6 +132,29 @@ TEST(GameFrameGlTest, DeletionsQueuedInAFrameHappenAtItsEndAfterDrawing)
     EXPECT_TRUE(fired);
     EXPECT_TRUE(KaObject::pendingObjects().size() == 0);
     KaMainWindow::instance()->removeChild(&probe);
+}
+
+TEST(GameFrameGlTest, TheLoopWaitsOutTheRestOfEachFrame)
+{
+    typedef std::chrono::steady_clock Clock;
+    const Clock::duration frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGameFrameSeconds));
+    // Turns that take no time: each wait ends a frame after the one before
+    // began, so frames go at 60 Hz.
+    const int frames = 5;
+    Clock::time_point start = Clock::now();
+    gameWaitForNextFrame();
+    for (int i = 0; i < frames; ++i)
+        gameWaitForNextFrame();
+    EXPECT_GE(Clock::now() - start, frames * frame);
+
+    // A turn longer than a frame: the next frame begins at once and is
+    // paced from then on, not hurried to make up the time lost.
+    std::this_thread::sleep_for(3 * frame);
+    start = Clock::now();
+    gameWaitForNextFrame();
+    gameWaitForNextFrame();
+    EXPECT_GE(Clock::now() - start, frame);
 }
 
 } // namespace
