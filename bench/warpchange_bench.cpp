@@ -8,7 +8,8 @@
 // left is deleted. The reference decodes the new warp's six JPEG files with
 // libjpeg and uploads them with glTexImage2D. Both finish with glFinish.
 // Rounds alternate; the median ratio is printed, goal at most 1.25 in a
-// release build.
+// release build. The change without the automatic save is timed after, for
+// what the save costs.
 //
 // The game runs the demo's program on a data folder of its own: the demo's
 // files, linked, and the two warps.
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
     int loaded = 0;
     std::string renderer;
     kabench::Comparison c;
+    double unsavedSeconds = 0.0;
     kabench::withoutOutput([&] {
         if (gameStartUp(program.c_str()) != 0)
             return;
@@ -220,6 +222,15 @@ int main(int argc, char** argv)
             if (ok)
                 c = kabench::compare([&] { return changeWarp(ourNext, nullptr); },
                                      [&] { return decodeBare(faces, bareNext); }, unsigned(rounds), seconds);
+            // The same change without the automatic save, for what the save
+            // costs (not the comparison's).
+            if (ok && c.ok) {
+                GameWarp& game = Application::instance()->gameWarp();
+                game.savesEnabled = false;
+                unsavedSeconds = kabench::secondsPerRun([&] { return changeWarp(ourNext, nullptr); },
+                                                        seconds * rounds / 2.0);
+                game.savesEnabled = true;
+            }
         }
         gameShutDown();
         kaPlatformRestoreStandardStreams();
@@ -244,6 +255,7 @@ int main(int argc, char** argv)
     std::printf("%24s %10s\n", "", "ms a change");
     std::printf("%24s %10.2f\n", "GameWarp::enterWarp", 1000.0 / c.ours);
     std::printf("%24s %10.2f\n", "bare libjpeg + GL", 1000.0 / c.reference);
+    std::printf("%24s %10.2f  (a run of its own, not interleaved)\n", "without the save", unsavedSeconds * 1000.0);
     std::printf("ratio (median of rounds): %.3f  (goal: at most 1.25)\n", c.ratio);
     kabench::printLoad();
     std::fflush(stdout);

@@ -183,18 +183,63 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
     return false;
 }
 
+namespace {
+
+// Whether the file at path holds exactly these bytes.
+bool fileHolds(const char* path, const char* data, size_t size)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    bool same = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == long(size) && std::fseek(f, 0, SEEK_SET) == 0;
+    char chunk[16384];
+    for (size_t at = 0; same && at < size;) {
+        const size_t want = size - at < sizeof chunk ? size - at : sizeof chunk;
+        same = std::fread(chunk, 1, want, f) == want && std::memcmp(chunk, data + at, want) == 0;
+        at += want;
+    }
+    std::fclose(f);
+    return same;
+}
+
+} // namespace
+
 bool KaXmlWriteFile(TiXmlDocument& document, const char* path)
 {
     if (!path || !*path) {
         errno = ENOENT;
         return false;
     }
+    // The document is printed as the file would hold it; a file that holds
+    // it already is left alone, with no write and no sync.
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* memory = kaPlatformOpenMemoryStream(&text, &length);
+    if (!memory)
+        return false;
+    bool printed = document.SaveFile(memory);
+    int err = errno;
+    if (std::fclose(memory) != 0 && printed) {
+        printed = false;
+        err = errno;
+    }
+    if (!printed || fileHolds(path, text, length)) {
+        std::free(text);
+        errno = err;
+        return printed;
+    }
+
     char temp[4096 + 16];
     FILE* f = kaPlatformCreateTempFile(path, temp, sizeof(temp));
-    if (!f)
+    if (!f) {
+        err = errno;
+        std::free(text);
+        errno = err;
         return false;
-    bool ok = document.SaveFile(f);
-    int err = errno;
+    }
+    bool ok = std::fwrite(text, 1, length, f) == length;
+    err = errno;
+    std::free(text);
     if (ok && !kaPlatformFlushToDisk(f)) {
         ok = false;
         err = errno;

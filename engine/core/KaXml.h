@@ -52,7 +52,8 @@ bool KaXmlLoadFile(TiXmlDocument& document, const KaString& path, const char* ta
 
 // Writes the whole document to a new file beside 'path', then puts it in
 // the place of 'path' and syncs the folder: an interrupted or failed write
-// leaves the previous file as it was. False, with errno telling why, when
+// leaves the previous file as it was. A file that already holds exactly
+// what the document prints is left as it is (true, nothing written). False, with errno telling why, when
 // anything failed; nothing is logged. The path is used as it is (no name
 // resolution).
 bool KaXmlWriteFile(TiXmlDocument& document, const char* path);

@@ -192,6 +192,13 @@ FILE* kaPlatformCreateTempFile(const char* path, char* tempPath, unsigned tempPa
     return file;
 }
 
+FILE* kaPlatformOpenMemoryStream(char** data, size_t* size)
+{
+    if (!data || !size)
+        return nullptr;
+    return open_memstream(data, size);
+}
+
 bool kaPlatformFlushToDisk(FILE* file)
 {
     if (!file || std::fflush(file) != 0)

@@ -69,6 +69,11 @@ bool kaPlatformRename(const char* from, const char* to);
 // system). Its name is written to tempPath (tempPathSize bytes). Null when
 // it failed.
 FILE* kaPlatformCreateTempFile(const char* path, char* tempPath, unsigned tempPathSize);
+
+// A stream that writes into memory. Once it is closed, *data holds the bytes
+// written (to free with std::free) and *size their count. Null when it
+// could not be made.
+FILE* kaPlatformOpenMemoryStream(char** data, size_t* size);
 // Pushes the stream's buffered bytes to the disk itself. False on error.
 bool kaPlatformFlushToDisk(FILE* file);
 // Pushes the folder's entries (a rename into it, a new or removed name) to

@@ -6,10 +6,14 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -51,8 +55,9 @@ TEST_F(KaXmlWriteSyncTest, TheFileIsSyncedBeforeTheRenameAndItsFolderAfter)
         const bool relative = path[0] != '/';
         if (relative)
             fs::current_path(work);
+        // Each pass changes the file: an unchanged one is not written.
         TiXmlDocument document;
-        document.LinkEndChild(new TiXmlElement("Saved"));
+        document.LinkEndChild(new TiXmlElement(relative ? "SavedAgain" : "Saved"));
         g_synced.clear();
         ASSERT_TRUE(KaXmlWriteFile(document, path.c_str()));
         ASSERT_EQ(g_synced.size(), 2u);
@@ -70,6 +75,55 @@ TEST_F(KaXmlWriteSyncTest, TheFileIsSyncedBeforeTheRenameAndItsFolderAfter)
     ASSERT_TRUE(KaXmlWriteFile(document, "top.xml"));
     ASSERT_EQ(g_synced.size(), 2u);
     EXPECT_EQ(g_synced[1], folder);
+}
+
+TEST_F(KaXmlWriteSyncTest, AFileThatHoldsTheDocumentAlreadyIsLeftAlone)
+{
+    fs::create_directories(work);
+    const std::string path = work + "/save.xml";
+    auto documentOf = [](const char* value) {
+        TiXmlDocument* document = new TiXmlDocument();
+        document->LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+        TiXmlElement* element = new TiXmlElement("Score");
+        element->SetAttribute("value", value);
+        document->LinkEndChild(element);
+        return std::unique_ptr<TiXmlDocument>(document);
+    };
+    auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(KaXmlWriteFile(*documentOf("10"), path.c_str()));
+    const std::string first = contents();
+    EXPECT_NE(first.find("\"10\""), std::string::npos) << first;
+
+    // The same document again: the file stays the one written (a rename
+    // would have put a new one in its place), with no sync.
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    g_synced.clear();
+    EXPECT_TRUE(KaXmlWriteFile(*documentOf("10"), path.c_str()));
+    EXPECT_TRUE(g_synced.empty());
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(contents(), first);
+
+    // Changed, or longer, or shorter: written and synced as ever.
+    for (const char* value : {"11", "110", "1"}) {
+        SCOPED_TRACE(value);
+        g_synced.clear();
+        ASSERT_TRUE(KaXmlWriteFile(*documentOf(value), path.c_str()));
+        EXPECT_EQ(g_synced.size(), 2u);
+        EXPECT_NE(contents().find(std::string("\"") + value + "\""), std::string::npos) << contents();
+    }
+    // Nothing left beside it.
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(KaXmlWriteSyncTest, AFailedWriteSyncsNoFolder)
