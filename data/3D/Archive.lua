@@ -54,6 +54,11 @@ end
 
 -- The terminal's lines (its hints and the found record's) are heard out.
 function OnDialogFinished(id)
+    -- No id: the box only slid down to make room for the line after a
+    -- question; no line ended.
+    if id == "" then
+        return
+    end
     print("[Archive] line " .. id .. " over")
 end
 

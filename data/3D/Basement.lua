@@ -16,6 +16,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 function OnWarpObjectHit(name)
     print("[Basement] hit " .. name)

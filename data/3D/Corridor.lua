@@ -28,6 +28,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The torch burnt down: the sprayer for the wall.
 function PuzzleTorcheExit()

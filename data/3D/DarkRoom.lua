@@ -29,6 +29,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The counter up, reading 10 from 75 to 105 degrees of the script's turn
 -- (the right wall) and nothing at the other walls.

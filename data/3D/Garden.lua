@@ -25,6 +25,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), the path down to the
 -- river bank ("3D\RiverBank"), or the tree, where the demo ends:

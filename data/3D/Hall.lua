@@ -43,6 +43,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The key, the lamp, the battery, the chest, or a door ("3D\Library",
 -- "3D\Garden").

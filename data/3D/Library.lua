@@ -105,6 +105,11 @@ end
 -- The question asked: the two answers, to be chosen before leaving. A
 -- reply heard: the dialog closes and, the first time, the letter is given.
 function OnDialogFinished(id)
+    -- No id: the box only slid down to make room for the line after a
+    -- question; no line ended.
+    if id == "" then
+        return
+    end
     print("[Library] line " .. id .. " over")
     if id == "dialog.keeper.3" then
         PushAnswer("answer.keeper.book")

@@ -21,6 +21,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 function OnWarpObjectHit(name)
     print("[ListeningRoom] hit " .. name)

@@ -134,3 +134,8 @@ end
 function documentClosed(name)
     print("[Game] document " .. name .. " closed")
 end
+
+-- A line of the dialog box ended where the room has nothing to follow it;
+-- a warp change clears "OnDialogFinished" as well.
+function dialogFinished(id)
+end

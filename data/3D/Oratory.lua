@@ -73,6 +73,11 @@ end
 
 -- The pentacle's lines are heard out.
 function OnDialogFinished(id)
+    -- No id: the box only slid down to make room for the line after a
+    -- question; no line ended.
+    if id == "" then
+        return
+    end
     print("[Oratory] line " .. id .. " over")
 end
 

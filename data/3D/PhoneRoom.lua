@@ -54,6 +54,11 @@ end
 
 -- A conversation over: the list comes back for the next call.
 function OnDialogFinished(id)
+    -- No id: the box only slid down to make room for the line after a
+    -- question; no line ended.
+    if id == "" then
+        return
+    end
     print("[PhoneRoom] line " .. id .. " over")
     if id == "phone.keeper.2" or id == "phone.aunt.1" then
         openTelephone()

@@ -18,6 +18,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 function OnWarpObjectHit(name)
     print("[ProjectionRoom] hit " .. name)

@@ -25,6 +25,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The grate, shut, or open on the sump.
 function showGrate()

@@ -19,6 +19,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 function OnWarpObjectHit(name)
     print("[RiverBank] hit " .. name)

@@ -28,6 +28,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 -- The round door, shut on its lock or standing open on the vault.
 function showVault()

@@ -20,6 +20,7 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
+OnDialogFinished = dialogFinished
 
 function OnWarpObjectHit(name)
     print("[Workshop] hit " .. name)

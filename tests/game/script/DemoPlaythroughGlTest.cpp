@@ -1865,6 +1865,22 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(geigerCounter());
     ASSERT_NO_FATAL_FAILURE(pentacle());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
+
+    // Every function the game called was there to answer it, but the
+    // "CheckHealth" of a continued game: its health comes back from the save
+    // before the fresh script state has loaded any script.
+    const std::string log = game->log();
+    const std::string lacking = "[KaLuaThread::Execute] La fonction : \"";
+    std::string missed;
+    for (size_t at = log.find(lacking); at != std::string::npos; at = log.find(lacking, at + 1)) {
+        const size_t start = at + lacking.size();
+        const std::string name = log.substr(start, log.find('"', start) - start);
+        if (name != "CheckHealth")
+            missed += name + "\n";
+    }
+    EXPECT_EQ(missed, "");
+    // A box that only made room after a question ended no line.
+    EXPECT_EQ(log.find(" line  over"), std::string::npos);
 }
 
 } // namespace
