@@ -13,6 +13,7 @@
 #include "DemoScriptFixture.h"
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "PlayerGestures.h"
 #include "app/Application.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
@@ -129,6 +130,49 @@ TEST_F(DemoPadlockGlTest, QuitLeavesTheChestShutAndTheSkipButtonOpensItInCasualP
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->skipped);
     EXPECT_EQ(record()->tries, 2);
+}
+
+// The slid-out tab asks before a skip wherever it is clicked: near its left
+// edge, in its middle, on its word, near its right edge, each point where
+// the tab is drawn. Each time "no" sends it back to its tab, and a click on
+// the tab brings it out again.
+TEST_F(DemoPadlockGlTest, AClickAnywhereOnTheSlidOutTabAsksBeforeASkip)
+{
+    Application::instance()->options().difficulty = false;
+    ASSERT_TRUE(openChest());
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+    ASSERT_TRUE(game->run(600000));
+    katest::PlayerGestures player(*game);
+    KaLayout* tab = game->layout("skip");
+    ASSERT_NE(tab, nullptr);
+    PuzzleTimeHandler& handler = warp().puzzleTimeHandler;
+    const struct
+    {
+        const char* where;
+        float x; // share of the tab's width from its left edge
+    } points[] = {{"left", 0.06f}, {"middle", 0.35f}, {"word", 0.56f}, {"right", 0.92f}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.where);
+        if (handler.skipState != 2) {
+            // Back to its tab: the strip that shows at the right edge.
+            ASSERT_EQ(handler.skipState, 1);
+            ASSERT_TRUE(player.clickAt(player.pointIn(tab, 0.06f, 0.5f)));
+            ASSERT_TRUE(game->run(400000));
+        }
+        ASSERT_EQ(handler.skipState, 2);
+        // Where the player aims, the tab is drawn: its blue, above the word.
+        const KaVector2s32 drawn = player.pointIn(tab, p.x, 0.12f);
+        const uint32_t c = game->pixel(drawn.x, drawn.y);
+        const int r = int(c >> 24), b = int((c >> 8) & 0xFF);
+        EXPECT_TRUE(b >= 80 && b > r + 30) << std::hex << c;
+        ASSERT_TRUE(player.clickAt(player.pointIn(tab, p.x, 0.5f)));
+        EXPECT_TRUE(game->shows("popup"));
+        ASSERT_TRUE(player.click("no"));
+        EXPECT_FALSE(game->shows("popup"));
+        ASSERT_TRUE(game->run(400000));
+    }
+    EXPECT_FALSE(global("padlockSkipped"));
 }
 
 TEST_F(DemoPadlockGlTest, TheStartFunctionRefusesAnArgumentAndScriptsReadTheRecords)
