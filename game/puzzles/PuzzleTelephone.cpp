@@ -516,6 +516,8 @@ void PuzzleTelephone::hidePerso()
     if (persoRunning())
         gui.spriteLayout("perso")->stop();
     guiSetVisible(gui, "fondPerso", false);
+    // The stopped clip would stay on screen on its last frame.
+    guiSetVisible(gui, "perso", false);
 }
 
 bool PuzzleTelephone::onPersoFinished()

@@ -126,6 +126,8 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
     EXPECT_TRUE(disabledThroughout);
     // No line left: the clip stops, its background goes; the list is back.
     ASSERT_TRUE(game->until([&] { return !persoRunning() && !shows("fondPerso") && listEnabled(); }, 5000000));
+    // The person goes with it: no face stays on screen, stopped.
+    EXPECT_FALSE(perso().worldVisible());
     EXPECT_EQ(telephone().findCorrespondantByKey("phone.keeper")->displayText.find("150"), true);
 
     // The aunt answers at once.
