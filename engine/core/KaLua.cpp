@@ -1,5 +1,6 @@
 #include "KaLua.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,20 +27,6 @@ KaArray<lua_State*>& pendingCloses()
 }
 
 KaLuaContext::GameApiOpener g_gameApiOpener = nullptr;
-
-lua_State* newLuaState()
-{
-    lua_State* state = luaL_newstate();
-    if (!state)
-    {
-        KaLog("KaLuaContext: a Lua state can't be created\n");
-        return nullptr;
-    }
-    // Before the libraries, so that a failure while opening them is logged too.
-    lua_atpanic(state, KaLuaPanic);
-    luaL_openlibs(state);
-    return state;
-}
 
 // Text of a value for a log line: strings and numbers only, as Lua gives them.
 const char* valueText(lua_State* state, int index)
@@ -109,6 +96,87 @@ int loadChunk(lua_State* thread, const char* text, size_t size, const char* name
         compiledChunks().clear();
     compiledChunks()[name] = std::move(chunk);
     return status;
+}
+
+// dofile's continuations: what the chunk returned, above the file name; or
+// everything Lua's own dofile returned.
+int dofileResults(lua_State* state)
+{
+    return lua_gettop(state) - 1;
+}
+
+int forwardedResults(lua_State* state)
+{
+    return lua_gettop(state);
+}
+
+// The text of a script file for dofile, within the size kept compiled;
+// false when it can't be read or is larger.
+bool readScript(const char* name, std::string& text)
+{
+    std::FILE* file = std::fopen(name, "rb");
+    if (!file)
+        return false;
+    char block[4096];
+    size_t got = 0;
+    while (text.size() <= kMaxCompiledSource && (got = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    const bool read = !std::ferror(file) && text.size() <= kMaxCompiledSource;
+    std::fclose(file);
+    return read;
+}
+
+// dofile through the compiled copies: every small GUI of a page starts with
+// the same style file, compiled once that way. A text Lua's loader would
+// read differently (a first line "#...", a byte-order mark, bytecode), no
+// name, or a file that can't be read goes to Lua's own dofile, kept as the
+// upvalue, so its results and errors stay Lua's.
+int keptDofile(lua_State* state)
+{
+    if (lua_type(state, 1) == LUA_TSTRING)
+    {
+        lua_settop(state, 1);
+        const char* name = lua_tostring(state, 1);
+        std::string text;
+        if (readScript(name, text) &&
+            (text.empty() || (text[0] != '#' && text[0] != '\xEF' && text[0] != LUA_SIGNATURE[0])))
+        {
+            lua_pushfstring(state, "@%s", name);
+            const int status = loadChunk(state, text.data(), text.size(), lua_tostring(state, 2));
+            lua_remove(state, 2);
+            // Nothing of ours to free when Lua leaves this call.
+            std::string().swap(text);
+            if (status != LUA_OK)
+                return lua_error(state);
+            lua_callk(state, 0, LUA_MULTRET, 0, dofileResults);
+            return dofileResults(state);
+        }
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_callk(state, lua_gettop(state) - 1, LUA_MULTRET, 0, forwardedResults);
+    return forwardedResults(state);
+}
+
+lua_State* newLuaState()
+{
+    lua_State* state = luaL_newstate();
+    if (!state)
+    {
+        KaLog("KaLuaContext: a Lua state can't be created\n");
+        return nullptr;
+    }
+    // Before the libraries, so that a failure while opening them is logged too.
+    lua_atpanic(state, KaLuaPanic);
+    // The libraries make no garbage: collecting while they open only walks
+    // them again and again (a page makes a state for each of its items).
+    lua_gc(state, LUA_GCSTOP, 0);
+    luaL_openlibs(state);
+    lua_gc(state, LUA_GCRESTART, 0);
+    lua_getglobal(state, "dofile");
+    lua_pushcclosure(state, keptDofile, 1);
+    lua_setglobal(state, "dofile");
+    return state;
 }
 
 } // namespace

@@ -494,6 +494,81 @@ TEST_F(KaLuaTest, AFileRunAgainRunsItsCurrentTextWithTheSameErrors)
 }
 
 // ---------------------------------------------------------------------------
+// dofile
+
+// What a chunk running dofile on the file gives back, as "|"-joined text:
+// through a pcall, or from a coroutine resumed twice (its file yields).
+std::string dofileOutcome(lua_State* state, const std::string& path, bool yields)
+{
+    const std::string describe =
+        "local function describe(...) local t = {} for i = 1, select('#', ...) do "
+        "t[#t + 1] = tostring((select(i, ...))) end return table.concat(t, '|') end\n";
+    const std::string run = yields ? "local co = coroutine.create(function() return dofile('" + path +
+                                         "') end)\n"
+                                         "out = describe(coroutine.resume(co)) .. '/' .. "
+                                         "describe(coroutine.resume(co, 41))\n"
+                                   : "out = describe(pcall(dofile, '" + path + "'))\n";
+    if (luaL_dostring(state, (describe + run).c_str()) != LUA_OK)
+        return std::string("chunk failed: ") + lua_tostring(state, -1);
+    lua_getglobal(state, "out");
+    const char* out = lua_tostring(state, -1);
+    const std::string text = out ? out : "(no outcome)";
+    lua_pop(state, 1);
+    return text;
+}
+
+TEST_F(KaLuaTest, DofileGivesWhatLuasOwnGivesAndRunsTheFilesCurrentText)
+{
+    const std::string path = "/tmp/ka_lua_dofile_" + std::to_string(getpid()) + ".lua";
+    const auto write = [&](const std::string& text) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    // Lua's own dofile, in a bare state.
+    lua_State* bare = luaL_newstate();
+    ASSERT_NE(bare, nullptr);
+    luaL_openlibs(bare);
+    const struct
+    {
+        const char* text; // null: no such file
+        bool yields;
+    } cases[] = {
+        {"return 1, 'two', nil\n", false},
+        {"x = 1\n= 2\n", false},
+        {"local t = {}\nreturn t.a.b\n", false},
+        {"#!/usr/bin/lua\nreturn 3\nerror('line three')\n", false},
+        {"\xEF\xBB\xBFreturn 4\n", false},
+        {"", false},
+        {"return coroutine.yield('out') + 1\n", true},
+        {nullptr, false},
+    };
+    KaLuaContext context;
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        if (c.text)
+            write(c.text);
+        const std::string expected = dofileOutcome(bare, path, c.yields);
+        EXPECT_EQ(expected.find("chunk failed"), std::string::npos) << expected;
+        // Twice: the second run may come from a kept compiled copy.
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(dofileOutcome(context.luaState(), path, c.yields), expected) << c.text << " run " << run;
+            KaLuaContext fresh;
+            EXPECT_EQ(dofileOutcome(fresh.luaState(), path, c.yields), expected) << c.text << " run " << run;
+        }
+    }
+    // Changed, also keeping its length: the new text runs.
+    for (const char* text : {"return 42\n", "return 43\n", "return 7+1\n"}) {
+        write(text);
+        EXPECT_EQ(dofileOutcome(context.luaState(), path, false), dofileOutcome(bare, path, false)) << text;
+    }
+    EXPECT_EQ(dofileOutcome(context.luaState(), path, false), "true|8");
+    std::remove(path.c_str());
+    lua_close(bare);
+}
+
+// ---------------------------------------------------------------------------
 // State replacement
 
 TEST_F(KaLuaTest, ReplacingTheStateEndsItsThreads)
