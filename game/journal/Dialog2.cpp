@@ -4,6 +4,7 @@
 #include "base/GameContext.h"
 #include "base/FrameLoops.h"
 #include "base/GuiLookup.h"
+#include "base/ReadingTime.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "core/LocFile.h"
@@ -22,15 +23,6 @@ void setVisibleIfAny(const KaLuaGUI& gui, const char* name, bool visible)
 {
     if (KaILayout* layout = gui.layout(name))
         layout->setVisible(visible);
-}
-
-// The reading time of a line whose voice cannot play, in microseconds.
-uint64_t readingTime(const KaString& text)
-{
-    const uint64_t perCharacter = 60000;
-    const uint64_t base = 2000000, most = 10000000;
-    const uint64_t time = base + perCharacter * text.length();
-    return time < most ? time : most;
 }
 
 bool running(const KaAnimation* animation)

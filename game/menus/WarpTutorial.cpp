@@ -1,6 +1,7 @@
 #include "WarpTutorial.h"
 
 #include "base/GuiLookup.h"
+#include "base/ReadingTime.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
@@ -125,10 +126,10 @@ void WarpTutorial::launchNextTutorial()
     const bool speaking = voiceLine.play();
     m_switching = false;
     if (!speaking) {
-        KaLog("[WarpTutorial] launchNextTutorial - no voice \"%s\": the text ends at the next frame\n",
+        KaLog("[WarpTutorial] launchNextTutorial - no voice \"%s\": the text ends after its reading time\n",
               currentTutorial.voice.c_str());
         m_silentEnd.start();
-        m_silentEnd.setAlarm(0);
+        m_silentEnd.setAlarm(readingTime(currentTutorial.text));
     }
 
     if (!panelUp() && gui.layoutAnchorLinearAnimation(kSlideUp)) {

@@ -73,7 +73,7 @@ private:
 
     // The panel is at the up slide's end (anchor y 1 or more).
     bool panelUp();
-    // A text whose voice cannot play ends at the next frame.
+    // A text whose voice cannot play ends after its reading time.
     bool onSilentEnd();
 
     // Set while the panel itself stops or changes the voice.

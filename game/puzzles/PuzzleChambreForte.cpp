@@ -3,14 +3,19 @@
 #include <cmath>
 #include <tinyxml.h>
 
+#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/ReadingTime.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
 #include "inventory/Inventory.h"
+#include "media/KaFormat.h"
+#include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
 
@@ -56,6 +61,7 @@ PuzzleChambreForte::PuzzleChambreForte(GameContext& context, PuzzleTimeHandler& 
       helpPlaying(false),
       m_brokenRing(false)
 {
+    silentHintTimer.onAlarm.add(this, &PuzzleChambreForte::onHintRead, 0.0f);
 }
 
 PuzzleChambreForte::~PuzzleChambreForte()
@@ -65,6 +71,7 @@ PuzzleChambreForte::~PuzzleChambreForte()
         delete tiles[i];
     if (KaSoundManager* sounds = KaSoundManager::existingInstance())
         sounds->onSoundFinished.remove(this, &PuzzleChambreForte::onSoundFinished);
+    silentHintTimer.onAlarm.remove(this, &PuzzleChambreForte::onHintRead, 0.0f);
 }
 
 void PuzzleChambreForte::addMedal()
@@ -120,6 +127,7 @@ void PuzzleChambreForte::bindWidgets()
     }
     KaSoundManager::instance()->onSoundFinished.add(this, &PuzzleChambreForte::onSoundFinished, 0.0f);
     helpPlaying = false;
+    showHint(false);
 }
 
 void PuzzleChambreForte::readValues()
@@ -295,19 +303,57 @@ KaString PuzzleChambreForte::hintPath()
     return KaPath("Sounds/Dialogs/" + guiString(gui, "help0") + ".ogg");
 }
 
+void PuzzleChambreForte::showHint(bool shown)
+{
+    KaITextLayout* text = guiText(gui, "helpText");
+    if (!text)
+        return;
+    text->setText(shown ? KaFillFormat(guiString(gui, "helpTextFormat"), hintText()) : KaString());
+    guiSetVisible(gui, "helpText", shown);
+}
+
+KaString PuzzleChambreForte::hintText()
+{
+    return localisedText(m_context.locFile(), guiString(gui, "help0"), "PuzzleChambreForte");
+}
+
 bool PuzzleChambreForte::onBackground()
 {
     if (medalPlaced || helpPlaying)
         return false;
     helpPlaying = true;
-    KaSoundManager::instance()->playSound(hintPath(), 1.0f, "dialog");
+    showHint(true);
+    KaSoundManager* sounds = KaSoundManager::instance();
+    sounds->playSound(hintPath(), 1.0f, "dialog");
+    // The effect just started is the last one held.
+    KaSFX* hint = nullptr;
+    for (KaLinkedList<KaSFX*>::Iterator it = sounds->sounds().begin(); it != sounds->sounds().end(); ++it)
+        hint = *it;
+    if (hint && hint->isPlaying())
+        return false;
+    // Its end comes at the next frame: the text stays its reading time.
+    KaLog("[PuzzleChambreForte] the hint cannot play: its text stays its reading time\n");
+    if (silentHintTimer.stopped)
+        silentHintTimer.start();
+    silentHintTimer.setAlarm(readingTime(hintText()));
     return false;
 }
 
 bool PuzzleChambreForte::onSoundFinished(KaString path)
 {
-    if (gui.loaded && KaPath(path) == hintPath())
-        helpPlaying = false;
+    if (!gui.loaded || !(KaPath(path) == hintPath()) || silentHintTimer.alarmArmed)
+        return false;
+    helpPlaying = false;
+    showHint(false);
+    return false;
+}
+
+bool PuzzleChambreForte::onHintRead()
+{
+    silentHintTimer.clearAlarm();
+    helpPlaying = false;
+    if (gui.loaded)
+        showHint(false);
     return false;
 }
 
@@ -356,6 +402,8 @@ void PuzzleChambreForte::teardown()
     KaSoundManager::instance()->onSoundFinished.remove(this, &PuzzleChambreForte::onSoundFinished);
     releaseTiles();
     helpPlaying = false;
+    silentHintTimer.clearAlarm();
+    silentHintTimer.stop();
 }
 
 void PuzzleChambreForte::resetState()

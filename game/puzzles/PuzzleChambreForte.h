@@ -6,8 +6,9 @@
 // names for it, and won 4 s after the solving move. Nothing moves before
 // the medal is in its socket: the player clicks the socket with the medal
 // selected in the bag (which stays at hand), or the warp script places it.
-// Until then a click on the board plays a spoken hint and the skip button
-// waits; it is armed from the moment the medal comes. The medal and the
+// Until then a click on the board plays a spoken hint, its text in
+// "helpText" while it speaks (its reading time when it cannot), and the
+// skip button waits; it is armed from the moment the medal comes. The medal and the
 // ring's order last between visits and in the saved game.
 //
 // Its GUI script gives the root button "PuzzleChambreForte", the buttons
@@ -16,8 +17,10 @@
 // and "quit", the sprite "medalSprite", the slots "placeHolder0" …
 // "placeHolder11", and the values "solution" and "init" (twelve tile names
 // joined by "-"), one value per tile name (its picture), "medalObject",
-// "help0" and "skipDelay". The saved element is
+// "help0" (the hint's text id and voice), "helpTextFormat" and
+// "skipDelay". The saved element is
 //   <PuzzleChambreForte playedTime="…" medal="0|1" tiles="n0-…-n11"/>
+#include "core/KaTimer.h"
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -52,6 +55,9 @@ public:
     bool isPointerOnMedal();
     // After a move: true when it started the victory.
     bool checkVictory();
+    // The hint's text in "helpText", or nothing there.
+    void showHint(bool shown);
+    KaString hintText();
 
     // The handlers; all return false.
     bool onMedal();
@@ -64,12 +70,16 @@ public:
     bool onBottomRightButton();
     bool onBackground();
     bool onSoundFinished(KaString path);
+    // A hint that could not play has been up its reading time.
+    bool onHintRead();
 
     // The ring's names joined by "-", slot 0 first.
     KaString tilesText() const;
 
     bool medalPlaced;
     bool helpPlaying;
+    // Ends a hint that could not play (no sound device).
+    KaTimer silentHintTimer;
     KaArray<KaString> solution;
     // Empty, or the twelve names now in the slots.
     KaArray<KaString> tileStates;

@@ -5,18 +5,22 @@
 #include <tinyxml.h>
 
 #include "base/FrameLoops.h"
+#include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/ReadingTime.h"
 #include "core/KaFile.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
 #include "media/KaFormat.h"
 #include "puzzlekit/PuzzleScreen.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
 
 const char* const kGuiName = "PuzzleTelephone";
+const char* const kName = "PuzzleTelephone";
 const char* const kSilentTone = "Sounds/Dialogs/silence5s.ogg";
 // The list and "quit" come back this long after an answer, unless a line
 // of the conversation starts first.
@@ -138,6 +142,7 @@ void PuzzleTelephone::unloadGui()
     silentToneTimer.clearAlarm();
     silentToneTimer.stop();
     m_silentToneEnd = nullptr;
+    m_caption.clear();
     releaseContacts();
     ringOkSound.onStop.remove(this, &PuzzleTelephone::onRingOkFinished, 0.0f);
     ringBusySound.onStop.remove(this, &PuzzleTelephone::onRingBusyFinished, 0.0f);
@@ -183,6 +188,7 @@ void PuzzleTelephone::initCall(bool showList)
     if (KaButtonLayout* quit = guiButton(gui, "quit"))
         quit->setEnable(true);
     guiSetVisible(gui, "fondPerso", false);
+    showCaption(KaString());
     if (callTimer.stopped)
         callTimer.start();
     setVisible(true);
@@ -288,6 +294,8 @@ void PuzzleTelephone::hideCall()
         perso->unload();
     }
     m_persoClip.clear();
+    endSilentTone();
+    showCaption(KaString());
     callWarpScript(m_context, "OnTelephoneExit");
     showPuzzleMarkers(m_context);
     setVisible(false);
@@ -309,18 +317,19 @@ void PuzzleTelephone::call(const KaString& calledKey)
     // The script answering at once may take the contact down: copies.
     const KaString key = calledKey;
     const KaString avatar = contact->avatar;
+    KaLog("[PuzzleTelephone] call %s, call kind %d\n", key.c_str(), int(contact->callKind));
     switch (contact->callKind) {
     case 0:
         ringCount = KaRandomInt(1, 4);
-        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
+        playTone(ringOkSound, "ringOkText", &PuzzleTelephone::onRingOkFinished);
         break;
     case 1:
         ringCount = 6;
-        playTone(ringBusySound, &PuzzleTelephone::onRingBusyFinished);
+        playTone(ringBusySound, "ringBusyText", &PuzzleTelephone::onRingBusyFinished);
         break;
     case 2:
         ringCount = 2;
-        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
+        playTone(ringOkSound, "ringOkText", &PuzzleTelephone::onRingOkFinished);
         break;
     case 3:
         callWarpScript(m_context, "OnTelephoneCall", KaVariant(key), KaVariant(int32_t(3)));
@@ -350,15 +359,39 @@ void PuzzleTelephone::call(const KaString& calledKey)
         displayVideo(clip, -1, -1);
 }
 
-void PuzzleTelephone::playTone(KaMusic& tone, bool (PuzzleTelephone::*finished)())
+void PuzzleTelephone::showCaption(const KaString& text)
 {
+    m_caption = text;
+    KaITextLayout* caption = gui.loaded ? guiText(gui, "callText") : nullptr;
+    if (!caption)
+        return;
+    caption->setText(text.isEmpty() ? text : KaFillFormat(guiString(gui, "callTextFormat"), text));
+    guiSetVisible(gui, "callText", !text.isEmpty());
+}
+
+void PuzzleTelephone::playTone(KaMusic& tone, const char* captionValue, bool (PuzzleTelephone::*finished)())
+{
+    // Heard or not, the tone's text says what happens on the line.
+    const KaString id = guiString(gui, captionValue);
+    const KaString caption = id.isEmpty() ? KaString() : localisedText(m_context.locFile(), id, kName);
+    const bool fresh = !(caption == m_caption);
+    showCaption(caption);
     if (tone.play())
         return;
-    KaLog("[PuzzleTelephone] playTone - the tone cannot play: it ends at the next frame\n");
+    // A tone that cannot play (no sound device) leaves its text up for its
+    // reading time; the same tone again goes on under the same text.
+    KaLog("[PuzzleTelephone] playTone - the tone cannot play: %s\n",
+          fresh ? "its text stays its reading time" : "it ends at the next frame");
     m_silentToneEnd = finished;
     if (silentToneTimer.stopped)
         silentToneTimer.start();
-    silentToneTimer.setAlarm(0);
+    silentToneTimer.setAlarm(fresh ? readingTime(caption) : 0);
+}
+
+void PuzzleTelephone::endSilentTone()
+{
+    silentToneTimer.clearAlarm();
+    m_silentToneEnd = nullptr;
 }
 
 bool PuzzleTelephone::onSilentTone()
@@ -374,9 +407,9 @@ bool PuzzleTelephone::onRingOkFinished()
 {
     --ringCount;
     if (ringCount == 0)
-        playTone(ringAnswerSound, &PuzzleTelephone::onRingAnswerFinished);
+        playTone(ringAnswerSound, "ringAnswerText", &PuzzleTelephone::onRingAnswerFinished);
     else
-        playTone(ringOkSound, &PuzzleTelephone::onRingOkFinished);
+        playTone(ringOkSound, "ringOkText", &PuzzleTelephone::onRingOkFinished);
     return false;
 }
 
@@ -384,16 +417,19 @@ bool PuzzleTelephone::onRingBusyFinished()
 {
     --ringCount;
     if (ringCount != 0) {
-        playTone(ringBusySound, &PuzzleTelephone::onRingBusyFinished);
+        playTone(ringBusySound, "ringBusyText", &PuzzleTelephone::onRingBusyFinished);
         return false;
     }
     setListEnabled(true);
     guiSetVisible(gui, "fondPerso", false);
+    showCaption(KaString());
     return false;
 }
 
 bool PuzzleTelephone::onRingAnswerFinished()
 {
+    // The conversation's own lines take over.
+    showCaption(KaString());
     callTimer.setAlarm(kAnswerDelay);
     if (Correspondant* contact = findCorrespondantByKey(currentKey))
         callWarpScript(m_context, "OnTelephoneCall", KaVariant(currentKey), KaVariant(int32_t(contact->callKind)));

@@ -129,8 +129,9 @@ public:
     KaString currentKey;
     // Its alarm gives the list back a second after an answer.
     KaTimer callTimer;
-    // Its alarm ends, at the next frame, a tone that could not play (no
-    // sound device): else the call would never end and "quit" stay off.
+    // Its alarm ends a tone that could not play (no sound device), once
+    // its text has been up its reading time: else the call would never
+    // end and "quit" stay off.
     KaTimer silentToneTimer;
 
 private:
@@ -147,12 +148,20 @@ private:
     void keepRange(const KaString& avatar, bool speaking);
     bool persoRunning() const;
     void loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)());
-    void playTone(KaMusic& tone, bool (PuzzleTelephone::*finished)());
+    // Plays the tone with its text (the GUI value names its localisation
+    // id) in "callText".
+    void playTone(KaMusic& tone, const char* captionValue, bool (PuzzleTelephone::*finished)());
     bool onSilentTone();
+    // A call cut short: no silent tone ends it later.
+    void endSilentTone();
+    // An empty text hides "callText".
+    void showCaption(const KaString& text);
 
     GameContext& m_context;
     // The file "perso" was last loaded with.
     KaString m_persoClip;
     // The handler of the tone that could not play.
     bool (PuzzleTelephone::*m_silentToneEnd)() = nullptr;
+    // The text of the tones of the call under way; empty when none.
+    KaString m_caption;
 };

@@ -5,10 +5,14 @@
 -- move is possible before the medal lies in its socket: the player clicks
 -- the socket with the medal in hand (the bag stays at hand). Until then
 -- the plate whispers a hint when clicked.
+dofile("GUI/MenuStyle.lua")
+
 solution = "t12-t1-t2-t3-t4-t5-t6-t7-t8-t9-t10-t11"
 init = "t11-t12-t1-t2-t3-t4-t5-t6-t8-t7-t9-t10"
 medalObject = "medal"
 help0 = "strongroom.hint"
+-- The hint's text, under the ring while it is whispered.
+helpTextFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
 skipDelay = "30"
 
 local base = "Puzzles/PuzzleChambreForte/"
@@ -69,4 +73,6 @@ KaButtonLayout{
         downLayout = picture("medalZoomDown", "medalZoom.png", true),
         disabledLayout = picture("medalZoomOff", "medalZoom.png", true)},
     pictureButton("quit", "quit.png", {0.0625, 0.0833}, {0.08, 0.9}),
+    KaTextLayout{name = "helpText", sizeType = Percent, size = {0.7, 0.07}, positionType = Percent,
+        position = {0.5, 0.955}, visible = false},
 }

@@ -9,10 +9,18 @@ ringBusy = "Sounds/Telephone/ringBusy.ogg"
 ringAnswer = "Sounds/Telephone/ringAnswer.ogg"
 textFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
 textFormatCalled = "<color r=\"150\" g=\"140\" b=\"120\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
+-- What each tone says, shown under the person's frame while it sounds (and
+-- for a reading time when it cannot).
+ringOkText = "phone.tone.ring"
+ringBusyText = "phone.tone.busy"
+ringAnswerText = "phone.tone.answer"
+callTextFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"22\"/>%s"
 -- The keeper's line rings with a clip of its own.
 _G["Ringing_speaker.phoneKeeper"] = "PhoneRinging"
 
-KaLayout{
+-- A button with no pictures: a click the list lets through stops here and
+-- never reaches the panorama under the telephone.
+KaButtonLayout{
     name = "PuzzleTelephone", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "telephoneBack", image = "Puzzles/PuzzleTelephone/back.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
@@ -26,6 +34,8 @@ KaLayout{
         size = {0.34, 0.42}, positionType = Percent, position = {0.72, 0.42}, visible = false},
     KaSpriteLayout{name = "perso", sizeType = Percent, size = {0.3, 0.3}, positionType = Percent,
         position = {0.72, 0.42}, visible = false},
+    KaTextLayout{name = "callText", sizeType = Percent, size = {0.4, 0.08}, positionType = Percent,
+        position = {0.72, 0.72}, visible = false},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
         position = {0.08, 0.9},
         upLayout = KaSpriteLayout{name = "quitUp", image = "Puzzles/PuzzleTelephone/quit.png",

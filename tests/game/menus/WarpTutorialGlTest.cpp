@@ -2,7 +2,7 @@
 // a test clock, on GUI scripts of the test's own and no voice that can
 // play: the text through the script's format (data never reaches printf),
 // the slide up and the three bursts placed around the panel, the music
-// ducked and let go, the text ending at the next frame when its voice
+// ducked and let go, the text ending after its reading time when its voice
 // cannot play, and scripts that lack widgets, slides or the format, each
 // missing name logged and skipped.
 #include <filesystem>
@@ -148,6 +148,10 @@ TEST_F(WarpTutorialGlTest, ATextRisesWithItsSparklesEndsWithoutAVoiceAndGoesDown
     std::string log = katest::capturedStdout([&] { panel->pushTutorial("hello", "Hello"); });
     EXPECT_NE(log.find("[WarpTutorial] pushTutorial - id: hello\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[WarpTutorial] launchNextTutorial - id: hello\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[WarpTutorial] launchNextTutorial - no voice \"Sounds/Dialogs/silence5s.ogg\": the text "
+                       "ends after its reading time\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(context.calls,
               (std::vector<std::string>{"setCursor 2D/arrow6.png", "setMusicVolumeFactor 0.500000 200"}));
     // The format's one "%s" is filled; its other directives are text.
@@ -155,11 +159,6 @@ TEST_F(WarpTutorialGlTest, ATextRisesWithItsSparklesEndsWithoutAVoiceAndGoesDown
     EXPECT_TRUE(lockShown());
     EXPECT_EQ(panel->pendingTutorials.size(), 0u);
     EXPECT_EQ(panel->currentTutorial.voice, "Sounds/Dialogs/silence5s.ogg");
-
-    // No voice plays here: the text ends at the next frame, the panel
-    // stays.
-    log = run(10);
-    EXPECT_EQ(reports.ids, std::vector<std::string>{"hello"});
 
     // Up after 300 ms, then the bursts around the panel (shares of the
     // window from its top-left corner): the panel is 160 x 60, centred at
@@ -185,11 +184,22 @@ TEST_F(WarpTutorialGlTest, ATextRisesWithItsSparklesEndsWithoutAVoiceAndGoesDown
         EXPECT_EQ(effect->lifetime, 500u);
     }
 
-    // A second text while the panel is up: at once, without a slide.
+    // No voice plays here: the text stays up its reading time, 2 s and
+    // 60 ms a character (2.3 s for "Hello"), then ends; the panel stays.
+    EXPECT_TRUE(reports.ids.empty());
+    run(1980);
+    EXPECT_TRUE(reports.ids.empty());
+    run(20);
+    EXPECT_EQ(reports.ids, std::vector<std::string>{"hello"});
+
+    // A second text while the panel is up: at once, without a slide, and
+    // up its own reading time.
     context.calls.clear();
     quietly([&] { panel->pushTutorial("again", "Again"); });
     EXPECT_EQ(shownText(), "[Again] %d %n 100%");
     EXPECT_EQ(panel->gui.layout("tutorial")->anchor().y, 1.0f);
+    run(2290);
+    EXPECT_EQ(reports.ids, std::vector<std::string>{"hello"});
     run(20);
     EXPECT_EQ(reports.ids, (std::vector<std::string>{"hello", "again"}));
 
@@ -230,7 +240,8 @@ TEST_F(WarpTutorialGlTest, MissingWidgetsSlidesAndFormatAreLoggedAndSkipped)
         for (const std::string& name : c.missing)
             EXPECT_NE(log.find(name), std::string::npos) << name << "\n" << log;
         EXPECT_EQ(shownText(), c.shown);
-        run(20);
+        // "Hi" is up for 2.12 s.
+        run(2130);
         EXPECT_EQ(reports.ids, std::vector<std::string>{"t"});
         quietly([&] { panel->hideTutorial(); });
         run(400);

@@ -212,8 +212,16 @@ TEST_F(PuzzleChambreForteGlTest, WithoutTheMedalNothingMovesTheSkipWaitsAndTheBo
     quietly([&] { click(room->gui, "PuzzleChambreForte"); });
     quietly([&] { click(room->gui, "PuzzleChambreForte"); });
     EXPECT_EQ(hints(), 1);
-    // Once it ended (the test's file does not exist), it can be heard again.
+    // The test's file does not exist, as without a sound device: the hint
+    // stays its reading time (2 s, for a hint without a text here), and
+    // once that is over it can be heard again.
     quietly([] { KaSoundManager::instance()->update(); });
+    EXPECT_TRUE(room->helpPlaying);
+    run(1950);
+    quietly([&] { click(room->gui, "PuzzleChambreForte"); });
+    EXPECT_EQ(hints(), 0);
+    EXPECT_TRUE(room->helpPlaying);
+    run(100);
     EXPECT_FALSE(room->helpPlaying);
     quietly([&] { click(room->gui, "PuzzleChambreForte"); });
     EXPECT_EQ(hints(), 1);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "media/KaSFX.h"
@@ -158,10 +159,16 @@ TEST_F(DemoStrongRoomGlTest, TheMedalFreesTheRingAndTheClockOpensTheVaultFourSec
     EXPECT_EQ(std::string(room().tilesText().c_str()), kInit);
     EXPECT_EQ(room().gui.buttonLayout("leftCenterButton")->state(), KaButtonLayout::Disabled);
     EXPECT_FALSE(warp().puzzleTimeHandler.skipTimer.alarmArmed);
-    // The plate speaks while the medal is missing, once at a time.
+    // The plate speaks while the medal is missing, once at a time, its
+    // words under the ring while it speaks.
     ASSERT_TRUE(clickBoard());
     ASSERT_TRUE(clickBoard());
     EXPECT_EQ(hints(), 1);
+    EXPECT_TRUE(game->shows("helpText"));
+    EXPECT_EQ(katest::plainText(room().gui.textLayout("helpText")->text().c_str()),
+              "A clock without its heart will not keep time.");
+    ASSERT_TRUE(game->until([&] { return !game->shows("helpText"); }, 5000000));
+    EXPECT_EQ(hints(), 0);
     ASSERT_TRUE(turnLeft());
     EXPECT_EQ(std::string(room().tilesText().c_str()), kInit);
 

@@ -14,6 +14,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 
@@ -95,6 +96,9 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
     // Busy: six tones, the list back, no call for the script.
     ASSERT_TRUE(call("phone.doctor"));
     EXPECT_FALSE(listEnabled());
+    // What the tones say shows under the person's frame while they sound.
+    EXPECT_TRUE(game->shows("callText"));
+    EXPECT_EQ(katest::plainText(telephone().gui.textLayout("callText")->text().c_str()), "(The line is busy.)");
     std::vector<int> counts;
     ASSERT_TRUE(game->until([&] {
         if (counts.empty() || counts.back() != telephone().ringCount)
@@ -102,6 +106,8 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
         return listEnabled();
     }, 20000000));
     EXPECT_EQ(counts, (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_FALSE(game->shows("callText"));
+    EXPECT_EQ(logCount("[PuzzleTelephone] call phone.doctor, call kind 1\n"), 1u);
     EXPECT_EQ(logCount("[PhoneRoom] call "), 0u);
 
     // The keeper: one to four rings, the pick-up, then the call.
