@@ -1,7 +1,9 @@
 set(KA_WARNINGS -Wall -Wextra)
 
 # ka_library(<name> [DEPS <targets>...])
-# One static library made of every source in the calling folder. The folders
+# One library made of every source in the calling folder: static, or shared
+# with KA_SHARED_LIBS (the test build, whose hundreds of programs then share
+# one copy of each library instead of carrying the whole game). The folders
 # are added lowest first, so a library may link only ka_ and game_ libraries
 # that already exist: anything else would be a dependency upwards, or a loop.
 function(ka_library name)
@@ -25,7 +27,11 @@ function(ka_library name)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   if(srcs)
-    add_library(${name} STATIC ${srcs} ${hdrs})
+    if(KA_SHARED_LIBS)
+      add_library(${name} SHARED ${srcs} ${hdrs})
+    else()
+      add_library(${name} STATIC ${srcs} ${hdrs})
+    endif()
     target_include_directories(${name} PUBLIC ${root})
     target_compile_options(${name} PRIVATE ${KA_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -47,9 +53,10 @@ endfunction()
 #
 # The tests of a folder link its own library and nothing above it. The
 # tests of engine/<folder> belong to ka_<folder>, those of game/<folder> to
-# game_<folder>. Fixtures of a lower folder come in with HELPERS <sources>.
+# game_<folder>. The folder's *Fixture*.cpp are compiled once, into the
+# object library katest_<layer>_<folder> that every program of the folder
+# links; the tests of a higher folder may link it too.
 function(ka_tests)
-  cmake_parse_arguments(ARG "" "" "HELPERS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   get_filename_component(layer ${layer} NAME)
@@ -60,7 +67,7 @@ function(ka_tests)
   endif()
   get_property(layers GLOBAL PROPERTY KA_LIBRARY_ORDER)
   list(FIND layers ${own} ownIndex)
-  foreach(lib ${ARG_UNPARSED_ARGUMENTS})
+  foreach(lib ${ARGN})
     if(lib MATCHES "^(ka|game)_")
       list(FIND layers ${lib} libIndex)
       if(libIndex LESS 0 OR libIndex GREATER ownIndex)
@@ -70,12 +77,18 @@ function(ka_tests)
   endforeach()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture*.cpp)
-  list(APPEND helpers ${ARG_HELPERS})
   file(RELATIVE_PATH rel ${KA_TESTS_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
+  set(libs ${ARGN})
+  if(helpers)
+    add_library(katest_${prefix} OBJECT ${helpers})
+    target_compile_options(katest_${prefix} PRIVATE ${KA_WARNINGS})
+    target_link_libraries(katest_${prefix} PUBLIC ${libs} ka_testsupport GTest::gtest)
+    list(APPEND libs katest_${prefix})
+  endif()
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
-    ka_test_program(${prefix}_${base} ${src} ${helpers} LIBS ${ARG_UNPARSED_ARGUMENTS})
+    ka_test_program(${prefix}_${base} ${src} LIBS ${libs})
   endforeach()
 endfunction()
 
@@ -120,7 +133,7 @@ function(ka_test_program exe)
     list(APPEND env "SDL_VIDEODRIVER=offscreen" "ASAN_OPTIONS=intercept_tls_get_addr=0"
                     "LSAN_OPTIONS=suppressions=${KA_TESTS_ROOT}/support/lsan-mesa.supp")
     # No library is unloaded before the leak check (see the file).
-    list(APPEND srcs ${KA_TESTS_ROOT}/support/KaGlLeakCheck.cpp)
+    list(APPEND ARG_LIBS katest_glleakcheck)
   endif()
   # No test plays on a real device: a GL test's game may open one too, and
   # a backend's threads can crash the leak checker's thread tracer at exit.
