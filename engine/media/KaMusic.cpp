@@ -128,6 +128,9 @@ bool KaMusic::play()
 
     if (!KaSoundStreamed::open(m_resolvedPath, m_decoder)) {
         KaLog("KaMusic:play: can't open file \"%s\"\n", m_resolvedPath.c_str());
+        // A music that never started holds nothing: a later stop must not
+        // tell its listeners that something ended.
+        releaseSource();
         return false;
     }
     m_channels = m_decoder->channels();

@@ -45,7 +45,7 @@ public:
     // format OpenAL takes (1, 2, 4 or 6 channels of 16 bits) or a thread.
     bool play();
     // Wakes the thread and joins it, frees the decoder, source and buffers;
-    // emits onStop when a source existed.
+    // emits onStop when a source existed, that is after a play that started.
     void stop();
     void pause();
     // Only a paused stream is started again: a playing one keeps its place.

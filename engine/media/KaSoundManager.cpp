@@ -230,7 +230,9 @@ void KaSoundManager::update()
 
     for (KaLinkedList<KaMusic*>::Iterator it = m_musics.begin(); it != m_musics.end(); ++it) {
         KaMusic* music = *it;
-        if (music->isPlaying() || music->isLooping())
+        // A looping music no longer plays once stopped or once its file is
+        // gone: kept, it would stay listed, and hold its source, for good.
+        if (music->isPlaying())
             continue;
         m_musics.erase(it);
         music->stop();

@@ -54,8 +54,8 @@ public:
     void pauseAll();
     void resumeAll();
     // Once per frame: deletes the finished effects (neither playing nor
-    // paused), then stops the musics whose stream has ended (unless they
-    // loop).
+    // paused), then unlists and stops the musics that no longer play,
+    // looping or not (a music stopped already signals nothing again).
     void update();
 
     // The music registry: a music lists itself when it starts.

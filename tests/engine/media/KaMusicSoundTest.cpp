@@ -150,13 +150,24 @@ TEST_F(KaMusicTest, StopEmitsOnlyWhenThereWasASource)
     EXPECT_FALSE(played);
     // The name is looked for in the "en" folder beside it.
     EXPECT_NE(log.find("KaMusic:play: can't open file \"en/missing.ogg\"\n"), std::string::npos) << log;
-    const ALuint failed = music.sourceId();
-    EXPECT_NE(failed, 0u);
+    // It never started: nothing is held, and stopping it (a new path, the
+    // end of a line) tells its listeners nothing.
+    EXPECT_EQ(music.sourceId(), 0u);
     EXPECT_FALSE(music.isPlaying());
+    EXPECT_FALSE(listed(&music));
+    music.stop();
+    EXPECT_EQ(stops.calls, 0);
+    music.setFilePath(put("theme.ogg", encodeOgg(1, 22050, 22050)).c_str());
+    EXPECT_EQ(stops.calls, 0);
+
+    // Once it played, one stop signals once.
+    ASSERT_TRUE(music.play());
+    const ALuint playedSource = music.sourceId();
+    EXPECT_NE(playedSource, 0u);
     music.stop();
     EXPECT_EQ(stops.calls, 1);
     EXPECT_EQ(music.sourceId(), 0u);
-    EXPECT_FALSE(alIsSource(failed));
+    EXPECT_FALSE(alIsSource(playedSource));
     music.stop();
     EXPECT_EQ(stops.calls, 1);
 }
@@ -171,9 +182,9 @@ TEST_F(KaMusicTest, PlayingAgainAfterAFailureReleasesTheFormerSource)
         bool played = true;
         quietly([&] { played = music.play(); });
         ASSERT_FALSE(played);
-        ASSERT_NE(music.sourceId(), 0u) << "attempt " << i;
+        ASSERT_EQ(music.sourceId(), 0u) << "attempt " << i;
     }
-    // All but the last attempt's source are free again.
+    // Every attempt's source is free again.
     alGetError();
     ALuint others[200];
     alGenSources(200, others);

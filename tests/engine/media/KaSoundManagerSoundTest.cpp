@@ -213,35 +213,52 @@ TEST_F(KaSoundManagerTest, VolumesReachEveryLoadedEffectAtOnce)
     EXPECT_FLOAT_EQ(sourceGain(e[1]->sourceId()), 0.4f);
 }
 
-TEST_F(KaSoundManagerTest, UpdateStopsEndedMusicsUnlessTheyLoop)
+TEST_F(KaSoundManagerTest, UpdateDropsEveryMusicThatNoLongerPlays)
 {
     // Long enough that the first pass of the thread does not reach the end:
     // the file is gone before the looping music opens it again.
     const std::string onceName = put("once.wav", makeWav(1, 16, 22050, 22050 / 4).bytes());
     const std::string loopName = put("loop.wav", makeWav(1, 16, 22050, 22050 * 3 / 2).bytes());
-    katest::Counter onceStops, loopStops; // outlive the musics
-    KaMusic once, looping;
+    const std::string keptName = put("kept.wav", makeWav(1, 16, 22050, 22050).bytes());
+    katest::Counter onceStops, loopStops, stoppedStops, keptStops; // outlive the musics
+    KaMusic once, looping, stopped, kept;
     once.setFilePath(onceName.c_str());
     once.setLoop(false);
     looping.setFilePath(loopName.c_str());
+    stopped.setFilePath(keptName.c_str());
+    kept.setFilePath(keptName.c_str());
     once.onStop.add(&onceStops, &katest::Counter::hit);
     looping.onStop.add(&loopStops, &katest::Counter::hit);
-    ASSERT_TRUE(once.play());
-    ASSERT_TRUE(looping.play());
+    stopped.onStop.add(&stoppedStops, &katest::Counter::hit);
+    kept.onStop.add(&keptStops, &katest::Counter::hit);
+    for (KaMusic* music : {&once, &looping, &stopped, &kept})
+        ASSERT_TRUE(music->play());
     std::filesystem::remove(loopName);
-    EXPECT_EQ(manager->musics().size(), 2u);
+    EXPECT_EQ(manager->musics().size(), 4u);
+    // A looping music stopped by its owner.
+    stopped.stop();
+    EXPECT_EQ(stoppedStops.calls, 1);
 
     quietly([&] {
         ASSERT_TRUE(katest::waitFor([&] { return !once.isPlaying() && !looping.isPlaying(); }, 10.0));
     });
     manager->update();
+    // Ended, looping or not: stopped once, its source freed, unlisted.
     EXPECT_EQ(onceStops.calls, 1);
     EXPECT_EQ(once.sourceId(), 0u);
-    // Looping: its thread ended, but it stays listed with its source.
-    EXPECT_EQ(loopStops.calls, 0);
+    EXPECT_EQ(loopStops.calls, 1);
+    EXPECT_EQ(looping.sourceId(), 0u);
+    // Stopped already: unlisted without a second signal.
+    EXPECT_EQ(stoppedStops.calls, 1);
+    // Still looping: listed and playing on.
+    EXPECT_EQ(keptStops.calls, 0);
+    EXPECT_TRUE(kept.isPlaying());
     ASSERT_EQ(manager->musics().size(), 1u);
-    EXPECT_EQ(*manager->musics().begin(), &looping);
-    EXPECT_NE(looping.sourceId(), 0u);
+    EXPECT_EQ(*manager->musics().begin(), &kept);
+
+    // Played again, a music is listed again.
+    ASSERT_TRUE(stopped.play());
+    EXPECT_EQ(manager->musics().size(), 2u);
 }
 
 } // namespace
