@@ -359,6 +359,9 @@ bool KaMainWindow::create()
 
     updateCamera();
     created = true;
+    // A new window starts with no quit pending: the request a destroyed
+    // one left is spent.
+    quitRequested = false;
     return true;
 }
 

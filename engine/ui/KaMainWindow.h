@@ -48,7 +48,7 @@ public:
     void dumpLayoutTree(const KaString& filter, char mode);
 
     // Set when the window is closed (and by the game's quit button); the
-    // main loop ends on it.
+    // main loop ends on it. A window made again clears it.
     bool quitRequested;
     KaIntrusivePtr<KaCamera> windowCamera;
     KaSignal0Param onBeforeDraw;

@@ -90,7 +90,6 @@ KaMainWindow* openWindow(int w = 640, int h = 480, bool fullscreen = false)
         KaOpenGLContext::destroy();
         window->destroyWindow();
     }
-    window->quitRequested = false;
     window->setFullscreen(fullscreen);
     window->setSize(KaVector3f32(float(w), float(h), 0));
     if (KaMainWindow::startUp() != 0)
@@ -760,4 +759,15 @@ TEST(KaMainWindowGl, DestroyWindowEndsTheLoop)
     EXPECT_EQ(window->iconResourceId, 32515);
     // The pump has nothing to act on and does no harm.
     window->pumpMessages();
+
+    // A window made again starts without the old window's request; its own
+    // closing asks again.
+    KaOpenGLContext::destroy();
+    ASSERT_EQ(KaMainWindow::startUp(), 0);
+    EXPECT_FALSE(window->quitRequested);
+    window->pumpMessages();
+    EXPECT_FALSE(window->quitRequested);
+    pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    window->pumpMessages();
+    EXPECT_TRUE(window->quitRequested);
 }

@@ -26,7 +26,6 @@ protected:
             KaOpenGLContext::destroy();
             window->destroyWindow();
         }
-        window->quitRequested = false;
         window->setFullscreen(false);
         window->setSize(KaVector3f32(float(kWidth), float(kHeight), 0.0f));
         int code = 1;

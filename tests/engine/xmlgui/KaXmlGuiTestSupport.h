@@ -51,7 +51,6 @@ inline KaMainWindow* openMainWindow(int w, int h)
         KaOpenGLContext::destroy();
         window->destroyWindow();
     }
-    window->quitRequested = false;
     window->setFullscreen(false);
     window->setSize(KaVector3f32(float(w), float(h), 0.0f));
     int started = 1;
