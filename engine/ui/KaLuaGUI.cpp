@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
+#include <unordered_map>
 
 #include "foundation/KaLog.h"
 #include "core/KaLuaConvert.h"
@@ -33,12 +33,14 @@ void countInstructions(lua_State* state, lua_Debug*)
         luaL_error(state, "the script runs too long");
 }
 
-// Every GUI alive: the registry entry a script reaches (the debug library is
-// open) is trusted only when it names one of them.
-std::vector<KaLuaGUI*>& liveGuis()
+// Every GUI alive, by the address its registry entry holds: the entry a
+// script reaches (the debug library is open) is trusted only when it names
+// one of them. Hashed: pages and bag objects make and drop GUIs by the
+// hundred.
+std::unordered_map<const void*, KaLuaGUI*>& liveGuis()
 {
-    static std::vector<KaLuaGUI*>* list = new std::vector<KaLuaGUI*>();
-    return *list;
+    static std::unordered_map<const void*, KaLuaGUI*>* guis = new std::unordered_map<const void*, KaLuaGUI*>();
+    return *guis;
 }
 
 // The name of an object without one: its whole address, so that no two
@@ -88,11 +90,9 @@ struct KaLuaGUIBuilder
         lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
         const lua_State* mainState = lua_tothread(state, -1);
         lua_pop(state, 1);
-        for (KaLuaGUI* gui : liveGuis()) {
-            if (p == static_cast<const void*>(static_cast<KaObject*>(gui)) && mainState &&
-                mainState == gui->context.luaState())
-                return gui;
-        }
+        const auto it = liveGuis().find(p);
+        if (it != liveGuis().end() && mainState && mainState == it->second->context.luaState())
+            return it->second;
         KaLog("%s:: no GUI for this Lua state\n", binding);
         return nullptr;
     }
@@ -670,19 +670,13 @@ void* KaLuaGUI::allocate(void* budget, void* block, size_t oldSize, size_t newSi
 
 KaLuaGUI::KaLuaGUI() : loaded(false)
 {
-    liveGuis().push_back(this);
+    liveGuis()[static_cast<const void*>(static_cast<KaObject*>(this))] = this;
 }
 
 KaLuaGUI::~KaLuaGUI()
 {
     unload();
-    std::vector<KaLuaGUI*>& list = liveGuis();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == this) {
-            list.erase(list.begin() + long(i));
-            break;
-        }
-    }
+    liveGuis().erase(static_cast<const void*>(static_cast<KaObject*>(this)));
 }
 
 bool KaLuaGUI::load(const KaPath& path)
