@@ -150,7 +150,7 @@ bool KaSpriteLayout::onParentWorldColorChanged()
     return false;
 }
 
-void KaSpriteLayout::setLeftCropping(float fraction)
+void KaSpriteLayout::setLeftCropping(const float& fraction)
 {
     surface->setLeftCropping(fraction);
 }

@@ -57,9 +57,9 @@ public:
     // the centre of every pixel of the main window.
     bool coversWindow(int levels) override;
 
-    // Cropping driven by curve animations; the other sides are set on the
-    // surface directly.
-    void setLeftCropping(float fraction);
+    // Cropping driven by curve animations, whose setters take their value
+    // by reference; the other sides are set on the surface directly.
+    void setLeftCropping(const float& fraction);
 
     bool isSizeSet() const { return m_sizeSet; }
 

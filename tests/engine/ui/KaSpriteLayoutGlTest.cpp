@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "render/Ka3DTexture.h"
+#include "scene/KaCurveAnim2.h"
 #include "scene/KaAnimation.h"
 #include "ui/KaClipLayout.h"
 #include "core/KaCore.h"
@@ -350,6 +351,41 @@ TEST_F(KaSpriteLayoutGlTest, APictureIsDrawnUprightOverItsRectangle)
     EXPECT_TRUE(near(at(319, 191), kRed));
     EXPECT_TRUE(near(at(321, 288), kBlack)) << text(at(321, 288));
     EXPECT_TRUE(near(at(418, 191), kBlack));
+}
+
+TEST_F(KaSpriteLayoutGlTest, ACurveAnimationCropsFromTheLeftThroughTheSpritesSetter)
+{
+    const std::string path = picture("bar.png", 200, 100, [](uint32_t, uint32_t) { return kWhite; });
+    KaSpriteLayout sprite;
+    ASSERT_TRUE(loadQuietly(sprite, path));
+    placeAt(sprite, 0, 0);
+    window->addChild(&sprite);
+    KaArray<float> linear;
+    linear.pushBack(0.0f);
+    linear.pushBack(1.0f);
+    KaCurveAnim2<KaSpriteLayout, float> crop;
+    crop.target = &sprite;
+    crop.setter = &KaSpriteLayout::setLeftCropping;
+    crop.startValue = 0.0f;
+    crop.endValue = 0.8f;
+    crop.duration = 400.0f;
+    crop.setCurve(linear);
+    // Columns 220..419 from the left: the cut edge moves right with time.
+    const struct
+    {
+        double time;
+        float cropping;
+        int firstWhite;
+    } steps[] = {{0.0, 0.0f, 221}, {100.0, 0.2f, 261}, {250.0, 0.5f, 321}, {400.0, 0.8f, 381}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.time);
+        crop.update(step.time);
+        EXPECT_NEAR(sprite.surface->leftCropping, step.cropping, 1e-5f);
+        frame();
+        EXPECT_TRUE(near(at(step.firstWhite, 240), kWhite)) << text(at(step.firstWhite, 240));
+        EXPECT_TRUE(near(at(step.firstWhite - 2, 240), kBlack)) << text(at(step.firstWhite - 2, 240));
+    }
+    window->removeChild(&sprite);
 }
 
 TEST_F(KaSpriteLayoutGlTest, PixelSizedSpritesLandOnWholePixels)
