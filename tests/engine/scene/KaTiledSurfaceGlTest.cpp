@@ -567,4 +567,43 @@ TEST_F(KaTiledSurfaceGlTest, AnImageSequencePlaysToItsEnd)
     surface.frameAnimation.onFrameChanged.remove(&changed, &katest::Counter::hit);
 }
 
+TEST_F(KaTiledSurfaceGlTest, ASecondSurfaceOnAPlayingSequenceSharesItsFramesWithoutPlayingThem)
+{
+    const std::string folder = dir + "/torch.anim";
+    const KaColor colours[3] = {kRed, kGreen, kBlue};
+    const char* names[3] = {"0-10.png", "1.png", "2.png"};
+    for (int k = 0; k < 3; ++k) {
+        const KaColor c = colours[k];
+        katest::writeFile(folder + "/" + names[k], makePng(32, 16, [c](uint32_t, uint32_t) { return c; }));
+    }
+    katest::DrivenAnimationClock clock;
+    clock.frame(0);
+    KaTiledSurface first;
+    ASSERT_TRUE(first.load(folder.c_str()));
+    ASSERT_TRUE(first.hasFrames());
+    // The tiles registered under the folder's name are taken as they are:
+    // no codec of its own, so nothing to play.
+    KaTiledSurface second;
+    ASSERT_TRUE(second.load(folder.c_str()));
+    ASSERT_TRUE(second.isLoaded());
+    EXPECT_EQ(second.tiledTexture().get(), first.tiledTexture().get());
+    EXPECT_FALSE(second.hasFrames());
+    second.start();
+    EXPECT_EQ(second.frameAnimation.frameCount, 0u);
+    EXPECT_TRUE(second.frameAnimation.timer.stopped);
+
+    // It shows what the first one plays.
+    first.start();
+    clock.frame(0);
+    fillWindow(second);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        clock.frame(int64_t(k) * 100000);
+        EXPECT_EQ(first.frameAnimation.currentFrame, k);
+        EXPECT_EQ(second.frameAnimation.currentFrame, -1);
+        frame(second);
+        EXPECT_TRUE(near(at(kWidth / 2, kHeight / 2), colours[k])) << text(at(kWidth / 2, kHeight / 2));
+    }
+}
+
 } // namespace
