@@ -56,12 +56,16 @@ bool checkGraphicsDriver(const KaString& vendor, const KaString& renderer)
 int gameStartUp(const char* programPath)
 {
     g_quitRequested = 0;
+    // The options are read before the log opens, and what they report (a
+    // resolution bound, a removed save) belongs in the log a user sends.
+    KaLogKeepEarlyLines();
     KaCore::instance()->setProgramPath(KaPath(programPath ? programPath : ""));
     Application::instance();
 
     g_logPath = KaBaseFile::resolvePath(kGameLogName);
     trimGameLog(g_logPath);
     g_logReopened = g_logPath.length() != 0 && kaPlatformRedirectStandardStreams(g_logPath.c_str());
+    KaLogEndEarlyLines(g_logReopened);
 
     if (KaMainWindow::startUp() != 0)
         return 1;

@@ -84,4 +84,34 @@ TEST(GameLogGlTest, TheTestKeepsItsOutputAcrossTheRun)
     EXPECT_NE(katest::readFile(folders.saveFolder() + "/logs.txt").find("during the run"), std::string::npos);
 }
 
+TEST(GameLogGlTest, WhatStartUpLogsBeforeTheLogOpensReachesIt)
+{
+    GameFolders folders;
+    // The active profile's options ask for more than the display has, and
+    // a save cut short left its temporary file: both are dealt with while
+    // the options are read, before the log opens.
+    folders.writeSave("options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+    folders.writeSave("Profile1/options.xml",
+                      "<?xml version=\"1.0\" ?>\n<DebugResolution x=\"16384\" y=\"16384\" />\n");
+    folders.writeSave("Profile1/save.xml.a1B2c3", "<Partial");
+    GameHarness game(folders.data, folders.root);
+    katest::quietly([&] { ASSERT_EQ(game.start(), 0); });
+    ASSERT_TRUE(game.step());
+    EXPECT_EQ(game.shutDown(), 0);
+    const std::string log = katest::readFile(folders.saveFolder() + "/logs.txt");
+    const std::string early[] = {
+        "[Application::readOptions] DebugResolution x=16384 is more than the display offers: ",
+        "[Application::readOptions] DebugResolution y=16384 is more than the display offers: ",
+        "[Profile] " + folders.saveFolder() + "/Profile1/save.xml.a1B2c3 removed: a save cut short left it\n",
+    };
+    for (const std::string& line : early) {
+        SCOPED_TRACE(line);
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        // Once, and before what follows the log's opening.
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+        EXPECT_LT(at, log.find("[Application] create - mainWindow size: "));
+    }
+}
+
 } // namespace
