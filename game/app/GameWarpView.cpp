@@ -328,7 +328,9 @@ bool GameWarp::onMouseButtonUp(unsigned int button)
     float clickYaw = 0.0f;
     float clickPitch = 0.0f;
     screenToAngles(float(p.x), float(p.y), clickYaw, clickPitch);
-    warpScript.execute("GetClickAngles", KaVariant(180.0f - clickYaw), KaVariant(clickPitch));
+    // In LookAt's terms (its pitch counts downwards), so that a script can
+    // turn the view to where the player clicked.
+    warpScript.execute("GetClickAngles", KaVariant(180.0f - clickYaw), KaVariant(-clickPitch));
     return true;
 }
 
@@ -384,10 +386,13 @@ void GameWarp::screenToAngles(float x, float y, float& yawAngle, float& pitchAng
     yawAngle = degreesOfCosine(-h.z);
     if (h.x > 0.0f)
         yawAngle = -yawAngle;
-    const KaVector3f32 v = KaVector3f32(0.0f, d.y, d.z).normalized();
-    pitchAngle = degreesOfCosine(-v.z);
-    if (v.y < 0.0f)
-        pitchAngle = -pitchAngle;
+    // The pitch is the height above the horizon, in the vertical plane of
+    // the yaw (anglesToScreen's): measured in the plane of y and z it would
+    // hold ahead only and reach 180 behind.
+    const KaVector3f32 v = d.normalized();
+    pitchAngle = 90.0f - degreesOfCosine(v.y);
+    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f)
+        pitchAngle = 90.0f;
 }
 
 KaVector3f32 GameWarp::screenCenter()

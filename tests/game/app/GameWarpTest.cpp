@@ -797,10 +797,11 @@ TEST_F(GameWarpTest, TheButtonsButTheLeftAreConsumedAndAReleaseTellsTheScriptWhe
     EXPECT_TRUE(w.dragging);
     EXPECT_TRUE(w.onMouseButtonUp(0));
     EXPECT_FALSE(w.dragging);
-    // No panorama yet: the script hears 90 and 90.
+    // No panorama yet: yaw and pitch 90, which the script hears in
+    // LookAt's terms.
     EXPECT_EQ(warp().scriptContext.global("clicks").toDouble(), 1.0);
     EXPECT_EQ(warp().scriptContext.global("clickH").toDouble(), 90.0);
-    EXPECT_EQ(warp().scriptContext.global("clickV").toDouble(), 90.0);
+    EXPECT_EQ(warp().scriptContext.global("clickV").toDouble(), -90.0);
 }
 
 } // namespace

@@ -411,7 +411,8 @@ TEST_F(GameWarpViewTest, EveryReleaseTellsTheScriptTheAnglesUnderThePointer)
         const double yaw = -std::atan(c.dx / f) * 180.0 / 3.14159265;
         const double pitch = std::atan(-c.dy / f) * 180.0 / 3.14159265;
         EXPECT_NEAR(luaNumber("clickH"), 180.0 - yaw, 0.2);
-        EXPECT_NEAR(luaNumber("clickV"), pitch, 0.2);
+        // As LookAt takes it: upwards is negative.
+        EXPECT_NEAR(luaNumber("clickV"), -pitch, 0.2);
     }
 }
 
@@ -463,6 +464,51 @@ TEST_F(GameWarpViewTest, AnglesGoToTheScreenAndBack)
         const KaVector3f32 middle = warp().anglesToScreen(v[0], v[1]);
         EXPECT_NEAR(middle.x, width / 2.0f, 0.5f);
         EXPECT_NEAR(middle.y, height / 2.0f, 0.5f);
+    }
+}
+
+TEST_F(GameWarpViewTest, APointTurnsIntoAnglesAndBackWhereverTheViewLooks)
+{
+    const float f = focalLength();
+    // Window pixels from the middle (downwards) of a direction this many
+    // degrees right of and above the view's own.
+    auto offset = [&](float right, float up) {
+        return KaVector2s32(int(f * std::tan(right * 3.14159265f / 180.0f)),
+                            -int(f * std::tan(up * 3.14159265f / 180.0f)));
+    };
+    const float views[][2] = {{0.0f, 0.0f}, {90.0f, 0.0f}, {180.0f, 10.0f}, {-135.0f, -20.0f}, {60.0f, 30.0f}};
+    const float points[][2] = {{0.0f, 0.0f}, {25.0f, 12.0f}, {-20.0f, -10.0f}, {15.0f, -14.0f}};
+    for (const auto& v : views) {
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << "view " << v[0] << ", " << v[1] << "; point " << p[0] << ", " << p[1]);
+            const KaVector2s32 d = offset(p[0], p[1]);
+            const float x = width / 2.0f + float(d.x);
+            const float y = height / 2.0f + float(d.y);
+            // The pointer rests there first: a release right after a jump
+            // would set the view turning on.
+            game->moveMouse(int(x), int(y));
+            game->run(600000);
+            warp().resetViewLimits();
+            warp().lookAt(v[0], v[1], 0);
+            game->step();
+            float yaw = 0.0f;
+            float pitch = 0.0f;
+            warp().screenToAngles(x, float(height) - y, yaw, pitch);
+            const KaVector3f32 s = warp().anglesToScreen(yaw, pitch);
+            EXPECT_NEAR(s.x, x, 0.5f);
+            EXPECT_NEAR(s.y, y, 0.5f);
+
+            // A click there: the script hears the angles in LookAt's terms,
+            // whose pitch counts downwards.
+            ASSERT_TRUE(runLua("function GetClickAngles(h, v) clickH = h; clickV = v end"));
+            game->pressMouse(int(x), int(y));
+            game->releaseMouse(int(x), int(y));
+            float clickYaw = 0.0f;
+            float clickPitch = 0.0f;
+            warp().screenToAngles(float(int(x)), float(height - int(y)), clickYaw, clickPitch);
+            EXPECT_NEAR(luaNumber("clickH"), 180.0 - clickYaw, 0.01);
+            EXPECT_NEAR(luaNumber("clickV"), -clickPitch, 0.01);
+        }
     }
 }
 

@@ -344,6 +344,39 @@ TEST_F(SceneFunctionsGlTest, LookAtTurnsToTheScriptsAngles)
     EXPECT_NEAR(game().pitch, -10.0f, 0.01f);
 }
 
+TEST_F(SceneFunctionsGlTest, LookingAtWhereTheClickWasBringsItToTheMiddle)
+{
+    play("function GetClickAngles(x, y) LookAt(x, y) end");
+    // The clicked direction, from the view's own, in degrees.
+    const float views[][2] = {{0.0f, 0.0f}, {90.0f, 5.0f}, {180.0f, -10.0f}, {-135.0f, 20.0f}};
+    const float points[][2] = {{12.0f, 8.0f}, {-15.0f, -6.0f}, {6.0f, -12.0f}};
+    for (const auto& v : views) {
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << "view " << v[0] << ", " << v[1] << "; point " << p[0] << ", " << p[1]);
+            const float yaw = v[0] + p[0];
+            const float pitch = v[1] + p[1];
+            game().resetViewLimits();
+            game().lookAt(v[0], v[1], 0);
+            ASSERT_TRUE(harness->step());
+            const KaVector3f32 s = game().anglesToScreen(yaw, pitch);
+            const int x = int(std::lround(s.x));
+            const int y = int(std::lround(s.y));
+            // Resting there first: a release right after a jump would set the
+            // view turning on.
+            harness->moveMouse(x, y);
+            ASSERT_TRUE(harness->run(600000));
+            game().resetViewLimits();
+            game().lookAt(v[0], v[1], 0);
+            ASSERT_TRUE(harness->step());
+            harness->pressMouse(x, y);
+            harness->releaseMouse(x, y);
+            // LookAt takes whole degrees.
+            EXPECT_NEAR(std::remainder(game().yaw - yaw, 360.0f), 0.0f, 1.0f);
+            EXPECT_NEAR(game().pitch, pitch, 1.0f);
+        }
+    }
+}
+
 TEST_F(SceneFunctionsGlTest, ViewLimitsTakeTheirArgumentsInTheirOwnOrder)
 {
     game().yaw = 0.0f;
