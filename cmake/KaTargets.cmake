@@ -46,9 +46,9 @@ endfunction()
 # Every *Test.cpp in the calling folder becomes one test program; each of
 # its test cases becomes one ctest test. By name:
 #   *GlTest.cpp     needs OpenGL: SDL's offscreen driver (EGL on Mesa),
-#                   leak checks off (see below; tests/support/lsan-mesa.supp
-#                   names what Mesa keeps for itself); any sound on OpenAL
-#                   Soft's null output, as below.
+#                   leak checks on, past what Mesa keeps for itself
+#                   (tests/support/lsan-mesa.supp, see below); any sound on
+#                   OpenAL Soft's null output, as below.
 #   *SoundTest.cpp  needs OpenAL: OpenAL Soft's null output.
 #
 # The tests of a folder link its own library and nothing above it. The

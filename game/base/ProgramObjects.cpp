@@ -3,8 +3,6 @@
 #include "xmlgui/KaSprite.h"
 
 KaString lastHitObjectName;
-KaString shadowTheatrePuzzleName;
-const KaString elementNames[5] = {"air", "feu", "terre", "eau", "esprit"};
 const KaString helpPageImageNames[12] = {
     "/lookAround_0.png",     "/lookAround_1.png",     "/iButton_0.png",
     "/iButton_1.png",        "/pickedUpObject_0.png", "/pickedUpObject_1.png",

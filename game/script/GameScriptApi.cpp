@@ -16,7 +16,7 @@
 
 namespace {
 
-// New rows go in at their position.
+// Every row of the interface, in its order.
 const GameScriptFunction kFunctions[] = {
     {1, "Selected", SelectedBinding},
     {2, "TestObjectLimit", TestObjectLimitBinding},

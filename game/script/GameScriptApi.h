@@ -9,8 +9,7 @@
 // One row of the registration table.
 struct GameScriptFunction
 {
-    // In the complete table of the interface, counted from 1; the rows of
-    // functions not yet built are missing, the others keep their number.
+    // In the complete table of the interface, counted from 1.
     int position;
     const char* name;
     lua_CFunction binding;

@@ -1,10 +1,10 @@
 // The demo's road into a game and out of it, as a player takes it: the main
 // menu's new game (asking over a save), continue, prologue, options, load
 // and quit buttons, the first warp entered after the game-entry script, a
-// warp change (asked by the test, as the warp scripts cannot yet) fading
-// from a picture of the warp left and saving it, a restart that continues
-// where the save left off, the end of a game with its end screens, and
-// saves that cannot be played.
+// warp change (asked of the controller directly: the walks through the
+// demo take each change by a click) fading from a picture of the warp left
+// and saving it, a restart that continues where the save left off, the end
+// of a game with its end screens, and saves that cannot be played.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
