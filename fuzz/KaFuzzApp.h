@@ -1,7 +1,7 @@
 #pragma once
 // The application of the targets that read a profile's files: built once,
 // in a scratch data folder whose title ("Fuzz") names the save folder, with
-// silent sound and profile 0's folder made.
+// silent sound (its device closed at exit) and profile 0's folder made.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "KaFuzz.h"
 #include "app/Application.h"
+#include "media/KaSoundManager.h"
 
 namespace kafuzz {
 
@@ -28,6 +29,10 @@ inline Application* newFuzzApplication(const std::string& name, std::string& sav
     writeFile(data + "/Texts/ApplicationTitle.lua", reinterpret_cast<const uint8_t*>(title), sizeof(title) - 1);
     if (chdir(data.c_str()) != 0)
         std::abort();
+    // The device closes before the process ends, as at the program's
+    // shutdown: OpenAL's own clean-up at exit would race the mixer of a
+    // device left open.
+    std::atexit([] { KaSoundManager::deleteInstance(); });
     return new Application();
 }
 

@@ -2,9 +2,9 @@
 // For the targets whose reader makes textures or draws: one hidden window
 // with a current OpenGL context (SDL's offscreen driver on Mesa), made at
 // the first input and kept for the whole run, and the core and renderer
-// ready. A target that includes this file defines the sanitizer's leak
-// suppressions for the driver too (KA_FUZZ_GL_SUPPRESSIONS): Mesa and the
-// window system keep blocks of their own for the life of the process.
+// ready. No leak is suppressed: what Mesa (22.3, llvmpipe through EGL) and
+// SDL keep for themselves they still reach at exit, so every leak reported
+// is one to look at, ours through their frames included.
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,10 +32,3 @@ inline void openGl()
 }
 
 } // namespace kafuzz
-
-#define KA_FUZZ_GL_SUPPRESSIONS                                                             \
-    extern "C" const char* __lsan_default_suppressions()                                   \
-    {                                                                                      \
-        return "leak:libGLX\nleak:libEGL\nleak:libGL.so\nleak:libgallium\nleak:_dri.so\n"  \
-               "leak:libglapi\nleak:libLLVM\nleak:libSDL2\nleak:libX11\nleak:libdrm\n";    \
-    }

@@ -16,8 +16,6 @@
 #include "KaFuzzGl.h"
 #include "KaTestFonts.h"
 
-KA_FUZZ_GL_SUPPRESSIONS
-
 namespace {
 
 // Letters, a descender, a wide glyph, a tall one, a space, digits and bytes

@@ -25,8 +25,6 @@
 #include "script/GameScriptApi.h"
 #include "ui/KaLayout.h"
 
-KA_FUZZ_GL_SUPPRESSIONS
-
 namespace {
 
 std::string contents(const std::string& path)

@@ -14,8 +14,6 @@
 #include "foundation/KaObject.h"
 #include "render/KaRenderer.h"
 
-KA_FUZZ_GL_SUPPRESSIONS
-
 namespace {
 
 KaCamera& camera()

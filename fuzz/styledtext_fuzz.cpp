@@ -10,8 +10,6 @@
 #include "KaFuzzGl.h"
 #include "ui/KaTextLayout.h"
 
-KA_FUZZ_GL_SUPPRESSIONS
-
 KA_FUZZ_TARGET(data, size)
 {
     if (size < 1)
