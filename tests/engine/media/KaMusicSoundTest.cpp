@@ -2,6 +2,8 @@
 // and the streams it refuses.
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -351,24 +353,29 @@ TEST_F(KaMusicTest, LoopingOverSeveralLengthsThenStoppingLeavesNoThread)
 TEST_F(KaMusicTest, AStopCutsTheThreadsRestShort)
 {
     // The thread's first pass starts the source, then it rests for the pass
-    // interval: a stop asked during that rest returns before the rest could
-    // have ended, whether the music plays or is paused.
+    // interval: a stop asked at the start of that rest must not wait it out,
+    // whether the music plays or is paused. A stop that waited would take
+    // nearly the whole interval every time; on a busy machine a stop that
+    // does not wait may still be late once, so the best of three counts.
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "playing");
-        const int before = threadCount();
-        KaMusic music;
-        music.setFilePath(put("theme.wav", makeWav(2, 16, 22050, 22050 * 3).bytes()).c_str());
-        const auto begin = std::chrono::steady_clock::now();
-        ASSERT_TRUE(music.play());
-        ASSERT_TRUE(started(music));
-        if (paused)
-            music.pause();
-        music.stop();
-        const auto took = std::chrono::steady_clock::now() - begin;
-        EXPECT_LT(took, std::chrono::milliseconds(KaMusic::passInterval));
-        EXPECT_FALSE(music.isPlaying());
-        EXPECT_EQ(music.sourceId(), 0u);
-        EXPECT_EQ(threadCount(), before);
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int before = threadCount();
+            KaMusic music;
+            music.setFilePath(put("theme.wav", makeWav(2, 16, 22050, 22050 * 3).bytes()).c_str());
+            ASSERT_TRUE(music.play());
+            ASSERT_TRUE(started(music));
+            if (paused)
+                music.pause();
+            const auto begin = std::chrono::steady_clock::now();
+            music.stop();
+            best = std::min(best, std::chrono::steady_clock::now() - begin);
+            EXPECT_FALSE(music.isPlaying());
+            EXPECT_EQ(music.sourceId(), 0u);
+            EXPECT_EQ(threadCount(), before);
+        }
+        EXPECT_LT(best, std::chrono::milliseconds(KaMusic::passInterval / 2));
     }
 }
 
