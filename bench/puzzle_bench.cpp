@@ -108,6 +108,13 @@
 #include "ui/KaInputMgr.h"
 #include "ui/KaLuaGUI.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleTorche.h"
 
 namespace {
 
@@ -790,15 +797,15 @@ int main(int argc, char* argv[])
         if (!state || luaL_loadbuffer(state, pushes.data(), pushes.size(), "=bench") != LUA_OK)
             return false;
         lua_setglobal(state, "BenchTelephone");
-        const KaString format = warp.puzzleTelephone.gui.value("textFormat").toString();
+        const KaString format = warp.puzzle<PuzzleTelephone>().gui.value("textFormat").toString();
         for (unsigned r = 0; r < rounds; ++r) {
             telephone.puzzle.push_back(kabench::timed([&] {
                 warp.warpScript.execute("BenchTelephone");
                 gameLoopTurn();
-                warp.puzzleTelephone.hideCall();
+                warp.puzzle<PuzzleTelephone>().hideCall();
                 gameLoopTurn();
             }));
-            closed = closed && !warp.puzzleTelephone.visible();
+            closed = closed && !warp.puzzle<PuzzleTelephone>().visible();
             telephone.bare.push_back(kabench::timed([&] {
                 std::vector<KaTextLayout*> lines;
                 for (int i = 1; i <= 30; ++i) {
@@ -815,246 +822,246 @@ int main(int argc, char* argv[])
                 gameLoopTurn();
             }));
             padlock.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleCadenas.enter();
+                warp.puzzle<PuzzleCadenas>().enter();
                 gameLoopTurn();
-                warp.puzzleCadenas.leave();
+                warp.puzzle<PuzzleCadenas>().leave();
                 gameLoopTurn();
             }));
             padlock.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleCadenas/PuzzleCadenas.lua", "PuzzleCadenas", padlockPictures);
             }));
-            closed = closed && !warp.puzzleCadenas.isRunning();
+            closed = closed && !warp.puzzle<PuzzleCadenas>().isRunning();
             column.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleColonne.enter();
+                warp.puzzle<PuzzleColonne>().enter();
                 gameLoopTurn();
-                warp.puzzleColonne.leave();
+                warp.puzzle<PuzzleColonne>().leave();
                 gameLoopTurn();
             }));
             column.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*withBag, "Puzzles/PuzzleColonne/PuzzleColonne.lua", "PuzzleColonne", columnPictures);
             }));
-            closed = closed && !warp.puzzleColonne.isRunning();
+            closed = closed && !warp.puzzle<PuzzleColonne>().isRunning();
             safe.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleSerrureCoffre.enter();
+                warp.puzzle<PuzzleSerrureCoffre>().enter();
                 gameLoopTurn();
-                warp.puzzleSerrureCoffre.leave();
+                warp.puzzle<PuzzleSerrureCoffre>().leave();
                 gameLoopTurn();
             }));
             safe.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleSerrureCoffre/PuzzleSerrureCoffre.lua", "PuzzleSerrureCoffre",
                                 safePictures);
             }));
-            closed = closed && !warp.puzzleSerrureCoffre.isRunning();
+            closed = closed && !warp.puzzle<PuzzleSerrureCoffre>().isRunning();
             door.puzzle.push_back(kabench::timed([&] {
-                warp.puzzlePorte.enter();
+                warp.puzzle<PuzzlePorte>().enter();
                 gameLoopTurn();
-                warp.puzzlePorte.leave();
+                warp.puzzle<PuzzlePorte>().leave();
                 gameLoopTurn();
             }));
             door.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*withBag, "Puzzles/PuzzlePorte/PuzzlePorte.lua", "PuzzlePorte"); }));
-            closed = closed && !warp.puzzlePorte.isRunning();
+            closed = closed && !warp.puzzle<PuzzlePorte>().isRunning();
             lock.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleCrochetage.enter();
+                warp.puzzle<PuzzleCrochetage>().enter();
                 gameLoopTurn();
-                warp.puzzleCrochetage.leave();
+                warp.puzzle<PuzzleCrochetage>().leave();
                 gameLoopTurn();
             }));
             lock.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleCrochetage/PuzzleCrochetage.lua", "PuzzleCrochetage",
                                 lockPictures);
             }));
-            closed = closed && !warp.puzzleCrochetage.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleCrochetage>().isRunning() && warp.inGame;
             listening.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleTableEcoute.enter();
+                warp.puzzle<PuzzleTableEcoute>().enter();
                 gameLoopTurn();
-                warp.puzzleTableEcoute.leave();
+                warp.puzzle<PuzzleTableEcoute>().leave();
                 gameLoopTurn();
             }));
             listening.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleTableEcoute/PuzzleTableEcoute.lua", "PuzzleTableEcoute",
                                 tablePictures(app.locFile()));
             }));
-            closed = closed && !warp.puzzleTableEcoute.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleTableEcoute>().isRunning() && warp.inGame;
             gears.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleEngrenage.enter();
+                warp.puzzle<PuzzleEngrenage>().enter();
                 gameLoopTurn();
-                warp.puzzleEngrenage.leave();
+                warp.puzzle<PuzzleEngrenage>().leave();
                 gameLoopTurn();
             }));
             gears.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleEngrenage/PuzzleEngrenage.lua", "PuzzleEngrenage"); }));
-            closed = closed && !warp.puzzleEngrenage.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleEngrenage>().isRunning() && warp.inGame;
             circuit.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleCircuit.enter();
+                warp.puzzle<PuzzleCircuit>().enter();
                 gameLoopTurn();
-                warp.puzzleCircuit.leave();
+                warp.puzzle<PuzzleCircuit>().leave();
                 gameLoopTurn();
             }));
             circuit.bare.push_back(kabench::timed([&] { bareCircuit(*puzzles); }));
-            closed = closed && !warp.puzzleCircuit.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleCircuit>().isRunning() && warp.inGame;
             library.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleBibliotheque.enter();
+                warp.puzzle<PuzzleBibliotheque>().enter();
                 gameLoopTurn();
-                warp.puzzleBibliotheque.leave();
+                warp.puzzle<PuzzleBibliotheque>().leave();
                 gameLoopTurn();
             }));
             library.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleBibliotheque/PuzzleBibliotheque.lua", "PuzzleBibliotheque");
             }));
-            closed = closed && !warp.puzzleBibliotheque.isRunning();
+            closed = closed && !warp.puzzle<PuzzleBibliotheque>().isRunning();
             compass.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleBoussole.enter();
+                warp.puzzle<PuzzleBoussole>().enter();
                 gameLoopTurn();
-                warp.puzzleBoussole.stop();
+                warp.puzzle<PuzzleBoussole>().stop();
                 gameLoopTurn();
             }));
             compass.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleBoussole/PuzzleBoussole.lua", "PuzzleBoussole");
             }));
-            closed = closed && !warp.puzzleBoussole.isRunning();
+            closed = closed && !warp.puzzle<PuzzleBoussole>().isRunning();
             lift.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleMonteCharge.enter();
+                warp.puzzle<PuzzleMonteCharge>().enter();
                 gameLoopTurn();
-                warp.puzzleMonteCharge.leave();
+                warp.puzzle<PuzzleMonteCharge>().leave();
                 gameLoopTurn();
             }));
             lift.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleMonteCharge/PuzzleMonteCharge.lua", "puzzleMonteCharge");
             }));
-            closed = closed && !warp.puzzleMonteCharge.isRunning();
+            closed = closed && !warp.puzzle<PuzzleMonteCharge>().isRunning();
             liftPanel.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleMonteChargeCommande.enter();
+                warp.puzzle<PuzzleMonteChargeCommande>().enter();
                 gameLoopTurn();
-                warp.puzzleMonteChargeCommande.leave();
+                warp.puzzle<PuzzleMonteChargeCommande>().leave();
                 gameLoopTurn();
             }));
             liftPanel.bare.push_back(kabench::timed([&] { barePanel(*puzzles); }));
-            closed = closed && !warp.puzzleMonteChargeCommande.isRunning();
+            closed = closed && !warp.puzzle<PuzzleMonteChargeCommande>().isRunning();
             ferry.puzzle.push_back(kabench::timed([&] {
-                warp.puzzlePasseur.enter();
+                warp.puzzle<PuzzlePasseur>().enter();
                 gameLoopTurn();
-                warp.puzzlePasseur.leave();
+                warp.puzzle<PuzzlePasseur>().leave();
                 gameLoopTurn();
             }));
             ferry.bare.push_back(kabench::timed([&] { bareFerry(*puzzles); }));
-            closed = closed && !warp.puzzlePasseur.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzlePasseur>().isRunning() && warp.inGame;
             slides.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleDiapo.enter();
+                warp.puzzle<PuzzleDiapo>().enter();
                 gameLoopTurn();
-                warp.puzzleDiapo.leave();
+                warp.puzzle<PuzzleDiapo>().leave();
                 gameLoopTurn();
             }));
             slides.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleDiapo/PuzzleDiapo.lua", "PuzzleDiapo",
                                 slidePictures(app.locFile()));
             }));
-            closed = closed && !warp.puzzleDiapo.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleDiapo>().isRunning() && warp.inGame;
             strongRoom.puzzle.push_back(kabench::timed([&] {
-                strongRoomOpens.push_back(kabench::timed([&] { warp.puzzleChambreForte.enter(); }));
+                strongRoomOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleChambreForte>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleChambreForte.leave();
+                warp.puzzle<PuzzleChambreForte>().leave();
                 gameLoopTurn();
             }));
             strongRoom.bare.push_back(kabench::timed([&] { bareStrongRoom(*withBag); }));
-            closed = closed && !warp.puzzleChambreForte.isRunning() && warp.inGame &&
-                     warp.puzzleChambreForte.tileStates.size() == unsigned(PuzzleChambreForte::kSlots);
+            closed = closed && !warp.puzzle<PuzzleChambreForte>().isRunning() && warp.inGame &&
+                     warp.puzzle<PuzzleChambreForte>().tileStates.size() == unsigned(PuzzleChambreForte::kSlots);
             basRelief.puzzle.push_back(kabench::timed([&] {
-                basReliefOpens.push_back(kabench::timed([&] { warp.puzzleBasRelief.enter(); }));
+                basReliefOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleBasRelief>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleBasRelief.leave();
+                warp.puzzle<PuzzleBasRelief>().leave();
                 gameLoopTurn();
             }));
             basRelief.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleBasRelief/PuzzleBasRelief.lua", "PuzzleBasRelief",
                                 reliefPictures);
             }));
-            closed = closed && !warp.puzzleBasRelief.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleBasRelief>().isRunning() && warp.inGame;
             theatre.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleKaragoz.enter(false);
+                warp.puzzle<PuzzleKaragoz>().enter(false);
                 gameLoopTurn();
-                warp.puzzleKaragoz.leave();
+                warp.puzzle<PuzzleKaragoz>().leave();
                 gameLoopTurn();
             }));
             theatre.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", "PuzzleKaragoz"); }));
-            closed = closed && !warp.puzzleKaragoz.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleKaragoz>().isRunning() && warp.inGame;
             crate.puzzle.push_back(kabench::timed([&] {
-                crateOpens.push_back(kabench::timed([&] { warp.puzzleCaisse.enter(1); }));
+                crateOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleCaisse>().enter(1); }));
                 gameLoopTurn();
-                warp.puzzleCaisse.leave();
+                warp.puzzle<PuzzleCaisse>().leave();
                 gameLoopTurn();
             }));
             crate.bare.push_back(kabench::timed([&] { bareCrate(*puzzles); }));
-            closed = closed && !warp.puzzleCaisse.isRunning() && warp.inGame &&
-                     warp.puzzleCaisse.downStates.size() == unsigned(PuzzleCaisse::kTiles);
+            closed = closed && !warp.puzzle<PuzzleCaisse>().isRunning() && warp.inGame &&
+                     warp.puzzle<PuzzleCaisse>().downStates.size() == unsigned(PuzzleCaisse::kTiles);
             slabs.puzzle.push_back(kabench::timed([&] {
-                slabsOpens.push_back(kabench::timed([&] { warp.puzzleDalles.enter(); }));
+                slabsOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleDalles>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleDalles.stop();
+                warp.puzzle<PuzzleDalles>().stop();
                 gameLoopTurn();
             }));
             slabs.bare.push_back(kabench::timed(
                 [&] { bareTool(*puzzles, "Puzzles/PuzzleDalles/PuzzleDalles.lua", "PuzzleDalles", "", ""); }));
-            closed = closed && !warp.puzzleDalles.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleDalles>().isRunning() && warp.inGame;
             blood.puzzle.push_back(kabench::timed([&] {
-                bloodOpens.push_back(kabench::timed([&] { warp.puzzleSang.enter(); }));
+                bloodOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleSang>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleSang.leave();
+                warp.puzzle<PuzzleSang>().leave();
                 gameLoopTurn();
             }));
             blood.bare.push_back(kabench::timed(
                 [&] { bareWithOverlay(*puzzles, "Puzzles/PuzzleSang/PuzzleSang.lua", "PuzzleSang"); }));
-            closed = closed && !warp.puzzleSang.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleSang>().isRunning() && warp.inGame;
             pistons.puzzle.push_back(kabench::timed([&] {
-                pistonsOpens.push_back(kabench::timed([&] { warp.puzzlePistonsSang.enter(); }));
+                pistonsOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzlePistonsSang>().enter(); }));
                 gameLoopTurn();
-                warp.puzzlePistonsSang.leave();
+                warp.puzzle<PuzzlePistonsSang>().leave();
                 gameLoopTurn();
             }));
             pistons.bare.push_back(kabench::timed([&] { barePistons(*puzzles); }));
-            closed = closed && !warp.puzzlePistonsSang.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzlePistonsSang>().isRunning() && warp.inGame;
             pedestal.puzzle.push_back(kabench::timed([&] {
-                pedestalOpens.push_back(kabench::timed([&] { warp.puzzleGueridon.enter(); }));
+                pedestalOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleGueridon>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleGueridon.leave();
+                warp.puzzle<PuzzleGueridon>().leave();
                 gameLoopTurn();
             }));
             pedestal.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleGueridon/PuzzleGueridon.lua", "PuzzleGueridon",
                                 pedestalPictures);
             }));
-            closed = closed && !warp.puzzleGueridon.isRunning() && warp.inGame;
-            warp.puzzleBras.setDerviche();
-            warp.puzzleBras.mancheCouleur = PuzzleBras::kMancheTarget;
-            warp.puzzleBras.mainCouleur = PuzzleBras::kMainTarget;
-            warp.puzzleBras.poignetCouleur = PuzzleBras::kPoignetTarget;
+            closed = closed && !warp.puzzle<PuzzleGueridon>().isRunning() && warp.inGame;
+            warp.puzzle<PuzzleBras>().setDerviche();
+            warp.puzzle<PuzzleBras>().mancheCouleur = PuzzleBras::kMancheTarget;
+            warp.puzzle<PuzzleBras>().mainCouleur = PuzzleBras::kMainTarget;
+            warp.puzzle<PuzzleBras>().poignetCouleur = PuzzleBras::kPoignetTarget;
             arm.puzzle.push_back(kabench::timed([&] {
-                armOpens.push_back(kabench::timed([&] { warp.puzzleBras.enter(); }));
+                armOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzleBras>().enter(); }));
                 gameLoopTurn();
-                warp.puzzleBras.leave();
+                warp.puzzle<PuzzleBras>().leave();
                 gameLoopTurn();
             }));
             arm.bare.push_back(kabench::timed([&] {
                 bareWithOverlay(*puzzles, "Puzzles/PuzzleBras/PuzzleBras.lua", "PuzzleBras", armPictures);
             }));
-            closed = closed && !warp.puzzleBras.isRunning() && warp.inGame;
+            closed = closed && !warp.puzzle<PuzzleBras>().isRunning() && warp.inGame;
         }
         // A crate click: one tile flipped and the board refreshed; two
         // flips bring it back.
-        warp.puzzleCaisse.enter(1);
-        for (unsigned r = 0; r < rounds * 8 && warp.puzzleCaisse.tiles.size() > 0; ++r)
-            crateClicks.push_back(kabench::timed([&] { warp.puzzleCaisse.tiles[0]->onClick(); }));
-        warp.puzzleCaisse.leave();
-        closed = closed && !warp.puzzleCaisse.isRunning() && !crateClicks.empty();
+        warp.puzzle<PuzzleCaisse>().enter(1);
+        for (unsigned r = 0; r < rounds * 8 && warp.puzzle<PuzzleCaisse>().tiles.size() > 0; ++r)
+            crateClicks.push_back(kabench::timed([&] { warp.puzzle<PuzzleCaisse>().tiles[0]->onClick(); }));
+        warp.puzzle<PuzzleCaisse>().leave();
+        closed = closed && !warp.puzzle<PuzzleCaisse>().isRunning() && !crateClicks.empty();
         // A trace round the band, clockwise from its top left corner, one
         // dot every ten pixels: each move reads one pixel of the mask and
         // drops one dot; then the 200 dots cleared. A lap near the band's
         // outer edge, then one near its inner edge, so that the trace never
         // comes back to its start and never closes.
-        warp.puzzleBras.enter();
-        KaLayout* masque = dynamic_cast<KaLayout*>(warp.puzzleBras.gui.layout("masque"));
-        if (!masque || !warp.puzzleBras.masqueActive)
+        warp.puzzle<PuzzleBras>().enter();
+        KaLayout* masque = dynamic_cast<KaLayout*>(warp.puzzle<PuzzleBras>().gui.layout("masque"));
+        if (!masque || !warp.puzzle<PuzzleBras>().masqueActive)
             return false;
         auto lane = [&](float inset, float x, float y) {
             // The band's middle runs 47 and 233 across, 57 and 143 down.
@@ -1081,40 +1088,40 @@ int main(int argc, char* argv[])
             return false;
         KaInputMgr* input = KaInputMgr::instance();
         for (unsigned r = 0; r < rounds; ++r) {
-            warp.puzzleBras.tracing = true;
-            warp.puzzleBras.lastPoint = path[0];
+            warp.puzzle<PuzzleBras>().tracing = true;
+            warp.puzzle<PuzzleBras>().lastPoint = path[0];
             for (size_t i = 1; i <= dots; ++i) {
                 input->setPosition(path[i], 0);
-                armMoves.push_back(kabench::timed([&] { warp.puzzleBras.onMouseMove(0); }));
+                armMoves.push_back(kabench::timed([&] { warp.puzzle<PuzzleBras>().onMouseMove(0); }));
             }
-            closed = closed && warp.puzzleBras.points.size() == dots;
-            armClears.push_back(kabench::timed([&] { warp.puzzleBras.clearPoints(); }));
+            closed = closed && warp.puzzle<PuzzleBras>().points.size() == dots;
+            armClears.push_back(kabench::timed([&] { warp.puzzle<PuzzleBras>().clearPoints(); }));
             gameLoopTurn();
         }
-        closed = closed && !warp.puzzleBras.won && warp.puzzleBras.mistakes == 0;
-        warp.puzzleBras.leave();
+        closed = closed && !warp.puzzle<PuzzleBras>().won && warp.puzzle<PuzzleBras>().mistakes == 0;
+        warp.puzzle<PuzzleBras>().leave();
         // A bas-relief move: a wheel turned, its 24 sprites refreshed, and
         // the loop turn that draws them; eight turns bring it back.
-        warp.puzzleBasRelief.enter();
+        warp.puzzle<PuzzleBasRelief>().enter();
         for (unsigned r = 0; r < rounds * 8; ++r)
             basReliefMoves.push_back(kabench::timed([&] {
-                warp.puzzleBasRelief.onWheelButton2();
+                warp.puzzle<PuzzleBasRelief>().onWheelButton2();
                 gameLoopTurn();
             }));
-        warp.puzzleBasRelief.leave();
-        closed = closed && !warp.puzzleBasRelief.isRunning();
+        warp.puzzle<PuzzleBasRelief>().leave();
+        closed = closed && !warp.puzzle<PuzzleBasRelief>().isRunning();
         // The board's tick as a run starts, its drops on their first points.
-        warp.puzzleSang.enter();
-        warp.puzzleSang.onPlay();
+        warp.puzzle<PuzzleSang>().enter();
+        warp.puzzle<PuzzleSang>().onPlay();
         for (unsigned r = 0; r < rounds * 8; ++r)
-            bloodTicks.push_back(kabench::timed([&] { warp.puzzleSang.onTick(); }));
-        closed = closed && warp.puzzleSang.buttonRotations.size() == unsigned(PuzzleSang::kRoundButtons) &&
-                 warp.puzzleSang.tickTimer.alarmArmed;
-        warp.puzzleSang.leave();
-        closed = closed && !warp.puzzleSang.isRunning();
+            bloodTicks.push_back(kabench::timed([&] { warp.puzzle<PuzzleSang>().onTick(); }));
+        closed = closed && warp.puzzle<PuzzleSang>().buttonRotations.size() == unsigned(PuzzleSang::kRoundButtons) &&
+                 warp.puzzle<PuzzleSang>().tickTimer.alarmArmed;
+        warp.puzzle<PuzzleSang>().leave();
+        closed = closed && !warp.puzzle<PuzzleSang>().isRunning();
         // The geiger counter's tick, switched on with a battery over a table
         // of a key a degree.
-        PuzzleGeiger& geiger = warp.puzzleGeiger;
+        PuzzleGeiger& geiger = warp.puzzle<PuzzleGeiger>();
         geiger.battery = true;
         geiger.enter();
         for (int key = 0; key < 360; ++key)
@@ -1130,23 +1137,23 @@ int main(int argc, char* argv[])
         // its rule's line holds it while the dialog presenter plays.
         for (unsigned r = 0; r < rounds; ++r) {
             pentacle.puzzle.push_back(kabench::timed([&] {
-                pentacleOpens.push_back(kabench::timed([&] { warp.puzzlePentacle.enter(); }));
+                pentacleOpens.push_back(kabench::timed([&] { warp.puzzle<PuzzlePentacle>().enter(); }));
                 gameLoopTurn();
-                warp.puzzlePentacle.leave();
+                warp.puzzle<PuzzlePentacle>().leave();
                 gameLoopTurn();
             }));
             pentacle.bare.push_back(kabench::timed([&] { barePentacle(*withBag, app); }));
-            closed = closed && !warp.puzzlePentacle.isRunning() &&
-                     PuzzlePentacle::isArrangement(warp.puzzlePentacle.savedPositions);
+            closed = closed && !warp.puzzle<PuzzlePentacle>().isRunning() &&
+                     PuzzlePentacle::isArrangement(warp.puzzle<PuzzlePentacle>().savedPositions);
         }
         KaLayout* inGame = dynamic_cast<KaLayout*>(warp.inGameGui.layout("inGame"));
         if (!inGame)
             return false;
         for (unsigned r = 0; r < rounds; ++r) {
             torch.puzzle.push_back(kabench::timed([&] {
-                warp.puzzleTorche.enter(true);
+                warp.puzzle<PuzzleTorche>().enter(true);
                 gameLoopTurn();
-                warp.puzzleTorche.stop();
+                warp.puzzle<PuzzleTorche>().stop();
                 gameLoopTurn();
             }));
             torch.bare.push_back(kabench::timed([&] {
@@ -1154,9 +1161,9 @@ int main(int argc, char* argv[])
                          "spriteTorche");
             }));
             sprayer.puzzle.push_back(kabench::timed([&] {
-                warp.puzzlePulverisateur.enter();
+                warp.puzzle<PuzzlePulverisateur>().enter();
                 gameLoopTurn();
-                warp.puzzlePulverisateur.stop();
+                warp.puzzle<PuzzlePulverisateur>().stop();
                 gameLoopTurn();
             }));
             sprayer.bare.push_back(kabench::timed([&] {
@@ -1164,15 +1171,15 @@ int main(int argc, char* argv[])
                          "");
             }));
             photo.puzzle.push_back(kabench::timed([&] {
-                warp.puzzlePhoto.enter();
+                warp.puzzle<PuzzlePhoto>().enter();
                 gameLoopTurn();
-                warp.puzzlePhoto.quit();
+                warp.puzzle<PuzzlePhoto>().quit();
                 gameLoopTurn();
             }));
             photo.bare.push_back(kabench::timed(
                 [&] { bareTool(*puzzles, "Puzzles/PuzzlePhoto/PuzzlePhoto.lua", "PuzzlePhoto", "", ""); }));
-            closed = closed && !warp.puzzleTorche.isRunning() && !warp.puzzlePulverisateur.isRunning() &&
-                     !warp.puzzlePhoto.isRunning();
+            closed = closed && !warp.puzzle<PuzzleTorche>().isRunning() &&
+                     !warp.puzzle<PuzzlePulverisateur>().isRunning() && !warp.puzzle<PuzzlePhoto>().isRunning();
         }
         return closed && warp.puzzleTimeHandler.tries("PuzzleCadenas") == int(rounds) &&
                warp.puzzleTimeHandler.tries("PuzzleColonne") == int(rounds) &&
@@ -1218,15 +1225,15 @@ int main(int argc, char* argv[])
                 bool fifteen = true;
                 for (unsigned r = 0; r < rounds; ++r) {
                     painting.puzzle.push_back(kabench::timed([&] {
-                        warp.puzzleTurner.enter();
-                        fifteen = fifteen && warp.puzzleTurner.clues.size() == unsigned(kPaintingLines);
+                        warp.puzzle<PuzzleTurner>().enter();
+                        fifteen = fifteen && warp.puzzle<PuzzleTurner>().clues.size() == unsigned(kPaintingLines);
                         gameLoopTurn();
-                        warp.puzzleTurner.leave();
+                        warp.puzzle<PuzzleTurner>().leave();
                         gameLoopTurn();
                     }));
                     painting.bare.push_back(kabench::timed([&] { barePainting(*puzzles, app.locFile()); }));
                 }
-                PuzzleDataBase& database = warp.puzzleDataBase;
+                PuzzleDataBase& database = warp.puzzle<PuzzleDataBase>();
                 bool twenty = true;
                 for (unsigned r = 0; r < rounds; ++r) {
                     terminal.puzzle.push_back(kabench::timed([&] {
@@ -1259,8 +1266,8 @@ int main(int argc, char* argv[])
                 }
                 list.onRelease();
                 database.leave();
-                return fifteen && twenty && followed && !warp.puzzleTurner.isRunning() && !database.isRunning() &&
-                       warp.puzzleTimeHandler.tries("PuzzleTurner") == int(rounds) &&
+                return fifteen && twenty && followed && !warp.puzzle<PuzzleTurner>().isRunning() &&
+                       !database.isRunning() && warp.puzzleTimeHandler.tries("PuzzleTurner") == int(rounds) &&
                        warp.puzzleTimeHandler.tries("PuzzleDataBase") == int(rounds) + 1;
             },
             data);

@@ -180,25 +180,13 @@ public:
     void winTrophy(const KaString& id) override;
     void setCursor(const KaString& path) override { m_gameWarp.setCursor(path); }
     const KaString& currentTutorialId() const override { return m_gameWarp.currentTutorialId; }
-    bool telephoneVisible() override { return m_gameWarp.puzzleTelephone.visible(); }
-    void telephoneHidePerso() override { m_gameWarp.puzzleTelephone.hidePerso(); }
-    // A line without an avatar speaks for no contact but the empty one.
-    void telephoneStartSpeaking(const KaString* avatar) override
-    {
-        m_gameWarp.puzzleTelephone.lineStarted(avatar ? *avatar : KaString());
-    }
-    void telephoneStopSpeaking(const KaString* avatar) override
-    {
-        m_gameWarp.puzzleTelephone.lineFinished(avatar ? *avatar : KaString());
-    }
-    void telephoneShowSpeakingFrames(const KaString* avatar) override
-    {
-        m_gameWarp.puzzleTelephone.showSpeakingFrames(avatar ? *avatar : KaString());
-    }
-    void telephoneShowIdleFrames(const KaString* avatar) override
-    {
-        m_gameWarp.puzzleTelephone.showIdleFrames(avatar ? *avatar : KaString());
-    }
+    // The telephone's, in PuzzleWiring.cpp.
+    bool telephoneVisible() override;
+    void telephoneHidePerso() override;
+    void telephoneStartSpeaking(const KaString* avatar) override;
+    void telephoneStopSpeaking(const KaString* avatar) override;
+    void telephoneShowSpeakingFrames(const KaString* avatar) override;
+    void telephoneShowIdleFrames(const KaString* avatar) override;
 
     // The best scores of the current profile ("best_score.xml" and
     // "prologue_best_score.xml" in its folder).

@@ -111,13 +111,7 @@ GameWarp::GameWarp(Application& application)
     dialog.dialogFinished.add(this, &GameWarp::onDialogFinished, 0.0f);
     inventoryMenu.documentsBrowser.showDocumentSignal.add(this, &GameWarp::onDocumentChosen, 0.0f);
     warpTutorial.onTutorialFinishedSignal.add(this, &GameWarp::onWarpTutorialFinished, 0.0f);
-    puzzleKaragoz.repairSignal.add(this, &GameWarp::onKaragozRepaired, 0.0f);
-}
-
-bool GameWarp::onKaragozRepaired()
-{
-    puzzleBras.setDerviche();
-    return false;
+    wirePuzzles();
 }
 
 GameWarp::~GameWarp()
@@ -273,9 +267,7 @@ void GameWarp::unloadInGameGui()
         }
     }
 
-    // The viewfinder closes first, as its "quit" does: its "PuzzlePhotoExit"
-    // runs in the game being left, before any other puzzle closes.
-    puzzlePhoto.quit();
+    closePuzzlesFirst();
     // Every open puzzle closes, with its overlay and its input callbacks,
     // without calling the script; then every puzzle leaves the screen.
     puzzleTable.takeDown();

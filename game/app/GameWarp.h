@@ -12,8 +12,8 @@
 // (GameWarpChange.cpp), the view (GameWarpView.cpp), the game sounds
 // (GameWarpSounds.cpp), the script events, waits and keys
 // (GameWarpEvents.cpp), the small services the game calls
-// (GameWarpServices.cpp), the saved game (GameWarpSave.cpp) and the profile
-// summaries (ProfileSummaries.cpp).
+// (GameWarpServices.cpp), the saved game (GameWarpSave.cpp), the profile
+// summaries (ProfileSummaries.cpp) and the puzzles' links (PuzzleWiring.cpp).
 #include <cstdint>
 #include <map>
 
@@ -38,37 +38,6 @@
 #include "menus/WarpTutorial.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
-#include "puzzles/PuzzleBasRelief.h"
-#include "puzzles/PuzzleBibliotheque.h"
-#include "puzzles/PuzzleBoussole.h"
-#include "puzzles/PuzzleCadenas.h"
-#include "puzzles/PuzzleCaisse.h"
-#include "puzzles/PuzzleCircuit.h"
-#include "puzzles/PuzzleChambreForte.h"
-#include "puzzles/PuzzleColonne.h"
-#include "puzzles/PuzzleBras.h"
-#include "puzzles/PuzzleKaragoz.h"
-#include "puzzles/PuzzleMonteCharge.h"
-#include "puzzles/PuzzleMonteChargeCommande.h"
-#include "puzzles/PuzzleCrochetage.h"
-#include "puzzles/PuzzleDalles.h"
-#include "puzzles/PuzzleDataBase.h"
-#include "puzzles/PuzzleDiapo.h"
-#include "puzzles/PuzzleGeiger.h"
-#include "puzzles/PuzzlePasseur.h"
-#include "puzzles/PuzzlePentacle.h"
-#include "puzzles/PuzzleEngrenage.h"
-#include "puzzles/PuzzleGueridon.h"
-#include "puzzles/PuzzlePhoto.h"
-#include "puzzles/PuzzlePistonsSang.h"
-#include "puzzles/PuzzlePorte.h"
-#include "puzzles/PuzzlePulverisateur.h"
-#include "puzzles/PuzzleSang.h"
-#include "puzzles/PuzzleSerrureCoffre.h"
-#include "puzzles/PuzzleTableEcoute.h"
-#include "puzzles/PuzzleTelephone.h"
-#include "puzzles/PuzzleTorche.h"
-#include "puzzles/PuzzleTurner.h"
 #include "scene/Ka3DObject2.h"
 #include "scene/KaCurveAnim.h"
 #include "scene/KaCurveAnim2.h"
@@ -378,6 +347,14 @@ public:
     // end-of-game pop-up, faded in.
     bool onFinishTimer();
 
+    // ---------------------------------------------------------- the puzzles
+    // The puzzle of the class P, built from its entry P::entry.
+    template <class P>
+    P& puzzle() const
+    {
+        return static_cast<P&>(*puzzleTable.screen(P::entry));
+    }
+
     // ------------------------------------------------------------ members
     // The Lua state every warp script runs in; it exists during a game.
     KaLuaContext scriptContext;
@@ -396,85 +373,11 @@ public:
     KaArray<WaitTimer*> waits;
     WarpEffect warpEffect;
     ParticleEffect particleEffect;
-    // The puzzles, one row each (PuzzleTable.h): the in-game layout it lies
-    // in, whether the saved game keeps its element, what it keeps from the
-    // player while it is up and, for a tool, how it closes. The saved rows
-    // are in the saved game's order. In one layout a later row lies above:
-    // the compass stays usable over the viewfinder, as the bag's button
-    // over the torch. The puzzles come before the time records they use:
-    // none of them touches the records while it is built or destroyed.
+    // The puzzles, one screen per entry of the catalogue (PuzzleTable.h),
+    // reached by their class through puzzle<P>(). They come before the
+    // time records they use: none of them touches the records while it is
+    // built or destroyed.
     PuzzleTable puzzleTable;
-    PuzzleRow<PuzzlePhoto> puzzlePhoto{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, &PuzzlePhoto::quit};
-    PuzzleRow<PuzzleTurner> puzzleTurner{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleTableEcoute> puzzleTableEcoute{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                                   PuzzleTable::HoldsScreen};
-    // The telephone, after the viewfinder: its GUI lasts as long as the
-    // in-game screen, its called contacts are always saved, and the dialogs
-    // speak through it while it shows.
-    PuzzleRow<PuzzleTelephone> puzzleTelephone{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, "Telephone"};
-    PuzzleRow<PuzzleBibliotheque> puzzleBibliotheque{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                                     PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleEngrenage> puzzleEngrenage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                               PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleCircuit> puzzleCircuit{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                           PuzzleTable::HoldsScreen};
-    // The wheel door leaves the bag at hand: stones are pressed in from it.
-    PuzzleRow<PuzzlePorte> puzzlePorte{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
-                                       PuzzleTable::HoldsNothingOverItsOverlay};
-    // The strong room too: the medal is put in from it.
-    PuzzleRow<PuzzleChambreForte> puzzleChambreForte{puzzleTable, {"puzzleWithInventoryAccessLayout"},
-                                                     PuzzleTable::Saved, PuzzleTable::HoldsNothingOverItsOverlay};
-    PuzzleRow<PuzzleDiapo> puzzleDiapo{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleSerrureCoffre> puzzleSerrureCoffre{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                                       PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleCaisse> puzzleCaisse{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleCrochetage> puzzleCrochetage{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
-                                                 PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleGueridon> puzzleGueridon{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                             PuzzleTable::HoldsScreen};
-    // Saved under either of its two names (saveAs and load).
-    PuzzleRow<PuzzleKaragoz> puzzleKaragoz{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                           PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleBras> puzzleBras{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleBasRelief> puzzleBasRelief{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                               PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleBoussole> puzzleBoussole{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                             PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleColonne> puzzleColonne{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
-                                           PuzzleTable::HoldsScreen};
-    // The pentacle too: the spirit is called up with an object from it.
-    PuzzleRow<PuzzlePentacle> puzzlePentacle{puzzleTable, {"puzzleWithInventoryAccessLayout"}, PuzzleTable::Saved,
-                                             PuzzleTable::HoldsScreen};
-    // The database terminal and the blood analysis board keep only their
-    // time records.
-    PuzzleRow<PuzzleDataBase> puzzleDataBase{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
-                                             PuzzleTable::HoldsScreen};
-    PuzzleRow<PuzzleSang> puzzleSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved, PuzzleTable::HoldsScreen};
-    // The geiger counter lies over the panorama the player still looks
-    // round; only its battery is saved, always, and no game inherits the
-    // last one's.
-    PuzzleRow<PuzzleGeiger> puzzleGeiger{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen, &PuzzleGeiger::stop,
-                                         "PuzzleGeiger"};
-    // The floor slabs keep nothing: each game starts with no grid open.
-    PuzzleRow<PuzzleDalles> puzzleDalles{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
-                                         &PuzzleDalles::stop};
-    // The lift's control panel opens over the lift and powers it.
-    PuzzleRow<PuzzleMonteCharge> puzzleMonteCharge{puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved,
-                                                   PuzzleTable::HoldsBagKey};
-    PuzzleRow<PuzzleMonteChargeCommande> puzzleMonteChargeCommande{
-        puzzleTable, {"puzzleLayout"}, PuzzleTable::Saved, PuzzleTable::HoldsBagKey, puzzleMonteCharge};
-    PuzzleRow<PuzzleCadenas> puzzleCadenas{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
-                                           PuzzleTable::HoldsBagKey};
-    // The pistons leave the keys alone: the panorama goes on behind them.
-    PuzzleRow<PuzzlePistonsSang> puzzlePistonsSang{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
-                                                   PuzzleTable::HoldsNothing};
-    PuzzleRow<PuzzlePulverisateur> puzzlePulverisateur{puzzleTable, {"puzzleLayout"}, PuzzleTable::HoldsScreen,
-                                                       &PuzzlePulverisateur::stop};
-    PuzzleRow<PuzzleTorche> puzzleTorche{puzzleTable, {"inGame", "inventoryButton"}, PuzzleTable::HoldsNothing,
-                                         &PuzzleTorche::stop};
-    // The ferry keeps only its time record: each visit starts afresh.
-    PuzzleRow<PuzzlePasseur> puzzlePasseur{puzzleTable, {"puzzleLayout"}, PuzzleTable::Unsaved,
-                                           PuzzleTable::HoldsBagKey};
     PuzzleTimer puzzleTimer;
     PuzzleTimeHandler puzzleTimeHandler;
     InventoryMenu inventoryMenu;
@@ -542,6 +445,18 @@ public:
 private:
     GameWarp(const GameWarp&) = delete;
     GameWarp& operator=(const GameWarp&) = delete;
+
+    // The links between puzzles, and between a puzzle and the controller,
+    // that no entry says (PuzzleWiring.cpp): the signals, once built; the
+    // view's yaw and a press over the warp passed on; what closes before
+    // the others when a game is left; whether a puzzle up hides the bag's
+    // button only for its visit; the links a load restores.
+    void wirePuzzles();
+    void puzzlesFollowYaw();
+    void puzzlesTakePress();
+    void closePuzzlesFirst();
+    bool puzzleHidesBagButton();
+    void relinkLoadedPuzzles();
 
     // The names "GUI/InGame.lua" lacks; empty when it has all.
     KaString missingInGameNames();

@@ -118,26 +118,9 @@ void GameWarp::saveAs(const KaString& fileName)
     inventoryMenu.diary.saveState(&document);
     puzzleTimeHandler.save(&document);
     puzzleTimer.save(&document);
-    // The puzzles' elements, in the table's order, each when
-    // savedPuzzleQualifies its record; the rows with an element of their
-    // own ("Telephone", "PuzzleGeiger") always.
-    const KaArray<PuzzleTable::Row>& rows = puzzleTable.rows();
-    for (unsigned int i = 0; i < rows.size(); ++i) {
-        const PuzzleTable::Row& row = rows[i];
-        if (row.saveElement) {
-            row.saveElement(*row.layout, &document);
-        } else if (row.saved && row.puzzle == &puzzleKaragoz) {
-            // Either machine's record writes the one element; before any
-            // visit or load it is named after the record found.
-            const bool broken = savedPuzzleQualifies(PuzzleKaragoz::kBrokenName);
-            if (broken || savedPuzzleQualifies(PuzzleKaragoz::kRepairedName)) {
-                puzzleKaragoz.nameBeforeVisit(broken ? PuzzleKaragoz::kBrokenName : PuzzleKaragoz::kRepairedName);
-                puzzleKaragoz.save(&document);
-            }
-        } else if (row.saved && savedPuzzleQualifies(row.puzzle->settings().name)) {
-            row.puzzle->save(&document);
-        }
-    }
+    // The puzzles' elements, in the catalogue's order: each when its time
+    // record has a try, and the tools' elements of their own always.
+    puzzleTable.save(&document);
 
     writeOwnElements(&document);
     globalWarp.save(&document);
@@ -172,7 +155,7 @@ void GameWarp::writeOwnElements(TiXmlNode* document)
     // The viewfinder hides the bag's button only while it is up, and a
     // loaded game starts without it: the button is saved as it comes back.
     KaLayout* button = inGameLayout("inventoryButton");
-    const bool buttonShown = (button && button->visible()) || puzzlePhoto.isRunning();
+    const bool buttonShown = (button && button->visible()) || puzzleHidesBagButton();
     appendElement(document, "InventoryButtonVisible")->SetAttribute("value", buttonShown ? 1 : 0);
 
     appendElement(document, "Score")->SetAttribute("value", int(score));
@@ -268,30 +251,10 @@ bool GameWarp::readSave(const KaString& fileName, KaPath& warpPath)
         puzzleTimeHandler.load(e);
     if (const TiXmlElement* e = document.FirstChildElement("PuzzleTimer"))
         puzzleTimer.load(e);
-    // The rows' own elements first ("Telephone", "PuzzleGeiger"), when
-    // present; then the puzzles' in their saved order, each when present
-    // and its just restored record qualifies.
-    puzzleTable.loadOwnElements(document);
-    const KaArray<Puzzle*> saved = puzzleTable.savedPuzzles();
-    for (unsigned int i = 0; i < saved.size(); ++i) {
-        if (saved[i] == &puzzleKaragoz) {
-            // Each machine's element under its own record; the second wins.
-            for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName}) {
-                const TiXmlElement* e = document.FirstChildElement(name);
-                if (e && savedPuzzleQualifies(name))
-                    puzzleKaragoz.load(e);
-            }
-            continue;
-        }
-        const KaString name = saved[i]->settings().name;
-        const TiXmlElement* e = document.FirstChildElement(name.c_str());
-        if (e && savedPuzzleQualifies(name))
-            saved[i]->load(e);
-    }
-    // The arm keeps its dervish only once tried: a machine repaired before
-    // the arm's first visit tells it again.
-    if (!puzzleKaragoz.dervicheBroken)
-        puzzleBras.setDerviche();
+    // The puzzles' elements present, the same way round: each under a
+    // just restored record with a try, the elements of their own always.
+    puzzleTable.load(document);
+    relinkLoadedPuzzles();
 
     readOwnElements(document);
     if (const TiXmlElement* e = document.FirstChildElement("KaGlobalWarp"))
@@ -348,6 +311,5 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
 
 bool GameWarp::savedPuzzleQualifies(const KaString& recordName)
 {
-    const PuzzleTimeHandler::PuzzleTimeData* record = puzzleTimeHandler.findRecord(recordName);
-    return record && record->tries > 0;
+    return puzzleTable.recordTried(recordName.c_str());
 }

@@ -193,8 +193,7 @@ void GameWarp::setYaw(const float& wantedYaw)
     const float wanted = moveWithinRooms(yaw, wantedYaw, yawIncreaseRoom, yawDecreaseRoom);
     // The remainder of a division truncated toward zero: within (-360, 360).
     yaw = std::fmod(wanted, 360.0f);
-    if (puzzleBoussole.visible())
-        puzzleBoussole.setNeedleAngle(yaw);
+    puzzlesFollowYaw();
 }
 
 void GameWarp::setPitch(const float& wantedPitch)
@@ -308,8 +307,7 @@ bool GameWarp::onMouseButtonDown(unsigned int button)
     if (button != 0)
         return true;
     setMouseLook(true);
-    if (puzzlePulverisateur.visible())
-        puzzlePulverisateur.onClick();
+    puzzlesTakePress();
     return false;
 }
 

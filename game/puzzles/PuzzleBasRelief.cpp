@@ -12,6 +12,7 @@
 #include "foundation/KaQuaternion.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -282,3 +283,9 @@ void PuzzleBasRelief::loadState(const TiXmlElement& element)
     // The saved wheels are the ones to resume, not "init".
     pendingInit = false;
 }
+
+const PuzzleEntry PuzzleBasRelief::entry = PuzzleEntryOf<PuzzleBasRelief>::kit()
+                                           .in("puzzleLayout")
+                                           .holding(PuzzleEntry::HoldsScreen)
+                                           .keptWhenTried("PuzzleBasRelief")
+                                           .startedBy(123, "PuzzleBasReliefStart", PuzzleEntry::Covering);

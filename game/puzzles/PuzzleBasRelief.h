@@ -17,9 +17,13 @@
 //   <PuzzleBasRelief playedTime="…" tiles="p0-p1-…-p23"/>
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleBasRelief : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kWheels = 3;
     static const int kParts = 8;
 

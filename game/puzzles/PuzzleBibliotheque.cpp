@@ -9,6 +9,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -380,3 +381,9 @@ void PuzzleBibliotheque::loadState(const TiXmlElement& element)
         }
     }
 }
+
+const PuzzleEntry PuzzleBibliotheque::entry = PuzzleEntryOf<PuzzleBibliotheque>::kit()
+                                              .in("puzzleLayout")
+                                              .holding(PuzzleEntry::HoldsScreen)
+                                              .keptWhenTried("PuzzleBibliotheque")
+                                              .startedBy(91, "PuzzleBibliothequeStart", PuzzleEntry::Covering);

@@ -27,10 +27,13 @@
 #include "puzzlekit/CluePuzzle.h"
 
 class KaILayout;
+struct PuzzleEntry;
 
 class PuzzleBibliotheque : public CluePuzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kTapes = 4;
     static const int kCharacters = 5;
 

@@ -9,6 +9,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -217,3 +218,9 @@ void PuzzleBoussole::loadState(const TiXmlElement& element)
         break;
     }
 }
+
+const PuzzleEntry PuzzleBoussole::entry = PuzzleEntryOf<PuzzleBoussole>::kit()
+                                          .in("puzzleLayout")
+                                          .holding(PuzzleEntry::HoldsScreen)
+                                          .keptWhenTried("PuzzleBoussole")
+                                          .startedBy(164, "BoussoleStart", PuzzleEntry::Plain);

@@ -16,9 +16,13 @@
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleBoussole : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     // Hidden: closed.
     PuzzleBoussole(GameContext& context, PuzzleTimeHandler& timeHandler);
     ~PuzzleBoussole() override;

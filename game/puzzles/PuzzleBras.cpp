@@ -16,6 +16,7 @@
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -592,3 +593,9 @@ void PuzzleBras::clearPoints()
     }
     points.clear();
 }
+
+const PuzzleEntry PuzzleBras::entry = PuzzleEntryOf<PuzzleBras>::kit()
+                                      .in("puzzleLayout")
+                                      .holding(PuzzleEntry::HoldsScreen)
+                                      .keptWhenTried("PuzzleBras")
+                                      .startedBy(122, "PuzzleBrasStart", PuzzleEntry::Covering);

@@ -31,10 +31,13 @@
 #include "puzzlekit/Puzzle.h"
 
 class KaSpriteLayout;
+struct PuzzleEntry;
 
 class PuzzleBras : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     enum Tool
     {
         Pinceau = 0,

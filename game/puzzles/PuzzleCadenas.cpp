@@ -4,6 +4,7 @@
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -151,3 +152,9 @@ bool PuzzleCadenas::onChiffres()
     m_context.launchDialog(id, id + ".ogg", 0, "", "", "", false);
     return false;
 }
+
+// It keeps only its time record.
+const PuzzleEntry PuzzleCadenas::entry = PuzzleEntryOf<PuzzleCadenas>::kit()
+                                         .in("puzzleLayout")
+                                         .holding(PuzzleEntry::HoldsBagKey)
+                                         .startedBy(177, "PuzzleCadenasStart", PuzzleEntry::Plain);

@@ -12,9 +12,13 @@
 // and "solution" ("%d-%d-%d-%d" digits) and "skipDelay".
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleCadenas : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     PuzzleCadenas(GameContext& context, PuzzleTimeHandler& timeHandler);
     ~PuzzleCadenas() override;
 

@@ -8,6 +8,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -304,3 +305,9 @@ void PuzzleCaisse::callOutcome(const char*, const KaString& function)
 {
     callWarpScript(m_context, function, KaVariant(int32_t(variant)));
 }
+
+// Its start takes the variant: written by hand in the script interface.
+const PuzzleEntry PuzzleCaisse::entry = PuzzleEntryOf<PuzzleCaisse>::kit()
+                                        .in("puzzleLayout")
+                                        .holding(PuzzleEntry::HoldsScreen)
+                                        .keptWhenTried("PuzzleCaisse");

@@ -50,9 +50,13 @@ private:
     PuzzleCaisse& m_crate;
 };
 
+struct PuzzleEntry;
+
 class PuzzleCaisse : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kSide = 5;
     static const int kTiles = kSide * kSide;
 

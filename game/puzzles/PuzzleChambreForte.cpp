@@ -18,6 +18,7 @@
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -440,3 +441,10 @@ void PuzzleChambreForte::loadState(const TiXmlElement& element)
         }
     }
 }
+
+// It leaves the bag at hand: the medal is put in from it.
+const PuzzleEntry PuzzleChambreForte::entry = PuzzleEntryOf<PuzzleChambreForte>::kit()
+                                              .in("puzzleWithInventoryAccessLayout")
+                                              .holding(PuzzleEntry::HoldsNothingOverItsOverlay)
+                                              .keptWhenTried("PuzzleChambreForte")
+                                              .startedBy(97, "PuzzleChambreForteStart", PuzzleEntry::Covering);

@@ -35,9 +35,13 @@ public:
     KaString tileName;
 };
 
+struct PuzzleEntry;
+
 class PuzzleChambreForte : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kSlots = 12;
 
     PuzzleChambreForte(GameContext& context, PuzzleTimeHandler& timeHandler);

@@ -13,6 +13,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -1043,3 +1044,9 @@ bool Tile::onClicked()
         circuit->onTileTapped(id);
     return false;
 }
+
+const PuzzleEntry PuzzleCircuit::entry = PuzzleEntryOf<PuzzleCircuit>::kit()
+                                         .in("puzzleLayout")
+                                         .holding(PuzzleEntry::HoldsScreen)
+                                         .keptWhenTried("PuzzleCircuit")
+                                         .startedBy(93, "PuzzleCircuitStart", PuzzleEntry::Covering);

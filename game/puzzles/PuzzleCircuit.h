@@ -151,9 +151,13 @@ struct TileData
     int32_t col;
 };
 
+struct PuzzleEntry;
+
 class PuzzleCircuit : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kRows = 5;
     static const int kColumns = 4;
     static const int kTileColumns = 2;

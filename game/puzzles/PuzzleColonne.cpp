@@ -7,6 +7,7 @@
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -207,3 +208,10 @@ bool PuzzleColonne::onPin7()
     turn(7);
     return false;
 }
+
+// It lies with the bag at hand.
+const PuzzleEntry PuzzleColonne::entry = PuzzleEntryOf<PuzzleColonne>::kit()
+                                         .in("puzzleWithInventoryAccessLayout")
+                                         .holding(PuzzleEntry::HoldsScreen)
+                                         .keptWhenTried("PuzzleColonne")
+                                         .startedBy(166, "PuzzleColonneStart", PuzzleEntry::Plain);

@@ -14,9 +14,13 @@
 //   <PuzzleColonne playedTime="…" states="s0-s1-s2-s3-s4-s5-s6-s7"/>
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleColonne : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kPins = 8;
     static const int kPositions = 4;
 

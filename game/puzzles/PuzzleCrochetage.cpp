@@ -9,6 +9,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -350,3 +351,9 @@ void PuzzleCrochetage::resetState()
     hookPin = 0;
     tensionStep = 0;
 }
+
+// It keeps only its time record.
+const PuzzleEntry PuzzleCrochetage::entry = PuzzleEntryOf<PuzzleCrochetage>::kit()
+                                            .in("puzzleLayout")
+                                            .holding(PuzzleEntry::HoldsScreen)
+                                            .startedBy(118, "PuzzleCrochetageStart", PuzzleEntry::Covering);

@@ -22,10 +22,13 @@
 #include "puzzlekit/Puzzle.h"
 
 class KaSpriteLayout;
+struct PuzzleEntry;
 
 class PuzzleCrochetage : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kPins = 5;
     static const int kSteps = 5;
 

@@ -7,6 +7,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -194,3 +195,9 @@ void PuzzleDalles::playValue(const char* name)
     if (!sound.isEmpty())
         KaSoundManager::instance()->playSound(sound, 1.0f, "sfx");
 }
+
+// It keeps nothing: each game starts with no grid open.
+const PuzzleEntry PuzzleDalles::entry = PuzzleEntryOf<PuzzleDalles>::tool<&PuzzleDalles::stop>()
+                                        .in("puzzleLayout")
+                                        .holding(PuzzleEntry::HoldsScreen)
+                                        .startedBy(174, "PuzzleDallesStart", PuzzleEntry::Plain);

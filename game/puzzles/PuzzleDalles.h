@@ -36,9 +36,13 @@ private:
     PuzzleDalles& m_floor;
 };
 
+struct PuzzleEntry;
+
 class PuzzleDalles : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     explicit PuzzleDalles(GameContext& context);
     ~PuzzleDalles() override;
 

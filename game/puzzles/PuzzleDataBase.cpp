@@ -12,6 +12,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -347,3 +348,9 @@ bool PuzzleDataBase::onFlicker()
     flickerTimer.setAlarm(30000 + uint64_t(double(kaRand()) * 20000.0 / 32767.0));
     return false;
 }
+
+// It keeps only its time record.
+const PuzzleEntry PuzzleDataBase::entry = PuzzleEntryOf<PuzzleDataBase>::kit()
+                                          .in("puzzleLayout")
+                                          .holding(PuzzleEntry::HoldsScreen)
+                                          .startedBy(167, "PuzzleDataBaseStart", PuzzleEntry::Plain);

@@ -27,9 +27,13 @@
 #include "core/KaTimer.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleDataBase : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kLists = 3;
     static const int kMarks = 4;
     // The tick that ends a search: the 41st.

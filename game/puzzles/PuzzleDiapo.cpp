@@ -9,6 +9,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaITextLayout.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -266,3 +267,9 @@ void PuzzleDiapo::loadState(const TiXmlElement& element)
     digicode = readFlag(element, "digicode", false);
     first = readFlag(element, "first", true);
 }
+
+const PuzzleEntry PuzzleDiapo::entry = PuzzleEntryOf<PuzzleDiapo>::kit()
+                                       .in("puzzleLayout")
+                                       .holding(PuzzleEntry::HoldsScreen)
+                                       .keptWhenTried("PuzzleDiapo")
+                                       .startedBy(99, "PuzzleDiapoStart", PuzzleEntry::Covering);

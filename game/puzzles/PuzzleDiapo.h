@@ -23,9 +23,13 @@
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaButtonLayout.h"
 
+struct PuzzleEntry;
+
 class PuzzleDiapo : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     // The solved orientation, and the one a new game starts from.
     static const int kSolved = 0;
     static const int kStart = 2;

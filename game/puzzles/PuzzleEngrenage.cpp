@@ -12,6 +12,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -768,3 +769,9 @@ void PuzzleEngrenage::loadState(const TiXmlElement& element)
         storedPositions.pushBack(data);
     }
 }
+
+const PuzzleEntry PuzzleEngrenage::entry = PuzzleEntryOf<PuzzleEngrenage>::kit()
+                                           .in("puzzleLayout")
+                                           .holding(PuzzleEntry::HoldsScreen)
+                                           .keptWhenTried("PuzzleEngrenage")
+                                           .startedBy(92, "PuzzleEngrenageStart", PuzzleEntry::Covering);

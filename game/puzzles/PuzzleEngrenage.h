@@ -68,9 +68,13 @@ struct EngrenageData
     float y = 0.0f;
 };
 
+struct PuzzleEntry;
+
 class PuzzleEngrenage : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     // Between two ticks, in microseconds.
     static const int64_t kTick = 100000;
 

@@ -12,6 +12,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -319,3 +320,12 @@ void PuzzleGeiger::load(const TiXmlElement* element)
         KaLog("[PuzzleGeiger] load - battery \"%s\" is no number: none\n", element->Attribute("battery"));
     battery = value == 1;
 }
+
+// It lies over the panorama the player still looks round; only its
+// battery is saved, always, and no game inherits the last one's.
+const PuzzleEntry PuzzleGeiger::entry = PuzzleEntryOf<PuzzleGeiger>::tool<&PuzzleGeiger::stop>()
+                                        .in("puzzleLayout")
+                                        .holding(PuzzleEntry::HoldsScreen)
+                                        .keptAlways("PuzzleGeiger")
+                                        .startingEachGame()
+                                        .startedBy(170, "PuzzleGeigerStart", PuzzleEntry::Plain);

@@ -28,10 +28,13 @@
 
 class TiXmlElement;
 class TiXmlNode;
+struct PuzzleEntry;
 
 class PuzzleGeiger : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kSamples = 20;
     // The needle's rest and the reading that is the top of the scale.
     static const int32_t kNeedleRest = 315;

@@ -9,6 +9,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -321,3 +322,9 @@ void PuzzleGueridon::loadState(const TiXmlElement& element)
         wheelAngles[i] = angle;
     }
 }
+
+const PuzzleEntry PuzzleGueridon::entry = PuzzleEntryOf<PuzzleGueridon>::kit()
+                                          .in("puzzleLayout")
+                                          .holding(PuzzleEntry::HoldsScreen)
+                                          .keptWhenTried("PuzzleGueridon")
+                                          .startedBy(119, "PuzzleGueridonStart", PuzzleEntry::Plain);

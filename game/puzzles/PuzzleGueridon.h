@@ -19,9 +19,13 @@
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleGueridon : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kWheels = 3;
 
     PuzzleGueridon(GameContext& context, PuzzleTimeHandler& timeHandler);

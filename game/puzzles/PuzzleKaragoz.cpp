@@ -9,9 +9,7 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
-
-const char* const PuzzleKaragoz::kBrokenName = "PuzzleKaragoz";
-const char* const PuzzleKaragoz::kRepairedName = "PuzzleKaragozFull";
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -853,3 +851,11 @@ bool PuzzleKaragoz::onCouvercleAnimFinished()
         lid->reverse = false;
     return false;
 }
+
+// Saved under either of its two names; its start takes the machine:
+// written by hand in the script interface.
+const PuzzleEntry PuzzleKaragoz::entry = PuzzleEntryOf<PuzzleKaragoz>::kit()
+                                         .in("puzzleLayout")
+                                         .holding(PuzzleEntry::HoldsScreen)
+                                         .keptWhenTried(kBrokenName, kRepairedName)
+                                         .namingElementWith<&PuzzleKaragoz::nameBeforeVisit>();

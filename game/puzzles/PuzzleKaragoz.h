@@ -37,11 +37,15 @@
 #include "scene/KaCurveAnim2.h"
 #include "ui/KaSpriteLayout.h"
 
+struct PuzzleEntry;
+
 class PuzzleKaragoz : public Puzzle
 {
 public:
-    static const char* const kBrokenName;
-    static const char* const kRepairedName;
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
+    static constexpr const char* kBrokenName = "PuzzleKaragoz";
+    static constexpr const char* kRepairedName = "PuzzleKaragozFull";
     static const int kKeys = 6;
 
     PuzzleKaragoz(GameContext& context, PuzzleTimeHandler& timeHandler);

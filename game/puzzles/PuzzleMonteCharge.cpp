@@ -8,6 +8,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -316,3 +317,9 @@ void PuzzleMonteCharge::loadState(const TiXmlElement& element)
         KaString(text).scanf("%d", &on);
     power = on == 1;
 }
+
+const PuzzleEntry PuzzleMonteCharge::entry = PuzzleEntryOf<PuzzleMonteCharge>::kit()
+                                             .in("puzzleLayout")
+                                             .holding(PuzzleEntry::HoldsBagKey)
+                                             .keptWhenTried("PuzzleMonteCharge")
+                                             .startedBy(176, "PuzzleMonteChargeStart", PuzzleEntry::Plain);

@@ -46,9 +46,13 @@ private:
     PuzzleMonteCharge& m_lift;
 };
 
+struct PuzzleEntry;
+
 class PuzzleMonteCharge : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kLevers = 8;
     // The warp script's Boolean: the generator runs.
     static const char* const kGeneratorGlobal;

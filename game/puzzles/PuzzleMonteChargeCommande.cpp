@@ -10,6 +10,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -621,3 +622,10 @@ void PuzzleMonteChargeCommande::loadState(const TiXmlElement& element)
         }
     }
 }
+
+// The control panel opens over the lift and powers it.
+const PuzzleEntry PuzzleMonteChargeCommande::entry =
+    PuzzleEntryOf<PuzzleMonteChargeCommande>::kitLinkedTo<PuzzleMonteCharge>()
+        .in("puzzleLayout")
+        .holding(PuzzleEntry::HoldsBagKey)
+        .keptWhenTried("PuzzleMonteChargeCommande");

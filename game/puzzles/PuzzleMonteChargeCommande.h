@@ -71,9 +71,13 @@ private:
     PuzzleMonteChargeCommande& m_panel;
 };
 
+struct PuzzleEntry;
+
 class PuzzleMonteChargeCommande : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kTiles = 6;
     // Before the buttons: a pressed tile would turn up as soon as the
     // pointer leaves its old place.

@@ -4,6 +4,7 @@
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -731,3 +732,9 @@ void PuzzlePasseur::teardown()
     boatFadeInAnim.onFinished.remove(this, &PuzzlePasseur::onVerticalMoveEnd);
     m_busy = false;
 }
+
+// It keeps only its time record: each visit starts afresh.
+const PuzzleEntry PuzzlePasseur::entry = PuzzleEntryOf<PuzzlePasseur>::kit()
+                                         .in("puzzleLayout")
+                                         .holding(PuzzleEntry::HoldsBagKey)
+                                         .startedBy(179, "PuzzlePasseurStart", PuzzleEntry::Plain);

@@ -32,9 +32,13 @@
 #include "scene/KaCurveAnim2.h"
 #include "ui/KaSpriteLayout.h"
 
+struct PuzzleEntry;
+
 class PuzzlePasseur : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kRows = 3;
     static const int kColumns = 8;
 

@@ -12,6 +12,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaInputMgr.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -673,3 +674,10 @@ void PuzzlePentacle::playSound(const char* valueName)
     if (!path.isEmpty())
         KaSoundManager::instance()->playSound(KaPath(path), 1.0f, "sfx");
 }
+
+// It leaves the bag at hand: the spirit is called up with an object from it.
+const PuzzleEntry PuzzlePentacle::entry = PuzzleEntryOf<PuzzlePentacle>::kit()
+                                          .in("puzzleWithInventoryAccessLayout")
+                                          .holding(PuzzleEntry::HoldsScreen)
+                                          .keptWhenTried("PuzzlePentacle")
+                                          .startedBy(168, "PuzzlePentacleStart", PuzzleEntry::Plain);

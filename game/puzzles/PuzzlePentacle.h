@@ -52,9 +52,13 @@ private:
     bool onClicked();
 };
 
+struct PuzzleEntry;
+
 class PuzzlePentacle : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kPoints = 5;
     static const int kElements = 5;
     // The first entry of an empty kept arrangement.

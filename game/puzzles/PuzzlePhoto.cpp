@@ -7,6 +7,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -124,3 +125,9 @@ bool PuzzlePhoto::onQuit()
     quit();
     return false;
 }
+
+// The compass, later in the catalogue, stays usable over it.
+const PuzzleEntry PuzzlePhoto::entry = PuzzleEntryOf<PuzzlePhoto>::tool<&PuzzlePhoto::quit>()
+                                       .in("puzzleLayout")
+                                       .holding(PuzzleEntry::HoldsScreen)
+                                       .startedBy(80, "PuzzlePhotoStart", PuzzleEntry::Plain);

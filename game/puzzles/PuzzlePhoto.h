@@ -15,9 +15,13 @@
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
 
+struct PuzzleEntry;
+
 class PuzzlePhoto : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     explicit PuzzlePhoto(GameContext& context);
     ~PuzzlePhoto() override;
 

@@ -7,6 +7,7 @@
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -403,3 +404,9 @@ void PuzzlePistonsSang::teardown()
     pistonAnimations[1].onFinished.remove(this, &PuzzlePistonsSang::onPiston1Finished);
     pistonAnimations[2].onFinished.remove(this, &PuzzlePistonsSang::onPiston2Finished);
 }
+
+// It leaves the keys alone: the panorama goes on behind it.
+const PuzzleEntry PuzzlePistonsSang::entry = PuzzleEntryOf<PuzzlePistonsSang>::kit()
+                                             .in("puzzleLayout")
+                                             .holding(PuzzleEntry::HoldsNothing)
+                                             .startedBy(178, "PuzzlePistonsSangStart", PuzzleEntry::Plain);

@@ -37,9 +37,13 @@ struct BloodCropping
     }
 };
 
+struct PuzzleEntry;
+
 class PuzzlePistonsSang : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kContainers = 3;
 
     PuzzlePistonsSang(GameContext& context, PuzzleTimeHandler& timeHandler);

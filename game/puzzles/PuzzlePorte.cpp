@@ -12,6 +12,7 @@
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -420,3 +421,10 @@ void PuzzlePorte::loadState(const TiXmlElement& element)
         }
     }
 }
+
+// It leaves the bag at hand: stones are pressed in from it.
+const PuzzleEntry PuzzlePorte::entry = PuzzleEntryOf<PuzzlePorte>::kit()
+                                       .in("puzzleWithInventoryAccessLayout")
+                                       .holding(PuzzleEntry::HoldsNothingOverItsOverlay)
+                                       .keptWhenTried("PuzzlePorte")
+                                       .startedBy(94, "PuzzlePorteStart", PuzzleEntry::Covering);

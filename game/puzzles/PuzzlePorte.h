@@ -24,9 +24,13 @@
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzlePorte : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kWheels = 3;
     static const unsigned int kMaxStones = 3;
     // The selected ring that never turns.

@@ -6,6 +6,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -109,3 +110,8 @@ bool PuzzlePulverisateur::onSprayFinished()
     callWarpScript(m_context, "OnPulverisateur");
     return false;
 }
+
+const PuzzleEntry PuzzlePulverisateur::entry = PuzzleEntryOf<PuzzlePulverisateur>::tool<&PuzzlePulverisateur::stop>()
+                                               .in("puzzleLayout")
+                                               .holding(PuzzleEntry::HoldsScreen)
+                                               .startedBy(124, "PulverisateurStart", PuzzleEntry::Plain);

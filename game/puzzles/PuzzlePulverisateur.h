@@ -9,9 +9,13 @@
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
 
+struct PuzzleEntry;
+
 class PuzzlePulverisateur : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     // Hidden: off.
     explicit PuzzlePulverisateur(GameContext& context);
     ~PuzzlePulverisateur() override;

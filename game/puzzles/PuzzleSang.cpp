@@ -9,6 +9,7 @@
 #include "media/KaSoundManager.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -676,3 +677,9 @@ void PuzzleSang::stopRun()
     victoryTimer.clearAlarm();
     restartTimer.setAlarm(kRestart);
 }
+
+// It keeps only its time record.
+const PuzzleEntry PuzzleSang::entry = PuzzleEntryOf<PuzzleSang>::kit()
+                                      .in("puzzleLayout")
+                                      .holding(PuzzleEntry::HoldsScreen)
+                                      .startedBy(169, "PuzzleSangStart", PuzzleEntry::Plain);

@@ -36,10 +36,13 @@
 #include "ui/KaSpriteLayout.h"
 
 class KaILayout;
+struct PuzzleEntry;
 
 class PuzzleSang : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kDrops = 3;
     static const int kSquares = 6;
     static const int kRoundButtons = 18;

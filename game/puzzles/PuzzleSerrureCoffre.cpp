@@ -8,6 +8,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -263,3 +264,9 @@ void PuzzleSerrureCoffre::loadState(const TiXmlElement& element)
             states[i] = read[i];
     }
 }
+
+const PuzzleEntry PuzzleSerrureCoffre::entry = PuzzleEntryOf<PuzzleSerrureCoffre>::kit()
+                                               .in("puzzleLayout")
+                                               .holding(PuzzleEntry::HoldsScreen)
+                                               .keptWhenTried("PuzzleSerrureCoffre")
+                                               .startedBy(114, "PuzzleSerrureCoffreStart", PuzzleEntry::Plain);

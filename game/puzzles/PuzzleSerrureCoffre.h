@@ -21,9 +21,13 @@
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleSerrureCoffre : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kDials = 3;
     static const int kSymbols = 6;
 

@@ -13,6 +13,7 @@
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -542,3 +543,9 @@ void PuzzleTableEcoute::loadState(const TiXmlElement& element)
     }
     potardValues[1] = 0;
 }
+
+const PuzzleEntry PuzzleTableEcoute::entry = PuzzleEntryOf<PuzzleTableEcoute>::kit()
+                                             .in("puzzleLayout")
+                                             .holding(PuzzleEntry::HoldsScreen)
+                                             .keptWhenTried("PuzzleTableEcoute")
+                                             .startedBy(74, "PuzzleTableEcouteStart", PuzzleEntry::Covering);

@@ -25,9 +25,13 @@
 #include "media/KaMusic.h"
 #include "puzzlekit/Puzzle.h"
 
+struct PuzzleEntry;
+
 class PuzzleTableEcoute : public Puzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static const int kChannels = 3;
     static const int kEffects = 3;
     static const int kPotards = 6;

@@ -16,6 +16,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -642,3 +643,11 @@ void PuzzleTelephone::load(const TiXmlElement* telephone)
         calledKeys = KaString(value).split(":");
     }
 }
+
+// Its GUI lasts as long as the in-game screen, its called contacts are
+// always saved, and the dialogs speak through it while it shows. Its
+// start takes the list's flag: written by hand in the script interface.
+const PuzzleEntry PuzzleTelephone::entry = PuzzleEntryOf<PuzzleTelephone>::longLivedGui()
+                                           .in("puzzleLayout")
+                                           .holding(PuzzleEntry::HoldsScreen)
+                                           .keptAlways("Telephone");

@@ -64,10 +64,13 @@ private:
 // counts (last minus first); a number the text lacks counts as 0.
 void parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount, int32_t& idleFirst,
                       int32_t& idleCount);
+struct PuzzleEntry;
 
 class PuzzleTelephone : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     // Hidden and empty until loadGui.
     explicit PuzzleTelephone(GameContext& context);
     // The contacts' storage only: unloadGui destroys them.

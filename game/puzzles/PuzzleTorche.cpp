@@ -5,6 +5,7 @@
 #include "foundation/KaPath.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -109,3 +110,9 @@ void PuzzleTorche::stop()
     stepTimer.stop();
     gui.unload();
 }
+
+// It lies just under the bag's button, which stays usable over it; its
+// start takes the picture: written by hand in the script interface.
+const PuzzleEntry PuzzleTorche::entry = PuzzleEntryOf<PuzzleTorche>::tool<&PuzzleTorche::stop>()
+                                        .in("inGame", "inventoryButton")
+                                        .holding(PuzzleEntry::HoldsNothing);

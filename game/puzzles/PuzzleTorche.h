@@ -14,9 +14,13 @@
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
 
+struct PuzzleEntry;
+
 class PuzzleTorche : public KaLayout
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     explicit PuzzleTorche(GameContext& context);
     ~PuzzleTorche() override;
 

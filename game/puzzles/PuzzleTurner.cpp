@@ -10,6 +10,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
@@ -567,3 +568,9 @@ void PuzzleTurner::loadState(const TiXmlElement& element)
         }
     }
 }
+
+const PuzzleEntry PuzzleTurner::entry = PuzzleEntryOf<PuzzleTurner>::kit()
+                                        .in("puzzleLayout")
+                                        .holding(PuzzleEntry::HoldsScreen)
+                                        .keptWhenTried("PuzzleTurner")
+                                        .startedBy(75, "PuzzleTurnerStart", PuzzleEntry::Covering);

@@ -68,9 +68,13 @@ private:
     KaString m_id;
 };
 
+struct PuzzleEntry;
+
 class PuzzleTurner : public CluePuzzle
 {
 public:
+    // Its line of the game's catalogue.
+    static const PuzzleEntry entry;
     static constexpr int kNails = 4;
     // The clue table's rows.
     static constexpr int kClueRows = 13;

@@ -4,6 +4,36 @@
 #include "app/GameWarp.h"
 #include "ScriptArguments.h"
 #include "ScriptBindings.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTorche.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -22,7 +52,7 @@ void startCoveringPuzzle(P& puzzle, Arguments... arguments)
 
 void PuzzleCadenasStart()
 {
-    Application::instance()->gameWarp().puzzleCadenas.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleCadenas>().enter();
 }
 
 int PuzzleCadenasStartBinding(lua_State* state)
@@ -35,7 +65,7 @@ int PuzzleCadenasStartBinding(lua_State* state)
 
 void PuzzleTorcheStart(bool torch)
 {
-    Application::instance()->gameWarp().puzzleTorche.enter(torch);
+    Application::instance()->gameWarp().puzzle<PuzzleTorche>().enter(torch);
 }
 
 int PuzzleTorcheStartBinding(lua_State* state)
@@ -49,7 +79,7 @@ int PuzzleTorcheStartBinding(lua_State* state)
 
 void PuzzleTorcheStop(bool restart)
 {
-    PuzzleTorche& torch = Application::instance()->gameWarp().puzzleTorche;
+    PuzzleTorche& torch = Application::instance()->gameWarp().puzzle<PuzzleTorche>();
     if (restart)
         torch.restartStep();
     else
@@ -67,7 +97,7 @@ int PuzzleTorcheStopBinding(lua_State* state)
 
 void PulverisateurStart()
 {
-    Application::instance()->gameWarp().puzzlePulverisateur.enter();
+    Application::instance()->gameWarp().puzzle<PuzzlePulverisateur>().enter();
 }
 
 int PulverisateurStartBinding(lua_State* state)
@@ -80,7 +110,7 @@ int PulverisateurStartBinding(lua_State* state)
 
 void PulverisateurStop()
 {
-    Application::instance()->gameWarp().puzzlePulverisateur.stop();
+    Application::instance()->gameWarp().puzzle<PuzzlePulverisateur>().stop();
 }
 
 int PulverisateurStopBinding(lua_State* state)
@@ -93,7 +123,7 @@ int PulverisateurStopBinding(lua_State* state)
 
 void PuzzleColonneStart()
 {
-    Application::instance()->gameWarp().puzzleColonne.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleColonne>().enter();
 }
 
 int PuzzleColonneStartBinding(lua_State* state)
@@ -103,7 +133,7 @@ int PuzzleColonneStartBinding(lua_State* state)
 
 void PuzzleDataBaseStart()
 {
-    Application::instance()->gameWarp().puzzleDataBase.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleDataBase>().enter();
 }
 
 int PuzzleDataBaseStartBinding(lua_State* state)
@@ -113,7 +143,7 @@ int PuzzleDataBaseStartBinding(lua_State* state)
 
 void PuzzlePentacleStart()
 {
-    Application::instance()->gameWarp().puzzlePentacle.enter();
+    Application::instance()->gameWarp().puzzle<PuzzlePentacle>().enter();
 }
 
 int PuzzlePentacleStartBinding(lua_State* state)
@@ -123,7 +153,7 @@ int PuzzlePentacleStartBinding(lua_State* state)
 
 void PuzzleSerrureCoffreStart()
 {
-    Application::instance()->gameWarp().puzzleSerrureCoffre.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleSerrureCoffre>().enter();
 }
 
 int PuzzleSerrureCoffreStartBinding(lua_State* state)
@@ -133,7 +163,7 @@ int PuzzleSerrureCoffreStartBinding(lua_State* state)
 
 void PuzzleEngrenageStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleEngrenage);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleEngrenage>());
 }
 
 int PuzzleEngrenageStartBinding(lua_State* state)
@@ -143,7 +173,7 @@ int PuzzleEngrenageStartBinding(lua_State* state)
 
 void PuzzleCircuitStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCircuit);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleCircuit>());
 }
 
 int PuzzleCircuitStartBinding(lua_State* state)
@@ -153,7 +183,7 @@ int PuzzleCircuitStartBinding(lua_State* state)
 
 void PuzzlePorteStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzlePorte);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzlePorte>());
 }
 
 int PuzzlePorteStartBinding(lua_State* state)
@@ -163,7 +193,7 @@ int PuzzlePorteStartBinding(lua_State* state)
 
 void PuzzlePorteAddStone()
 {
-    Application::instance()->gameWarp().puzzlePorte.addStone();
+    Application::instance()->gameWarp().puzzle<PuzzlePorte>().addStone();
 }
 
 int PuzzlePorteAddStoneBinding(lua_State* state)
@@ -182,7 +212,7 @@ int PuzzlePorteGetStoneBinding(lua_State* state)
 
 void PuzzleChambreForteStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleChambreForte);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleChambreForte>());
 }
 
 int PuzzleChambreForteStartBinding(lua_State* state)
@@ -192,7 +222,7 @@ int PuzzleChambreForteStartBinding(lua_State* state)
 
 void PuzzleChambreForteAddMedal()
 {
-    Application::instance()->gameWarp().puzzleChambreForte.addMedal();
+    Application::instance()->gameWarp().puzzle<PuzzleChambreForte>().addMedal();
 }
 
 int PuzzleChambreForteAddMedalBinding(lua_State* state)
@@ -202,7 +232,7 @@ int PuzzleChambreForteAddMedalBinding(lua_State* state)
 
 void PuzzleDiapoStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleDiapo);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleDiapo>());
 }
 
 int PuzzleDiapoStartBinding(lua_State* state)
@@ -212,7 +242,7 @@ int PuzzleDiapoStartBinding(lua_State* state)
 
 void PuzzleDiapoDigicodeVisited()
 {
-    Application::instance()->gameWarp().puzzleDiapo.digicode = true;
+    Application::instance()->gameWarp().puzzle<PuzzleDiapo>().digicode = true;
 }
 
 int PuzzleDiapoDigicodeVisitedBinding(lua_State* state)
@@ -222,7 +252,7 @@ int PuzzleDiapoDigicodeVisitedBinding(lua_State* state)
 
 void PuzzleBasReliefStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBasRelief);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBasRelief>());
 }
 
 int PuzzleBasReliefStartBinding(lua_State* state)
@@ -232,7 +262,7 @@ int PuzzleBasReliefStartBinding(lua_State* state)
 
 void PuzzleMonteChargeStart()
 {
-    Application::instance()->gameWarp().puzzleMonteCharge.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleMonteCharge>().enter();
 }
 
 int PuzzleMonteChargeStartBinding(lua_State* state)
@@ -242,7 +272,7 @@ int PuzzleMonteChargeStartBinding(lua_State* state)
 
 void PuzzlePasseurStart()
 {
-    Application::instance()->gameWarp().puzzlePasseur.enter();
+    Application::instance()->gameWarp().puzzle<PuzzlePasseur>().enter();
 }
 
 int PuzzlePasseurStartBinding(lua_State* state)
@@ -252,7 +282,7 @@ int PuzzlePasseurStartBinding(lua_State* state)
 
 void PuzzleCaisseStart(int variant)
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCaisse, variant);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleCaisse>(), variant);
 }
 
 int PuzzleCaisseStartBinding(lua_State* state)
@@ -266,7 +296,7 @@ int PuzzleCaisseStartBinding(lua_State* state)
 
 void PuzzleGeigerStart()
 {
-    Application::instance()->gameWarp().puzzleGeiger.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().enter();
 }
 
 int PuzzleGeigerStartBinding(lua_State* state)
@@ -278,7 +308,7 @@ void PuzzleGeigerAddAngleValue(int angle, float value, bool clear)
 {
     // The script turns the other way round: its angle A is read at -A.
     const int32_t key = int32_t(uint32_t(360) - uint32_t(angle));
-    Application::instance()->gameWarp().puzzleGeiger.addAngleValue(key, value, clear);
+    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().addAngleValue(key, value, clear);
 }
 
 int PuzzleGeigerAddAngleValueBinding(lua_State* state)
@@ -294,7 +324,7 @@ int PuzzleGeigerAddAngleValueBinding(lua_State* state)
 
 void PuzzleGeigerAddBattery()
 {
-    Application::instance()->gameWarp().puzzleGeiger.battery = true;
+    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().battery = true;
 }
 
 int PuzzleGeigerAddBatteryBinding(lua_State* state)
@@ -304,7 +334,7 @@ int PuzzleGeigerAddBatteryBinding(lua_State* state)
 
 void PuzzleGeigerStop()
 {
-    Application::instance()->gameWarp().puzzleGeiger.stop();
+    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().stop();
 }
 
 int PuzzleGeigerStopBinding(lua_State* state)
@@ -314,7 +344,7 @@ int PuzzleGeigerStopBinding(lua_State* state)
 
 void PuzzleDallesStart()
 {
-    Application::instance()->gameWarp().puzzleDalles.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleDalles>().enter();
 }
 
 int PuzzleDallesStartBinding(lua_State* state)
@@ -324,7 +354,7 @@ int PuzzleDallesStartBinding(lua_State* state)
 
 void PuzzleDallesOpened()
 {
-    Application::instance()->gameWarp().puzzleDalles.gridOpened = true;
+    Application::instance()->gameWarp().puzzle<PuzzleDalles>().gridOpened = true;
 }
 
 int PuzzleDallesOpenedBinding(lua_State* state)
@@ -335,7 +365,7 @@ int PuzzleDallesOpenedBinding(lua_State* state)
 void PuzzleSangStart()
 {
     // The board clears the in-game flag itself.
-    Application::instance()->gameWarp().puzzleSang.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleSang>().enter();
 }
 
 int PuzzleSangStartBinding(lua_State* state)
@@ -345,7 +375,7 @@ int PuzzleSangStartBinding(lua_State* state)
 
 void PuzzleKaragozStart(bool repaired)
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleKaragoz, repaired);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleKaragoz>(), repaired);
 }
 
 int PuzzleKaragozStartBinding(lua_State* state)
@@ -359,7 +389,7 @@ int PuzzleKaragozStartBinding(lua_State* state)
 
 void PuzzleKaragozRepaired()
 {
-    Application::instance()->gameWarp().puzzleKaragoz.repaired();
+    Application::instance()->gameWarp().puzzle<PuzzleKaragoz>().repaired();
 }
 
 int PuzzleKaragozRepairedBinding(lua_State* state)
@@ -369,7 +399,7 @@ int PuzzleKaragozRepairedBinding(lua_State* state)
 
 void PuzzleBrasStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBras);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBras>());
 }
 
 int PuzzleBrasStartBinding(lua_State* state)
@@ -379,7 +409,7 @@ int PuzzleBrasStartBinding(lua_State* state)
 
 void PuzzleCrochetageStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleCrochetage);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleCrochetage>());
 }
 
 int PuzzleCrochetageStartBinding(lua_State* state)
@@ -409,7 +439,7 @@ int PuzzleTimerExitBinding(lua_State* state)
 
 void PuzzleTableEcouteStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleTableEcoute);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleTableEcoute>());
 }
 
 int PuzzleTableEcouteStartBinding(lua_State* state)
@@ -419,7 +449,7 @@ int PuzzleTableEcouteStartBinding(lua_State* state)
 
 void PuzzleTurnerStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleTurner);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleTurner>());
 }
 
 int PuzzleTurnerStartBinding(lua_State* state)
@@ -429,7 +459,7 @@ int PuzzleTurnerStartBinding(lua_State* state)
 
 void PuzzleBibliothequeStart()
 {
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzleBibliotheque);
+    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBibliotheque>());
 }
 
 int PuzzleBibliothequeStartBinding(lua_State* state)
@@ -439,7 +469,7 @@ int PuzzleBibliothequeStartBinding(lua_State* state)
 
 void BoussoleStart()
 {
-    Application::instance()->gameWarp().puzzleBoussole.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleBoussole>().enter();
 }
 
 int BoussoleStartBinding(lua_State* state)
@@ -449,7 +479,7 @@ int BoussoleStartBinding(lua_State* state)
 
 void BoussoleStop()
 {
-    Application::instance()->gameWarp().puzzleBoussole.stop();
+    Application::instance()->gameWarp().puzzle<PuzzleBoussole>().stop();
 }
 
 int BoussoleStopBinding(lua_State* state)
@@ -459,7 +489,7 @@ int BoussoleStopBinding(lua_State* state)
 
 void PuzzlePhotoStart()
 {
-    Application::instance()->gameWarp().puzzlePhoto.enter();
+    Application::instance()->gameWarp().puzzle<PuzzlePhoto>().enter();
 }
 
 int PuzzlePhotoStartBinding(lua_State* state)
@@ -469,7 +499,7 @@ int PuzzlePhotoStartBinding(lua_State* state)
 
 void PuzzlePhotoQuit()
 {
-    Application::instance()->gameWarp().puzzlePhoto.quitPending = true;
+    Application::instance()->gameWarp().puzzle<PuzzlePhoto>().quitPending = true;
 }
 
 int PuzzlePhotoQuitBinding(lua_State* state)
@@ -479,23 +509,23 @@ int PuzzlePhotoQuitBinding(lua_State* state)
 
 void InitCall(bool showList)
 {
-    Application::instance()->gameWarp().puzzleTelephone.initCall(showList);
+    Application::instance()->gameWarp().puzzle<PuzzleTelephone>().initCall(showList);
 }
 
 void HideCall()
 {
-    Application::instance()->gameWarp().puzzleTelephone.hideCall();
+    Application::instance()->gameWarp().puzzle<PuzzleTelephone>().hideCall();
 }
 
 void PushContact(const KaString& name, const KaString& avatar, int callKind, const KaString& clip,
                  const KaString& frames)
 {
-    Application::instance()->gameWarp().puzzleTelephone.pushContact(name, avatar, callKind, clip, frames);
+    Application::instance()->gameWarp().puzzle<PuzzleTelephone>().pushContact(name, avatar, callKind, clip, frames);
 }
 
 void SetContactCalled(const KaString& name, bool called, bool remember)
 {
-    Application::instance()->gameWarp().puzzleTelephone.setContactCalled(name, called, remember);
+    Application::instance()->gameWarp().puzzle<PuzzleTelephone>().setContactCalled(name, called, remember);
 }
 
 int InitCallBinding(lua_State* state)
@@ -541,7 +571,7 @@ int SetContactCalledBinding(lua_State* state)
 
 void PuzzleGueridonStart()
 {
-    Application::instance()->gameWarp().puzzleGueridon.enter();
+    Application::instance()->gameWarp().puzzle<PuzzleGueridon>().enter();
 }
 
 int PuzzleGueridonStartBinding(lua_State* state)
@@ -551,7 +581,7 @@ int PuzzleGueridonStartBinding(lua_State* state)
 
 void PuzzlePistonsSangStart()
 {
-    Application::instance()->gameWarp().puzzlePistonsSang.enter();
+    Application::instance()->gameWarp().puzzle<PuzzlePistonsSang>().enter();
 }
 
 int PuzzlePistonsSangStartBinding(lua_State* state)

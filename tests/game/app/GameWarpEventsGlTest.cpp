@@ -22,6 +22,36 @@
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
 #include "warp/KaWarp3.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTorche.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -400,47 +430,47 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         {"clicks locked", [&] { game().setClicksLocked(true); }, [&] { game().setClicksLocked(false); }},
         {"countdown", [&] { game().puzzleTimer.running = 1; }, [&] { game().puzzleTimer.running = 0; }},
         // The column's screen up, without the time records' overlay.
-        {"column", [&] { game().puzzleColonne.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleColonne.gui.unload(); }},
-        {"pentacle", [&] { game().puzzlePentacle.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzlePentacle.gui.unload(); }},
-        {"painting", [&] { game().puzzleTurner.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleTurner.gui.unload(); }},
-        {"library document", [&] { game().puzzleBibliotheque.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleBibliotheque.gui.unload(); }},
-        {"gear train", [&] { game().puzzleEngrenage.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleEngrenage.gui.unload(); }},
-        {"circuit", [&] { game().puzzleCircuit.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleCircuit.gui.unload(); }},
-        {"slide viewer", [&] { game().puzzleDiapo.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleDiapo.gui.unload(); }},
-        {"safe's lock", [&] { game().puzzleSerrureCoffre.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleSerrureCoffre.gui.unload(); }},
-        {"lock to pick", [&] { game().puzzleCrochetage.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleCrochetage.gui.unload(); }},
-        {"crate", [&] { game().puzzleCaisse.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleCaisse.gui.unload(); }},
-        {"floor slabs", [&] { game().puzzleDalles.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleDalles.gui.unload(); }},
-        {"database terminal", [&] { game().puzzleDataBase.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleDataBase.gui.unload(); }},
-        {"bas-relief", [&] { game().puzzleBasRelief.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleBasRelief.gui.unload(); }},
-        {"pedestal table", [&] { game().puzzleGueridon.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleGueridon.gui.unload(); }},
-        {"shadow theatre", [&] { game().puzzleKaragoz.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleKaragoz.gui.unload(); }},
-        {"painted arm", [&] { game().puzzleBras.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleBras.gui.unload(); }},
-        {"blood analysis", [&] { game().puzzleSang.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleSang.gui.unload(); }},
-        {"geiger counter", [&] { game().puzzleGeiger.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleGeiger.gui.unload(); }},
+        {"column", [&] { game().puzzle<PuzzleColonne>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleColonne>().gui.unload(); }},
+        {"pentacle", [&] { game().puzzle<PuzzlePentacle>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzlePentacle>().gui.unload(); }},
+        {"painting", [&] { game().puzzle<PuzzleTurner>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleTurner>().gui.unload(); }},
+        {"library document", [&] { game().puzzle<PuzzleBibliotheque>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleBibliotheque>().gui.unload(); }},
+        {"gear train", [&] { game().puzzle<PuzzleEngrenage>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleEngrenage>().gui.unload(); }},
+        {"circuit", [&] { game().puzzle<PuzzleCircuit>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleCircuit>().gui.unload(); }},
+        {"slide viewer", [&] { game().puzzle<PuzzleDiapo>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleDiapo>().gui.unload(); }},
+        {"safe's lock", [&] { game().puzzle<PuzzleSerrureCoffre>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleSerrureCoffre>().gui.unload(); }},
+        {"lock to pick", [&] { game().puzzle<PuzzleCrochetage>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleCrochetage>().gui.unload(); }},
+        {"crate", [&] { game().puzzle<PuzzleCaisse>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleCaisse>().gui.unload(); }},
+        {"floor slabs", [&] { game().puzzle<PuzzleDalles>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleDalles>().gui.unload(); }},
+        {"database terminal", [&] { game().puzzle<PuzzleDataBase>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleDataBase>().gui.unload(); }},
+        {"bas-relief", [&] { game().puzzle<PuzzleBasRelief>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleBasRelief>().gui.unload(); }},
+        {"pedestal table", [&] { game().puzzle<PuzzleGueridon>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleGueridon>().gui.unload(); }},
+        {"shadow theatre", [&] { game().puzzle<PuzzleKaragoz>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleKaragoz>().gui.unload(); }},
+        {"painted arm", [&] { game().puzzle<PuzzleBras>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleBras>().gui.unload(); }},
+        {"blood analysis", [&] { game().puzzle<PuzzleSang>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleSang>().gui.unload(); }},
+        {"geiger counter", [&] { game().puzzle<PuzzleGeiger>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleGeiger>().gui.unload(); }},
         // The tools over the panorama: the compass without its overlay.
-        {"compass", [&] { game().puzzleBoussole.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzleBoussole.gui.unload(); }},
-        {"viewfinder", [&] { game().puzzlePhoto.gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzlePhoto.gui.unload(); }},
+        {"compass", [&] { game().puzzle<PuzzleBoussole>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzleBoussole>().gui.unload(); }},
+        {"viewfinder", [&] { game().puzzle<PuzzlePhoto>().gui.load("Puzzles/Column.lua"); },
+         [&] { game().puzzle<PuzzlePhoto>().gui.unload(); }},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;
@@ -496,41 +526,41 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
         bool bagKeyFree;
     };
     const Case cases[] = {
-        {"viewfinder", game().puzzlePhoto.gui, false, false},
-        {"painting", game().puzzleTurner.gui, false, false},
-        {"library document", game().puzzleBibliotheque.gui, false, false},
-        {"gear train", game().puzzleEngrenage.gui, false, false},
-        {"circuit", game().puzzleCircuit.gui, false, false},
-        {"slide viewer", game().puzzleDiapo.gui, false, false},
-        {"safe's lock", game().puzzleSerrureCoffre.gui, false, false},
-        {"lock to pick", game().puzzleCrochetage.gui, false, false},
-        {"crate", game().puzzleCaisse.gui, false, false},
-        {"floor slabs", game().puzzleDalles.gui, false, false},
-        {"database terminal", game().puzzleDataBase.gui, false, false},
-        {"shadow theatre", game().puzzleKaragoz.gui, false, false},
-        {"painted arm", game().puzzleBras.gui, false, false},
-        {"compass", game().puzzleBoussole.gui, false, false},
-        {"column", game().puzzleColonne.gui, false, false},
+        {"viewfinder", game().puzzle<PuzzlePhoto>().gui, false, false},
+        {"painting", game().puzzle<PuzzleTurner>().gui, false, false},
+        {"library document", game().puzzle<PuzzleBibliotheque>().gui, false, false},
+        {"gear train", game().puzzle<PuzzleEngrenage>().gui, false, false},
+        {"circuit", game().puzzle<PuzzleCircuit>().gui, false, false},
+        {"slide viewer", game().puzzle<PuzzleDiapo>().gui, false, false},
+        {"safe's lock", game().puzzle<PuzzleSerrureCoffre>().gui, false, false},
+        {"lock to pick", game().puzzle<PuzzleCrochetage>().gui, false, false},
+        {"crate", game().puzzle<PuzzleCaisse>().gui, false, false},
+        {"floor slabs", game().puzzle<PuzzleDalles>().gui, false, false},
+        {"database terminal", game().puzzle<PuzzleDataBase>().gui, false, false},
+        {"shadow theatre", game().puzzle<PuzzleKaragoz>().gui, false, false},
+        {"painted arm", game().puzzle<PuzzleBras>().gui, false, false},
+        {"compass", game().puzzle<PuzzleBoussole>().gui, false, false},
+        {"column", game().puzzle<PuzzleColonne>().gui, false, false},
         // The pentacle keeps both keys though the bag's button stays usable.
-        {"pentacle", game().puzzlePentacle.gui, false, false},
-        {"wheel door", game().puzzlePorte.gui, true, true},
-        {"strong room", game().puzzleChambreForte.gui, true, true},
-        {"bas-relief", game().puzzleBasRelief.gui, false, false},
-        {"pedestal table", game().puzzleGueridon.gui, false, false},
+        {"pentacle", game().puzzle<PuzzlePentacle>().gui, false, false},
+        {"wheel door", game().puzzle<PuzzlePorte>().gui, true, true},
+        {"strong room", game().puzzle<PuzzleChambreForte>().gui, true, true},
+        {"bas-relief", game().puzzle<PuzzleBasRelief>().gui, false, false},
+        {"pedestal table", game().puzzle<PuzzleGueridon>().gui, false, false},
         // The pistons leave both keys: the panorama goes on behind them.
-        {"pistons", game().puzzlePistonsSang.gui, true, true},
-        {"listening table", game().puzzleTableEcoute.gui, false, false},
+        {"pistons", game().puzzle<PuzzlePistonsSang>().gui, true, true},
+        {"listening table", game().puzzle<PuzzleTableEcoute>().gui, false, false},
         // The padlock lets Escape leave the game, not the bag open.
-        {"padlock", game().puzzleCadenas.gui, true, false},
+        {"padlock", game().puzzle<PuzzleCadenas>().gui, true, false},
         // So do the freight lift and its panel.
-        {"freight lift", game().puzzleMonteCharge.gui, true, false},
-        {"lift's panel", game().puzzleMonteChargeCommande.gui, true, false},
-        {"sprayer", game().puzzlePulverisateur.gui, false, false},
-        {"geiger counter", game().puzzleGeiger.gui, false, false},
+        {"freight lift", game().puzzle<PuzzleMonteCharge>().gui, true, false},
+        {"lift's panel", game().puzzle<PuzzleMonteChargeCommande>().gui, true, false},
+        {"sprayer", game().puzzle<PuzzlePulverisateur>().gui, false, false},
+        {"geiger counter", game().puzzle<PuzzleGeiger>().gui, false, false},
         // The ferry too.
-        {"ferry", game().puzzlePasseur.gui, true, false},
-        {"blood analysis", game().puzzleSang.gui, false, false},
-        {"torch", game().puzzleTorche.gui, true, true},
+        {"ferry", game().puzzle<PuzzlePasseur>().gui, true, false},
+        {"blood analysis", game().puzzle<PuzzleSang>().gui, false, false},
+        {"torch", game().puzzle<PuzzleTorche>().gui, true, true},
     };
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     for (const Case& c : cases) {
@@ -547,7 +577,7 @@ TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
 TEST_F(GameWarpEventsGlTest, TheWheelDoorAndTheStrongRoomLeaveBothKeysEvenUnderTheTimeRecordsOverlay)
 {
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
-    for (KaLuaGUI* withBag : {&game().puzzlePorte.gui, &game().puzzleChambreForte.gui}) {
+    for (KaLuaGUI* withBag : {&game().puzzle<PuzzlePorte>().gui, &game().puzzle<PuzzleChambreForte>().gui}) {
         game().puzzleTimeHandler.overlayShown = true;
         EXPECT_FALSE(game().isScreenFree(false));
         EXPECT_FALSE(game().isScreenFree(true));
@@ -555,10 +585,10 @@ TEST_F(GameWarpEventsGlTest, TheWheelDoorAndTheStrongRoomLeaveBothKeysEvenUnderT
         EXPECT_TRUE(game().isScreenFree(false));
         EXPECT_TRUE(game().isScreenFree(true));
         // A puzzle that holds the screen still holds it beside it.
-        ASSERT_TRUE(game().puzzleColonne.gui.load("Puzzles/Column.lua"));
+        ASSERT_TRUE(game().puzzle<PuzzleColonne>().gui.load("Puzzles/Column.lua"));
         EXPECT_FALSE(game().isScreenFree(false));
         EXPECT_FALSE(game().isScreenFree(true));
-        game().puzzleColonne.gui.unload();
+        game().puzzle<PuzzleColonne>().gui.unload();
         withBag->unload();
         EXPECT_FALSE(game().isScreenFree(true));
         game().puzzleTimeHandler.overlayShown = false;

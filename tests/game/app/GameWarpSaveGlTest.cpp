@@ -17,6 +17,33 @@
 #include "core/KaXml.h"
 #include "katools/SoundWriter.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -112,7 +139,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     record.tries = 2;
     record.won = true;
     game().puzzleTimeHandler.records.pushBack(record);
-    PuzzleTurner& painting = game().puzzleTurner;
+    PuzzleTurner& painting = game().puzzle<PuzzleTurner>();
     painting.playedTime = 75;
     painting.foundIds.pushBack("1140");
     painting.foundIds.pushBack("1138");
@@ -127,30 +154,30 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     listening.tries = 3;
     listening.won = true;
     game().puzzleTimeHandler.records.pushBack(listening);
-    PuzzleTableEcoute& table = game().puzzleTableEcoute;
+    PuzzleTableEcoute& table = game().puzzle<PuzzleTableEcoute>();
     table.playedTime = 64;
     const uint32_t potards[] = {0, 0, 1, 1, 0, 0};
     for (int i = 0; i < PuzzleTableEcoute::kPotards; ++i)
         table.potardValues[i] = potards[i];
     // The telephone's called contacts, written with no time record.
-    game().puzzleTelephone.calledKeys.pushBack("k1");
-    game().puzzleTelephone.calledKeys.pushBack("k2");
+    game().puzzle<PuzzleTelephone>().calledKeys.pushBack("k1");
+    game().puzzle<PuzzleTelephone>().calledKeys.pushBack("k2");
     // So is the geiger counter's battery.
-    game().puzzleGeiger.battery = true;
+    game().puzzle<PuzzleGeiger>().battery = true;
     PuzzleTimeHandler::PuzzleTimeData compass;
     compass.name = "PuzzleBoussole";
     compass.played = 20;
     compass.tries = 1;
     game().puzzleTimeHandler.records.pushBack(compass);
-    game().puzzleBoussole.playedTime = 20;
-    game().puzzleBoussole.dialAngle = 45;
+    game().puzzle<PuzzleBoussole>().playedTime = 20;
+    game().puzzle<PuzzleBoussole>().dialAngle = 45;
     PuzzleTimeHandler::PuzzleTimeData lock;
     lock.name = "PuzzleSerrureCoffre";
     lock.played = 33;
     lock.tries = 3;
     lock.won = true;
     game().puzzleTimeHandler.records.pushBack(lock);
-    PuzzleSerrureCoffre& safe = game().puzzleSerrureCoffre;
+    PuzzleSerrureCoffre& safe = game().puzzle<PuzzleSerrureCoffre>();
     safe.playedTime = 33;
     safe.states[0] = 2;
     safe.states[1] = 0;
@@ -161,7 +188,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     wheels.tries = 2;
     wheels.skipped = true;
     game().puzzleTimeHandler.records.pushBack(wheels);
-    PuzzlePorte& door = game().puzzlePorte;
+    PuzzlePorte& door = game().puzzle<PuzzlePorte>();
     door.playedTime = 12;
     door.stones = 3;
     door.wheelAngles[0] = 30;
@@ -178,13 +205,13 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     panelRecord.tries = 1;
     panelRecord.won = true;
     game().puzzleTimeHandler.records.pushBack(panelRecord);
-    PuzzleMonteCharge& lift = game().puzzleMonteCharge;
+    PuzzleMonteCharge& lift = game().puzzle<PuzzleMonteCharge>();
     lift.playedTime = 41;
     lift.power = true;
     const int levers[] = {1, 0, 1, 1, 0, 0, -1, -1};
     for (int i = 0; i < PuzzleMonteCharge::kLevers; ++i)
         lift.levers[i] = levers[i];
-    PuzzleMonteChargeCommande& panel = game().puzzleMonteChargeCommande;
+    PuzzleMonteChargeCommande& panel = game().puzzle<PuzzleMonteChargeCommande>();
     panel.playedTime = 19;
     const int places[] = {3, 1, 5, 0, 2, 4};
     for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i)
@@ -196,8 +223,8 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     picked.tries = 2;
     picked.skipped = true;
     game().puzzleTimeHandler.records.pushBack(picked);
-    game().puzzleCrochetage.playedTime = 12;
-    game().puzzleCrochetage.tensionStep = 3;
+    game().puzzle<PuzzleCrochetage>().playedTime = 12;
+    game().puzzle<PuzzleCrochetage>().tensionStep = 3;
     // So does the ferry, whose crossing is never saved.
     PuzzleTimeHandler::PuzzleTimeData ferried;
     ferried.name = "PuzzlePasseur";
@@ -205,9 +232,9 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     ferried.tries = 3;
     ferried.won = true;
     game().puzzleTimeHandler.records.pushBack(ferried);
-    game().puzzlePasseur.playedTime = 8;
-    game().puzzlePasseur.stoneCount = 1;
-    game().puzzlePasseur.waterHigh = false;
+    game().puzzle<PuzzlePasseur>().playedTime = 8;
+    game().puzzle<PuzzlePasseur>().stoneCount = 1;
+    game().puzzle<PuzzlePasseur>().waterHigh = false;
     // The blood analysis board keeps only its time record too.
     PuzzleTimeHandler::PuzzleTimeData analysed;
     analysed.name = "PuzzleSang";
@@ -215,7 +242,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     analysed.tries = 4;
     analysed.won = true;
     game().puzzleTimeHandler.records.pushBack(analysed);
-    game().puzzleSang.playedTime = 21;
+    game().puzzle<PuzzleSang>().playedTime = 21;
     // So does the database terminal: its search and help lines are never
     // saved.
     PuzzleTimeHandler::PuzzleTimeData searched;
@@ -224,15 +251,15 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     searched.tries = 2;
     searched.won = true;
     game().puzzleTimeHandler.records.pushBack(searched);
-    game().puzzleDataBase.playedTime = 25;
-    game().puzzleDataBase.helpStage = 2;
-    game().puzzleDataBase.searchTicks = 7;
+    game().puzzle<PuzzleDataBase>().playedTime = 25;
+    game().puzzle<PuzzleDataBase>().helpStage = 2;
+    game().puzzle<PuzzleDataBase>().searchTicks = 7;
     PuzzleTimeHandler::PuzzleTimeData gearsRecord;
     gearsRecord.name = "PuzzleEngrenage";
     gearsRecord.played = 8;
     gearsRecord.tries = 1;
     game().puzzleTimeHandler.records.pushBack(gearsRecord);
-    PuzzleEngrenage& train = game().puzzleEngrenage;
+    PuzzleEngrenage& train = game().puzzle<PuzzleEngrenage>();
     train.playedTime = 8;
     train.boatPosition = false;
     train.boatAngle = 180;
@@ -244,7 +271,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     circuitRecord.played = 27;
     circuitRecord.tries = 2;
     game().puzzleTimeHandler.records.pushBack(circuitRecord);
-    PuzzleCircuit& circuit = game().puzzleCircuit;
+    PuzzleCircuit& circuit = game().puzzle<PuzzleCircuit>();
     circuit.playedTime = 27;
     circuit.savedPieces.pushBack(PieceData{0, 0, 90});
     circuit.savedPieces.pushBack(PieceData{4, 3, 270});
@@ -255,7 +282,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     vault.tries = 2;
     vault.won = true;
     game().puzzleTimeHandler.records.pushBack(vault);
-    PuzzleChambreForte& strongRoom = game().puzzleChambreForte;
+    PuzzleChambreForte& strongRoom = game().puzzle<PuzzleChambreForte>();
     strongRoom.playedTime = 27;
     strongRoom.medalPlaced = true;
     strongRoom.tileStates = KaString("t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11").split("-");
@@ -266,16 +293,16 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     slides.tries = 2;
     slides.won = true;
     game().puzzleTimeHandler.records.pushBack(slides);
-    game().puzzleDiapo.playedTime = 14;
-    game().puzzleDiapo.state = 0;
-    game().puzzleDiapo.digicode = true;
-    game().puzzleDiapo.first = false;
+    game().puzzle<PuzzleDiapo>().playedTime = 14;
+    game().puzzle<PuzzleDiapo>().state = 0;
+    game().puzzle<PuzzleDiapo>().digicode = true;
+    game().puzzle<PuzzleDiapo>().first = false;
     PuzzleTimeHandler::PuzzleTimeData carving;
     carving.name = "PuzzleBasRelief";
     carving.played = 15;
     carving.tries = 1;
     game().puzzleTimeHandler.records.pushBack(carving);
-    PuzzleBasRelief& relief = game().puzzleBasRelief;
+    PuzzleBasRelief& relief = game().puzzle<PuzzleBasRelief>();
     relief.playedTime = 15;
     for (int i = 0; i < PuzzleBasRelief::kWheels * PuzzleBasRelief::kParts; ++i)
         relief.mIndex[i / PuzzleBasRelief::kParts][i % PuzzleBasRelief::kParts] = 24 - i;
@@ -285,7 +312,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     pedestal.played = 22;
     pedestal.tries = 2;
     game().puzzleTimeHandler.records.pushBack(pedestal);
-    PuzzleGueridon& pedestalTable = game().puzzleGueridon;
+    PuzzleGueridon& pedestalTable = game().puzzle<PuzzleGueridon>();
     pedestalTable.playedTime = 22;
     pedestalTable.wheelAngles[0] = 40;
     pedestalTable.wheelAngles[1] = 320;
@@ -297,7 +324,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     poured.tries = 1;
     poured.won = true;
     game().puzzleTimeHandler.records.pushBack(poured);
-    game().puzzlePistonsSang.playedTime = 9;
+    game().puzzle<PuzzlePistonsSang>().playedTime = 9;
     // The shadow theatre, played broken then repaired: one element, named
     // after its last visit.
     PuzzleTimeHandler::PuzzleTimeData brokenTheatre;
@@ -311,18 +338,18 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     fullTheatre.tries = 1;
     fullTheatre.won = true;
     game().puzzleTimeHandler.records.pushBack(fullTheatre);
-    game().puzzleKaragoz.puzzleName = "PuzzleKaragozFull";
-    game().puzzleKaragoz.playedTime = 50;
-    game().puzzleKaragoz.dervicheBroken = false;
+    game().puzzle<PuzzleKaragoz>().puzzleName = "PuzzleKaragozFull";
+    game().puzzle<PuzzleKaragoz>().playedTime = 50;
+    game().puzzle<PuzzleKaragoz>().dervicheBroken = false;
     // The crate keeps one state per tile, here three of them.
     PuzzleTimeHandler::PuzzleTimeData crateRecord;
     crateRecord.name = "PuzzleCaisse";
     crateRecord.played = 21;
     crateRecord.tries = 2;
     game().puzzleTimeHandler.records.pushBack(crateRecord);
-    game().puzzleCaisse.playedTime = 21;
+    game().puzzle<PuzzleCaisse>().playedTime = 21;
     for (bool down : {true, false, true})
-        game().puzzleCaisse.downStates.pushBack(down);
+        game().puzzle<PuzzleCaisse>().downStates.pushBack(down);
     // The painted arm, painted and its dervish repaired; its brush is not
     // saved.
     PuzzleTimeHandler::PuzzleTimeData armRecord;
@@ -330,7 +357,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     armRecord.played = 42;
     armRecord.tries = 1;
     game().puzzleTimeHandler.records.pushBack(armRecord);
-    PuzzleBras& arm = game().puzzleBras;
+    PuzzleBras& arm = game().puzzle<PuzzleBras>();
     arm.playedTime = 42;
     arm.mancheCouleur = 4;
     arm.mainCouleur = 6;
@@ -344,7 +371,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     starRecord.tries = 2;
     starRecord.won = true;
     game().puzzleTimeHandler.records.pushBack(starRecord);
-    PuzzlePentacle& star = game().puzzlePentacle;
+    PuzzlePentacle& star = game().puzzle<PuzzlePentacle>();
     star.playedTime = 17;
     const int arrangement[PuzzlePentacle::kPoints] = {4, -1, 0, 2, 1};
     std::copy(arrangement, arrangement + PuzzlePentacle::kPoints, star.savedPositions);
@@ -377,75 +404,76 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     ASSERT_EQ(game().inventoryMenu.posology.combinations.size(), 1u);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleTurner"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleTurner")->played, 75);
-    EXPECT_EQ(game().puzzleBoussole.dialAngle, 45);
-    EXPECT_EQ(std::string(game().puzzleTableEcoute.potardsText().c_str()), "0:0:1:1:0:0:");
-    EXPECT_EQ(game().puzzleTableEcoute.playedTime, 64);
-    ASSERT_EQ(game().puzzleTelephone.calledKeys.size(), 3u);
-    EXPECT_EQ(game().puzzleTelephone.calledKeys[1], KaString("k2"));
-    EXPECT_TRUE(game().puzzleGeiger.battery);
-    EXPECT_EQ(std::string(game().puzzleSerrureCoffre.statesText().c_str()), "2-0-4");
-    EXPECT_EQ(game().puzzleSerrureCoffre.playedTime, 33);
-    EXPECT_EQ(game().puzzlePorte.stones, 3u);
-    EXPECT_EQ(game().puzzlePorte.wheelAngles[0], 30);
-    EXPECT_EQ(game().puzzlePorte.wheelAngles[1], 330);
-    EXPECT_EQ(game().puzzlePorte.wheelAngles[2], 90);
-    EXPECT_EQ(game().puzzlePorte.playedTime, 12);
-    EXPECT_EQ(std::string(game().puzzleMonteCharge.leversText().c_str()), "1:0:1:1:0:0:-1:-1");
-    EXPECT_TRUE(game().puzzleMonteCharge.power);
-    EXPECT_EQ(game().puzzleMonteCharge.playedTime, 41);
-    EXPECT_EQ(std::string(game().puzzleMonteChargeCommande.positionsText().c_str()), "3:1:5:0:2:4");
-    EXPECT_EQ(game().puzzleMonteChargeCommande.playedTime, 19);
-    EXPECT_TRUE(game().puzzleChambreForte.medalPlaced);
-    EXPECT_EQ(std::string(game().puzzleChambreForte.tilesText().c_str()), "t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11");
-    EXPECT_EQ(game().puzzleChambreForte.playedTime, 27);
-    EXPECT_EQ(game().puzzleDiapo.playedTime, 14);
-    EXPECT_EQ(game().puzzleDiapo.state, 0);
-    EXPECT_TRUE(game().puzzleDiapo.digicode);
-    EXPECT_FALSE(game().puzzleDiapo.first);
-    EXPECT_EQ(std::string(game().puzzleBasRelief.tilesText().c_str()),
+    EXPECT_EQ(game().puzzle<PuzzleBoussole>().dialAngle, 45);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleTableEcoute>().potardsText().c_str()), "0:0:1:1:0:0:");
+    EXPECT_EQ(game().puzzle<PuzzleTableEcoute>().playedTime, 64);
+    ASSERT_EQ(game().puzzle<PuzzleTelephone>().calledKeys.size(), 3u);
+    EXPECT_EQ(game().puzzle<PuzzleTelephone>().calledKeys[1], KaString("k2"));
+    EXPECT_TRUE(game().puzzle<PuzzleGeiger>().battery);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleSerrureCoffre>().statesText().c_str()), "2-0-4");
+    EXPECT_EQ(game().puzzle<PuzzleSerrureCoffre>().playedTime, 33);
+    EXPECT_EQ(game().puzzle<PuzzlePorte>().stones, 3u);
+    EXPECT_EQ(game().puzzle<PuzzlePorte>().wheelAngles[0], 30);
+    EXPECT_EQ(game().puzzle<PuzzlePorte>().wheelAngles[1], 330);
+    EXPECT_EQ(game().puzzle<PuzzlePorte>().wheelAngles[2], 90);
+    EXPECT_EQ(game().puzzle<PuzzlePorte>().playedTime, 12);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleMonteCharge>().leversText().c_str()), "1:0:1:1:0:0:-1:-1");
+    EXPECT_TRUE(game().puzzle<PuzzleMonteCharge>().power);
+    EXPECT_EQ(game().puzzle<PuzzleMonteCharge>().playedTime, 41);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleMonteChargeCommande>().positionsText().c_str()), "3:1:5:0:2:4");
+    EXPECT_EQ(game().puzzle<PuzzleMonteChargeCommande>().playedTime, 19);
+    EXPECT_TRUE(game().puzzle<PuzzleChambreForte>().medalPlaced);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleChambreForte>().tilesText().c_str()),
+              "t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11");
+    EXPECT_EQ(game().puzzle<PuzzleChambreForte>().playedTime, 27);
+    EXPECT_EQ(game().puzzle<PuzzleDiapo>().playedTime, 14);
+    EXPECT_EQ(game().puzzle<PuzzleDiapo>().state, 0);
+    EXPECT_TRUE(game().puzzle<PuzzleDiapo>().digicode);
+    EXPECT_FALSE(game().puzzle<PuzzleDiapo>().first);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleBasRelief>().tilesText().c_str()),
               "24-23-22-21-20-19-18-17-16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1");
-    EXPECT_EQ(game().puzzleBasRelief.playedTime, 15);
-    ASSERT_EQ(game().puzzleCaisse.downStates.size(), 3u);
-    EXPECT_TRUE(game().puzzleCaisse.downStates[0]);
-    EXPECT_FALSE(game().puzzleCaisse.downStates[1]);
-    EXPECT_TRUE(game().puzzleCaisse.downStates[2]);
-    EXPECT_EQ(game().puzzleCaisse.playedTime, 21);
-    EXPECT_EQ(game().puzzleGueridon.wheelAngles[0], 40);
-    EXPECT_EQ(game().puzzleGueridon.wheelAngles[1], 320);
-    EXPECT_EQ(game().puzzleGueridon.wheelAngles[2], -1);
-    EXPECT_EQ(game().puzzleGueridon.playedTime, 22);
+    EXPECT_EQ(game().puzzle<PuzzleBasRelief>().playedTime, 15);
+    ASSERT_EQ(game().puzzle<PuzzleCaisse>().downStates.size(), 3u);
+    EXPECT_TRUE(game().puzzle<PuzzleCaisse>().downStates[0]);
+    EXPECT_FALSE(game().puzzle<PuzzleCaisse>().downStates[1]);
+    EXPECT_TRUE(game().puzzle<PuzzleCaisse>().downStates[2]);
+    EXPECT_EQ(game().puzzle<PuzzleCaisse>().playedTime, 21);
+    EXPECT_EQ(game().puzzle<PuzzleGueridon>().wheelAngles[0], 40);
+    EXPECT_EQ(game().puzzle<PuzzleGueridon>().wheelAngles[1], 320);
+    EXPECT_EQ(game().puzzle<PuzzleGueridon>().wheelAngles[2], -1);
+    EXPECT_EQ(game().puzzle<PuzzleGueridon>().playedTime, 22);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzlePistonsSang"), nullptr);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzlePistonsSang")->won);
     // The pistons' seconds are not part of the save.
-    EXPECT_EQ(game().puzzlePistonsSang.playedTime, 0);
-    const PuzzleBras& arm = game().puzzleBras;
+    EXPECT_EQ(game().puzzle<PuzzlePistonsSang>().playedTime, 0);
+    const PuzzleBras& arm = game().puzzle<PuzzleBras>();
     EXPECT_EQ(arm.playedTime, 42);
     EXPECT_EQ(arm.mancheCouleur, 4);
     EXPECT_EQ(arm.mainCouleur, 6);
     EXPECT_EQ(arm.poignetCouleur, 2);
     EXPECT_TRUE(arm.derviche);
-    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(game().puzzlePentacle.savedPositions).c_str()),
+    EXPECT_EQ(std::string(PuzzlePentacle::arrangementText(game().puzzle<PuzzlePentacle>().savedPositions).c_str()),
               "4:-1:0:2:1");
-    EXPECT_EQ(game().puzzlePentacle.playedTime, 17);
+    EXPECT_EQ(game().puzzle<PuzzlePentacle>().playedTime, 17);
     // A continued game resumes the saved wheels, not "init".
-    EXPECT_FALSE(game().puzzleBasRelief.pendingInit);
+    EXPECT_FALSE(game().puzzle<PuzzleBasRelief>().pendingInit);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage"), nullptr);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleCrochetage")->skipped);
-    EXPECT_EQ(game().puzzleCrochetage.tensionStep, 0);
+    EXPECT_EQ(game().puzzle<PuzzleCrochetage>().tensionStep, 0);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzlePasseur"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzlePasseur")->played, 8);
-    EXPECT_EQ(game().puzzlePasseur.stoneCount, 0u);
-    EXPECT_TRUE(game().puzzlePasseur.waterHigh);
+    EXPECT_EQ(game().puzzle<PuzzlePasseur>().stoneCount, 0u);
+    EXPECT_TRUE(game().puzzle<PuzzlePasseur>().waterHigh);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleSang"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleSang")->played, 21);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleSang")->won);
     ASSERT_NE(game().puzzleTimeHandler.findRecord("PuzzleDataBase"), nullptr);
     EXPECT_EQ(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->played, 25);
     EXPECT_TRUE(game().puzzleTimeHandler.findRecord("PuzzleDataBase")->won);
-    EXPECT_EQ(game().puzzleDataBase.playedTime, 0);
-    EXPECT_EQ(game().puzzleDataBase.helpStage, 0);
-    EXPECT_EQ(game().puzzleDataBase.searchTicks, 0u);
-    const PuzzleEngrenage& train = game().puzzleEngrenage;
+    EXPECT_EQ(game().puzzle<PuzzleDataBase>().playedTime, 0);
+    EXPECT_EQ(game().puzzle<PuzzleDataBase>().helpStage, 0);
+    EXPECT_EQ(game().puzzle<PuzzleDataBase>().searchTicks, 0u);
+    const PuzzleEngrenage& train = game().puzzle<PuzzleEngrenage>();
     EXPECT_EQ(train.playedTime, 8);
     EXPECT_FALSE(train.boatPosition);
     EXPECT_EQ(train.boatAngle, 180);
@@ -455,7 +483,7 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(train.storedPositions[0].x, 0.25f);
     EXPECT_EQ(train.storedPositions[0].y, 0.625f);
     EXPECT_EQ(train.storedPositions[1].name, "EngrenageMobile0");
-    const PuzzleCircuit& circuit = game().puzzleCircuit;
+    const PuzzleCircuit& circuit = game().puzzle<PuzzleCircuit>();
     EXPECT_EQ(circuit.playedTime, 27);
     ASSERT_EQ(circuit.savedPieces.size(), 2u);
     EXPECT_EQ(circuit.savedPieces[1].row, 4);
@@ -465,9 +493,9 @@ TEST_F(GameWarpSaveGlTest, ALoadedGameSavesTheSameDocumentAgain)
     EXPECT_EQ(circuit.savedTiles[0].id, 7);
     EXPECT_EQ(circuit.savedTiles[0].row, 2);
     EXPECT_EQ(circuit.savedTiles[0].col, 1);
-    EXPECT_EQ(std::string(game().puzzleKaragoz.puzzleName.c_str()), "PuzzleKaragozFull");
-    EXPECT_FALSE(game().puzzleKaragoz.dervicheBroken);
-    EXPECT_EQ(game().puzzleKaragoz.playedTime, 50);
+    EXPECT_EQ(std::string(game().puzzle<PuzzleKaragoz>().puzzleName.c_str()), "PuzzleKaragozFull");
+    EXPECT_FALSE(game().puzzle<PuzzleKaragoz>().dervicheBroken);
+    EXPECT_EQ(game().puzzle<PuzzleKaragoz>().playedTime, 50);
     EXPECT_EQ(game().globalWarp.markerStates().count("lamp"), 1u);
     // The saved globals were there before the game's entry script ran.
     EXPECT_EQ(scriptNotes()[3], "game entry visits=1");
@@ -675,10 +703,10 @@ TEST_F(GameWarpSaveGlTest, TheInventoryButtonIsSavedAsItComesBackWhenTheViewfind
 
     // Up, the viewfinder hides the button; closed, it shows it again.
     katest::writeFile(folders.data + "/Puzzles/Viewfinder.lua", "KaLayout{name = 'viewfinder'}\n");
-    ASSERT_TRUE(game().puzzlePhoto.gui.load("Puzzles/Viewfinder.lua"));
+    ASSERT_TRUE(game().puzzle<PuzzlePhoto>().gui.load("Puzzles/Viewfinder.lua"));
     game().saveAs("viewfinder.xml");
     EXPECT_NE(readProfileFile("viewfinder.xml").find("<InventoryButtonVisible value=\"1\" />"), std::string::npos);
-    game().puzzlePhoto.gui.unload();
+    game().puzzle<PuzzlePhoto>().gui.unload();
     leaveGame();
     ASSERT_TRUE(game().loadInGameGui(false, false));
     ASSERT_TRUE(game().load("viewfinder.xml"));
@@ -839,7 +867,7 @@ std::string recordOf(const char* name, int tries)
 TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndReadOnlyWhenItsRecordQualifies)
 {
     startGame();
-    PuzzleColonne& column = game().puzzleColonne;
+    PuzzleColonne& column = game().puzzle<PuzzleColonne>();
     for (int i = 0; i < PuzzleColonne::kPins; ++i)
         column.states[i] = i % 4;
     column.playedTime = 12;
@@ -931,8 +959,8 @@ TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(loadSave(saveWith(c.save)));
-        EXPECT_EQ(game().puzzleKaragoz.dervicheBroken, c.dervicheBroken);
-        EXPECT_EQ(game().puzzleKaragoz.playedTime, c.playedTime);
+        EXPECT_EQ(game().puzzle<PuzzleKaragoz>().dervicheBroken, c.dervicheBroken);
+        EXPECT_EQ(game().puzzle<PuzzleKaragoz>().playedTime, c.playedTime);
         game().saveAs("theatre.xml");
         const std::string text = readProfileFile("theatre.xml");
         EXPECT_NE(text.find(c.saved), std::string::npos) << text;
@@ -944,8 +972,8 @@ TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderThe
         leaveGame();
         EXPECT_TRUE(game().loadInGameGui(false, false));
         ASSERT_TRUE(game().load("theatre.xml"));
-        EXPECT_EQ(game().puzzleKaragoz.dervicheBroken, c.dervicheBroken);
-        EXPECT_EQ(game().puzzleKaragoz.playedTime, c.playedTime);
+        EXPECT_EQ(game().puzzle<PuzzleKaragoz>().dervicheBroken, c.dervicheBroken);
+        EXPECT_EQ(game().puzzle<PuzzleKaragoz>().playedTime, c.playedTime);
         leaveGame();
     }
 
@@ -958,21 +986,21 @@ TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderThe
     game().saveAs("untried.xml");
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleKaragoz"), std::string::npos);
     game().puzzleTimeHandler.records.pushBack(record);
-    game().puzzleKaragoz.repaired();
+    game().puzzle<PuzzleKaragoz>().repaired();
     game().saveAs("repaired.xml");
     EXPECT_NE(readProfileFile("repaired.xml").find("<PuzzleKaragoz playedTime=\"0\" derviche=\"1\" />"),
               std::string::npos);
     leaveGame();
     EXPECT_TRUE(game().loadInGameGui(false, false));
-    EXPECT_TRUE(game().puzzleKaragoz.dervicheBroken);
-    EXPECT_FALSE(game().puzzleBras.derviche);
+    EXPECT_TRUE(game().puzzle<PuzzleKaragoz>().dervicheBroken);
+    EXPECT_FALSE(game().puzzle<PuzzleBras>().derviche);
     leaveGame();
 }
 
 TEST_F(GameWarpSaveGlTest, ThePaintedArmKeepsItsZonesAndDervishOnceTriedAndANewGameClearsThem)
 {
     startGame();
-    PuzzleBras& arm = game().puzzleBras;
+    PuzzleBras& arm = game().puzzle<PuzzleBras>();
     arm.playedTime = 9;
     arm.mancheCouleur = 4;
     arm.mainCouleur = 1;
@@ -1032,7 +1060,7 @@ TEST_F(GameWarpSaveGlTest, ThePaintedArmKeepsItsZonesAndDervishOnceTriedAndANewG
 
 TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameClearsIt)
 {
-    PuzzleTurner& painting = game().puzzleTurner;
+    PuzzleTurner& painting = game().puzzle<PuzzleTurner>();
     auto state = [&] {
         return std::string(painting.foundIdsText().c_str()) + "|" + (painting.frameOut ? "out" : "in") + "|" +
                (painting.frontShown ? "front" : "back") + "|" +
@@ -1081,7 +1109,7 @@ TEST_F(GameWarpSaveGlTest, ThePaintingIsReadWhenItsRecordQualifiesAndANewGameCle
 TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButNotTheBoatName)
 {
     startGame();
-    PuzzleBibliotheque& document = game().puzzleBibliotheque;
+    PuzzleBibliotheque& document = game().puzzle<PuzzleBibliotheque>();
     for (const char* id : {"F", "0", "I"})
         document.foundIds.pushBack(id);
     document.slidePresent = false;
@@ -1155,7 +1183,7 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
 TEST_F(GameWarpSaveGlTest, ThePentaclesArrangementFollowsTheColumnOnlyOnceTriedAndComesBack)
 {
     startGame();
-    PuzzlePentacle& star = game().puzzlePentacle;
+    PuzzlePentacle& star = game().puzzle<PuzzlePentacle>();
     const int arrangement[PuzzlePentacle::kPoints] = {2, -1, 4, 0, 1};
     std::copy(arrangement, arrangement + PuzzlePentacle::kPoints, star.savedPositions);
     star.playedTime = 14;
@@ -1186,7 +1214,7 @@ TEST_F(GameWarpSaveGlTest, ThePentaclesArrangementFollowsTheColumnOnlyOnceTriedA
 TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurnsItBackTo0)
 {
     startGame();
-    PuzzleBoussole& compass = game().puzzleBoussole;
+    PuzzleBoussole& compass = game().puzzle<PuzzleBoussole>();
     compass.dialAngle = 123;
     compass.playedTime = 9;
     game().saveAs("untried.xml");
@@ -1223,7 +1251,7 @@ TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurns
 TEST_F(GameWarpSaveGlTest, TheGeigerBatteryIsAlwaysSavedAndNoNewGameInheritsIt)
 {
     startGame();
-    PuzzleGeiger& geiger = game().puzzleGeiger;
+    PuzzleGeiger& geiger = game().puzzle<PuzzleGeiger>();
     EXPECT_FALSE(geiger.battery);
     geiger.battery = true;
     // Written with no time record, after the puzzles before it.

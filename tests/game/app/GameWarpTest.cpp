@@ -16,6 +16,36 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTorche.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -178,48 +208,49 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
         // compass stays usable over it, the sprayer over them, then the ferry
         // and the database terminal on top.
         KaLayout* puzzles = node("puzzleLayout");
-        KaI3DObject2* const layers[] = {&warp().puzzlePhoto,         &warp().puzzleTurner,
-                                        &warp().puzzleBibliotheque,  &warp().puzzleEngrenage,
-                                        &warp().puzzleCircuit,       &warp().puzzleDiapo,
-                                        &warp().puzzleSerrureCoffre,
-                                        &warp().puzzleCaisse,
-                                        &warp().puzzleCrochetage,    &warp().puzzleGueridon,
-                                        &warp().puzzleKaragoz,
-                                        &warp().puzzleBras,          &warp().puzzleBasRelief,
-                                        &warp().puzzleBoussole,
-                                        &warp().puzzleDataBase,      &warp().puzzleSang,
-                                        &warp().puzzleGeiger,        &warp().puzzleDalles,
-                                        &warp().puzzleMonteCharge,   &warp().puzzleMonteChargeCommande,
-                                        &warp().puzzleCadenas,       &warp().puzzlePistonsSang,
-                                        &warp().puzzlePulverisateur,
-                                        &warp().puzzlePasseur};
+        KaI3DObject2* const layers[] = {
+            &warp().puzzle<PuzzlePhoto>(),         &warp().puzzle<PuzzleTurner>(),
+            &warp().puzzle<PuzzleBibliotheque>(),  &warp().puzzle<PuzzleEngrenage>(),
+            &warp().puzzle<PuzzleCircuit>(),       &warp().puzzle<PuzzleDiapo>(),
+            &warp().puzzle<PuzzleSerrureCoffre>(), &warp().puzzle<PuzzleCaisse>(),
+            &warp().puzzle<PuzzleCrochetage>(),    &warp().puzzle<PuzzleGueridon>(),
+            &warp().puzzle<PuzzleKaragoz>(),       &warp().puzzle<PuzzleBras>(),
+            &warp().puzzle<PuzzleBasRelief>(),     &warp().puzzle<PuzzleBoussole>(),
+            &warp().puzzle<PuzzleDataBase>(),      &warp().puzzle<PuzzleSang>(),
+            &warp().puzzle<PuzzleGeiger>(),        &warp().puzzle<PuzzleDalles>(),
+            &warp().puzzle<PuzzleMonteCharge>(),   &warp().puzzle<PuzzleMonteChargeCommande>(),
+            &warp().puzzle<PuzzleCadenas>(),       &warp().puzzle<PuzzlePistonsSang>(),
+            &warp().puzzle<PuzzlePulverisateur>(), &warp().puzzle<PuzzlePasseur>()};
         EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
         for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
             EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
-        EXPECT_EQ(warp().puzzleColonne.parent(), node("puzzleWithInventoryAccessLayout"));
+        EXPECT_EQ(warp().puzzle<PuzzleColonne>().parent(), node("puzzleWithInventoryAccessLayout"));
         // The wheel door, with the bag at hand, under the column.
         KaLayout* withBag = node("puzzleWithInventoryAccessLayout");
-        EXPECT_EQ(warp().puzzlePorte.parent(), withBag);
-        EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleColonne));
+        EXPECT_EQ(warp().puzzle<PuzzlePorte>().parent(), withBag);
+        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzlePorte>()), indexIn(*withBag, &warp().puzzle<PuzzleColonne>()));
         // The strong room, the medal put in from the bag, between them.
-        EXPECT_LT(indexIn(*withBag, &warp().puzzlePorte), indexIn(*withBag, &warp().puzzleChambreForte));
-        EXPECT_LT(indexIn(*withBag, &warp().puzzleChambreForte), indexIn(*withBag, &warp().puzzleColonne));
+        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzlePorte>()),
+                  indexIn(*withBag, &warp().puzzle<PuzzleChambreForte>()));
+        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzleChambreForte>()),
+                  indexIn(*withBag, &warp().puzzle<PuzzleColonne>()));
         // The pentacle, the spirit's object used from the bag, above them.
-        EXPECT_EQ(warp().puzzlePentacle.parent(), withBag);
-        EXPECT_EQ(indexIn(*withBag, &warp().puzzleColonne) + 1, indexIn(*withBag, &warp().puzzlePentacle));
+        EXPECT_EQ(warp().puzzle<PuzzlePentacle>().parent(), withBag);
+        EXPECT_EQ(indexIn(*withBag, &warp().puzzle<PuzzleColonne>()) + 1,
+                  indexIn(*withBag, &warp().puzzle<PuzzlePentacle>()));
         // The bag's button stays usable over the torch.
         KaLayout* game = node("inGame");
-        EXPECT_EQ(indexIn(*game, &warp().puzzleTorche) + 1,
+        EXPECT_EQ(indexIn(*game, &warp().puzzle<PuzzleTorche>()) + 1,
                   indexIn(*game, warp().inGameGui.buttonLayout("inventoryButton")));
 
         unload();
         for (KaI3DObject2* layer : layers)
             EXPECT_EQ(layer->parent(), nullptr);
-        EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
-        EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
-        EXPECT_EQ(warp().puzzlePorte.parent(), nullptr);
-        EXPECT_EQ(warp().puzzleChambreForte.parent(), nullptr);
-        EXPECT_EQ(warp().puzzlePentacle.parent(), nullptr);
+        EXPECT_EQ(warp().puzzle<PuzzleColonne>().parent(), nullptr);
+        EXPECT_EQ(warp().puzzle<PuzzleTorche>().parent(), nullptr);
+        EXPECT_EQ(warp().puzzle<PuzzlePorte>().parent(), nullptr);
+        EXPECT_EQ(warp().puzzle<PuzzleChambreForte>().parent(), nullptr);
+        EXPECT_EQ(warp().puzzle<PuzzlePentacle>().parent(), nullptr);
     }
 }
 
@@ -230,45 +261,45 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     warp().score = 40;
     warp().currentTutorialId = "intro";
     warp().tutorialPlaying = true;
-    PuzzleSerrureCoffre& safe = warp().puzzleSerrureCoffre;
+    PuzzleSerrureCoffre& safe = warp().puzzle<PuzzleSerrureCoffre>();
     safe.states[0] = 2;
     safe.states[2] = 0;
     safe.playedTime = 9;
-    PuzzlePorte& door = warp().puzzlePorte;
+    PuzzlePorte& door = warp().puzzle<PuzzlePorte>();
     door.stones = 2;
     door.wheelAngles[1] = 90;
     door.playedTime = 4;
-    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    PuzzleMonteCharge& lift = warp().puzzle<PuzzleMonteCharge>();
     lift.power = true;
     lift.remarkPlayed = true;
     lift.levers[4] = 1;
     lift.playedTime = 5;
-    PuzzleMonteChargeCommande& panel = warp().puzzleMonteChargeCommande;
+    PuzzleMonteChargeCommande& panel = warp().puzzle<PuzzleMonteChargeCommande>();
     panel.positions[2] = 3;
     panel.playedTime = 6;
-    PuzzleTableEcoute& table = warp().puzzleTableEcoute;
+    PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
     table.potardValues[0] = 0;
     table.potardValues[1] = 0;
     table.playedTime = 7;
-    PuzzleChambreForte& strongRoom = warp().puzzleChambreForte;
+    PuzzleChambreForte& strongRoom = warp().puzzle<PuzzleChambreForte>();
     strongRoom.medalPlaced = true;
     strongRoom.tileStates = KaString("a-b-c-d-e-f-g-h-i-j-k-l").split("-");
     strongRoom.playedTime = 8;
-    PuzzleBasRelief& relief = warp().puzzleBasRelief;
+    PuzzleBasRelief& relief = warp().puzzle<PuzzleBasRelief>();
     relief.pendingInit = false;
     relief.playedTime = 3;
-    PuzzleCaisse& crate = warp().puzzleCaisse;
+    PuzzleCaisse& crate = warp().puzzle<PuzzleCaisse>();
     crate.downStates.pushBack(true);
     crate.playedTime = 6;
     crate.variant = 1;
-    warp().puzzleDalles.gridOpened = true;
-    PuzzleGueridon& pedestal = warp().puzzleGueridon;
+    warp().puzzle<PuzzleDalles>().gridOpened = true;
+    PuzzleGueridon& pedestal = warp().puzzle<PuzzleGueridon>();
     pedestal.wheelAngles[0] = 40;
     pedestal.wheelAngles[2] = 0;
     pedestal.playedTime = 4;
-    PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
+    PuzzlePistonsSang& pistons = warp().puzzle<PuzzlePistonsSang>();
     pistons.playedTime = 5;
-    PuzzleDiapo& slides = warp().puzzleDiapo;
+    PuzzleDiapo& slides = warp().puzzle<PuzzleDiapo>();
     slides.state = 0;
     slides.digicode = true;
     slides.first = false;
@@ -278,7 +309,7 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     EXPECT_FALSE(slides.digicode);
     EXPECT_TRUE(slides.first);
     EXPECT_EQ(slides.playedTime, 0);
-    PuzzlePentacle& pentacle = warp().puzzlePentacle;
+    PuzzlePentacle& pentacle = warp().puzzle<PuzzlePentacle>();
     for (int i = 0; i < PuzzlePentacle::kPoints; ++i)
         pentacle.savedPositions[i] = i;
     pentacle.voicePlaying = true;
@@ -291,7 +322,7 @@ TEST_F(GameWarpTest, EveryGameStartsWithThreeToSixParticlesAndANewGameState)
     EXPECT_EQ(crate.playedTime, 0);
     EXPECT_EQ(crate.variant, 1);
     // A grid of the last game is not heard closing in this one.
-    EXPECT_FALSE(warp().puzzleDalles.gridOpened);
+    EXPECT_FALSE(warp().puzzle<PuzzleDalles>().gridOpened);
     for (int i = 0; i < PuzzleGueridon::kWheels; ++i)
         EXPECT_EQ(pedestal.wheelAngles[i], -1) << i;
     EXPECT_EQ(pedestal.playedTime, 0);

@@ -20,6 +20,7 @@
 #include "PlayerGestures.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "puzzles/PuzzleBras.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string savedInTheWorkshop(int manche, int poignet)
 class DemoArmGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleBras& arm() { return warp().puzzleBras; }
+    static PuzzleBras& arm() { return warp().puzzle<PuzzleBras>(); }
 
     bool arrivedIn(const char* name)
     {

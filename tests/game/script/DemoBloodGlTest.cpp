@@ -16,13 +16,14 @@
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleSang.h"
 
 namespace {
 
 class DemoBloodGlTest : public katest::DemoScriptTest
 {
 protected:
-    static PuzzleSang& board() { return warp().puzzleSang; }
+    static PuzzleSang& board() { return warp().puzzle<PuzzleSang>(); }
 
     bool arrivedIn(const char* name)
     {

@@ -14,6 +14,7 @@
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleCircuit.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int occurrences(const std::string& text, const std::string& part)
 class DemoCircuitGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleCircuit& circuit() { return warp().puzzleCircuit; }
+    static PuzzleCircuit& circuit() { return warp().puzzle<PuzzleCircuit>(); }
 
     bool arrivedIn(const char* name)
     {

@@ -12,6 +12,7 @@
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleColonne.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(DemoColumnGlTest, ThePatternOnTheWallOpensTheColumnThreeSecondsAfterTheLa
     ASSERT_NO_FATAL_FAILURE(turn(7, 1));
     ASSERT_TRUE(game->run(2200000));
     EXPECT_FALSE(global("columnOpen"));
-    EXPECT_EQ(std::string(warp().puzzleColonne.statesText().c_str()), "0-0-0-0-0-0-0-0");
+    EXPECT_EQ(std::string(warp().puzzle<PuzzleColonne>().statesText().c_str()), "0-0-0-0-0-0-0-0");
     ASSERT_TRUE(game->run(1000000));
     EXPECT_NE(game->log().find("[Library] the column opens, tries 1\n"), std::string::npos);
     EXPECT_TRUE(global("columnSolved"));
@@ -92,8 +93,8 @@ TEST_F(DemoColumnGlTest, AGameLeftInTheVictoryDelayNeverWinsLater)
         ASSERT_NO_FATAL_FAILURE(turn(pin, kSolution[pin]));
     ASSERT_TRUE(game->run(1000000));
     warp().unloadInGameGui();
-    EXPECT_FALSE(warp().puzzleColonne.isRunning());
-    EXPECT_EQ(warp().puzzleColonne.parent(), nullptr);
+    EXPECT_FALSE(warp().puzzle<PuzzleColonne>().isRunning());
+    EXPECT_EQ(warp().puzzle<PuzzleColonne>().parent(), nullptr);
     ASSERT_TRUE(game->run(3000000));
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     ASSERT_TRUE(warp().load("save.xml"));
@@ -118,9 +119,9 @@ TEST_F(DemoColumnGlTest, SkippedTheColumnOpensAndItsPinsComeBackWithTheSave)
 
     // A new game forgets the pins; the save brings them back.
     ASSERT_TRUE(warp().loadInGameGui(false, false));
-    EXPECT_EQ(std::string(warp().puzzleColonne.statesText().c_str()), "0-0-0-0-0-0-0-0");
+    EXPECT_EQ(std::string(warp().puzzle<PuzzleColonne>().statesText().c_str()), "0-0-0-0-0-0-0-0");
     ASSERT_TRUE(warp().load("0.xml"));
-    EXPECT_EQ(std::string(warp().puzzleColonne.statesText().c_str()), "0-0-3-0-0-1-0-0");
+    EXPECT_EQ(std::string(warp().puzzle<PuzzleColonne>().statesText().c_str()), "0-0-3-0-0-1-0-0");
     EXPECT_TRUE(warp().puzzleTimeHandler.findRecord("PuzzleColonne")->skipped);
 }
 

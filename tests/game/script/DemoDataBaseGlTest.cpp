@@ -17,6 +17,7 @@
 #include "KaTestText.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleDataBase.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const int kSolution[] = {3, 3, 1};
 class DemoDataBaseGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleDataBase& terminal() { return warp().puzzleDataBase; }
+    static PuzzleDataBase& terminal() { return warp().puzzle<PuzzleDataBase>(); }
 
     // Casual play, as the profile's options say: the skip button may show.
     void writeProfileFiles() override

@@ -21,6 +21,7 @@
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzlePorte.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const double kPi = 3.14159265358979323846;
 class DemoDoorGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzlePorte& door() { return warp().puzzlePorte; }
+    static PuzzlePorte& door() { return warp().puzzle<PuzzlePorte>(); }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 

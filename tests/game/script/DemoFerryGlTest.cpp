@@ -16,13 +16,14 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzlePasseur.h"
 
 namespace {
 
 class DemoFerryGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzlePasseur& ferry() { return warp().puzzlePasseur; }
+    static PuzzlePasseur& ferry() { return warp().puzzle<PuzzlePasseur>(); }
 
     // From the hall to the garden, then down to the river bank.
     void walkToTheRiver()

@@ -19,13 +19,14 @@
 #include "PlayerGestures.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
+#include "puzzles/PuzzleEngrenage.h"
 
 namespace {
 
 class DemoGearsGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleEngrenage& train() { return warp().puzzleEngrenage; }
+    static PuzzleEngrenage& train() { return warp().puzzle<PuzzleEngrenage>(); }
 
     bool arrivedIn(const char* name)
     {
@@ -267,7 +268,8 @@ TEST_F(DemoGearsTapGlTest, ThePhonesGearsStandInTheTrainsAndNothingDrags)
     EXPECT_EQ(train().heldGear, nullptr);
     // Both trains at once: down and a quarter round.
     ASSERT_TRUE(crankUntil("[Boathouse] the boat goes DOWN\n"));
-    ASSERT_TRUE(game->until([] { return Application::instance()->gameWarp().puzzleEngrenage.boatAngle == 270; }));
+    ASSERT_TRUE(
+        game->until([] { return Application::instance()->gameWarp().puzzle<PuzzleEngrenage>().boatAngle == 270; }));
 }
 
 } // namespace

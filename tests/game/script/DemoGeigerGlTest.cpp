@@ -15,6 +15,7 @@
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
 #include "ui/KaITextLayout.h"
+#include "puzzles/PuzzleGeiger.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const int64_t kZoneDelay = 1500000;
 class DemoGeigerGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleGeiger& counter() { return warp().puzzleGeiger; }
+    static PuzzleGeiger& counter() { return warp().puzzle<PuzzleGeiger>(); }
 
     bool arrived(const char* name)
     {

@@ -11,6 +11,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "puzzles/PuzzleBibliotheque.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
 
     std::string savedDocument() { return savedElement("PuzzleBibliotheque"); }
 
-    PuzzleBibliotheque& document() { return warp().puzzleBibliotheque; }
+    PuzzleBibliotheque& document() { return warp().puzzle<PuzzleBibliotheque>(); }
 };
 
 TEST_F(DemoLibraryDocumentGlTest, TapesSlideFiveCharactersAndTheBoatReadTheManifest)

@@ -16,14 +16,16 @@
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
 
 namespace {
 
 class DemoLiftGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleMonteCharge& lift() { return warp().puzzleMonteCharge; }
-    static PuzzleMonteChargeCommande& panel() { return warp().puzzleMonteChargeCommande; }
+    static PuzzleMonteCharge& lift() { return warp().puzzle<PuzzleMonteCharge>(); }
+    static PuzzleMonteChargeCommande& panel() { return warp().puzzle<PuzzleMonteChargeCommande>(); }
 
     bool arrivedIn(const char* name)
     {

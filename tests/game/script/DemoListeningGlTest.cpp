@@ -21,6 +21,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleTableEcoute.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const char* const kKnobs[6] = {"potard0", nullptr, "potard2", "potard3", "potard
 class DemoListeningGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleTableEcoute& table() { return warp().puzzleTableEcoute; }
+    static PuzzleTableEcoute& table() { return warp().puzzle<PuzzleTableEcoute>(); }
 
     // A game saved in the listening room past the first game's lessons,
     // with more elements when given.

@@ -19,6 +19,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleCrochetage.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const int kPins[] = {3, 1, 4, 0, 2};
 class DemoLockGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleCrochetage& lock() { return warp().puzzleCrochetage; }
+    static PuzzleCrochetage& lock() { return warp().puzzle<PuzzleCrochetage>(); }
 
     // A game saved on the landing, the safe open, the tools in the bag.
     static std::string landingSave(const std::vector<const char*>& tools)

@@ -19,6 +19,9 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleTelephone.h"
 
 namespace {
 
@@ -117,7 +120,7 @@ TEST_F(DemoNoSoundGlTest, TheTelephonesTonesShowWhatHappensOnTheLineAndTheAnswer
     // Through the hall's low left door to the wall telephone.
     ASSERT_TRUE(player->clickMarker("3D\\PhoneRoom"));
     ASSERT_TRUE(arrived("3D/PhoneRoom.wp"));
-    PuzzleTelephone& telephone = warp().puzzleTelephone;
+    PuzzleTelephone& telephone = warp().puzzle<PuzzleTelephone>();
     ASSERT_TRUE(katest::clickWarpObject(*game, "phone", {0.0f, 20.0f, -20.0f}, {0.0f, -10.0f, 10.0f}));
     ASSERT_TRUE(game->until([&] { return telephone.visible() && telephone.contacts.size() == 4; }));
     const auto caption = [&] {
@@ -155,7 +158,7 @@ TEST_F(DemoNoSoundGlTest, TheStrongRoomPlatesHintIsReadBeforeTheMedal)
     ASSERT_TRUE(player->clickMarker("3D\\StrongRoom"));
     ASSERT_TRUE(arrived("3D/StrongRoom.wp"));
     ASSERT_TRUE(player->clickMarker("vault"));
-    PuzzleChambreForte& room = warp().puzzleChambreForte;
+    PuzzleChambreForte& room = warp().puzzle<PuzzleChambreForte>();
     ASSERT_TRUE(game->until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
     const auto hint = [&] { return game->shows("helpText") ? textOf(room.gui.layout("helpText")) : std::string(); };
     EXPECT_EQ(hint(), "");
@@ -184,7 +187,7 @@ TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
     ASSERT_TRUE(player->clickMarker("3D\\Storeroom"));
     ASSERT_TRUE(arrived("3D/Storeroom.wp"));
     ASSERT_TRUE(katest::clickWarpObject(*game, "slabs", {0.0f, 20.0f, -20.0f}, {-20.0f, -10.0f, -30.0f, 0.0f}));
-    ASSERT_TRUE(game->until([&] { return warp().puzzleDalles.isRunning() && game->shows("dalle1"); }));
+    ASSERT_TRUE(game->until([&] { return warp().puzzle<PuzzleDalles>().isRunning() && game->shows("dalle1"); }));
     for (const char* slab : {"1", "5", "9", "8", "7", "4"})
         ASSERT_TRUE(player->click(std::string("dalle") + slab));
     expectReadable("The slabs remember a walk: one, five, nine.", [&] { return dialogLine(); });

@@ -17,6 +17,7 @@
 #include "app/Application.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleCadenas.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ TEST_F(DemoPadlockGlTest, TheCombinationOpensTheChestTwoSecondsAfterTheLastTurn)
     turn(0, 1);
     turn(1, 9);
     ASSERT_NO_FATAL_FAILURE(turn(2, 2));
-    EXPECT_TRUE(warp().puzzleCadenas.isRunning());
+    EXPECT_TRUE(warp().puzzle<PuzzleCadenas>().isRunning());
     ASSERT_NO_FATAL_FAILURE(turn(2, 1));
-    EXPECT_EQ(warp().puzzleCadenas.gui.buttonLayout("quit")->state(), KaButtonLayout::Disabled);
+    EXPECT_EQ(warp().puzzle<PuzzleCadenas>().gui.buttonLayout("quit")->state(), KaButtonLayout::Disabled);
     ASSERT_TRUE(game->run(1500000));
     EXPECT_FALSE(global("chestOpen"));
     ASSERT_TRUE(game->run(700000));
@@ -106,7 +107,7 @@ TEST_F(DemoPadlockGlTest, QuitLeavesTheChestShutAndTheSkipButtonOpensItInCasualP
 
     // Again: the skip button after its 30 s, out, asked, confirmed.
     ASSERT_TRUE(openChest());
-    EXPECT_EQ(warp().puzzleCadenas.values[0], 9);
+    EXPECT_EQ(warp().puzzle<PuzzleCadenas>().values[0], 9);
     EXPECT_FALSE(game->shows("skip"));
     ASSERT_TRUE(game->run(31000000, 100000));
     ASSERT_TRUE(game->shows("skip"));
@@ -182,9 +183,9 @@ TEST_F(DemoPadlockGlTest, TheStartFunctionRefusesAnArgumentAndScriptsReadTheReco
     EXPECT_NE(std::string(warp().scriptContext.global("message").toString().c_str())
                   .find("error in function 'PuzzleCadenasStart'."),
               std::string::npos);
-    EXPECT_FALSE(warp().puzzleCadenas.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleCadenas>().isRunning());
     ASSERT_EQ(luaL_dostring(state, "PuzzleCadenasStart()"), 0);
-    EXPECT_TRUE(warp().puzzleCadenas.isRunning());
+    EXPECT_TRUE(warp().puzzle<PuzzleCadenas>().isRunning());
     ASSERT_TRUE(game->click("quit"));
     ASSERT_EQ(luaL_dostring(state, "tries = tostring(NbPuzzleTries('PuzzleCadenas')) "
                                    "won = IsPuzzleWon('PuzzleCadenas')"),
@@ -196,11 +197,11 @@ TEST_F(DemoPadlockGlTest, TheStartFunctionRefusesAnArgumentAndScriptsReadTheReco
 
     // Leaving the game with the padlock open closes it without a call.
     ASSERT_EQ(luaL_dostring(state, "PuzzleCadenasStart()"), 0);
-    ASSERT_TRUE(warp().puzzleCadenas.isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzleCadenas>().isRunning());
     warp().unloadInGameGui();
-    EXPECT_FALSE(warp().puzzleCadenas.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleCadenas>().isRunning());
     EXPECT_FALSE(warp().puzzleTimeHandler.overlayShown);
-    EXPECT_EQ(warp().puzzleCadenas.parent(), nullptr);
+    EXPECT_EQ(warp().puzzle<PuzzleCadenas>().parent(), nullptr);
 }
 
 } // namespace

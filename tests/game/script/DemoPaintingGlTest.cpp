@@ -10,6 +10,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         const Clue* clue = painting().findClue(id);
         return clue && clue->found;
     }
-    static PuzzleTurner& painting() { return warp().puzzleTurner; }
+    static PuzzleTurner& painting() { return warp().puzzle<PuzzleTurner>(); }
     std::string savedPainting()
     {
         warp().saveAs("0.xml");

@@ -20,6 +20,7 @@
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzlePentacle.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const char* const kSolved = "-1:3:1:2:0";
 class DemoPentacleGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzlePentacle& star() { return warp().puzzlePentacle; }
+    static PuzzlePentacle& star() { return warp().puzzle<PuzzlePentacle>(); }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 

@@ -74,6 +74,27 @@
 #include "ui/KaScrollingLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzleMonteChargeCommande.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -247,8 +268,8 @@ protected:
     // A point of the painting at its picture's pixels (256 x 192).
     KaVector2s32 onPainting(float x, float y)
     {
-        KaLayout* side = dynamic_cast<KaLayout*>(warp().puzzleTurner.gui.layout(
-            warp().puzzleTurner.frontShown ? "Front" : "Back"));
+        KaLayout* side = dynamic_cast<KaLayout*>(warp().puzzle<PuzzleTurner>().gui.layout(
+            warp().puzzle<PuzzleTurner>().frontShown ? "Front" : "Back"));
         return side ? player->pointIn(side, x / 256.0f, y / 192.0f) : KaVector2s32(-1, -1);
     }
 
@@ -765,7 +786,7 @@ void DemoPlaythroughGlTest::listeningTable()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ListeningRoom", "3D/ListeningRoom.wp"));
     ASSERT_TRUE(player->clickObject("console"));
-    PuzzleTableEcoute& table = warp().puzzleTableEcoute;
+    PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
     ASSERT_TRUE(table.isRunning());
     const size_t before = logSize();
     for (const char* effect : {"effet0", "effet1", "effet2"})
@@ -811,10 +832,10 @@ void DemoPlaythroughGlTest::freightLift()
     ASSERT_TRUE(player->clickObject("generator"));
     ASSERT_TRUE(untilLogged("[Lift] the generator starts\n", before));
     ASSERT_TRUE(player->clickObject("machinery"));
-    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    PuzzleMonteCharge& lift = warp().puzzle<PuzzleMonteCharge>();
     ASSERT_TRUE(lift.isRunning());
     ASSERT_TRUE(player->click(lift.gui.buttonLayout("trappe")));
-    PuzzleMonteChargeCommande& panel = warp().puzzleMonteChargeCommande;
+    PuzzleMonteChargeCommande& panel = warp().puzzle<PuzzleMonteChargeCommande>();
     ASSERT_TRUE(panel.isRunning());
     ASSERT_TRUE(game->shows("diodeInit"));
     before = logSize();
@@ -849,7 +870,7 @@ void DemoPlaythroughGlTest::freightLift()
 void DemoPlaythroughGlTest::painting()
 {
     ASSERT_TRUE(player->clickObject("painting"));
-    PuzzleTurner& turner = warp().puzzleTurner;
+    PuzzleTurner& turner = warp().puzzle<PuzzleTurner>();
     ASSERT_TRUE(turner.isRunning());
     const auto found = [&](const char* id) {
         const Clue* clue = turner.findClue(id);
@@ -991,7 +1012,7 @@ void DemoPlaythroughGlTest::ferry()
                                "paddleRight", "paddleRight", "paddleRight"}) {
         ASSERT_TRUE(player->click(game->layout(paddle))) << paddle;
         ASSERT_TRUE(until([&] {
-            KaButtonLayout* quit = warp().puzzlePasseur.gui.buttonLayout("quit");
+            KaButtonLayout* quit = warp().puzzle<PuzzlePasseur>().gui.buttonLayout("quit");
             return quit && quit->isEnabled();
         })) << paddle;
     }
@@ -1011,7 +1032,7 @@ void DemoPlaythroughGlTest::ferry()
 void DemoPlaythroughGlTest::gearTrain()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Boathouse", "3D/Boathouse.wp"));
-    PuzzleEngrenage& train = warp().puzzleEngrenage;
+    PuzzleEngrenage& train = warp().puzzle<PuzzleEngrenage>();
     ASSERT_TRUE(player->clickObject("machine"));
     ASSERT_TRUE(until([&] { return train.isRunning(); }));
     EXPECT_FALSE(warp().inGame);
@@ -1121,7 +1142,7 @@ void DemoPlaythroughGlTest::photo()
 void DemoPlaythroughGlTest::telephone()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PhoneRoom", "3D/PhoneRoom.wp"));
-    PuzzleTelephone& phone = warp().puzzleTelephone;
+    PuzzleTelephone& phone = warp().puzzle<PuzzleTelephone>();
     const size_t before = logSize();
     ASSERT_TRUE(player->clickObject("phone"));
     ASSERT_TRUE(until([&] { return phone.visible() && game->shows("CadreList"); }));
@@ -1155,7 +1176,7 @@ void DemoPlaythroughGlTest::fuseRoom()
     ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run ", before));
     ASSERT_TRUE(until([&] { return warp().inGame; }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
-    PuzzleMonteCharge& lift = warp().puzzleMonteCharge;
+    PuzzleMonteCharge& lift = warp().puzzle<PuzzleMonteCharge>();
     ASSERT_TRUE(player->clickObject("machinery"));
     ASSERT_TRUE(until([&] { return lift.isRunning(); }));
     before = logSize();
@@ -1169,7 +1190,7 @@ void DemoPlaythroughGlTest::fuseRoom()
     expectLogged({"[Lift] the cage goes down to the basement, ride 2\n"}, before);
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\FuseRoom", "3D/FuseRoom.wp"));
 
-    PuzzleCircuit& circuit = warp().puzzleCircuit;
+    PuzzleCircuit& circuit = warp().puzzle<PuzzleCircuit>();
     ASSERT_TRUE(player->clickObject("fusebox"));
     ASSERT_TRUE(until([&] { return circuit.isRunning(); }));
     EXPECT_FALSE(warp().inGame);
@@ -1223,7 +1244,7 @@ void DemoPlaythroughGlTest::shadowTheatre()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Gallery", "3D/Gallery.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Booth", "3D/Booth.wp"));
     const size_t before = logSize();
-    PuzzleKaragoz& theatre = warp().puzzleKaragoz;
+    PuzzleKaragoz& theatre = warp().puzzle<PuzzleKaragoz>();
     auto key = [&](int i) { return theatre.gui.buttonLayout(("cle" + std::to_string(i)).c_str()); };
     // The key clicked once its piece gave it back.
     auto press = [&](int i) {
@@ -1367,7 +1388,7 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_TRUE(player->clickObject("medal"));
     ASSERT_TRUE(until([&] { return bag().objectCount("medal") == 1; }));
 
-    PuzzleChambreForte& room = warp().puzzleChambreForte;
+    PuzzleChambreForte& room = warp().puzzle<PuzzleChambreForte>();
     ASSERT_TRUE(player->clickObject("vault"));
     ASSERT_TRUE(until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
     auto roomWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(room.gui.layout(name)); };
@@ -1388,7 +1409,7 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_TRUE(untilLogged("[StrongRoom] the vault opens, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !room.isRunning() && warp().inGame; }));
 
-    PuzzleBasRelief& relief = warp().puzzleBasRelief;
+    PuzzleBasRelief& relief = warp().puzzle<PuzzleBasRelief>();
     ASSERT_TRUE(player->clickObject("relief"));
     ASSERT_TRUE(until([&] { return relief.isRunning() && game->shows("wheelButton0"); }));
     auto reliefWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(relief.gui.layout(name)); };
@@ -1420,7 +1441,7 @@ void DemoPlaythroughGlTest::storeroom()
     ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Storeroom", "3D/Storeroom.wp"));
 
-    PuzzleCaisse& crate = warp().puzzleCaisse;
+    PuzzleCaisse& crate = warp().puzzle<PuzzleCaisse>();
     ASSERT_TRUE(player->clickObject("crate1"));
     ASSERT_TRUE(until([&] { return crate.isRunning() && game->shows("tile0"); }));
     size_t before = logSize();
@@ -1429,7 +1450,7 @@ void DemoPlaythroughGlTest::storeroom()
     ASSERT_TRUE(untilLogged("[Storeroom] crate 1 opens, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !crate.isRunning() && warp().inGame; }));
 
-    PuzzleDalles& slabs = warp().puzzleDalles;
+    PuzzleDalles& slabs = warp().puzzle<PuzzleDalles>();
     ASSERT_TRUE(player->clickObject("slabs"));
     ASSERT_TRUE(until([&] { return slabs.isRunning() && game->shows("dalle1"); }));
     before = logSize();
@@ -1465,7 +1486,7 @@ void DemoPlaythroughGlTest::paintedArm()
     expectLogged({"[Crypt] through the middle door\n", "[Belvedere] enter, visit 1\n"}, before);
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Workshop", "3D/Workshop.wp"));
 
-    PuzzleBras& arm = warp().puzzleBras;
+    PuzzleBras& arm = warp().puzzle<PuzzleBras>();
     ASSERT_TRUE(player->clickObject("arm"));
     ASSERT_TRUE(until([&] { return arm.isRunning() && game->shows("pinceauUp"); }));
     auto armWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(arm.gui.layout(name)); };
@@ -1530,7 +1551,7 @@ void DemoPlaythroughGlTest::pumpRoom()
     expectLogged({"[Crypt] through the right door\n", "[Cistern] enter, visit 1\n"}, before);
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PumpRoom", "3D/PumpRoom.wp"));
 
-    PuzzlePistonsSang& pistons = warp().puzzlePistonsSang;
+    PuzzlePistonsSang& pistons = warp().puzzle<PuzzlePistonsSang>();
     ASSERT_TRUE(player->clickObject("pistons"));
     ASSERT_TRUE(until([&] { return pistons.isRunning() && game->shows("button0Down"); }));
     // The panorama stays drawn round the machine.
@@ -1553,7 +1574,7 @@ void DemoPlaythroughGlTest::pumpRoom()
     ASSERT_TRUE(untilLogged("[PumpRoom] the plates have moved, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !pistons.isRunning(); }));
 
-    PuzzleGueridon& table = warp().puzzleGueridon;
+    PuzzleGueridon& table = warp().puzzle<PuzzleGueridon>();
     ASSERT_TRUE(player->clickObject("pedestal"));
     ASSERT_TRUE(until([&] { return table.isRunning() && game->shows("wheel2"); }));
     auto ring = [&](int i) { return dynamic_cast<KaLayout*>(table.gui.layout(("wheel" + std::to_string(i)).c_str())); };
@@ -1599,7 +1620,7 @@ void DemoPlaythroughGlTest::archive()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     ASSERT_TRUE(player->clickObject("archive"));
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
-    PuzzleDataBase& terminal = warp().puzzleDataBase;
+    PuzzleDataBase& terminal = warp().puzzle<PuzzleDataBase>();
     ASSERT_TRUE(player->clickObject("terminal"));
     ASSERT_TRUE(until([&] { return terminal.isRunning() && game->shows("search"); }));
     auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(terminal.gui.layout(name)); };
@@ -1637,7 +1658,7 @@ void DemoPlaythroughGlTest::slideViewer()
     ASSERT_TRUE(player->clickObject("digicode"));
     ASSERT_TRUE(untilLogged("[ReadingRoom] the keypad is looked at\n", before));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ProjectionRoom", "3D/ProjectionRoom.wp"));
-    PuzzleDiapo& viewer = warp().puzzleDiapo;
+    PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
     ASSERT_TRUE(player->clickObject("viewer"));
     ASSERT_TRUE(until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
     auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(viewer.gui.layout(name)); };
@@ -1678,7 +1699,7 @@ void DemoPlaythroughGlTest::geigerCounter()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\DarkRoom", "3D/DarkRoom.wp"));
-    PuzzleGeiger& counter = warp().puzzleGeiger;
+    PuzzleGeiger& counter = warp().puzzle<PuzzleGeiger>();
     ASSERT_TRUE(until([&] { return counter.isRunning(); }));
     auto widget = [&](const char* name) {
         return counter.gui.loaded ? dynamic_cast<KaLayout*>(counter.gui.layout(name)) : nullptr;
@@ -1734,7 +1755,7 @@ void DemoPlaythroughGlTest::pentacle()
     ASSERT_TRUE(player->clickObject("candle"));
     ASSERT_TRUE(until([&] { return bag().objectCount("candle") == 1; }));
 
-    PuzzlePentacle& star = warp().puzzlePentacle;
+    PuzzlePentacle& star = warp().puzzle<PuzzlePentacle>();
     before = logSize();
     ASSERT_TRUE(player->clickObject("pentacle"));
     ASSERT_TRUE(until([&] { return star.isRunning() && game->shows("background"); }));
@@ -1794,7 +1815,7 @@ void DemoPlaythroughGlTest::bloodAnalysis()
     ASSERT_TRUE(arrivedIn("3D/Attic.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Laboratory", "3D/Laboratory.wp"));
 
-    PuzzleSang& board = warp().puzzleSang;
+    PuzzleSang& board = warp().puzzle<PuzzleSang>();
     ASSERT_TRUE(player->clickObject("board"));
     ASSERT_TRUE(until([&] { return board.isRunning() && game->shows("roundButton0"); }));
     auto boardWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(board.gui.layout(name)); };

@@ -14,13 +14,14 @@
 #include "KaTestText.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "puzzles/PuzzleDiapo.h"
 
 namespace {
 
 class DemoProjectionGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleDiapo& viewer() { return warp().puzzleDiapo; }
+    static PuzzleDiapo& viewer() { return warp().puzzle<PuzzleDiapo>(); }
 
     // Casual play, as the profile's options say: the skip button may show.
     void writeProfileFiles() override

@@ -16,6 +16,8 @@
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzlePistonsSang.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ const Pour kSolution[] = {
 class DemoPumpRoomGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzlePistonsSang& pistons() { return warp().puzzlePistonsSang; }
-    static PuzzleGueridon& pedestal() { return warp().puzzleGueridon; }
+    static PuzzlePistonsSang& pistons() { return warp().puzzle<PuzzlePistonsSang>(); }
+    static PuzzleGueridon& pedestal() { return warp().puzzle<PuzzleGueridon>(); }
 
     bool arrived(const char* name)
     {

@@ -8,14 +8,40 @@
 
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
-// A puzzle of the game controller, by its member.
-template <auto member>
+// A puzzle of the game controller, by its class.
+template <class P>
 KaLayout* puzzle()
 {
-    return &(Application::instance()->gameWarp().*member);
+    return &Application::instance()->gameWarp().puzzle<P>();
 }
 
 class DemoPuzzleRoomsGlTest : public katest::DemoPlayerTest
@@ -91,34 +117,34 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
         const char* leave = "quit";
     };
     const Visit visits[] = {
-        {"3D/Library.wp", "3D\\Hall", "3D/Hall.wp", "chest", puzzle<&GameWarp::puzzleCadenas>},
-        {"3D/Hall.wp", "3D\\PhoneRoom", "3D/PhoneRoom.wp", "phone", puzzle<&GameWarp::puzzleTelephone>},
-        {"3D/Hall.wp", "3D\\Library", "3D/Library.wp", "column", puzzle<&GameWarp::puzzleColonne>},
-        {"3D/Library.wp", "archive", "3D/Archive.wp", "terminal", puzzle<&GameWarp::puzzleDataBase>},
-        {"3D/Library.wp", "3D\\ReadingRoom", "3D/ReadingRoom.wp", "desk", puzzle<&GameWarp::puzzleBibliotheque>},
+        {"3D/Library.wp", "3D\\Hall", "3D/Hall.wp", "chest", puzzle<PuzzleCadenas>},
+        {"3D/Hall.wp", "3D\\PhoneRoom", "3D/PhoneRoom.wp", "phone", puzzle<PuzzleTelephone>},
+        {"3D/Hall.wp", "3D\\Library", "3D/Library.wp", "column", puzzle<PuzzleColonne>},
+        {"3D/Library.wp", "archive", "3D/Archive.wp", "terminal", puzzle<PuzzleDataBase>},
+        {"3D/Library.wp", "3D\\ReadingRoom", "3D/ReadingRoom.wp", "desk", puzzle<PuzzleBibliotheque>},
         {"3D/ReadingRoom.wp", "3D\\ListeningRoom", "3D/ListeningRoom.wp", "console",
-         puzzle<&GameWarp::puzzleTableEcoute>},
-        {"3D/Garden.wp", "3D\\Gallery", "3D/Gallery.wp", "painting", puzzle<&GameWarp::puzzleTurner>},
-        {"3D/Gallery.wp", "3D\\Study", "3D/Study.wp", "safe", puzzle<&GameWarp::puzzleSerrureCoffre>},
-        {"3D/Study.wp", "3D\\Landing", "3D/Landing.wp", "door", puzzle<&GameWarp::puzzleCrochetage>},
-        {"3D/Gallery.wp", "3D\\Booth", "3D/Booth.wp", "theatre", puzzle<&GameWarp::puzzleKaragoz>},
-        {"3D/Garden.wp", "3D\\Terrace", "3D/Terrace.wp", "camera", puzzle<&GameWarp::puzzlePhoto>},
-        {"3D/Terrace.wp", "3D\\Boathouse", "3D/Boathouse.wp", "machine", puzzle<&GameWarp::puzzleEngrenage>},
-        {"3D/Garden.wp", "3D\\RiverBank", "3D/RiverBank.wp", "ferry", puzzle<&GameWarp::puzzlePasseur>},
-        {"3D/Corridor.wp", "3D\\Lift", "3D/Lift.wp", "machinery", puzzle<&GameWarp::puzzleMonteCharge>},
-        {"3D/Basement.wp", "3D\\FuseRoom", "3D/FuseRoom.wp", "fusebox", puzzle<&GameWarp::puzzleCircuit>},
-        {"3D/Cellar.wp", "3D\\Crypt", "3D/Crypt.wp", "door", puzzle<&GameWarp::puzzlePorte>},
-        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "vault", puzzle<&GameWarp::puzzleChambreForte>},
-        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "relief", puzzle<&GameWarp::puzzleBasRelief>},
-        {"3D/Attic.wp", "3D\\Laboratory", "3D/Laboratory.wp", "board", puzzle<&GameWarp::puzzleSang>},
-        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pistons", puzzle<&GameWarp::puzzlePistonsSang>},
-        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pedestal", puzzle<&GameWarp::puzzleGueridon>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate0", puzzle<&GameWarp::puzzleCaisse>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate1", puzzle<&GameWarp::puzzleCaisse>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "slabs", puzzle<&GameWarp::puzzleDalles>},
-        {"3D/Belvedere.wp", "3D\\Workshop", "3D/Workshop.wp", "arm", puzzle<&GameWarp::puzzleBras>, nullptr},
-        {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<&GameWarp::puzzleDiapo>},
-        {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<&GameWarp::puzzlePentacle>},
+         puzzle<PuzzleTableEcoute>},
+        {"3D/Garden.wp", "3D\\Gallery", "3D/Gallery.wp", "painting", puzzle<PuzzleTurner>},
+        {"3D/Gallery.wp", "3D\\Study", "3D/Study.wp", "safe", puzzle<PuzzleSerrureCoffre>},
+        {"3D/Study.wp", "3D\\Landing", "3D/Landing.wp", "door", puzzle<PuzzleCrochetage>},
+        {"3D/Gallery.wp", "3D\\Booth", "3D/Booth.wp", "theatre", puzzle<PuzzleKaragoz>},
+        {"3D/Garden.wp", "3D\\Terrace", "3D/Terrace.wp", "camera", puzzle<PuzzlePhoto>},
+        {"3D/Terrace.wp", "3D\\Boathouse", "3D/Boathouse.wp", "machine", puzzle<PuzzleEngrenage>},
+        {"3D/Garden.wp", "3D\\RiverBank", "3D/RiverBank.wp", "ferry", puzzle<PuzzlePasseur>},
+        {"3D/Corridor.wp", "3D\\Lift", "3D/Lift.wp", "machinery", puzzle<PuzzleMonteCharge>},
+        {"3D/Basement.wp", "3D\\FuseRoom", "3D/FuseRoom.wp", "fusebox", puzzle<PuzzleCircuit>},
+        {"3D/Cellar.wp", "3D\\Crypt", "3D/Crypt.wp", "door", puzzle<PuzzlePorte>},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "vault", puzzle<PuzzleChambreForte>},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "relief", puzzle<PuzzleBasRelief>},
+        {"3D/Attic.wp", "3D\\Laboratory", "3D/Laboratory.wp", "board", puzzle<PuzzleSang>},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pistons", puzzle<PuzzlePistonsSang>},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pedestal", puzzle<PuzzleGueridon>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate0", puzzle<PuzzleCaisse>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate1", puzzle<PuzzleCaisse>},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "slabs", puzzle<PuzzleDalles>},
+        {"3D/Belvedere.wp", "3D\\Workshop", "3D/Workshop.wp", "arm", puzzle<PuzzleBras>, nullptr},
+        {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<PuzzleDiapo>},
+        {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<PuzzlePentacle>},
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(std::string(v.room) + " " + v.thing);
@@ -129,11 +155,11 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
         ASSERT_TRUE(arrivedIn(v.from));
         ASSERT_TRUE(clickThing(v.door));
         ASSERT_TRUE(arrivedIn(v.room)) << logTail();
-        ASSERT_FALSE(row->isRunning(*layout));
+        ASSERT_FALSE(row->entry->isRunning(*layout));
 
         ASSERT_TRUE(clickThing(v.thing));
         ASSERT_TRUE(game->step());
-        ASSERT_TRUE(row->isRunning(*layout)) << logTail();
+        ASSERT_TRUE(row->entry->isRunning(*layout)) << logTail();
         // A puzzle may hold its "quit" while it sets itself up, or say
         // a line first (the lock, with no tool in the bag).
         const float yaw = warp().yaw;
@@ -147,7 +173,7 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
                 20000000));
             ASSERT_TRUE(player->click(static_cast<KaLayout*>(quit)));
         }
-        ASSERT_TRUE(game->until([&] { return !row->isRunning(*layout); }, 30000000)) << logTail();
+        ASSERT_TRUE(game->until([&] { return !row->entry->isRunning(*layout); }, 30000000)) << logTail();
         // The panorama stays where the puzzle left it.
         EXPECT_TRUE(warp().inGame);
         EXPECT_EQ(warp().yaw, yaw);

@@ -15,13 +15,14 @@
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
 
 namespace {
 
 class DemoSafeGlTest : public katest::DemoScriptTest
 {
 protected:
-    static PuzzleSerrureCoffre& safe() { return warp().puzzleSerrureCoffre; }
+    static PuzzleSerrureCoffre& safe() { return warp().puzzle<PuzzleSerrureCoffre>(); }
 
     // Into the gallery, then through its door to the study.
     bool enterStudy()

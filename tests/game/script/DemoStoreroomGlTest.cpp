@@ -14,6 +14,8 @@
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleDalles.h"
 
 namespace {
 
@@ -23,8 +25,8 @@ const char* const kSquare = "0-0-0-0-0-0-1-0-1-0-0-0-0-0-0-0-1-0-1-0-0-0-0-0-0";
 class DemoStoreroomGlTest : public katest::DemoScriptTest
 {
 protected:
-    static PuzzleCaisse& crate() { return warp().puzzleCaisse; }
-    static PuzzleDalles& slabs() { return warp().puzzleDalles; }
+    static PuzzleCaisse& crate() { return warp().puzzle<PuzzleCaisse>(); }
+    static PuzzleDalles& slabs() { return warp().puzzle<PuzzleDalles>(); }
 
     // Into the chapel, then through its left door to the storeroom.
     bool enterStoreroom()

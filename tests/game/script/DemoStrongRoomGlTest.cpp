@@ -19,6 +19,8 @@
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleChambreForte.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ const char* const kReliefWhole = "1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-1
 class DemoStrongRoomGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleChambreForte& room() { return warp().puzzleChambreForte; }
-    static PuzzleBasRelief& relief() { return warp().puzzleBasRelief; }
+    static PuzzleChambreForte& room() { return warp().puzzle<PuzzleChambreForte>(); }
+    static PuzzleBasRelief& relief() { return warp().puzzle<PuzzleBasRelief>(); }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 

@@ -17,13 +17,14 @@
 #include "KaTestText.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleTelephone.h"
 
 namespace {
 
 class DemoTelephoneGlTest : public katest::DemoScriptTest
 {
 protected:
-    static PuzzleTelephone& telephone() { return warp().puzzleTelephone; }
+    static PuzzleTelephone& telephone() { return warp().puzzle<PuzzleTelephone>(); }
 
     // Through the hall's low left door into the side room.
     bool enterPhoneRoom()

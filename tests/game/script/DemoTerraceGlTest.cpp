@@ -12,6 +12,7 @@
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
 #include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzlePhoto.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
 TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed)
 {
     ASSERT_TRUE(enterTerrace()) << game->log().substr(game->log().size() > 3000 ? game->log().size() - 3000 : 0);
-    PuzzleBoussole& compass = warp().puzzleBoussole;
+    PuzzleBoussole& compass = warp().puzzle<PuzzleBoussole>();
     ASSERT_TRUE(compass.isRunning());
     EXPECT_TRUE(game->shows("needle"));
     EXPECT_EQ(compass.northAngle, -90);
@@ -129,7 +130,7 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     ASSERT_TRUE(game->run(400000));
     EXPECT_TRUE(global("lighthousePhotographed"));
     EXPECT_EQ(number("cameraPutAway"), 1.0);
-    EXPECT_FALSE(warp().puzzlePhoto.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePhoto>().isRunning());
     // The markers back as the option has them.
     EXPECT_EQ(doorShown(), app().options().markers);
     EXPECT_TRUE(game->shows("inventoryButton"));
@@ -150,10 +151,10 @@ TEST_F(DemoTerraceGlTest, AGameLeftDuringAFlashPutsTheCameraAwayOnceAndTakesNoSh
 {
     ASSERT_TRUE(enterTerrace());
     play("PuzzlePhotoStart() PuzzlePhotoQuit()");
-    ASSERT_TRUE(warp().puzzlePhoto.isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzlePhoto>().isRunning());
     // Asked while aiming, the camera waits for its shot.
     ASSERT_TRUE(game->run(300000));
-    EXPECT_TRUE(warp().puzzlePhoto.isRunning());
+    EXPECT_TRUE(warp().puzzle<PuzzlePhoto>().isRunning());
     // Up already: a second start is only logged.
     const std::string again = script("PuzzlePhotoStart()");
     EXPECT_NE(again.find("[PuzzlePhoto] enter - the viewfinder is up already\n"), std::string::npos) << again;
@@ -165,21 +166,21 @@ TEST_F(DemoTerraceGlTest, AGameLeftDuringAFlashPutsTheCameraAwayOnceAndTakesNoSh
     EXPECT_NE(left.find("[Terrace] the camera is put away"), std::string::npos) << left;
     EXPECT_EQ(left.find("[Terrace] the camera is put away"), left.rfind("[Terrace] the camera is put away"));
     EXPECT_EQ(left.find("[Terrace] a shot"), std::string::npos) << left;
-    EXPECT_FALSE(warp().puzzlePhoto.isRunning());
-    EXPECT_FALSE(warp().puzzleBoussole.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePhoto>().isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleBoussole>().isRunning());
 
     // The next game: a compass that is closed, at 0, and a camera that
     // shoots only when told.
     ASSERT_TRUE(warp().loadInGameGui(false, false));
-    EXPECT_EQ(warp().puzzleBoussole.dialAngle, 0);
-    EXPECT_FALSE(warp().puzzleBoussole.visible());
+    EXPECT_EQ(warp().puzzle<PuzzleBoussole>().dialAngle, 0);
+    EXPECT_FALSE(warp().puzzle<PuzzleBoussole>().visible());
     ASSERT_TRUE(warp().load("none.xml"));
     ASSERT_TRUE(enterTerrace());
     const size_t next = game->log().size();
     play("PuzzlePhotoStart()");
     ASSERT_TRUE(game->run(1000000));
     EXPECT_EQ(game->log().find("[Terrace] a shot", next), std::string::npos);
-    EXPECT_TRUE(warp().puzzlePhoto.isRunning());
+    EXPECT_TRUE(warp().puzzle<PuzzlePhoto>().isRunning());
     EXPECT_NE(savedCompass().find("angle=\"0\""), std::string::npos);
 }
 

@@ -18,13 +18,15 @@
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleKaragoz.h"
 
 namespace {
 
 class DemoTheatreGlTest : public katest::DemoPlayerTest
 {
 protected:
-    static PuzzleKaragoz& theatre() { return warp().puzzleKaragoz; }
+    static PuzzleKaragoz& theatre() { return warp().puzzle<PuzzleKaragoz>(); }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 
@@ -136,11 +138,11 @@ protected:
 TEST_F(DemoTheatreGlTest, TheLooseDervishFallsAndThePivotRepairsTheMachineWhichPlaysOnToTheFinalRope)
 {
     ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
-    EXPECT_FALSE(warp().puzzleBras.derviche);
+    EXPECT_FALSE(warp().puzzle<PuzzleBras>().derviche);
     ASSERT_TRUE(game->run(1000000));
     ASSERT_NO_FATAL_FAILURE(dropTheDervish());
     // The arm knows; the visit counts for nothing.
-    EXPECT_TRUE(warp().puzzleBras.derviche);
+    EXPECT_TRUE(warp().puzzle<PuzzleBras>().derviche);
     ASSERT_NE(record("PuzzleKaragoz"), nullptr);
     EXPECT_EQ(record("PuzzleKaragoz")->played, 0);
     EXPECT_EQ(theatre().playedTime, 0);

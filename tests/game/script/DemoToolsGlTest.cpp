@@ -12,6 +12,8 @@
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleTorche.h"
 
 namespace {
 
@@ -42,10 +44,10 @@ protected:
     }
     static std::string torchPicture()
     {
-        KaSpriteLayout* sprite = warp().puzzleTorche.gui.spriteLayout("spriteTorche");
+        KaSpriteLayout* sprite = warp().puzzle<PuzzleTorche>().gui.spriteLayout("spriteTorche");
         return sprite ? sprite->surface->path().c_str() : "";
     }
-    static KaSpriteLayout* spray() { return warp().puzzlePulverisateur.gui.spriteLayout("pulverisateur"); }
+    static KaSpriteLayout* spray() { return warp().puzzle<PuzzlePulverisateur>().gui.spriteLayout("pulverisateur"); }
     // Index of the child in "inGame"; -1 when it is not one.
     static int placeInGame(KaI3DObject2* child)
     {
@@ -113,16 +115,16 @@ TEST_F(DemoToolsGlTest, TheTorchFunctionsPickThePictureAndTheStopFunctionItsWay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         ASSERT_TRUE(runLua(c.call));
-        ASSERT_TRUE(warp().puzzleTorche.isRunning());
+        ASSERT_TRUE(warp().puzzle<PuzzleTorche>().isRunning());
         EXPECT_EQ(torchPicture(), c.picture);
-        EXPECT_EQ(warp().puzzleTorche.parent(), warp().inGameGui.layout("inGame"));
+        EXPECT_EQ(warp().puzzle<PuzzleTorche>().parent(), warp().inGameGui.layout("inGame"));
         // The script starts the steps.
-        EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
+        EXPECT_FALSE(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
         ASSERT_TRUE(runLua("PuzzleTorcheStop(true)"));
-        EXPECT_TRUE(warp().puzzleTorche.stepTimer.alarmArmed);
+        EXPECT_TRUE(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
         ASSERT_TRUE(runLua("PuzzleTorcheStop()"));
-        EXPECT_FALSE(warp().puzzleTorche.isRunning());
-        EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
+        EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
+        EXPECT_FALSE(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
     }
     // Arguments of the wrong type are the script's error.
     for (const char* call : {"ok, message = pcall(PuzzleTorcheStart, 1)", "ok, message = pcall(PuzzleTorcheStop, 'x')",
@@ -134,36 +136,36 @@ TEST_F(DemoToolsGlTest, TheTorchFunctionsPickThePictureAndTheStopFunctionItsWay)
         EXPECT_NE(std::string(warp().scriptContext.global("message").toString().c_str()).find("error in function"),
                   std::string::npos);
     }
-    EXPECT_FALSE(warp().puzzleTorche.isRunning());
-    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().isRunning());
 }
 
 TEST_F(DemoToolsGlTest, TheInGameScreenTakesBothToolsDownAndBackUnderTheBagsButton)
 {
     KaI3DObject2* bagButton = warp().inGameGui.buttonLayout("inventoryButton");
-    ASSERT_GE(placeInGame(&warp().puzzleTorche), 0);
-    EXPECT_EQ(placeInGame(&warp().puzzleTorche) + 1, placeInGame(bagButton));
-    EXPECT_EQ(warp().puzzlePulverisateur.parent(), warp().inGameGui.layout("puzzleLayout"));
+    ASSERT_GE(placeInGame(&warp().puzzle<PuzzleTorche>()), 0);
+    EXPECT_EQ(placeInGame(&warp().puzzle<PuzzleTorche>()) + 1, placeInGame(bagButton));
+    EXPECT_EQ(warp().puzzle<PuzzlePulverisateur>().parent(), warp().inGameGui.layout("puzzleLayout"));
 
     ASSERT_TRUE(runLua("PuzzleTorcheStart() PuzzleTorcheStop(true) PulverisateurStart()"));
-    ASSERT_TRUE(warp().puzzleTorche.isRunning());
-    ASSERT_TRUE(warp().puzzlePulverisateur.isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzleTorche>().isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().isRunning());
     EXPECT_FALSE(warp().isScreenFree(false));
     EXPECT_FALSE(warp().isScreenFree(true));
 
     warp().unloadInGameGui();
-    EXPECT_FALSE(warp().puzzleTorche.isRunning());
-    EXPECT_FALSE(warp().puzzleTorche.stepTimer.alarmArmed);
-    EXPECT_EQ(warp().puzzleTorche.parent(), nullptr);
-    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
-    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
-    EXPECT_EQ(warp().puzzlePulverisateur.parent(), nullptr);
+    EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
+    EXPECT_EQ(warp().puzzle<PuzzleTorche>().parent(), nullptr);
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().visible());
+    EXPECT_EQ(warp().puzzle<PuzzlePulverisateur>().parent(), nullptr);
 
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     bagButton = warp().inGameGui.buttonLayout("inventoryButton");
-    EXPECT_EQ(placeInGame(&warp().puzzleTorche) + 1, placeInGame(bagButton));
-    EXPECT_EQ(warp().puzzlePulverisateur.parent(), warp().inGameGui.layout("puzzleLayout"));
-    EXPECT_FALSE(warp().puzzleTorche.isRunning());
+    EXPECT_EQ(placeInGame(&warp().puzzle<PuzzleTorche>()) + 1, placeInGame(bagButton));
+    EXPECT_EQ(warp().puzzle<PuzzlePulverisateur>().parent(), warp().inGameGui.layout("puzzleLayout"));
+    EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
 }
 
 TEST_F(DemoToolsGlTest, TheSprayerSpraysOnceAtTheLeftPressAndANewGameSwitchesItOff)
@@ -172,13 +174,13 @@ TEST_F(DemoToolsGlTest, TheSprayerSpraysOnceAtTheLeftPressAndANewGameSwitchesItO
     // Off, a press sprays nothing.
     clickAt(width / 2, height / 2);
     ASSERT_TRUE(runLua("PulverisateurStart()"));
-    ASSERT_TRUE(warp().puzzlePulverisateur.visible());
+    ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().visible());
     EXPECT_FALSE(warp().isScreenFree(false));
 
     // Two quick clicks: one spray, one call, at the first click's point.
     clickAt(width / 4, height / 4);
     EXPECT_TRUE(GameHarness::soundStarted("Puzzles/PuzzlePulverisateur/spray.ogg"));
-    ASSERT_TRUE(warp().puzzlePulverisateur.spraying());
+    ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().spraying());
     clickAt(width * 3 / 4, height * 3 / 4);
     ASSERT_NE(spray(), nullptr);
     EXPECT_NEAR(spray()->userPosition().x, 0.25f, 0.02f);
@@ -190,21 +192,21 @@ TEST_F(DemoToolsGlTest, TheSprayerSpraysOnceAtTheLeftPressAndANewGameSwitchesItO
     // The right button does not spray.
     game->pressMouse(width / 2, height / 2, 3);
     game->releaseMouse(width / 2, height / 2, 3);
-    EXPECT_FALSE(warp().puzzlePulverisateur.spraying());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().spraying());
 
     // Switched off during a spray: no call.
     clickAt(width / 2, height / 2);
-    ASSERT_TRUE(warp().puzzlePulverisateur.spraying());
+    ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().spraying());
     ASSERT_TRUE(runLua("PulverisateurStop()"));
-    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().visible());
     ASSERT_TRUE(game->run(1000000));
     EXPECT_EQ(number("sprays"), 1.0);
 
     // On when a new game starts: off in it, and its presses spray nothing.
     ASSERT_TRUE(runLua("PulverisateurStart()"));
     ASSERT_TRUE(game->startNewGame());
-    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
-    EXPECT_FALSE(warp().puzzlePulverisateur.visible());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().visible());
     ASSERT_TRUE(runLua(kSprayCount));
     clickAt(width / 2, height / 2);
     ASSERT_TRUE(game->run(1000000));
@@ -222,15 +224,15 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     ASSERT_TRUE(game->run(300000));
     ASSERT_EQ(warp().currentWarpName(), "3D/Corridor.wp");
     // The torch is up, its mask first.
-    ASSERT_TRUE(warp().puzzleTorche.isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzleTorche>().isRunning());
     EXPECT_TRUE(game->shows("cache"));
-    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().isRunning());
 
     // 2.55 s of steps, then the exit hands the sprayer over.
     ASSERT_TRUE(game->run(3000000));
     EXPECT_NE(game->log().find("[Corridor] the torch is out, run 1\n"), std::string::npos) << game->log();
-    EXPECT_FALSE(warp().puzzleTorche.isRunning());
-    ASSERT_TRUE(warp().puzzlePulverisateur.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().isRunning());
 
     // A spray beside the wall shows nothing; one on it, the sign.
     ASSERT_GE(pointOn("wall").x, 0);
@@ -260,8 +262,8 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     ASSERT_TRUE(game->run(300000));
     EXPECT_TRUE(flag("signShown"));
     EXPECT_EQ(number("sprays"), 2.0);
-    EXPECT_FALSE(warp().puzzlePulverisateur.isRunning());
-    EXPECT_TRUE(warp().puzzleTorche.isRunning());
+    EXPECT_FALSE(warp().puzzle<PuzzlePulverisateur>().isRunning());
+    EXPECT_TRUE(warp().puzzle<PuzzleTorche>().isRunning());
 }
 
 } // namespace

@@ -15,14 +15,44 @@
 #include "DemoScriptFixture.h"
 #include "ScriptGameFixture.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
+#include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
+#include "puzzles/PuzzleCaisse.h"
+#include "puzzles/PuzzleChambreForte.h"
+#include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
+#include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDataBase.h"
+#include "puzzles/PuzzleDiapo.h"
+#include "puzzles/PuzzleEngrenage.h"
+#include "puzzles/PuzzleGeiger.h"
+#include "puzzles/PuzzleGueridon.h"
+#include "puzzles/PuzzleKaragoz.h"
+#include "puzzles/PuzzleMonteCharge.h"
+#include "puzzles/PuzzlePasseur.h"
+#include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
+#include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
+#include "puzzles/PuzzlePulverisateur.h"
+#include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
+#include "puzzles/PuzzleTableEcoute.h"
+#include "puzzles/PuzzleTelephone.h"
+#include "puzzles/PuzzleTorche.h"
+#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
-// A puzzle of the game controller, by its member.
-template <auto member>
+// A puzzle of the game controller, by its class.
+template <class P>
 KaLayout* puzzle()
 {
-    return &(Application::instance()->gameWarp().*member);
+    return &Application::instance()->gameWarp().puzzle<P>();
 }
 
 class PuzzleFunctionsGlTest : public katest::DemoScriptTest
@@ -39,7 +69,7 @@ protected:
     }
     static std::string flag(bool value) { return value ? "true" : "false"; }
 
-    PuzzleTelephone& telephone() { return warp().puzzleTelephone; }
+    PuzzleTelephone& telephone() { return warp().puzzle<PuzzleTelephone>(); }
     std::vector<std::string> calledKeys()
     {
         std::vector<std::string> keys;
@@ -76,7 +106,8 @@ protected:
 
 std::string torchPicture()
 {
-    KaSpriteLayout* sprite = Application::instance()->gameWarp().puzzleTorche.gui.spriteLayout("spriteTorche");
+    KaSpriteLayout* sprite =
+        Application::instance()->gameWarp().puzzle<PuzzleTorche>().gui.spriteLayout("spriteTorche");
     return sprite && sprite->surface ? sprite->surface->path().c_str() : "(none)";
 }
 
@@ -106,75 +137,73 @@ TEST_F(PuzzleFunctionsGlTest, EachStartOpensItsPuzzleAndLeavesTheInGameFlagAsIts
         const char* choice;
     };
     const Case cases[] = {
-        {"PuzzleTableEcouteStart()", puzzle<&GameWarp::puzzleTableEcoute>, "puzzleLayout", cleared,
-         "PuzzleTableEcouteStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleTurnerStart()", puzzle<&GameWarp::puzzleTurner>, "puzzleLayout", cleared, "PuzzleTurnerStart({})", 1,
-         "table", "(null)", nullptr, nullptr},
-        {"PuzzlePhotoStart()", puzzle<&GameWarp::puzzlePhoto>, "puzzleLayout", kept, "PuzzlePhotoStart(true)", 1,
-         "boolean", "(null)", nullptr, nullptr},
-        {"PuzzleBibliothequeStart()", puzzle<&GameWarp::puzzleBibliotheque>, "puzzleLayout", cleared,
-         "PuzzleBibliothequeStart(nil)", 1, "nil", "(null)", nullptr, nullptr},
-        {"PuzzleEngrenageStart()", puzzle<&GameWarp::puzzleEngrenage>, "puzzleLayout", cleared,
-         "PuzzleEngrenageStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleCircuitStart()", puzzle<&GameWarp::puzzleCircuit>, "puzzleLayout", cleared, "PuzzleCircuitStart('a')",
-         1, "string", "(null)", nullptr, nullptr},
-        {"PuzzlePorteStart()", puzzle<&GameWarp::puzzlePorte>, "puzzleWithInventoryAccessLayout", cleared,
-         "PuzzlePorteStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleChambreForteStart()", puzzle<&GameWarp::puzzleChambreForte>, "puzzleWithInventoryAccessLayout",
-         cleared, "PuzzleChambreForteStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleTorcheStart()", puzzle<&GameWarp::puzzleTorche>, "inGame", kept, "PuzzleTorcheStart(1)", 1, "number",
-         "boolean", torchPicture, "Puzzles/PuzzleTorche/torch.png"},
-        {"PuzzleTorcheStart(false)", puzzle<&GameWarp::puzzleTorche>, "inGame", kept, "PuzzleTorcheStart('x')", 1,
-         "string", "boolean", torchPicture, "Puzzles/PuzzleTorche/nightmare.png"},
-        {"PuzzleTorcheStart(nil)", puzzle<&GameWarp::puzzleTorche>, "inGame", kept, "PuzzleTorcheStart(true, 1)", 2,
-         "number", "(null)", torchPicture, "Puzzles/PuzzleTorche/nightmare.png"},
-        {"PuzzleSerrureCoffreStart()", puzzle<&GameWarp::puzzleSerrureCoffre>, "puzzleLayout", kept,
-         "PuzzleSerrureCoffreStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleCaisseStart()", puzzle<&GameWarp::puzzleCaisse>, "puzzleLayout", cleared, "PuzzleCaisseStart('a')", 1,
-         "string", "number", [] { return std::to_string(warp().puzzleCaisse.variant); }, "0"},
-        {"PuzzleCaisseStart(2.9)", puzzle<&GameWarp::puzzleCaisse>, "puzzleLayout", cleared,
-         "PuzzleCaisseStart(nil)", 1, "nil", "number", [] { return std::to_string(warp().puzzleCaisse.variant); },
-         "2"},
-        {"PuzzleCrochetageStart()", puzzle<&GameWarp::puzzleCrochetage>, "puzzleLayout", cleared,
-         "PuzzleCrochetageStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleGueridonStart()", puzzle<&GameWarp::puzzleGueridon>, "puzzleLayout", kept, "PuzzleGueridonStart(1)",
-         1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleKaragozStart()", puzzle<&GameWarp::puzzleKaragoz>, "puzzleLayout", cleared, "PuzzleKaragozStart(1)",
-         1, "number", "boolean", [] { return flag(warp().puzzleKaragoz.full); }, "false"},
-        {"PuzzleKaragozStart(true)", puzzle<&GameWarp::puzzleKaragoz>, "puzzleLayout", cleared,
-         "PuzzleKaragozStart(true, false)", 2, "boolean", "(null)", [] { return flag(warp().puzzleKaragoz.full); },
-         "true"},
-        {"PuzzleBrasStart()", puzzle<&GameWarp::puzzleBras>, "puzzleLayout", cleared, "PuzzleBrasStart(1)", 1,
+        {"PuzzleTableEcouteStart()", puzzle<PuzzleTableEcoute>, "puzzleLayout", cleared, "PuzzleTableEcouteStart(1)", 1,
          "number", "(null)", nullptr, nullptr},
-        {"PuzzleBasReliefStart()", puzzle<&GameWarp::puzzleBasRelief>, "puzzleLayout", cleared,
-         "PuzzleBasReliefStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PulverisateurStart()", puzzle<&GameWarp::puzzlePulverisateur>, "puzzleLayout", kept,
-         "PulverisateurStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"BoussoleStart()", puzzle<&GameWarp::puzzleBoussole>, "puzzleLayout", kept, "BoussoleStart(1)", 1, "number",
+        {"PuzzleTurnerStart()", puzzle<PuzzleTurner>, "puzzleLayout", cleared, "PuzzleTurnerStart({})", 1, "table",
          "(null)", nullptr, nullptr},
-        {"PuzzleColonneStart()", puzzle<&GameWarp::puzzleColonne>, "puzzleWithInventoryAccessLayout", kept,
-         "PuzzleColonneStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleDataBaseStart()", puzzle<&GameWarp::puzzleDataBase>, "puzzleLayout", cleared,
-         "PuzzleDataBaseStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleSangStart()", puzzle<&GameWarp::puzzleSang>, "puzzleLayout", cleared, "PuzzleSangStart(1)", 1,
+        {"PuzzlePhotoStart()", puzzle<PuzzlePhoto>, "puzzleLayout", kept, "PuzzlePhotoStart(true)", 1, "boolean",
+         "(null)", nullptr, nullptr},
+        {"PuzzleBibliothequeStart()", puzzle<PuzzleBibliotheque>, "puzzleLayout", cleared,
+         "PuzzleBibliothequeStart(nil)", 1, "nil", "(null)", nullptr, nullptr},
+        {"PuzzleEngrenageStart()", puzzle<PuzzleEngrenage>, "puzzleLayout", cleared, "PuzzleEngrenageStart(1)", 1,
          "number", "(null)", nullptr, nullptr},
-        {"PuzzleDallesStart()", puzzle<&GameWarp::puzzleDalles>, "puzzleLayout", cleared, "PuzzleDallesStart(1)", 1,
-         "number", "(null)", nullptr, nullptr},
-        {"PuzzleMonteChargeStart()", puzzle<&GameWarp::puzzleMonteCharge>, "puzzleLayout", cleared,
-         "PuzzleMonteChargeStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleCadenasStart()", puzzle<&GameWarp::puzzleCadenas>, "puzzleLayout", kept, "PuzzleCadenasStart(1)", 1,
-         "number", "(null)", nullptr, nullptr},
-        {"PuzzlePistonsSangStart()", puzzle<&GameWarp::puzzlePistonsSang>, "puzzleLayout", kept,
-         "PuzzlePistonsSangStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzlePasseurStart()", puzzle<&GameWarp::puzzlePasseur>, "puzzleLayout", cleared, "PuzzlePasseurStart(1)",
+        {"PuzzleCircuitStart()", puzzle<PuzzleCircuit>, "puzzleLayout", cleared, "PuzzleCircuitStart('a')", 1, "string",
+         "(null)", nullptr, nullptr},
+        {"PuzzlePorteStart()", puzzle<PuzzlePorte>, "puzzleWithInventoryAccessLayout", cleared, "PuzzlePorteStart(1)",
          1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleDiapoStart()", puzzle<&GameWarp::puzzleDiapo>, "puzzleLayout", cleared, "PuzzleDiapoStart(1)", 1,
+        {"PuzzleChambreForteStart()", puzzle<PuzzleChambreForte>, "puzzleWithInventoryAccessLayout", cleared,
+         "PuzzleChambreForteStart(1)", 1, "number", "(null)", nullptr, nullptr},
+        {"PuzzleTorcheStart()", puzzle<PuzzleTorche>, "inGame", kept, "PuzzleTorcheStart(1)", 1, "number", "boolean",
+         torchPicture, "Puzzles/PuzzleTorche/torch.png"},
+        {"PuzzleTorcheStart(false)", puzzle<PuzzleTorche>, "inGame", kept, "PuzzleTorcheStart('x')", 1, "string",
+         "boolean", torchPicture, "Puzzles/PuzzleTorche/nightmare.png"},
+        {"PuzzleTorcheStart(nil)", puzzle<PuzzleTorche>, "inGame", kept, "PuzzleTorcheStart(true, 1)", 2, "number",
+         "(null)", torchPicture, "Puzzles/PuzzleTorche/nightmare.png"},
+        {"PuzzleSerrureCoffreStart()", puzzle<PuzzleSerrureCoffre>, "puzzleLayout", kept, "PuzzleSerrureCoffreStart(1)",
+         1, "number", "(null)", nullptr, nullptr},
+        {"PuzzleCaisseStart()", puzzle<PuzzleCaisse>, "puzzleLayout", cleared, "PuzzleCaisseStart('a')", 1, "string",
+         "number", [] { return std::to_string(warp().puzzle<PuzzleCaisse>().variant); }, "0"},
+        {"PuzzleCaisseStart(2.9)", puzzle<PuzzleCaisse>, "puzzleLayout", cleared, "PuzzleCaisseStart(nil)", 1, "nil",
+         "number", [] { return std::to_string(warp().puzzle<PuzzleCaisse>().variant); }, "2"},
+        {"PuzzleCrochetageStart()", puzzle<PuzzleCrochetage>, "puzzleLayout", cleared, "PuzzleCrochetageStart(1)", 1,
          "number", "(null)", nullptr, nullptr},
+        {"PuzzleGueridonStart()", puzzle<PuzzleGueridon>, "puzzleLayout", kept, "PuzzleGueridonStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
+        {"PuzzleKaragozStart()", puzzle<PuzzleKaragoz>, "puzzleLayout", cleared, "PuzzleKaragozStart(1)", 1, "number",
+         "boolean", [] { return flag(warp().puzzle<PuzzleKaragoz>().full); }, "false"},
+        {"PuzzleKaragozStart(true)", puzzle<PuzzleKaragoz>, "puzzleLayout", cleared, "PuzzleKaragozStart(true, false)",
+         2, "boolean", "(null)", [] { return flag(warp().puzzle<PuzzleKaragoz>().full); }, "true"},
+        {"PuzzleBrasStart()", puzzle<PuzzleBras>, "puzzleLayout", cleared, "PuzzleBrasStart(1)", 1, "number", "(null)",
+         nullptr, nullptr},
+        {"PuzzleBasReliefStart()", puzzle<PuzzleBasRelief>, "puzzleLayout", cleared, "PuzzleBasReliefStart(1)", 1,
+         "number", "(null)", nullptr, nullptr},
+        {"PulverisateurStart()", puzzle<PuzzlePulverisateur>, "puzzleLayout", kept, "PulverisateurStart(1)", 1,
+         "number", "(null)", nullptr, nullptr},
+        {"BoussoleStart()", puzzle<PuzzleBoussole>, "puzzleLayout", kept, "BoussoleStart(1)", 1, "number", "(null)",
+         nullptr, nullptr},
+        {"PuzzleColonneStart()", puzzle<PuzzleColonne>, "puzzleWithInventoryAccessLayout", kept,
+         "PuzzleColonneStart(1)", 1, "number", "(null)", nullptr, nullptr},
+        {"PuzzleDataBaseStart()", puzzle<PuzzleDataBase>, "puzzleLayout", cleared, "PuzzleDataBaseStart(1)", 1,
+         "number", "(null)", nullptr, nullptr},
+        {"PuzzleSangStart()", puzzle<PuzzleSang>, "puzzleLayout", cleared, "PuzzleSangStart(1)", 1, "number", "(null)",
+         nullptr, nullptr},
+        {"PuzzleDallesStart()", puzzle<PuzzleDalles>, "puzzleLayout", cleared, "PuzzleDallesStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
+        {"PuzzleMonteChargeStart()", puzzle<PuzzleMonteCharge>, "puzzleLayout", cleared, "PuzzleMonteChargeStart(1)", 1,
+         "number", "(null)", nullptr, nullptr},
+        {"PuzzleCadenasStart()", puzzle<PuzzleCadenas>, "puzzleLayout", kept, "PuzzleCadenasStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
+        {"PuzzlePistonsSangStart()", puzzle<PuzzlePistonsSang>, "puzzleLayout", kept, "PuzzlePistonsSangStart(1)", 1,
+         "number", "(null)", nullptr, nullptr},
+        {"PuzzlePasseurStart()", puzzle<PuzzlePasseur>, "puzzleLayout", cleared, "PuzzlePasseurStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
+        {"PuzzleDiapoStart()", puzzle<PuzzleDiapo>, "puzzleLayout", cleared, "PuzzleDiapoStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
         // The pentacle's start only enters; its enter clears the flag.
-        {"PuzzlePentacleStart()", puzzle<&GameWarp::puzzlePentacle>, "puzzleWithInventoryAccessLayout", cleared,
+        {"PuzzlePentacleStart()", puzzle<PuzzlePentacle>, "puzzleWithInventoryAccessLayout", cleared,
          "PuzzlePentacleStart(1)", 1, "number", "(null)", nullptr, nullptr},
-        {"PuzzleGeigerStart()", puzzle<&GameWarp::puzzleGeiger>, "puzzleLayout", kept, "PuzzleGeigerStart(1)", 1,
-         "number", "(null)", nullptr, nullptr},
+        {"PuzzleGeigerStart()", puzzle<PuzzleGeiger>, "puzzleLayout", kept, "PuzzleGeigerStart(1)", 1, "number",
+         "(null)", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -185,11 +214,11 @@ TEST_F(PuzzleFunctionsGlTest, EachStartOpensItsPuzzleAndLeavesTheInGameFlagAsIts
         const std::string function(c.call, std::string(c.call).find('('));
         // A wrong call opens nothing.
         expectArgumentErrors({{c.wrong, function.c_str(), c.position, c.given, c.expected}});
-        EXPECT_FALSE(row->isRunning(*layout));
+        EXPECT_FALSE(row->entry->isRunning(*layout));
         EXPECT_TRUE(warp().inGame);
 
         play(c.call);
-        EXPECT_TRUE(row->isRunning(*layout));
+        EXPECT_TRUE(row->entry->isRunning(*layout));
         EXPECT_EQ(warp().inGame, c.inGame);
         if (c.chosen) {
             EXPECT_EQ(c.chosen(), c.choice);
@@ -199,19 +228,19 @@ TEST_F(PuzzleFunctionsGlTest, EachStartOpensItsPuzzleAndLeavesTheInGameFlagAsIts
         const std::string again = script(c.call);
         EXPECT_EQ(again.find("KaLuaThread::_resume"), std::string::npos) << again;
         // The kit's puzzles log it; the compass, up, reads its north again.
-        if (row->puzzle && layout != puzzle<&GameWarp::puzzleBoussole>()) {
+        if (row->puzzle && layout != puzzle<PuzzleBoussole>()) {
             EXPECT_NE(again.find("[Puzzle] enter - "), std::string::npos) << again;
         }
-        EXPECT_TRUE(row->isRunning(*layout));
+        EXPECT_TRUE(row->entry->isRunning(*layout));
         EXPECT_EQ(warp().inGame, c.inGame);
         if (c.chosen) {
             EXPECT_EQ(c.chosen(), c.choice);
         }
 
         // Left, it gives the panorama back.
-        row->close(*layout);
+        row->entry->close(*layout);
         ASSERT_TRUE(game->step());
-        EXPECT_FALSE(row->isRunning(*layout));
+        EXPECT_FALSE(row->entry->isRunning(*layout));
         EXPECT_TRUE(warp().inGame);
     }
 }
@@ -226,27 +255,36 @@ TEST_F(PuzzleFunctionsGlTest, FeedersWriteWhatTheStoryEstablished)
     };
     // In order, in one game: each case finds the state the earlier left.
     const Case cases[] = {
-        {"PuzzlePorteAddStone()", [] { return std::to_string(warp().puzzlePorte.stones); }, "1"},
-        {"for i = 1, 3 do PuzzlePorteAddStone() end", [] { return std::to_string(warp().puzzlePorte.stones); }, "3"},
+        {"PuzzlePorteAddStone()", [] { return std::to_string(warp().puzzle<PuzzlePorte>().stones); }, "1"},
+        {"for i = 1, 3 do PuzzlePorteAddStone() end",
+         [] { return std::to_string(warp().puzzle<PuzzlePorte>().stones); }, "3"},
         {"stoneResults = select('#', PuzzlePorteGetStone())",
          [] { return std::to_string(warp().scriptContext.global("stoneResults").toInt32()); }, "0"},
-        {"PuzzleChambreForteAddMedal()", [] { return flag(warp().puzzleChambreForte.medalPlaced); }, "true"},
-        {"PuzzleDallesOpened() PuzzleDallesOpened()", [] { return flag(warp().puzzleDalles.gridOpened); }, "true"},
-        {"PuzzleKaragozRepaired()", [] { return flag(warp().puzzleKaragoz.dervicheBroken); }, "false"},
-        {"PuzzlePhotoQuit()", [] { return flag(warp().puzzlePhoto.quitPending); }, "true"},
-        {"PuzzleDiapoDigicodeVisited()", [] { return flag(warp().puzzleDiapo.digicode); }, "true"},
-        {"PuzzleGeigerAddBattery()", [] { return flag(warp().puzzleGeiger.battery); }, "true"},
-        {"PuzzleGeigerStart() PuzzleGeigerStop()", [] { return flag(warp().puzzleGeiger.isRunning()); }, "false"},
+        {"PuzzleChambreForteAddMedal()", [] { return flag(warp().puzzle<PuzzleChambreForte>().medalPlaced); }, "true"},
+        {"PuzzleDallesOpened() PuzzleDallesOpened()", [] { return flag(warp().puzzle<PuzzleDalles>().gridOpened); },
+         "true"},
+        {"PuzzleKaragozRepaired()", [] { return flag(warp().puzzle<PuzzleKaragoz>().dervicheBroken); }, "false"},
+        {"PuzzlePhotoQuit()", [] { return flag(warp().puzzle<PuzzlePhoto>().quitPending); }, "true"},
+        {"PuzzleDiapoDigicodeVisited()", [] { return flag(warp().puzzle<PuzzleDiapo>().digicode); }, "true"},
+        {"PuzzleGeigerAddBattery()", [] { return flag(warp().puzzle<PuzzleGeiger>().battery); }, "true"},
+        {"PuzzleGeigerStart() PuzzleGeigerStop()", [] { return flag(warp().puzzle<PuzzleGeiger>().isRunning()); },
+         "false"},
         // The tools' stoppers close them; the torch's, asked, re-arms its
         // step instead.
-        {"PulverisateurStart() PulverisateurStop()", [] { return flag(warp().puzzlePulverisateur.isRunning()); },
-         "false"},
-        {"BoussoleStart() BoussoleStop()", [] { return flag(warp().puzzleBoussole.isRunning()); }, "false"},
+        {"PulverisateurStart() PulverisateurStop()",
+         [] { return flag(warp().puzzle<PuzzlePulverisateur>().isRunning()); }, "false"},
+        {"BoussoleStart() BoussoleStop()", [] { return flag(warp().puzzle<PuzzleBoussole>().isRunning()); }, "false"},
         {"PuzzleTorcheStart() PuzzleTorcheStop(true)",
-         [] { return flag(warp().puzzleTorche.isRunning()) + " " + flag(warp().puzzleTorche.stepTimer.alarmArmed); },
+         [] {
+             return flag(warp().puzzle<PuzzleTorche>().isRunning()) + " " +
+                 flag(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
+         },
          "true true"},
         {"PuzzleTorcheStop()",
-         [] { return flag(warp().puzzleTorche.isRunning()) + " " + flag(warp().puzzleTorche.stepTimer.alarmArmed); },
+         [] {
+             return flag(warp().puzzle<PuzzleTorche>().isRunning()) + " " +
+                 flag(warp().puzzle<PuzzleTorche>().stepTimer.alarmArmed);
+         },
          "false false"},
         // The countdown takes its seconds, whole, without showing.
         {"PuzzleTimerSetDifficulty(30)",
@@ -264,7 +302,7 @@ TEST_F(PuzzleFunctionsGlTest, FeedersWriteWhatTheStoryEstablished)
          [] { return std::to_string(warp().puzzleTimer.duration) + " " + std::to_string(warp().puzzleTimer.timeLeft); },
          "12 12"},
     };
-    EXPECT_EQ(warp().puzzlePorte.stones, 0u);
+    EXPECT_EQ(warp().puzzle<PuzzlePorte>().stones, 0u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         play(c.code);
@@ -292,7 +330,7 @@ TEST_F(PuzzleFunctionsGlTest, TheMedalRestartsTheStrongRoomsSkipDelayOnItsFirstC
     // A casual player is offered the skip, once the medal is in.
     app().options().difficulty = false;
     play("PuzzleChambreForteStart()");
-    ASSERT_TRUE(warp().puzzleChambreForte.isRunning());
+    ASSERT_TRUE(warp().puzzle<PuzzleChambreForte>().isRunning());
     const int64_t delay = int64_t(warp().puzzleTimeHandler.skipDelay) * 1000000;
     ASSERT_GT(delay, 0);
     ASSERT_TRUE(game->run(delay + 1000000, 100000));
@@ -382,7 +420,7 @@ TEST_F(PuzzleFunctionsGlTest, SetContactCalledStylesTheContactAndKeepsTheCalledL
 
 TEST_F(PuzzleFunctionsGlTest, TheGeigerTableTakesEachAngleTheOtherWayRound)
 {
-    PuzzleGeiger& geiger = warp().puzzleGeiger;
+    PuzzleGeiger& geiger = warp().puzzle<PuzzleGeiger>();
     struct Case
     {
         const char* code;
@@ -436,7 +474,7 @@ TEST_F(PuzzleFunctionsWithoutPuzzlesGlTest, AStartWhosePuzzleCannotOpenLeavesThe
         EXPECT_TRUE(game().inGame);
         const KaArray<PuzzleTable::Row>& rows = game().puzzleTable.rows();
         for (unsigned int i = 0; i < rows.size(); ++i)
-            EXPECT_FALSE(rows[i].isRunning(*rows[i].layout)) << i;
+            EXPECT_FALSE(rows[i].entry->isRunning(*rows[i].layout)) << i;
     }
 }
 
