@@ -1,5 +1,9 @@
 #include "GameScriptApi.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "core/KaLua.h"
 #include "DialogFunctions.h"
 #include "EffectFunctions.h"
@@ -13,10 +17,13 @@
 #include "SoundFunctions.h"
 #include "SystemFunctions.h"
 #include "TutorialFunctions.h"
+#include "app/PuzzleCatalogue.h"
+#include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
-// Every row of the interface, in its order.
+// New rows go in at their position. The puzzles' start functions are not
+// here: each entry of the catalogue that has one gives its row.
 const GameScriptFunction kFunctions[] = {
     {1, "Selected", SelectedBinding},
     {2, "TestObjectLimit", TestObjectLimitBinding},
@@ -91,13 +98,10 @@ const GameScriptFunction kFunctions[] = {
     {71, "PushAnswer", PushAnswerBinding2},
     {72, "SetAnswerCalled", SetAnswerCalledBinding},
     {73, "HideAnswers", HideAnswersBinding},
-    {74, "PuzzleTableEcouteStart", PuzzleTableEcouteStartBinding},
-    {75, "PuzzleTurnerStart", PuzzleTurnerStartBinding},
     {76, "AddToFirstAidKit", AddToFirstAidKitBinding},
     {77, "AddToFirstAidKitWithoutNotification", AddToFirstAidKitWithoutNotificationBinding},
     {78, "RemoveFromFirstAidKit", RemoveFromFirstAidKitBinding},
     {79, "FirstAidKitObjectCount", FirstAidKitObjectCountBinding},
-    {80, "PuzzlePhotoStart", PuzzlePhotoStartBinding},
     {81, "PuzzlePhotoQuit", PuzzlePhotoQuitBinding},
     {82, "AddObjective", AddObjectiveBinding},
     {83, "AddObjectiveWithoutNotification", AddObjectiveWithoutNotificationBinding},
@@ -108,15 +112,9 @@ const GameScriptFunction kFunctions[] = {
     {88, "SetContactCalled", SetContactCalledBinding},
     {89, "FadeToBlack", FadeToBlackBinding},
     {90, "FadeFromBlack", FadeFromBlackBinding},
-    {91, "PuzzleBibliothequeStart", PuzzleBibliothequeStartBinding},
-    {92, "PuzzleEngrenageStart", PuzzleEngrenageStartBinding},
-    {93, "PuzzleCircuitStart", PuzzleCircuitStartBinding},
-    {94, "PuzzlePorteStart", PuzzlePorteStartBinding},
     {95, "PuzzlePorteAddStone", PuzzlePorteAddStoneBinding},
     {96, "PuzzlePorteGetStone", PuzzlePorteGetStoneBinding},
-    {97, "PuzzleChambreForteStart", PuzzleChambreForteStartBinding},
     {98, "PuzzleChambreForteAddMedal", PuzzleChambreForteAddMedalBinding},
-    {99, "PuzzleDiapoStart", PuzzleDiapoStartBinding},
     {100, "PuzzleDiapoDigicodeVisited", PuzzleDiapoDigicodeVisitedBinding},
     {101, "PuzzleTorcheStart", PuzzleTorcheStartBinding},
     {102, "PuzzleTorcheStop", PuzzleTorcheStopBinding},
@@ -131,17 +129,11 @@ const GameScriptFunction kFunctions[] = {
     {111, "AddScore", AddScoreBinding},
     {112, "ShowMarkers", ShowMarkersBinding},
     {113, "HideMarkers", HideMarkersBinding},
-    {114, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStartBinding},
     {115, "LockClicks", LockClicksBinding},
     {116, "UnlockClicks", UnlockClicksBinding},
     {117, "PuzzleCaisseStart", PuzzleCaisseStartBinding},
-    {118, "PuzzleCrochetageStart", PuzzleCrochetageStartBinding},
-    {119, "PuzzleGueridonStart", PuzzleGueridonStartBinding},
     {120, "PuzzleKaragozStart", PuzzleKaragozStartBinding},
     {121, "PuzzleKaragozRepaired", PuzzleKaragozRepairedBinding},
-    {122, "PuzzleBrasStart", PuzzleBrasStartBinding},
-    {123, "PuzzleBasReliefStart", PuzzleBasReliefStartBinding},
-    {124, "PulverisateurStart", PulverisateurStartBinding},
     {125, "PulverisateurStop", PulverisateurStopBinding},
     {126, "SetIllFactor", SetIllFactorBinding},
     {127, "SetIllFade", SetIllFadeBinding},
@@ -181,30 +173,37 @@ const GameScriptFunction kFunctions[] = {
     {161, "LockInventoryAccess", LockInventoryAccessBinding},
     {162, "UnlockInventoryAccess", UnlockInventoryAccessBinding},
     {163, "SkipWarp", SkipWarpBinding},
-    {164, "BoussoleStart", BoussoleStartBinding},
     {165, "BoussoleStop", BoussoleStopBinding},
-    {166, "PuzzleColonneStart", PuzzleColonneStartBinding},
-    {167, "PuzzleDataBaseStart", PuzzleDataBaseStartBinding},
-    {168, "PuzzlePentacleStart", PuzzlePentacleStartBinding},
-    {169, "PuzzleSangStart", PuzzleSangStartBinding},
-    {170, "PuzzleGeigerStart", PuzzleGeigerStartBinding},
     {171, "PuzzleGeigerAddAngleValue", PuzzleGeigerAddAngleValueBinding},
     {172, "PuzzleGeigerAddBattery", PuzzleGeigerAddBatteryBinding},
     {173, "PuzzleGeigerStop", PuzzleGeigerStopBinding},
-    {174, "PuzzleDallesStart", PuzzleDallesStartBinding},
     {175, "PuzzleDallesOpened", PuzzleDallesOpenedBinding},
-    {176, "PuzzleMonteChargeStart", PuzzleMonteChargeStartBinding},
-    {177, "PuzzleCadenasStart", PuzzleCadenasStartBinding},
-    {178, "PuzzlePistonsSangStart", PuzzlePistonsSangStartBinding},
-    {179, "PuzzlePasseurStart", PuzzlePasseurStartBinding},
 };
+
+// The rows above with the catalogue's start functions, by position.
+std::vector<GameScriptFunction> allFunctions()
+{
+    std::vector<GameScriptFunction> rows(std::begin(kFunctions), std::end(kFunctions));
+    size_t count = 0;
+    const PuzzleEntry* const* entries = puzzleCatalogue(count);
+    for (size_t i = 0; i < count; ++i) {
+        const PuzzleEntry& entry = *entries[i];
+        if (entry.start != PuzzleEntry::NoStart)
+            rows.push_back({entry.startPosition, entry.startName, puzzleStartBinding, &entry});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const GameScriptFunction& a, const GameScriptFunction& b) {
+        return a.position < b.position;
+    });
+    return rows;
+}
 
 } // namespace
 
 const GameScriptFunction* gameScriptFunctions(size_t& count)
 {
-    count = sizeof kFunctions / sizeof kFunctions[0];
-    return kFunctions;
+    static const std::vector<GameScriptFunction> rows = allFunctions();
+    count = rows.size();
+    return rows.data();
 }
 
 int openGameScriptApi(lua_State* state)
@@ -214,9 +213,18 @@ int openGameScriptApi(lua_State* state)
     luaL_newmetatable(state, ScriptArguments::kKaString);
     lua_pop(state, 2);
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    for (const GameScriptFunction& f : kFunctions) {
+    size_t count = 0;
+    const GameScriptFunction* rows = gameScriptFunctions(count);
+    for (size_t i = 0; i < count; ++i) {
+        const GameScriptFunction& f = rows[i];
         lua_pushstring(state, f.name);
-        lua_pushcfunction(state, f.binding);
+        // A start function of the catalogue finds its entry in its upvalue.
+        if (f.entry) {
+            lua_pushlightuserdata(state, const_cast<PuzzleEntry*>(f.entry));
+            lua_pushcclosure(state, f.binding, 1);
+        } else {
+            lua_pushcfunction(state, f.binding);
+        }
         lua_rawset(state, -3);
     }
     lua_pop(state, 1);

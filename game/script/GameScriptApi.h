@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+struct PuzzleEntry;
+
 // One row of the registration table.
 struct GameScriptFunction
 {
@@ -13,6 +15,9 @@ struct GameScriptFunction
     int position;
     const char* name;
     lua_CFunction binding;
+    // The puzzle a start function of the catalogue opens, for its binding;
+    // null for the others.
+    const PuzzleEntry* entry = nullptr;
 };
 
 // The rows in registration order. A later row of a name already set

@@ -4,36 +4,19 @@
 #include "app/GameWarp.h"
 #include "ScriptArguments.h"
 #include "ScriptBindings.h"
-#include "puzzles/PuzzleBasRelief.h"
-#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzlekit/PuzzleEntry.h"
 #include "puzzles/PuzzleBoussole.h"
-#include "puzzles/PuzzleBras.h"
-#include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleChambreForte.h"
-#include "puzzles/PuzzleCircuit.h"
-#include "puzzles/PuzzleColonne.h"
-#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleDalles.h"
-#include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzleDiapo.h"
-#include "puzzles/PuzzleEngrenage.h"
 #include "puzzles/PuzzleGeiger.h"
-#include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzleKaragoz.h"
-#include "puzzles/PuzzleMonteCharge.h"
-#include "puzzles/PuzzlePasseur.h"
-#include "puzzles/PuzzlePentacle.h"
 #include "puzzles/PuzzlePhoto.h"
-#include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzlePulverisateur.h"
-#include "puzzles/PuzzleSang.h"
-#include "puzzles/PuzzleSerrureCoffre.h"
-#include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTorche.h"
-#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -50,17 +33,22 @@ void startCoveringPuzzle(P& puzzle, Arguments... arguments)
 
 } // namespace
 
-void PuzzleCadenasStart()
+void startPuzzle(const PuzzleEntry& entry)
 {
-    Application::instance()->gameWarp().puzzle<PuzzleCadenas>().enter();
+    GameWarp& warp = Application::instance()->gameWarp();
+    KaLayout& screen = *warp.puzzleTable.screen(entry);
+    entry.enter(screen);
+    if (entry.start == PuzzleEntry::Covering && entry.isRunning(screen))
+        warp.inGame = false;
 }
 
-int PuzzleCadenasStartBinding(lua_State* state)
+int puzzleStartBinding(lua_State* state)
 {
-    ScriptArguments a(state, "PuzzleCadenasStart");
+    const PuzzleEntry& entry = *static_cast<const PuzzleEntry*>(lua_touserdata(state, lua_upvalueindex(1)));
+    ScriptArguments a(state, entry.startName);
     if (!a.check({}))
         return a.raiseError();
-    return a.call([] { PuzzleCadenasStart(); });
+    return a.call([&] { startPuzzle(entry); });
 }
 
 void PuzzleTorcheStart(bool torch)
@@ -95,19 +83,6 @@ int PuzzleTorcheStopBinding(lua_State* state)
     return a.call([=] { PuzzleTorcheStop(restart); });
 }
 
-void PulverisateurStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzlePulverisateur>().enter();
-}
-
-int PulverisateurStartBinding(lua_State* state)
-{
-    ScriptArguments a(state, "PulverisateurStart");
-    if (!a.check({}))
-        return a.raiseError();
-    return a.call([] { PulverisateurStart(); });
-}
-
 void PulverisateurStop()
 {
     Application::instance()->gameWarp().puzzle<PuzzlePulverisateur>().stop();
@@ -119,76 +94,6 @@ int PulverisateurStopBinding(lua_State* state)
     if (!a.check({}))
         return a.raiseError();
     return a.call([] { PulverisateurStop(); });
-}
-
-void PuzzleColonneStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleColonne>().enter();
-}
-
-int PuzzleColonneStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleColonneStart", PuzzleColonneStart);
-}
-
-void PuzzleDataBaseStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleDataBase>().enter();
-}
-
-int PuzzleDataBaseStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleDataBaseStart", PuzzleDataBaseStart);
-}
-
-void PuzzlePentacleStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzlePentacle>().enter();
-}
-
-int PuzzlePentacleStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzlePentacleStart", PuzzlePentacleStart);
-}
-
-void PuzzleSerrureCoffreStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleSerrureCoffre>().enter();
-}
-
-int PuzzleSerrureCoffreStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleSerrureCoffreStart", PuzzleSerrureCoffreStart);
-}
-
-void PuzzleEngrenageStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleEngrenage>());
-}
-
-int PuzzleEngrenageStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleEngrenageStart", PuzzleEngrenageStart);
-}
-
-void PuzzleCircuitStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleCircuit>());
-}
-
-int PuzzleCircuitStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleCircuitStart", PuzzleCircuitStart);
-}
-
-void PuzzlePorteStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzlePorte>());
-}
-
-int PuzzlePorteStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzlePorteStart", PuzzlePorteStart);
 }
 
 void PuzzlePorteAddStone()
@@ -210,16 +115,6 @@ int PuzzlePorteGetStoneBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzlePorteGetStone", PuzzlePorteGetStone);
 }
 
-void PuzzleChambreForteStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleChambreForte>());
-}
-
-int PuzzleChambreForteStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleChambreForteStart", PuzzleChambreForteStart);
-}
-
 void PuzzleChambreForteAddMedal()
 {
     Application::instance()->gameWarp().puzzle<PuzzleChambreForte>().addMedal();
@@ -230,16 +125,6 @@ int PuzzleChambreForteAddMedalBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleChambreForteAddMedal", PuzzleChambreForteAddMedal);
 }
 
-void PuzzleDiapoStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleDiapo>());
-}
-
-int PuzzleDiapoStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleDiapoStart", PuzzleDiapoStart);
-}
-
 void PuzzleDiapoDigicodeVisited()
 {
     Application::instance()->gameWarp().puzzle<PuzzleDiapo>().digicode = true;
@@ -248,36 +133,6 @@ void PuzzleDiapoDigicodeVisited()
 int PuzzleDiapoDigicodeVisitedBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleDiapoDigicodeVisited", PuzzleDiapoDigicodeVisited);
-}
-
-void PuzzleBasReliefStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBasRelief>());
-}
-
-int PuzzleBasReliefStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleBasReliefStart", PuzzleBasReliefStart);
-}
-
-void PuzzleMonteChargeStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleMonteCharge>().enter();
-}
-
-int PuzzleMonteChargeStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleMonteChargeStart", PuzzleMonteChargeStart);
-}
-
-void PuzzlePasseurStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzlePasseur>().enter();
-}
-
-int PuzzlePasseurStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzlePasseurStart", PuzzlePasseurStart);
 }
 
 void PuzzleCaisseStart(int variant)
@@ -292,16 +147,6 @@ int PuzzleCaisseStartBinding(lua_State* state)
         return a.raiseError();
     const int variant = a.toInt(1, 0);
     return a.call([=] { PuzzleCaisseStart(variant); });
-}
-
-void PuzzleGeigerStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().enter();
-}
-
-int PuzzleGeigerStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleGeigerStart", PuzzleGeigerStart);
 }
 
 void PuzzleGeigerAddAngleValue(int angle, float value, bool clear)
@@ -342,16 +187,6 @@ int PuzzleGeigerStopBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleGeigerStop", PuzzleGeigerStop);
 }
 
-void PuzzleDallesStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleDalles>().enter();
-}
-
-int PuzzleDallesStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleDallesStart", PuzzleDallesStart);
-}
-
 void PuzzleDallesOpened()
 {
     Application::instance()->gameWarp().puzzle<PuzzleDalles>().gridOpened = true;
@@ -360,17 +195,6 @@ void PuzzleDallesOpened()
 int PuzzleDallesOpenedBinding(lua_State* state)
 {
     return noArgumentBinding(state, "PuzzleDallesOpened", PuzzleDallesOpened);
-}
-
-void PuzzleSangStart()
-{
-    // The board clears the in-game flag itself.
-    Application::instance()->gameWarp().puzzle<PuzzleSang>().enter();
-}
-
-int PuzzleSangStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleSangStart", PuzzleSangStart);
 }
 
 void PuzzleKaragozStart(bool repaired)
@@ -397,26 +221,6 @@ int PuzzleKaragozRepairedBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleKaragozRepaired", PuzzleKaragozRepaired);
 }
 
-void PuzzleBrasStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBras>());
-}
-
-int PuzzleBrasStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleBrasStart", PuzzleBrasStart);
-}
-
-void PuzzleCrochetageStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleCrochetage>());
-}
-
-int PuzzleCrochetageStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleCrochetageStart", PuzzleCrochetageStart);
-}
-
 void PuzzleTimerSetDifficulty(int seconds)
 {
     Application::instance()->gameWarp().puzzleTimer.setDuration(seconds);
@@ -437,46 +241,6 @@ int PuzzleTimerExitBinding(lua_State* state)
     return noArgumentBinding(state, "PuzzleTimerExit", PuzzleTimerExit);
 }
 
-void PuzzleTableEcouteStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleTableEcoute>());
-}
-
-int PuzzleTableEcouteStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleTableEcouteStart", PuzzleTableEcouteStart);
-}
-
-void PuzzleTurnerStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleTurner>());
-}
-
-int PuzzleTurnerStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleTurnerStart", PuzzleTurnerStart);
-}
-
-void PuzzleBibliothequeStart()
-{
-    startCoveringPuzzle(Application::instance()->gameWarp().puzzle<PuzzleBibliotheque>());
-}
-
-int PuzzleBibliothequeStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleBibliothequeStart", PuzzleBibliothequeStart);
-}
-
-void BoussoleStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleBoussole>().enter();
-}
-
-int BoussoleStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "BoussoleStart", BoussoleStart);
-}
-
 void BoussoleStop()
 {
     Application::instance()->gameWarp().puzzle<PuzzleBoussole>().stop();
@@ -485,16 +249,6 @@ void BoussoleStop()
 int BoussoleStopBinding(lua_State* state)
 {
     return noArgumentBinding(state, "BoussoleStop", BoussoleStop);
-}
-
-void PuzzlePhotoStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzlePhoto>().enter();
-}
-
-int PuzzlePhotoStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzlePhotoStart", PuzzlePhotoStart);
 }
 
 void PuzzlePhotoQuit()
@@ -569,22 +323,3 @@ int SetContactCalledBinding(lua_State* state)
     return a.call([&] { SetContactCalled(name, called, remember); });
 }
 
-void PuzzleGueridonStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzleGueridon>().enter();
-}
-
-int PuzzleGueridonStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzleGueridonStart", PuzzleGueridonStart);
-}
-
-void PuzzlePistonsSangStart()
-{
-    Application::instance()->gameWarp().puzzle<PuzzlePistonsSang>().enter();
-}
-
-int PuzzlePistonsSangStartBinding(lua_State* state)
-{
-    return noArgumentBinding(state, "PuzzlePistonsSangStart", PuzzlePistonsSangStart);
-}
