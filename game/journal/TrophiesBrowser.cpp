@@ -1,6 +1,5 @@
 #include "TrophiesBrowser.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include <tinyxml.h>
@@ -9,6 +8,7 @@
 #include "base/GuiLookup.h"
 #include "base/PictureHold.h"
 #include "base/ProfileFiles.h"
+#include "base/WholeNumber.h"
 #include "core/KaDirectory.h"
 #include "core/KaFile.h"
 #include "core/KaPathResolver.h"
@@ -137,8 +137,7 @@ KaArray<TrophyData> TrophiesBrowser::readCatalogue(const TiXmlDocument& document
         if (const char* visible = element->Attribute("visible")) {
             // Only a number that reads as 0 hides the description.
             int value = 1;
-            std::sscanf(visible, "%d", &value);
-            trophy.visible = value != 0;
+            trophy.visible = readWholeNumber(visible, value) != WholeNumber::Read || value != 0;
         }
         trophies.pushBack(trophy);
     }

@@ -1,9 +1,8 @@
 #include "CluePuzzle.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
+#include <vector>
 
+#include "NumberList.h"
 #include "PuzzleTimeHandler.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
@@ -271,34 +270,19 @@ void CluePuzzle::readFoundIds(const KaString& text)
 
 KaString CluePuzzle::flagsText(const bool* flags, int count)
 {
-    KaString text;
+    std::vector<int> values;
     for (int i = 0; i < count; ++i)
-        text.append(flags[i] ? "1:" : "0:");
-    return text;
-}
-
-bool CluePuzzle::leadingNumber(const KaString& text, int& value)
-{
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(start, &end, 10);
-    if (end == start)
-        return false;
-    if (errno == ERANGE || number > INT32_MAX)
-        value = number < 0 ? INT32_MIN : INT32_MAX;
-    else
-        value = number < INT32_MIN ? INT32_MIN : int(number);
-    return true;
+        values.push_back(flags[i] ? 1 : 0);
+    return numberListText(values.data(), unsigned(values.size()), NumberListStyle::ColonEnded);
 }
 
 void CluePuzzle::readFlags(const KaString& text, bool* flags, int count, const char* who)
 {
-    const KaArray<KaString> parts = text.split(":");
+    const NumberList parts(text.c_str(), NumberListStyle::ColonEnded);
     for (unsigned int i = 0; i < parts.size() && int(i) < count; ++i) {
         int value = 0;
-        if (!leadingNumber(parts[i], value))
-            KaLog("[%s] load - \"%s\" is no number: flag %u left as it is\n", who, parts[i].c_str(), i);
+        if (parts.read(i, value) != WholeNumber::Read)
+            KaLog("[%s] load - \"%s\" is no number: flag %u left as it is\n", who, parts.piece(i).c_str(), i);
         else if (value == 1)
             flags[i] = true;
     }

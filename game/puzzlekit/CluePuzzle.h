@@ -104,14 +104,10 @@ public:
     // kMaxFoundIds are left out (logged).
     void readFoundIds(const KaString& text);
     static constexpr unsigned int kMaxFoundIds = 256;
-    // The number a text starts with, as atoi reads it (leading blanks, a
-    // sign, digits; beyond the int range the nearest int); false, value
-    // untouched, when it starts with none.
-    static bool leadingNumber(const KaString& text, int& value);
     // count flags as "1:" (set) or "0:".
     static KaString flagsText(const bool* flags, int count);
     // The first count parts of "1:0:..." that read 1 set their flag; the
-    // others leave it; a part that is no number is logged.
+    // others leave it; a part that is no whole number is logged.
     static void readFlags(const KaString& text, bool* flags, int count, const char* who);
 
     // The examined point: the pointer minus this, in window pixels.

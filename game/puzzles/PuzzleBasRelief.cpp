@@ -12,6 +12,7 @@
 #include "foundation/KaQuaternion.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -79,14 +80,7 @@ KaString PuzzleBasRelief::partPicture(const KaString& stem, int part)
 
 KaString PuzzleBasRelief::tilesText() const
 {
-    KaString text;
-    for (int w = 0; w < kWheels; ++w)
-        for (int k = 0; k < kParts; ++k) {
-            KaString piece;
-            piece.format(w == 0 && k == 0 ? "%d" : "-%d", mIndex[w][k]);
-            text.append(piece);
-        }
-    return text;
+    return numberListText(&mIndex[0][0], kWheels * kParts, NumberListStyle::Dashes);
 }
 
 void PuzzleBasRelief::bindWidgets()
@@ -266,7 +260,7 @@ void PuzzleBasRelief::loadState(const TiXmlElement& element)
     const char* text = element.Attribute("tiles");
     if (!text)
         return;
-    const KaArray<KaString> pieces = KaString(text).split("-");
+    const NumberList pieces(text, NumberListStyle::Dashes);
     if (pieces.size() != unsigned(kWheels * kParts)) {
         KaLog("[PuzzleBasRelief] load - tiles \"%s\" has %u pieces, not 24: every part is 1\n", text,
               pieces.size());
@@ -274,8 +268,9 @@ void PuzzleBasRelief::loadState(const TiXmlElement& element)
     }
     for (int i = 0; i < kWheels * kParts; ++i) {
         int part = 1;
-        if (pieces[i].scanf("%d", &part) != 1) {
-            KaLog("[PuzzleBasRelief] load - tiles piece %d \"%s\" is no number: part 1\n", i, pieces[i].c_str());
+        if (pieces.read(unsigned(i), part) != WholeNumber::Read) {
+            KaLog("[PuzzleBasRelief] load - tiles piece %d \"%s\" is no number: part 1\n", i,
+                  pieces.piece(unsigned(i)).c_str());
             part = 1;
         }
         mIndex[i / kParts][i % kParts] = part;

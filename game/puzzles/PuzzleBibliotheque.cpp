@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "puzzlekit/PuzzleScreen.h"
@@ -370,7 +371,7 @@ void PuzzleBibliotheque::loadState(const TiXmlElement& element)
             readFoundIds(value);
         } else if (name == "Diapo") {
             int present = 1;
-            leadingNumber(value, present);
+            readWholeNumber(value.c_str(), present);
             if (present == 0 || present == 1)
                 slidePresent = present == 1;
             else

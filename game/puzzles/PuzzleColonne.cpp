@@ -7,6 +7,7 @@
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -47,10 +48,7 @@ KaString PuzzleColonne::pinPicture(const KaString& base, int position)
 
 KaString PuzzleColonne::statesText() const
 {
-    KaString text;
-    for (int i = 0; i < kPins; ++i)
-        text.append(KaString().format(i ? "-%d" : "%d", states[i]));
-    return text;
+    return numberListText(states, NumberListStyle::Dashes);
 }
 
 void PuzzleColonne::bindWidgets()
@@ -142,8 +140,8 @@ void PuzzleColonne::loadState(const TiXmlElement& element)
     const char* text = element.Attribute("states");
     if (!text)
         return;
-    int* s = states;
-    KaString(text).scanf("%d-%d-%d-%d-%d-%d-%d-%d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
+    // From the first piece that is no number on, the pins keep their state.
+    NumberList(text, NumberListStyle::Dashes).scan(states);
     // A pin knows four positions: anything else from the file is taken
     // round them, as the turns go.
     for (int i = 0; i < kPins; ++i) {

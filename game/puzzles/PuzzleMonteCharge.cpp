@@ -8,6 +8,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaButtonLayout.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -25,8 +26,6 @@ Puzzle::Settings liftSettings()
     settings.testsVictoryOnEnter = false;
     return settings;
 }
-
-const char* const kLeversFormat = "%d:%d:%d:%d:%d:%d:%d:%d";
 
 } // namespace
 
@@ -61,10 +60,7 @@ PuzzleMonteCharge::~PuzzleMonteCharge()
 
 KaString PuzzleMonteCharge::leversText() const
 {
-    KaString text;
-    text.format(kLeversFormat, levers[0], levers[1], levers[2], levers[3], levers[4], levers[5], levers[6],
-                levers[7]);
-    return text;
+    return numberListText(levers, NumberListStyle::Colons);
 }
 
 int PuzzleMonteCharge::leverCount() const
@@ -116,8 +112,7 @@ void PuzzleMonteCharge::readValues()
     if (levers[0] != -1)
         return;
     const KaString init = gui.value("init").toString();
-    init.scanf(kLeversFormat, &levers[0], &levers[1], &levers[2], &levers[3], &levers[4], &levers[5], &levers[6],
-               &levers[7]);
+    NumberList(init.c_str(), NumberListStyle::Colons).scan(levers);
 }
 
 void PuzzleMonteCharge::drawPieces()
@@ -301,8 +296,8 @@ void PuzzleMonteCharge::loadState(const TiXmlElement& element)
     for (int& lever : levers)
         lever = -1;
     if (const char* text = element.Attribute("levers")) {
-        KaString(text).scanf(kLeversFormat, &levers[0], &levers[1], &levers[2], &levers[3], &levers[4], &levers[5],
-                             &levers[6], &levers[7]);
+        // From the first piece that is no number on, the levers are not set.
+        NumberList(text, NumberListStyle::Colons).scan(levers);
         // The save is the user's file: a lever is up, down or not set.
         for (int i = 0; i < kLevers; ++i) {
             if (levers[i] < -1 || levers[i] > 1) {

@@ -10,6 +10,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -27,13 +28,9 @@ Puzzle::Settings panelSettings()
     return settings;
 }
 
-const char* const kSixFormat = "%d:%d:%d:%d:%d:%d";
-
 KaString sixText(const int (&values)[PuzzleMonteChargeCommande::kTiles])
 {
-    KaString text;
-    text.format(kSixFormat, values[0], values[1], values[2], values[3], values[4], values[5]);
-    return text;
+    return numberListText(values, NumberListStyle::Colons);
 }
 
 } // namespace
@@ -200,7 +197,7 @@ bool PuzzleMonteChargeCommande::acceptsScript()
     // Read once: the tiles' ids and the winning text of this visit.
     const KaString text = gui.value("correspondance").toString();
     int read[kTiles] = {-1, -1, -1, -1, -1, -1};
-    const int scanned = text.scanf(kSixFormat, &read[0], &read[1], &read[2], &read[3], &read[4], &read[5]);
+    const int scanned = int(NumberList(text.c_str(), NumberListStyle::Colons).scan(read));
     bool seen[kTiles] = {false, false, false, false, false, false};
     bool order = scanned == kTiles;
     for (int i = 0; order && i < kTiles; ++i) {
@@ -602,7 +599,8 @@ void PuzzleMonteChargeCommande::loadState(const TiXmlElement& element)
     if (!text)
         return;
     int read[kTiles] = {-1, -1, -1, -1, -1, -1};
-    KaString(text).scanf(kSixFormat, &read[0], &read[1], &read[2], &read[3], &read[4], &read[5]);
+    // From the first piece that is no number on, the tiles are at home.
+    NumberList(text, NumberListStyle::Colons).scan(read);
     // The save is the user's file: a tile on no slot, or on one an earlier
     // tile holds, is at home.
     bool taken[kTiles] = {false, false, false, false, false, false};

@@ -12,6 +12,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaInputMgr.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -145,8 +146,7 @@ bool PuzzlePentacle::isArrangement(const int (&arrangement)[kPoints])
 
 KaString PuzzlePentacle::arrangementText(const int (&arrangement)[kPoints])
 {
-    return KaString().format("%d:%d:%d:%d:%d", arrangement[0], arrangement[1], arrangement[2], arrangement[3],
-                             arrangement[4]);
+    return numberListText(arrangement, NumberListStyle::Colons);
 }
 
 // ------------------------------------------------------------------ visit
@@ -167,8 +167,7 @@ bool PuzzlePentacle::readArrangement(const char* valueName, int (&arrangement)[k
     for (int& value : arrangement)
         value = -1;
     const KaString text = guiString(gui, valueName);
-    const int read = text.scanf("%d:%d:%d:%d:%d", &arrangement[0], &arrangement[1], &arrangement[2],
-                                &arrangement[3], &arrangement[4]);
+    const int read = int(NumberList(text.c_str(), NumberListStyle::Colons).scan(arrangement));
     bool whole = true;
     if (read < kPoints) {
         KaLog("[PuzzlePentacle] \"%s\" (\"%s\") has %d of 5 entries: the others are empty points\n", valueName,
@@ -282,8 +281,7 @@ void PuzzlePentacle::loadState(const TiXmlElement& element)
     const char* text = element.Attribute("positions");
     if (!text)
         return;
-    const int read = KaString(text).scanf("%d:%d:%d:%d:%d", &savedPositions[0], &savedPositions[1],
-                                          &savedPositions[2], &savedPositions[3], &savedPositions[4]);
+    const int read = int(NumberList(text, NumberListStyle::Colons).scan(savedPositions));
     if (isArrangement(savedPositions))
         return;
     // The five -99 of a visit never left are no fault.

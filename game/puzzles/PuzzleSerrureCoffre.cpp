@@ -8,6 +8,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -66,9 +67,7 @@ KaString PuzzleSerrureCoffre::symbolPicture(const KaString& base, int symbol)
 
 KaString PuzzleSerrureCoffre::statesText() const
 {
-    KaString text;
-    text.format("%d-%d-%d", states[0], states[1], states[2]);
-    return text;
+    return numberListText(states, NumberListStyle::Dashes);
 }
 
 void PuzzleSerrureCoffre::bindWidgets()
@@ -252,7 +251,7 @@ void PuzzleSerrureCoffre::loadState(const TiXmlElement& element)
     // The save is the user's file: a dial whose number does not scan, or
     // names no symbol, keeps the symbol it shows.
     int read[kDials] = {0, 0, 0};
-    const int scanned = KaString(text).scanf("%d-%d-%d", &read[0], &read[1], &read[2]);
+    const int scanned = int(NumberList(text, NumberListStyle::Dashes).scan(read));
     for (int i = 0; i < kDials; ++i) {
         if (i >= scanned)
             KaLog("[PuzzleSerrureCoffre] load - states \"%s\": dial %d does not scan, kept at %d\n", text, i,

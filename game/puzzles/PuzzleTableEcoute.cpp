@@ -1,6 +1,5 @@
 #include "PuzzleTableEcoute.h"
 
-#include <cstdlib>
 #include <tinyxml.h>
 
 #include "base/GameFormat.h"
@@ -13,6 +12,7 @@
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaSpriteLayout.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -212,10 +212,10 @@ int PuzzleTableEcoute::voiceFrame() const
 
 KaString PuzzleTableEcoute::potardsText() const
 {
-    KaString text;
+    int values[kPotards];
     for (int i = 0; i < kPotards; ++i)
-        text = text + KaString().format("%d:", int(potardValues[i]));
-    return text;
+        values[i] = int(potardValues[i]);
+    return numberListText(values, NumberListStyle::ColonEnded);
 }
 
 // ----------------------------------------------------------------- screen
@@ -519,10 +519,10 @@ void PuzzleTableEcoute::loadState(const TiXmlElement& element)
         const char* value = child->Attribute("value");
         if (!value)
             continue;
-        const KaArray<KaString> pieces = KaString(value).split(":");
+        const NumberList pieces(value, NumberListStyle::ColonEnded);
         int index = 0;
         for (unsigned int i = 0; i < pieces.size(); ++i) {
-            const KaString& piece = pieces[i];
+            const KaString& piece = pieces.piece(i);
             if (piece.isEmpty())
                 continue;
             if (index >= kPotards) {
@@ -531,9 +531,8 @@ void PuzzleTableEcoute::loadState(const TiXmlElement& element)
                 break;
             }
             // Only a whole 0, 1 or 2 is a potard's place.
-            char* end = nullptr;
-            const long number = std::strtol(piece.c_str(), &end, 10);
-            if (end == piece.c_str() || *end != '\0' || number < 0 || number > 2)
+            int number = 0;
+            if (pieces.read(i, number) != WholeNumber::Read || number < 0 || number > 2)
                 KaLog("[PuzzleTableEcoute] load - potard %d \"%s\" is not 0, 1 or 2: it stays %u\n", index,
                       piece.c_str(), potardValues[index]);
             else

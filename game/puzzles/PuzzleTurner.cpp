@@ -4,6 +4,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
@@ -557,7 +558,7 @@ void PuzzleTurner::loadState(const TiXmlElement& element)
         } else if (name == "Nails") {
             readFlags(value, nailPulled, kNails, "PuzzleTurner");
         } else if (name == "CadreOut" || name == "Front") {
-            if (!leadingNumber(value, number)) {
+            if (readWholeNumber(text, number) != WholeNumber::Read) {
                 KaLog("[PuzzleTurner] load - %s \"%s\" is no number: left as it is\n", name.c_str(), text);
                 continue;
             }

@@ -1,0 +1,14 @@
+#pragma once
+// The one reader of whole numbers that come from files (saves, catalogues,
+// scripts' data): "5abc" is no number, and a number beyond the int range is
+// told apart instead of wrapping round.
+
+enum class WholeNumber
+{
+    Read,       // the value holds the number
+    OutOfRange, // a whole number beyond int: the value holds the nearest int
+    Bad         // no text, or anything besides
+};
+
+// An optional sign and digits, with blanks around them and nothing else.
+WholeNumber readWholeNumber(const char* text, int& value);

@@ -1,0 +1,73 @@
+#include "NumberList.h"
+
+namespace {
+
+const KaString kNoPiece;
+
+} // namespace
+
+KaString numberListText(const int* values, unsigned count, NumberListStyle style)
+{
+    const char* separator = style == NumberListStyle::Dashes ? "-" : ":";
+    KaString text;
+    for (unsigned i = 0; i < count; ++i) {
+        if (i > 0 && style != NumberListStyle::ColonEnded)
+            text.append(separator);
+        text.append(KaString().format("%d", values[i]));
+        if (style == NumberListStyle::ColonEnded)
+            text.append(separator);
+    }
+    return text;
+}
+
+NumberList::NumberList(const char* text, NumberListStyle style)
+{
+    if (!text || !*text)
+        return;
+    if (style != NumberListStyle::Dashes) {
+        m_pieces = KaString(text).split(":");
+        if (style == NumberListStyle::ColonEnded && m_pieces.size() > 0 && m_pieces[m_pieces.size() - 1].isEmpty())
+            m_pieces.resize(m_pieces.size() - 1);
+        return;
+    }
+    // A dash right at a piece's start is its sign, any other one ends it.
+    const char* start = text;
+    for (;;) {
+        const char* end = start + (*start == '-' ? 1 : 0);
+        while (*end && *end != '-')
+            ++end;
+        m_pieces.pushBack(KaString(start, unsigned(end - start)));
+        if (!*end)
+            return;
+        start = end + 1;
+    }
+}
+
+const KaString& NumberList::piece(unsigned i) const
+{
+    return i < m_pieces.size() ? m_pieces[i] : kNoPiece;
+}
+
+WholeNumber NumberList::read(unsigned i, int& value) const
+{
+    if (i >= m_pieces.size())
+        return WholeNumber::Bad;
+    return readWholeNumber(m_pieces[i].c_str(), value);
+}
+
+unsigned NumberList::leadingNumbers() const
+{
+    unsigned count = 0;
+    int value = 0;
+    while (count < m_pieces.size() && read(count, value) != WholeNumber::Bad)
+        ++count;
+    return count;
+}
+
+unsigned NumberList::scan(int* values, unsigned count) const
+{
+    unsigned stored = 0;
+    while (stored < count && stored < m_pieces.size() && read(stored, values[stored]) != WholeNumber::Bad)
+        ++stored;
+    return stored;
+}
