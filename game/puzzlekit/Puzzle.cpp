@@ -254,6 +254,11 @@ void Puzzle::setPuzzleName(const KaString& name)
     m_settings.name = name;
 }
 
+void Puzzle::sayLine(const KaString& id)
+{
+    sayPuzzleLine(m_context, id);
+}
+
 void Puzzle::runPuzzleScript(const KaString& function)
 {
     callWarpScript(m_context, function);

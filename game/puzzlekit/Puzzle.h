@@ -120,6 +120,8 @@ public:
     bool winKeepingScreen();
     // The same with one argument.
     void runPuzzleScript(const KaString& function, const KaVariant& argument);
+    // The line of that id in the dialog box with its voice (sayPuzzleLine).
+    void sayLine(const KaString& id);
     // An end besides the three: the screen left with no seconds stored and
     // the record left unmarked, then the warp script's function of that
     // name; nothing while the puzzle is closed.

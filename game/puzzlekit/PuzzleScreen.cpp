@@ -79,3 +79,8 @@ bool isClickPlatform(const KaString& platform)
 {
     return platform == "PC" || platform == "MacOSX" || platform == "iPad";
 }
+
+void sayPuzzleLine(GameContext& context, const KaString& id)
+{
+    context.launchDialog(id, id + ".ogg", 0, KaString(), KaString(), KaString(), false);
+}

@@ -38,6 +38,10 @@ void callWarpScript(GameContext& context, const KaString& function, const KaVari
 // is no Boolean or the game has no script state.
 bool warpScriptFlag(GameContext& context, const KaString& name);
 
+// The line of that id in the dialog box with its voice "<id>.ogg", and no
+// character, picture or frames.
+void sayPuzzleLine(GameContext& context, const KaString& id);
+
 // Whether the platform tag's value is one where the pointer is dragged and
 // clicked ("PC", "MacOSX", "iPad"), rather than tapped.
 bool isClickPlatform(const KaString& platform);

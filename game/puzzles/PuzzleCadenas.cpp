@@ -149,7 +149,7 @@ bool PuzzleCadenas::onWheel3()
 bool PuzzleCadenas::onChiffres()
 {
     const KaString id = guiString(gui, "chiffres");
-    m_context.launchDialog(id, id + ".ogg", 0, "", "", "", false);
+    sayLine(id);
     return false;
 }
 

@@ -74,7 +74,7 @@ void PuzzleCrochetage::bindWidgets()
     }
     if (m_tools < 2) {
         const KaString id = guiString(gui, m_tools == 0 ? "SoundNoTool" : "SoundOneTool");
-        m_context.launchDialog(id, id + ".ogg", 0, "", "", "", false);
+        sayLine(id);
     }
 
     if (KaSpriteLayout* anim = wrench()) {

@@ -112,7 +112,7 @@ bool PuzzleDalles::checkSequence()
             helpGiven = true;
             for (const char* help : {"help0", "help1"}) {
                 const KaString line = gui.value(help).toString();
-                m_context.launchDialog(line, line + ".ogg", 0, KaString(), KaString(), KaString(), false);
+                sayPuzzleLine(m_context, line);
             }
         }
     } else if (sequence == gui.value("leftVictory0").toString() ||

@@ -312,7 +312,7 @@ bool PuzzleDataBase::onWin(const KaString& lineId)
 void PuzzleDataBase::playLine(const KaString& valueName)
 {
     const KaString id = guiString(gui, valueName);
-    m_context.launchDialog(id, id + ".ogg", 0, KaString(), KaString(), KaString(), false);
+    sayLine(id);
 }
 
 bool PuzzleDataBase::onHelpTimer()

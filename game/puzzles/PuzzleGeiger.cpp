@@ -185,7 +185,7 @@ bool PuzzleGeiger::onOnOff()
         closeWithoutLine("finds no text for its \"soundBattery\" line");
         return false;
     }
-    m_context.launchDialog(id, id + ".ogg", 0, KaString(), KaString(), KaString(), false);
+    sayPuzzleLine(m_context, id);
     return false;
 }
 

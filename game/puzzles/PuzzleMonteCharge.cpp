@@ -261,7 +261,7 @@ void PuzzleMonteCharge::speak(const char* value)
     if (!gui.loaded)
         return;
     const KaString id = gui.value(value).toString();
-    m_context.launchDialog(id, id + ".ogg", 0, "", "", "", false);
+    sayLine(id);
 }
 
 void PuzzleMonteCharge::teardown()

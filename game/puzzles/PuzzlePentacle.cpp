@@ -661,7 +661,7 @@ bool PuzzlePentacle::playLine(const char* valueName)
         KaLog("[PuzzlePentacle] the line of \"%s\" (\"%s\") has no text: it is not played\n", valueName, id.c_str());
         return false;
     }
-    m_context.launchDialog(id, id + ".ogg", 0, KaString(), KaString(), KaString(), false);
+    sayLine(id);
     voicePlaying = true;
     return true;
 }
