@@ -68,6 +68,9 @@ KaButtonLayout{
         picture("zoom2", "zoom2.png", 128, 96, 256, 192, false),
         picture("zoom3", "zoom3.png", 128, 96, 256, 192, false),
         button("quitZoom", "close.png", 236, 44, 20, 20)},
+    -- A dark band under the line, so it reads on the pale card too.
+    KaSpriteLayout{name = "textBand", image = dir .. "textBand.png", sizeType = Percent, size = {1, 0.07},
+        positionType = Percent, position = {0.5, 0.965}},
     KaTextLayout{name = "text", sizeType = Percent, size = {0.9, 0.08}, positionType = Percent,
         position = {0.5, 0.96}},
 }

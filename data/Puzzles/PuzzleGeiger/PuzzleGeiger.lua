@@ -1,8 +1,8 @@
 -- The geiger counter, laid over the panorama on the right, above the bag's
--- button: the rest of the window stays the player's, who keeps looking
--- round. The
--- case is 192 x 256 in its pictures; positions are the centres of the
--- widgets as shares of their parent.
+-- button and clear of the dialog box's top, so a line said while it is up
+-- covers none of its switches: the rest of the window stays the player's,
+-- who keeps looking round. The case is 192 x 256 in its pictures;
+-- positions are the centres of the widgets as shares of their parent.
 local dir = "Puzzles/PuzzleGeiger/"
 
 soundGeiger = "Sounds/Geiger/crackle.ogg"
@@ -18,7 +18,7 @@ end
 KaLayout{
     name = "PuzzleGeiger", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "case", image = dir .. "case.png", sizeType = Percent, size = {0.3, 0.711},
-        positionType = Percent, position = {0.83, 0.5},
+        positionType = Percent, position = {0.83, 0.41},
         -- Its foot at the dial's bottom middle; 315 degrees is the rest.
         KaLayout{name = "needle", sizeType = Percent, size = {0.042, 0.5}, positionType = Percent,
             position = {0.5, 0.5},

@@ -1,6 +1,7 @@
 -- The telephone: the list of people to call on the left, in a frame that
 -- clips it, the person on the line on the right (their clip over its
--- background), and "quit". The list's lines are added by the warp script;
+-- background), and "quit", left of the dialog box so a line never covers
+-- it. The list's lines are added by the warp script;
 -- a line called before shows in the second style.
 dofile("GUI/MenuStyle.lua")
 
@@ -37,7 +38,7 @@ KaButtonLayout{
     KaTextLayout{name = "callText", sizeType = Percent, size = {0.4, 0.08}, positionType = Percent,
         position = {0.72, 0.72}, visible = false},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
-        position = {0.08, 0.9},
+        position = {0.06, 0.9},
         upLayout = KaSpriteLayout{name = "quitUp", image = "Puzzles/PuzzleTelephone/quit.png",
             sizeType = Percent, size = {1, 1}},
         downLayout = KaSpriteLayout{name = "quitDown", image = "Puzzles/PuzzleTelephone/quit.png",
