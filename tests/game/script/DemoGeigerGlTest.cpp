@@ -14,6 +14,7 @@
 
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
+#include "ScreenRects.h"
 #include "ui/KaITextLayout.h"
 #include "puzzles/PuzzleGeiger.h"
 
@@ -98,6 +99,16 @@ TEST_F(DemoGeigerGlTest, WithoutABatteryTheLineSpeaksAndItsEndPutsTheCounterAway
     EXPECT_TRUE(shows("on"));
     ASSERT_TRUE(game->until([&] { return dialogText() == "No battery: the counter stays dead."; }));
     EXPECT_TRUE(counter().isRunning());
+    // The line's box, once up, covers none of the counter's switches.
+    ASSERT_TRUE(game->run(400000));
+    const katest::ScreenRect box =
+        katest::screenRect(dynamic_cast<KaLayout*>(warp().dialog.gui.layout("dialog")));
+    ASSERT_FALSE(box.empty());
+    for (const char* name : {"onOff", "sensibility"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(box.overlaps(katest::screenRect(widget(name))))
+            << katest::screenRect(widget(name)) << " under " << box;
+    }
     // Heard out, the line puts the counter away; nothing crackled.
     ASSERT_TRUE(game->until([] { return !counter().isRunning(); }, 20000000));
     EXPECT_TRUE(game->loggedInOrder({"[DarkRoom] the counter has no battery, put away 1 times\n"}, before));

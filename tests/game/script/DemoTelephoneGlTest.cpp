@@ -15,6 +15,7 @@
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleTelephone.h"
@@ -121,6 +122,13 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
     // The conversation: the keeper's clip talks in "perso" over its
     // background, the list disabled all along.
     ASSERT_TRUE(game->until([&] { return persoRunning() && shows("perso") && shows("fondPerso"); }, 5000000));
+    // The line's box covers no way out.
+    ASSERT_TRUE(game->run(400000));
+    const katest::ScreenRect box =
+        katest::screenRect(dynamic_cast<KaLayout*>(warp().dialog.gui.layout("dialog")));
+    ASSERT_FALSE(box.empty());
+    const katest::ScreenRect quit = katest::screenRect(telephone().gui.buttonLayout("quit"));
+    EXPECT_FALSE(box.overlaps(quit)) << quit << " under " << box;
     EXPECT_EQ(perso().surface->frameAnimation.frameCount, 64u);
     bool disabledThroughout = true;
     bool talked = false;
