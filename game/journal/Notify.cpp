@@ -122,8 +122,7 @@ void Notify::fill(const NotifyData& data)
         text = KaFillFormat(format, menu ? menu->inventory.objectName(data.id) : KaString());
         icon = "Inventory/Objects/" + data.id + ".png";
     } else if (data.kind == "firstAidKit") {
-        // The kit has no name lookup of its own yet: its id stands in.
-        text = KaFillFormat(format, data.id);
+        text = KaFillFormat(format, menu ? menu->firstAidKit.objectName(data.id) : KaString());
         icon = "FirstAidKit/Objects/" + data.id + ".png";
     } else if (data.kind == "trophy") {
         if (const TrophyData* trophy = menu ? menu->trophiesBrowser.trophyData(data.id) : nullptr) {

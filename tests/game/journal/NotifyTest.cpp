@@ -140,7 +140,9 @@ TEST_F(NotifyTest, EachKindHasItsTextAndIcon)
         {"no.such.text", "diary", "Left", "{}", "InventoryMenu/i_ongletcarnet10001.png"},
         {"plain", "trophy", "Left", "{Plain}", "TrophiesBrowser/Trophies/_success.png"},
         {"lamp", "inventory", "Right", "{}", "Inventory/Objects/lamp.png"},
-        {"aspirin", "firstAidKit", "Right", "{aspirin}", "FirstAidKit/Objects/aspirin.png"},
+        // A medicine by the kit's own name for it, not its id.
+        {"aspirin", "firstAidKit", "Right", "{Two aspirins}", "FirstAidKit/Objects/aspirin.png"},
+        {"nothing", "firstAidKit", "Right", "{}", "FirstAidKit/Objects/nothing.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.id);
