@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "PuzzleRowsFixture.h"
 #include "WarpGameFixture.h"
 #include "app/GameSound.h"
 #include "base/ProgramObjects.h"
@@ -22,36 +23,9 @@
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
 #include "warp/KaWarp3.h"
-#include "puzzles/PuzzleBasRelief.h"
-#include "puzzles/PuzzleBibliotheque.h"
-#include "puzzles/PuzzleBoussole.h"
-#include "puzzles/PuzzleBras.h"
-#include "puzzles/PuzzleCadenas.h"
-#include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleChambreForte.h"
-#include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
-#include "puzzles/PuzzleCrochetage.h"
-#include "puzzles/PuzzleDalles.h"
-#include "puzzles/PuzzleDataBase.h"
-#include "puzzles/PuzzleDiapo.h"
-#include "puzzles/PuzzleEngrenage.h"
-#include "puzzles/PuzzleGeiger.h"
-#include "puzzles/PuzzleGueridon.h"
-#include "puzzles/PuzzleKaragoz.h"
-#include "puzzles/PuzzleMonteCharge.h"
-#include "puzzles/PuzzleMonteChargeCommande.h"
-#include "puzzles/PuzzlePasseur.h"
-#include "puzzles/PuzzlePentacle.h"
-#include "puzzles/PuzzlePhoto.h"
-#include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzlePorte.h"
-#include "puzzles/PuzzlePulverisateur.h"
-#include "puzzles/PuzzleSang.h"
-#include "puzzles/PuzzleSerrureCoffre.h"
-#include "puzzles/PuzzleTableEcoute.h"
-#include "puzzles/PuzzleTorche.h"
-#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -396,7 +370,7 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
         std::function<void()> release;
     };
     KaLayout* withoutBag = dynamic_cast<KaLayout*>(game().inGameGui.layout("documentViewerWithoutInventoryAccess"));
-    const Condition conditions[] = {
+    std::vector<Condition> conditions = {
         {"bag button disabled",
          [&] { game().inGameGui.buttonLayout("inventoryButton")->setState(KaButtonLayout::Disabled); },
          [&] { game().inGameGui.buttonLayout("inventoryButton")->setState(KaButtonLayout::Up); }},
@@ -429,49 +403,20 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
          }},
         {"clicks locked", [&] { game().setClicksLocked(true); }, [&] { game().setClicksLocked(false); }},
         {"countdown", [&] { game().puzzleTimer.running = 1; }, [&] { game().puzzleTimer.running = 0; }},
-        // The column's screen up, without the time records' overlay.
-        {"column", [&] { game().puzzle<PuzzleColonne>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleColonne>().gui.unload(); }},
-        {"pentacle", [&] { game().puzzle<PuzzlePentacle>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzlePentacle>().gui.unload(); }},
-        {"painting", [&] { game().puzzle<PuzzleTurner>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleTurner>().gui.unload(); }},
-        {"library document", [&] { game().puzzle<PuzzleBibliotheque>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleBibliotheque>().gui.unload(); }},
-        {"gear train", [&] { game().puzzle<PuzzleEngrenage>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleEngrenage>().gui.unload(); }},
-        {"circuit", [&] { game().puzzle<PuzzleCircuit>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleCircuit>().gui.unload(); }},
-        {"slide viewer", [&] { game().puzzle<PuzzleDiapo>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleDiapo>().gui.unload(); }},
-        {"safe's lock", [&] { game().puzzle<PuzzleSerrureCoffre>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleSerrureCoffre>().gui.unload(); }},
-        {"lock to pick", [&] { game().puzzle<PuzzleCrochetage>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleCrochetage>().gui.unload(); }},
-        {"crate", [&] { game().puzzle<PuzzleCaisse>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleCaisse>().gui.unload(); }},
-        {"floor slabs", [&] { game().puzzle<PuzzleDalles>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleDalles>().gui.unload(); }},
-        {"database terminal", [&] { game().puzzle<PuzzleDataBase>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleDataBase>().gui.unload(); }},
-        {"bas-relief", [&] { game().puzzle<PuzzleBasRelief>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleBasRelief>().gui.unload(); }},
-        {"pedestal table", [&] { game().puzzle<PuzzleGueridon>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleGueridon>().gui.unload(); }},
-        {"shadow theatre", [&] { game().puzzle<PuzzleKaragoz>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleKaragoz>().gui.unload(); }},
-        {"painted arm", [&] { game().puzzle<PuzzleBras>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleBras>().gui.unload(); }},
-        {"blood analysis", [&] { game().puzzle<PuzzleSang>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleSang>().gui.unload(); }},
-        {"geiger counter", [&] { game().puzzle<PuzzleGeiger>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleGeiger>().gui.unload(); }},
-        // The tools over the panorama: the compass without its overlay.
-        {"compass", [&] { game().puzzle<PuzzleBoussole>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzleBoussole>().gui.unload(); }},
-        {"viewfinder", [&] { game().puzzle<PuzzlePhoto>().gui.load("Puzzles/Column.lua"); },
-         [&] { game().puzzle<PuzzlePhoto>().gui.unload(); }},
     };
+    // Each puzzle that keeps both keys, its screen up without the time
+    // records' overlay; the compass, a tool over the panorama, without its
+    // own.
+    size_t count = 0;
+    const katest::PuzzleRow* rows = katest::puzzleRows(count);
+    for (size_t i = 0; i < count; ++i) {
+        const katest::PuzzleRow& row = rows[i];
+        if (row.escapeFree || row.bagKeyFree)
+            continue;
+        KaLayout& screen = katest::screenOf(game(), row);
+        conditions.push_back({row.playerName, [&row, &screen] { row.putUp(screen, "Puzzles/Column.lua"); },
+                              [&row, &screen] { row.takeDown(screen); }});
+    }
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
     warpFade.duration = 60000.0f;
     colourFade.duration = 60000.0f;
@@ -518,57 +463,18 @@ TEST_F(GameWarpEventsGlTest, EscapeAndTheBagKeyWaitUntilNothingHoldsTheScreen)
 TEST_F(GameWarpEventsGlTest, EachPuzzleUpHoldsItsOwnKeys)
 {
     // Each screen up without the time records' overlay, which holds both.
-    struct Case
-    {
-        const char* name;
-        KaLuaGUI& gui;
-        bool escapeFree;
-        bool bagKeyFree;
-    };
-    const Case cases[] = {
-        {"viewfinder", game().puzzle<PuzzlePhoto>().gui, false, false},
-        {"painting", game().puzzle<PuzzleTurner>().gui, false, false},
-        {"library document", game().puzzle<PuzzleBibliotheque>().gui, false, false},
-        {"gear train", game().puzzle<PuzzleEngrenage>().gui, false, false},
-        {"circuit", game().puzzle<PuzzleCircuit>().gui, false, false},
-        {"slide viewer", game().puzzle<PuzzleDiapo>().gui, false, false},
-        {"safe's lock", game().puzzle<PuzzleSerrureCoffre>().gui, false, false},
-        {"lock to pick", game().puzzle<PuzzleCrochetage>().gui, false, false},
-        {"crate", game().puzzle<PuzzleCaisse>().gui, false, false},
-        {"floor slabs", game().puzzle<PuzzleDalles>().gui, false, false},
-        {"database terminal", game().puzzle<PuzzleDataBase>().gui, false, false},
-        {"shadow theatre", game().puzzle<PuzzleKaragoz>().gui, false, false},
-        {"painted arm", game().puzzle<PuzzleBras>().gui, false, false},
-        {"compass", game().puzzle<PuzzleBoussole>().gui, false, false},
-        {"column", game().puzzle<PuzzleColonne>().gui, false, false},
-        // The pentacle keeps both keys though the bag's button stays usable.
-        {"pentacle", game().puzzle<PuzzlePentacle>().gui, false, false},
-        {"wheel door", game().puzzle<PuzzlePorte>().gui, true, true},
-        {"strong room", game().puzzle<PuzzleChambreForte>().gui, true, true},
-        {"bas-relief", game().puzzle<PuzzleBasRelief>().gui, false, false},
-        {"pedestal table", game().puzzle<PuzzleGueridon>().gui, false, false},
-        // The pistons leave both keys: the panorama goes on behind them.
-        {"pistons", game().puzzle<PuzzlePistonsSang>().gui, true, true},
-        {"listening table", game().puzzle<PuzzleTableEcoute>().gui, false, false},
-        // The padlock lets Escape leave the game, not the bag open.
-        {"padlock", game().puzzle<PuzzleCadenas>().gui, true, false},
-        // So do the freight lift and its panel.
-        {"freight lift", game().puzzle<PuzzleMonteCharge>().gui, true, false},
-        {"lift's panel", game().puzzle<PuzzleMonteChargeCommande>().gui, true, false},
-        {"sprayer", game().puzzle<PuzzlePulverisateur>().gui, false, false},
-        {"geiger counter", game().puzzle<PuzzleGeiger>().gui, false, false},
-        // The ferry too.
-        {"ferry", game().puzzle<PuzzlePasseur>().gui, true, false},
-        {"blood analysis", game().puzzle<PuzzleSang>().gui, false, false},
-        {"torch", game().puzzle<PuzzleTorche>().gui, true, true},
-    };
+    size_t count = 0;
+    const katest::PuzzleRow* rows = katest::puzzleRows(count);
+    ASSERT_EQ(katest::puzzleRowsAgainstCatalogue(), "");
     katest::writeFile(folders.data + "/Puzzles/Column.lua", "KaLayout{name = 'PuzzleColonne'}\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.gui.load("Puzzles/Column.lua"));
-        EXPECT_EQ(game().isScreenFree(false), c.escapeFree);
-        EXPECT_EQ(game().isScreenFree(true), c.bagKeyFree);
-        c.gui.unload();
+    for (size_t i = 0; i < count; ++i) {
+        const katest::PuzzleRow& row = rows[i];
+        SCOPED_TRACE(row.playerName);
+        KaLayout& screen = katest::screenOf(game(), row);
+        ASSERT_TRUE(row.putUp(screen, "Puzzles/Column.lua"));
+        EXPECT_EQ(game().isScreenFree(false), row.escapeFree);
+        EXPECT_EQ(game().isScreenFree(true), row.bagKeyFree);
+        row.takeDown(screen);
         EXPECT_TRUE(game().isScreenFree(false));
         EXPECT_TRUE(game().isScreenFree(true));
     }

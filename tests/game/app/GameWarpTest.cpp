@@ -11,41 +11,27 @@
 #include "ApplicationTest.h"
 #include "DemoLinks.h"
 #include "KaDrivenAnimationClock.h"
+#include "PuzzleRowsFixture.h"
 #include "core/KaLua.h"
 #include "scene/KaAnimation.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleBasRelief.h"
-#include "puzzles/PuzzleBibliotheque.h"
-#include "puzzles/PuzzleBoussole.h"
-#include "puzzles/PuzzleBras.h"
-#include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleChambreForte.h"
-#include "puzzles/PuzzleCircuit.h"
 #include "puzzles/PuzzleColonne.h"
-#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleDalles.h"
-#include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzleDiapo.h"
-#include "puzzles/PuzzleEngrenage.h"
-#include "puzzles/PuzzleGeiger.h"
 #include "puzzles/PuzzleGueridon.h"
-#include "puzzles/PuzzleKaragoz.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
-#include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzlePentacle.h"
-#include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePistonsSang.h"
 #include "puzzles/PuzzlePorte.h"
-#include "puzzles/PuzzlePulverisateur.h"
-#include "puzzles/PuzzleSang.h"
 #include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTorche.h"
-#include "puzzles/PuzzleTurner.h"
 
 namespace {
 
@@ -198,44 +184,41 @@ TEST_F(GameWarpTest, AGameBuildsTheInGameScreenAndLeavingTakesItAllDown)
     EXPECT_EQ(unload(), "");
 }
 
+TEST(PuzzleRowsTest, EachEntryOfTheCatalogueHasItsRowInTheCatalogueOrder)
+{
+    EXPECT_EQ(katest::puzzleRowsAgainstCatalogue(), "");
+}
+
 TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
 {
+    size_t count = 0;
+    const katest::PuzzleRow* rows = katest::puzzleRows(count);
+    ASSERT_EQ(katest::puzzleRowsAgainstCatalogue(), "");
     for (int cycle = 0; cycle < 2; ++cycle) {
         SCOPED_TRACE(cycle);
         load();
         ASSERT_TRUE(loaded);
-        // Bottom to top: the viewfinder under the puzzles, so that the
-        // compass stays usable over it, the sprayer over them, then the ferry
-        // and the database terminal on top.
-        KaLayout* puzzles = node("puzzleLayout");
-        KaI3DObject2* const layers[] = {
-            &warp().puzzle<PuzzlePhoto>(),         &warp().puzzle<PuzzleTurner>(),
-            &warp().puzzle<PuzzleBibliotheque>(),  &warp().puzzle<PuzzleEngrenage>(),
-            &warp().puzzle<PuzzleCircuit>(),       &warp().puzzle<PuzzleDiapo>(),
-            &warp().puzzle<PuzzleSerrureCoffre>(), &warp().puzzle<PuzzleCaisse>(),
-            &warp().puzzle<PuzzleCrochetage>(),    &warp().puzzle<PuzzleGueridon>(),
-            &warp().puzzle<PuzzleKaragoz>(),       &warp().puzzle<PuzzleBras>(),
-            &warp().puzzle<PuzzleBasRelief>(),     &warp().puzzle<PuzzleBoussole>(),
-            &warp().puzzle<PuzzleDataBase>(),      &warp().puzzle<PuzzleSang>(),
-            &warp().puzzle<PuzzleGeiger>(),        &warp().puzzle<PuzzleDalles>(),
-            &warp().puzzle<PuzzleMonteCharge>(),   &warp().puzzle<PuzzleMonteChargeCommande>(),
-            &warp().puzzle<PuzzleCadenas>(),       &warp().puzzle<PuzzlePistonsSang>(),
-            &warp().puzzle<PuzzlePulverisateur>(), &warp().puzzle<PuzzlePasseur>()};
-        EXPECT_GE(indexIn(*puzzles, layers[0]), 0);
-        for (size_t i = 1; i < sizeof(layers) / sizeof(layers[0]); ++i)
-            EXPECT_LT(indexIn(*puzzles, layers[i - 1]), indexIn(*puzzles, layers[i])) << i;
-        EXPECT_EQ(warp().puzzle<PuzzleColonne>().parent(), node("puzzleWithInventoryAccessLayout"));
-        // The wheel door, with the bag at hand, under the column.
+        // Within a layout, each lies above the puzzles before it: the
+        // viewfinder under the puzzles, so that the compass stays usable
+        // over it, the sprayer over them, then the ferry and the database
+        // terminal on top; the wheel door, with the bag at hand, under the
+        // strong room, the medal put in from the bag, then the column.
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(rows[i].className);
+            KaLayout& screen = katest::screenOf(warp(), rows[i]);
+            KaLayout* layout = node(rows[i].layout);
+            ASSERT_NE(layout, nullptr);
+            EXPECT_EQ(screen.parent(), layout);
+            for (size_t before = 0; before < i; ++before) {
+                if (rows[before].layout == rows[i].layout) {
+                    EXPECT_LT(indexIn(*layout, &katest::screenOf(warp(), rows[before])), indexIn(*layout, &screen))
+                        << rows[before].className;
+                }
+            }
+        }
+        // The pentacle, the spirit's object used from the bag, right above
+        // the column.
         KaLayout* withBag = node("puzzleWithInventoryAccessLayout");
-        EXPECT_EQ(warp().puzzle<PuzzlePorte>().parent(), withBag);
-        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzlePorte>()), indexIn(*withBag, &warp().puzzle<PuzzleColonne>()));
-        // The strong room, the medal put in from the bag, between them.
-        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzlePorte>()),
-                  indexIn(*withBag, &warp().puzzle<PuzzleChambreForte>()));
-        EXPECT_LT(indexIn(*withBag, &warp().puzzle<PuzzleChambreForte>()),
-                  indexIn(*withBag, &warp().puzzle<PuzzleColonne>()));
-        // The pentacle, the spirit's object used from the bag, above them.
-        EXPECT_EQ(warp().puzzle<PuzzlePentacle>().parent(), withBag);
         EXPECT_EQ(indexIn(*withBag, &warp().puzzle<PuzzleColonne>()) + 1,
                   indexIn(*withBag, &warp().puzzle<PuzzlePentacle>()));
         // The bag's button stays usable over the torch.
@@ -244,13 +227,8 @@ TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
                   indexIn(*game, warp().inGameGui.buttonLayout("inventoryButton")));
 
         unload();
-        for (KaI3DObject2* layer : layers)
-            EXPECT_EQ(layer->parent(), nullptr);
-        EXPECT_EQ(warp().puzzle<PuzzleColonne>().parent(), nullptr);
-        EXPECT_EQ(warp().puzzle<PuzzleTorche>().parent(), nullptr);
-        EXPECT_EQ(warp().puzzle<PuzzlePorte>().parent(), nullptr);
-        EXPECT_EQ(warp().puzzle<PuzzleChambreForte>().parent(), nullptr);
-        EXPECT_EQ(warp().puzzle<PuzzlePentacle>().parent(), nullptr);
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(katest::screenOf(warp(), rows[i]).parent(), nullptr) << rows[i].className;
     }
 }
 
