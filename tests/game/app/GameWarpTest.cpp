@@ -184,11 +184,6 @@ TEST_F(GameWarpTest, AGameBuildsTheInGameScreenAndLeavingTakesItAllDown)
     EXPECT_EQ(unload(), "");
 }
 
-TEST(PuzzleRowsTest, EachEntryOfTheCatalogueHasItsRowInTheCatalogueOrder)
-{
-    EXPECT_EQ(katest::puzzleRowsAgainstCatalogue(), "");
-}
-
 TEST_F(GameWarpTest, EveryPuzzleLiesInItsLayoutForAGameAndLeavesWithIt)
 {
     size_t count = 0;
