@@ -32,7 +32,10 @@
 // each unset (-1) or within a turn; the painted arm's zones each within its
 // seven colours; the pentacle's arrangement empty (-99) or each point empty
 // or holding one of the five elements; each of which saves and reads back
-// the same.
+// the same. The read back is one walk over the game's catalogue: every
+// element of a puzzle's entry that the input holds is read, saved, read by
+// a puzzle built afresh and saved again, and both saves are the same text
+// under the name read.
 #include <cstdlib>
 #include <string>
 
@@ -40,8 +43,10 @@
 
 #include "KaFuzz.h"
 #include "KaTestXml.h"
+#include "app/PuzzleTable.h"
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
+#include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "puzzlekit/PuzzleTimer.h"
 #include "puzzles/PuzzleBibliotheque.h"
@@ -90,20 +95,6 @@ void checkCountdown(katest::RecordingContext& context, const TiXmlElement* eleme
     timer.stop();
 }
 
-// A puzzle's element saved, read by another puzzle of its kind and saved
-// again gives the same text.
-template <class P>
-void checkReadsBack(katest::RecordingContext& context, PuzzleTimeHandler& handler, P& puzzle)
-{
-    const std::string text = saved(puzzle);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    P copy(context, handler);
-    copy.load(again.FirstChildElement(puzzle.settings().name.c_str()));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
-}
-
 // A puzzle of numbered pieces (the column's pins, the safe's dials): its
 // seconds, each piece within its positions; then what it saves reads back
 // the same.
@@ -118,7 +109,6 @@ void checkPieces(katest::RecordingContext& context, PuzzleTimeHandler& handler, 
     for (int state : puzzle.states)
         if (state < 0 || state >= positions)
             std::abort(); // a piece beyond its positions
-    checkReadsBack(context, handler, puzzle);
 }
 
 // An clue puzzle's element: its seconds and its found ids, each once
@@ -137,7 +127,6 @@ void checkCluePuzzle(katest::RecordingContext& context, PuzzleTimeHandler& handl
             if (puzzle.foundIds[j] == puzzle.foundIds[i])
                 std::abort(); // an id listed twice
     }
-    checkReadsBack(context, handler, puzzle);
 }
 
 void checkCompass(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -148,7 +137,6 @@ void checkCompass(katest::RecordingContext& context, PuzzleTimeHandler& handler,
         std::abort(); // negative seconds for the time records
     if (compass.dialAngle < 0 || compass.dialAngle >= 360)
         std::abort(); // an angle beyond a turn
-    checkReadsBack(context, handler, compass);
 }
 
 void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -162,7 +150,6 @@ void checkDoor(katest::RecordingContext& context, PuzzleTimeHandler& handler, co
     for (int angle : door.wheelAngles)
         if (angle < 0 || angle >= 360 || angle % 30 != 0)
             std::abort(); // a ring that could not rest there
-    checkReadsBack(context, handler, door);
 }
 
 void checkStrongRoom(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -173,7 +160,6 @@ void checkStrongRoom(katest::RecordingContext& context, PuzzleTimeHandler& handl
         std::abort(); // negative seconds for the time records
     if (!room.tileStates.isEmpty() && room.tileStates.size() != unsigned(PuzzleChambreForte::kSlots))
         std::abort(); // a ring the next visit would read past
-    checkReadsBack(context, handler, room);
 }
 
 void checkSlideViewer(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -184,7 +170,6 @@ void checkSlideViewer(katest::RecordingContext& context, PuzzleTimeHandler& hand
         std::abort(); // negative seconds for the time records
     if (viewer.state < 0 || viewer.state > 3)
         std::abort(); // an orientation with no red point nor zoom
-    checkReadsBack(context, handler, viewer);
 }
 
 void checkBasRelief(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -193,7 +178,6 @@ void checkBasRelief(katest::RecordingContext& context, PuzzleTimeHandler& handle
     relief.load(element);
     if (relief.playedTime < 0)
         std::abort(); // negative seconds for the time records
-    checkReadsBack(context, handler, relief);
 }
 
 void checkPedestal(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -205,7 +189,6 @@ void checkPedestal(katest::RecordingContext& context, PuzzleTimeHandler& handler
     for (int angle : table.wheelAngles)
         if (angle < -1 || angle >= 360)
             std::abort(); // a wheel turned past a turn
-    checkReadsBack(context, handler, table);
 }
 
 void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -219,7 +202,6 @@ void checkListeningTable(katest::RecordingContext& context, PuzzleTimeHandler& h
             std::abort(); // a potard off the table's rows
     if (table.potardValues[1] != 0)
         std::abort(); // potard 1 reads back as 0
-    checkReadsBack(context, handler, table);
 }
 
 void checkGears(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -235,7 +217,6 @@ void checkGears(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
         if (!(place.x >= 0.0f && place.x <= 1.0f && place.y >= 0.0f && place.y <= 1.0f))
             std::abort(); // a gear off the screen
     }
-    checkReadsBack(context, handler, train);
 }
 
 void checkCircuit(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -259,7 +240,6 @@ void checkCircuit(katest::RecordingContext& context, PuzzleTimeHandler& handler,
             tile.col >= PuzzleCircuit::kTileColumns)
             std::abort(); // a tile off the board
     }
-    checkReadsBack(context, handler, circuit);
 }
 
 void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -271,7 +251,6 @@ void checkLift(katest::RecordingContext& context, PuzzleTimeHandler& handler, co
     for (int lever : lift.levers)
         if (lever < -1 || lever > 1)
             std::abort(); // a lever beyond its two positions
-    checkReadsBack(context, handler, lift);
 }
 
 void checkPanel(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -290,13 +269,6 @@ void checkPanel(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
         if (slot >= 0)
             taken[slot] = true;
     }
-    const std::string text = saved(panel);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleMonteChargeCommande copy(context, handler, lift);
-    copy.load(again.FirstChildElement("PuzzleMonteChargeCommande"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
 }
 
 void checkTelephone(katest::RecordingContext& context, const TiXmlElement* element)
@@ -306,13 +278,6 @@ void checkTelephone(katest::RecordingContext& context, const TiXmlElement* eleme
     for (unsigned int i = 0; i < telephone.calledKeys.size(); ++i)
         if (telephone.calledKeys[i].find(":"))
             std::abort(); // a key that would save as two
-    const std::string text = saved(telephone);
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleTelephone copy(context);
-    copy.load(again.FirstChildElement("Telephone"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
 }
 
 void checkGeiger(katest::RecordingContext& context, const TiXmlElement* element)
@@ -323,12 +288,6 @@ void checkGeiger(katest::RecordingContext& context, const TiXmlElement* element)
     const std::string text = saved(geiger);
     if (text != "<PuzzleGeiger battery=\"" + std::string(geiger.battery ? "1" : "0") + "\" />")
         std::abort(); // a battery saved as neither
-    TiXmlDocument again;
-    KaXmlParse(again, text.c_str(), text.size());
-    PuzzleGeiger copy(context);
-    copy.load(again.FirstChildElement("PuzzleGeiger"));
-    if (saved(copy) != text)
-        std::abort(); // the save does not read back
 }
 
 void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -339,7 +298,6 @@ void checkTheatre(katest::RecordingContext& context, PuzzleTimeHandler& handler,
         std::abort(); // negative seconds for the time records
     if (theatre.puzzleName != element->Value() || theatre.settings().name != theatre.puzzleName)
         std::abort(); // saved under another name than the one read
-    checkReadsBack(context, handler, theatre);
 }
 
 void checkCrate(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -353,7 +311,6 @@ void checkCrate(katest::RecordingContext& context, PuzzleTimeHandler& handler, c
         ++children;
     if (crate.downStates.size() != children || !crate.tiles.isEmpty())
         std::abort(); // a state for no "Tile", or a tile made by a load
-    checkReadsBack(context, handler, crate);
 }
 
 void checkArm(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -365,7 +322,6 @@ void checkArm(katest::RecordingContext& context, PuzzleTimeHandler& handler, con
     for (int colour : {arm.mancheCouleur, arm.mainCouleur, arm.poignetCouleur})
         if (colour < 0 || colour > PuzzleBras::kClean)
             std::abort(); // a zone with no sprite of its colour
-    checkReadsBack(context, handler, arm);
 }
 
 void checkPentacle(katest::RecordingContext& context, PuzzleTimeHandler& handler, const TiXmlElement* element)
@@ -379,14 +335,53 @@ void checkPentacle(katest::RecordingContext& context, PuzzleTimeHandler& handler
         empty = empty && value == PuzzlePentacle::kNoRecord;
     if (!empty && !PuzzlePentacle::isArrangement(star.savedPositions))
         std::abort(); // a point the next visit would read the element names past
-    checkReadsBack(context, handler, star);
+}
+
+// Each saved element of the catalogue's puzzles that the input holds, read
+// by its puzzle of the first table and saved, is read back by the same
+// puzzle of the second and saved again to the same text, under the name it
+// was read from.
+void checkRoundTrips(const PuzzleTable& first, const PuzzleTable& second, const TiXmlDocument& document)
+{
+    const KaArray<PuzzleTable::Row>& rows = first.rows();
+    for (unsigned int i = 0; i < rows.size(); ++i) {
+        const PuzzleEntry& entry = *rows[i].entry;
+        if (entry.keeps == PuzzleEntry::KeepsNothing)
+            continue;
+        for (const char* name : entry.elements) {
+            const TiXmlElement* element = name ? document.FirstChildElement(name) : nullptr;
+            if (!element)
+                continue;
+            entry.load(*rows[i].layout, element);
+            TiXmlDocument once;
+            entry.save(*rows[i].layout, &once);
+            const TiXmlElement* written = once.FirstChildElement();
+            if (!written || std::string(written->Value()) != name)
+                std::abort(); // saved under another name than the one read
+            const std::string text = katest::printedXml(once);
+            TiXmlDocument again;
+            KaXmlParse(again, text.c_str(), text.size());
+            KaLayout& copy = *second.rows()[i].layout;
+            entry.load(copy, again.FirstChildElement());
+            TiXmlDocument twice;
+            entry.save(copy, &twice);
+            if (katest::printedXml(twice) != text)
+                std::abort(); // the save does not read back
+        }
+    }
 }
 
 } // namespace
 
 KA_FUZZ_TARGET(data, size)
 {
-    static katest::RecordingContext* context = new katest::RecordingContext;
+    // Some puzzles listen to the sound manager once built: its device is
+    // silent and closes before the process ends, as in KaFuzzApp.h.
+    static katest::RecordingContext* context = [] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        std::atexit([] { KaSoundManager::deleteInstance(); });
+        return new katest::RecordingContext;
+    }();
     TiXmlDocument document;
     KaXmlParse(document, reinterpret_cast<const char*>(data), size);
     PuzzleTimeHandler handler(*context);
@@ -435,6 +430,11 @@ KA_FUZZ_TARGET(data, size)
     for (const char* name : {PuzzleKaragoz::kBrokenName, PuzzleKaragoz::kRepairedName})
         if (const TiXmlElement* theatre = document.FirstChildElement(name))
             checkTheatre(*context, handler, theatre);
+    {
+        PuzzleTable first(*context, handler);
+        PuzzleTable second(*context, handler);
+        checkRoundTrips(first, second, document);
+    }
     const TiXmlElement* element = document.FirstChildElement("PuzzleTimeHandler");
     if (!element)
         return 0;
