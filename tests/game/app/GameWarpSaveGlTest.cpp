@@ -133,12 +133,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     found.value = -2;
     found.posology = true;
     game().inventoryMenu.posology.combinations.pushBack(found);
-    PuzzleTimeHandler::PuzzleTimeData record;
-    record.name = "PuzzleTurner";
-    record.played = 75;
-    record.tries = 2;
-    record.won = true;
-    game().puzzleTimeHandler.records.pushBack(record);
+    addTimeRecord("PuzzleTurner", 75, 2, Won);
     PuzzleTurner& painting = game().puzzle<PuzzleTurner>();
     painting.playedTime = 75;
     painting.foundIds.pushBack("1140");
@@ -148,12 +143,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     for (bool& nail : painting.nailPulled)
         nail = true;
     // The listening table as a loaded game keeps it: potard 1 at 0.
-    PuzzleTimeHandler::PuzzleTimeData listening;
-    listening.name = "PuzzleTableEcoute";
-    listening.played = 64;
-    listening.tries = 3;
-    listening.won = true;
-    game().puzzleTimeHandler.records.pushBack(listening);
+    addTimeRecord("PuzzleTableEcoute", 64, 3, Won);
     PuzzleTableEcoute& table = game().puzzle<PuzzleTableEcoute>();
     table.playedTime = 64;
     const uint32_t potards[] = {0, 0, 1, 1, 0, 0};
@@ -164,47 +154,24 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     game().puzzle<PuzzleTelephone>().calledKeys.pushBack("k2");
     // So is the geiger counter's battery.
     game().puzzle<PuzzleGeiger>().battery = true;
-    PuzzleTimeHandler::PuzzleTimeData compass;
-    compass.name = "PuzzleBoussole";
-    compass.played = 20;
-    compass.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(compass);
+    addTimeRecord("PuzzleBoussole", 20, 1);
     game().puzzle<PuzzleBoussole>().playedTime = 20;
     game().puzzle<PuzzleBoussole>().dialAngle = 45;
-    PuzzleTimeHandler::PuzzleTimeData lock;
-    lock.name = "PuzzleSerrureCoffre";
-    lock.played = 33;
-    lock.tries = 3;
-    lock.won = true;
-    game().puzzleTimeHandler.records.pushBack(lock);
+    addTimeRecord("PuzzleSerrureCoffre", 33, 3, Won);
     PuzzleSerrureCoffre& safe = game().puzzle<PuzzleSerrureCoffre>();
     safe.playedTime = 33;
     safe.states[0] = 2;
     safe.states[1] = 0;
     safe.states[2] = 4;
-    PuzzleTimeHandler::PuzzleTimeData wheels;
-    wheels.name = "PuzzlePorte";
-    wheels.played = 12;
-    wheels.tries = 2;
-    wheels.skipped = true;
-    game().puzzleTimeHandler.records.pushBack(wheels);
+    addTimeRecord("PuzzlePorte", 12, 2, Skipped);
     PuzzlePorte& door = game().puzzle<PuzzlePorte>();
     door.playedTime = 12;
     door.stones = 3;
     door.wheelAngles[0] = 30;
     door.wheelAngles[1] = 330;
     door.wheelAngles[2] = 90;
-    PuzzleTimeHandler::PuzzleTimeData liftRecord;
-    liftRecord.name = "PuzzleMonteCharge";
-    liftRecord.played = 41;
-    liftRecord.tries = 2;
-    game().puzzleTimeHandler.records.pushBack(liftRecord);
-    PuzzleTimeHandler::PuzzleTimeData panelRecord;
-    panelRecord.name = "PuzzleMonteChargeCommande";
-    panelRecord.played = 19;
-    panelRecord.tries = 1;
-    panelRecord.won = true;
-    game().puzzleTimeHandler.records.pushBack(panelRecord);
+    addTimeRecord("PuzzleMonteCharge", 41, 2);
+    addTimeRecord("PuzzleMonteChargeCommande", 19, 1, Won);
     PuzzleMonteCharge& lift = game().puzzle<PuzzleMonteCharge>();
     lift.playedTime = 41;
     lift.power = true;
@@ -217,48 +184,24 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i)
         panel.positions[i] = places[i];
     // The picked lock keeps its time record and no element of its own.
-    PuzzleTimeHandler::PuzzleTimeData picked;
-    picked.name = "PuzzleCrochetage";
-    picked.played = 12;
-    picked.tries = 2;
-    picked.skipped = true;
-    game().puzzleTimeHandler.records.pushBack(picked);
+    addTimeRecord("PuzzleCrochetage", 12, 2, Skipped);
     game().puzzle<PuzzleCrochetage>().playedTime = 12;
     game().puzzle<PuzzleCrochetage>().tensionStep = 3;
     // So does the ferry, whose crossing is never saved.
-    PuzzleTimeHandler::PuzzleTimeData ferried;
-    ferried.name = "PuzzlePasseur";
-    ferried.played = 8;
-    ferried.tries = 3;
-    ferried.won = true;
-    game().puzzleTimeHandler.records.pushBack(ferried);
+    addTimeRecord("PuzzlePasseur", 8, 3, Won);
     game().puzzle<PuzzlePasseur>().playedTime = 8;
     game().puzzle<PuzzlePasseur>().stoneCount = 1;
     game().puzzle<PuzzlePasseur>().waterHigh = false;
     // The blood analysis board keeps only its time record too.
-    PuzzleTimeHandler::PuzzleTimeData analysed;
-    analysed.name = "PuzzleSang";
-    analysed.played = 21;
-    analysed.tries = 4;
-    analysed.won = true;
-    game().puzzleTimeHandler.records.pushBack(analysed);
+    addTimeRecord("PuzzleSang", 21, 4, Won);
     game().puzzle<PuzzleSang>().playedTime = 21;
     // So does the database terminal: its search and help lines are never
     // saved.
-    PuzzleTimeHandler::PuzzleTimeData searched;
-    searched.name = "PuzzleDataBase";
-    searched.played = 25;
-    searched.tries = 2;
-    searched.won = true;
-    game().puzzleTimeHandler.records.pushBack(searched);
+    addTimeRecord("PuzzleDataBase", 25, 2, Won);
     game().puzzle<PuzzleDataBase>().playedTime = 25;
     game().puzzle<PuzzleDataBase>().helpStage = 2;
     game().puzzle<PuzzleDataBase>().searchTicks = 7;
-    PuzzleTimeHandler::PuzzleTimeData gearsRecord;
-    gearsRecord.name = "PuzzleEngrenage";
-    gearsRecord.played = 8;
-    gearsRecord.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(gearsRecord);
+    addTimeRecord("PuzzleEngrenage", 8, 1);
     PuzzleEngrenage& train = game().puzzle<PuzzleEngrenage>();
     train.playedTime = 8;
     train.boatPosition = false;
@@ -266,97 +209,53 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     train.levier = true;
     train.storedPositions.pushBack(EngrenageData{"EngrenageMobile1", 0.25f, 0.625f});
     train.storedPositions.pushBack(EngrenageData{"EngrenageMobile0", 0.75f, 0.125f});
-    PuzzleTimeHandler::PuzzleTimeData circuitRecord;
-    circuitRecord.name = "PuzzleCircuit";
-    circuitRecord.played = 27;
-    circuitRecord.tries = 2;
-    game().puzzleTimeHandler.records.pushBack(circuitRecord);
+    addTimeRecord("PuzzleCircuit", 27, 2);
     PuzzleCircuit& circuit = game().puzzle<PuzzleCircuit>();
     circuit.playedTime = 27;
     circuit.savedPieces.pushBack(PieceData{0, 0, 90});
     circuit.savedPieces.pushBack(PieceData{4, 3, 270});
     circuit.savedTiles.pushBack(TileData{7, 2, 1});
-    PuzzleTimeHandler::PuzzleTimeData vault;
-    vault.name = "PuzzleChambreForte";
-    vault.played = 27;
-    vault.tries = 2;
-    vault.won = true;
-    game().puzzleTimeHandler.records.pushBack(vault);
+    addTimeRecord("PuzzleChambreForte", 27, 2, Won);
     PuzzleChambreForte& strongRoom = game().puzzle<PuzzleChambreForte>();
     strongRoom.playedTime = 27;
     strongRoom.medalPlaced = true;
     strongRoom.tileStates = KaString("t3-t0-t1-t2-t4-t5-t6-t7-t8-t9-t10-t11").split("-");
     // The slide viewer turned right, its lines said, the digicode seen.
-    PuzzleTimeHandler::PuzzleTimeData slides;
-    slides.name = "PuzzleDiapo";
-    slides.played = 14;
-    slides.tries = 2;
-    slides.won = true;
-    game().puzzleTimeHandler.records.pushBack(slides);
+    addTimeRecord("PuzzleDiapo", 14, 2, Won);
     game().puzzle<PuzzleDiapo>().playedTime = 14;
     game().puzzle<PuzzleDiapo>().state = 0;
     game().puzzle<PuzzleDiapo>().digicode = true;
     game().puzzle<PuzzleDiapo>().first = false;
-    PuzzleTimeHandler::PuzzleTimeData carving;
-    carving.name = "PuzzleBasRelief";
-    carving.played = 15;
-    carving.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(carving);
+    addTimeRecord("PuzzleBasRelief", 15, 1);
     PuzzleBasRelief& relief = game().puzzle<PuzzleBasRelief>();
     relief.playedTime = 15;
     for (int i = 0; i < PuzzleBasRelief::kWheels * PuzzleBasRelief::kParts; ++i)
         relief.mIndex[i / PuzzleBasRelief::kParts][i % PuzzleBasRelief::kParts] = 24 - i;
     // The pedestal table's wheels, one of them never snapped.
-    PuzzleTimeHandler::PuzzleTimeData pedestal;
-    pedestal.name = "PuzzleGueridon";
-    pedestal.played = 22;
-    pedestal.tries = 2;
-    game().puzzleTimeHandler.records.pushBack(pedestal);
+    addTimeRecord("PuzzleGueridon", 22, 2);
     PuzzleGueridon& pedestalTable = game().puzzle<PuzzleGueridon>();
     pedestalTable.playedTime = 22;
     pedestalTable.wheelAngles[0] = 40;
     pedestalTable.wheelAngles[1] = 320;
     pedestalTable.wheelAngles[2] = -1;
     // The pistons keep their time record and no element of their own.
-    PuzzleTimeHandler::PuzzleTimeData poured;
-    poured.name = "PuzzlePistonsSang";
-    poured.played = 9;
-    poured.tries = 1;
-    poured.won = true;
-    game().puzzleTimeHandler.records.pushBack(poured);
+    addTimeRecord("PuzzlePistonsSang", 9, 1, Won);
     game().puzzle<PuzzlePistonsSang>().playedTime = 9;
     // The shadow theatre, played broken then repaired: one element, named
     // after its last visit.
-    PuzzleTimeHandler::PuzzleTimeData brokenTheatre;
-    brokenTheatre.name = "PuzzleKaragoz";
-    brokenTheatre.played = 30;
-    brokenTheatre.tries = 2;
-    game().puzzleTimeHandler.records.pushBack(brokenTheatre);
-    PuzzleTimeHandler::PuzzleTimeData fullTheatre;
-    fullTheatre.name = "PuzzleKaragozFull";
-    fullTheatre.played = 50;
-    fullTheatre.tries = 1;
-    fullTheatre.won = true;
-    game().puzzleTimeHandler.records.pushBack(fullTheatre);
+    addTimeRecord("PuzzleKaragoz", 30, 2);
+    addTimeRecord("PuzzleKaragozFull", 50, 1, Won);
     game().puzzle<PuzzleKaragoz>().puzzleName = "PuzzleKaragozFull";
     game().puzzle<PuzzleKaragoz>().playedTime = 50;
     game().puzzle<PuzzleKaragoz>().dervicheBroken = false;
     // The crate keeps one state per tile, here three of them.
-    PuzzleTimeHandler::PuzzleTimeData crateRecord;
-    crateRecord.name = "PuzzleCaisse";
-    crateRecord.played = 21;
-    crateRecord.tries = 2;
-    game().puzzleTimeHandler.records.pushBack(crateRecord);
+    addTimeRecord("PuzzleCaisse", 21, 2);
     game().puzzle<PuzzleCaisse>().playedTime = 21;
     for (bool down : {true, false, true})
         game().puzzle<PuzzleCaisse>().downStates.pushBack(down);
     // The painted arm, painted and its dervish repaired; its brush is not
     // saved.
-    PuzzleTimeHandler::PuzzleTimeData armRecord;
-    armRecord.name = "PuzzleBras";
-    armRecord.played = 42;
-    armRecord.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(armRecord);
+    addTimeRecord("PuzzleBras", 42, 1);
     PuzzleBras& arm = game().puzzle<PuzzleBras>();
     arm.playedTime = 42;
     arm.mancheCouleur = 4;
@@ -365,12 +264,7 @@ TEST_F(GameWarpSaveGlTest, AGameInTheHallSavesEveryElementInItsOrder)
     arm.pinceauCouleur = 3;
     arm.derviche = true;
     // The pentacle's arrangement, kept from its last visit.
-    PuzzleTimeHandler::PuzzleTimeData starRecord;
-    starRecord.name = "PuzzlePentacle";
-    starRecord.played = 17;
-    starRecord.tries = 2;
-    starRecord.won = true;
-    game().puzzleTimeHandler.records.pushBack(starRecord);
+    addTimeRecord("PuzzlePentacle", 17, 2, Won);
     PuzzlePentacle& star = game().puzzle<PuzzlePentacle>();
     star.playedTime = 17;
     const int arrangement[PuzzlePentacle::kPoints] = {4, -1, 0, 2, 1};
@@ -839,14 +733,8 @@ TEST_F(GameWarpSaveGlTest, APuzzleElementQualifiesByItsTimeRecordWithATry)
         const char* name;
         bool qualifies;
     };
-    PuzzleTimeHandler::PuzzleTimeData tried;
-    tried.name = "PuzzleTurner";
-    tried.tries = 1;
-    PuzzleTimeHandler::PuzzleTimeData untried;
-    untried.name = "PuzzleCircuit";
-    untried.tries = 0;
-    game().puzzleTimeHandler.records.pushBack(tried);
-    game().puzzleTimeHandler.records.pushBack(untried);
+    addTimeRecord("PuzzleTurner", 0, 1);
+    addTimeRecord("PuzzleCircuit", 0, 0);
     const Case cases[] = {
         {"PuzzleTurner", true}, {"PuzzleCircuit", false}, {"PuzzleBras", false}, {"puzzleturner", false},
         {"PuzzleTurner ", false},
@@ -875,10 +763,7 @@ TEST_F(GameWarpSaveGlTest, TheColumnIsSavedAfterTheCountdownOnlyOnceTriedAndRead
     game().saveAs("untried.xml");
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleColonne"), std::string::npos);
 
-    PuzzleTimeHandler::PuzzleTimeData record;
-    record.name = "PuzzleColonne";
-    record.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(record);
+    addTimeRecord("PuzzleColonne", 0, 1);
     game().saveAs("tried.xml");
     const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
     const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
@@ -980,12 +865,9 @@ TEST_F(GameWarpSaveGlTest, TheShadowTheatreIsReadUnderEachRecordAndSavedUnderThe
     // Repaired from the script, the dervish is saved fixed; a new game
     // makes it loose again, and nothing is written before a try.
     ASSERT_TRUE(loadSave(saveWith("")));
-    PuzzleTimeHandler::PuzzleTimeData record;
-    record.name = "PuzzleKaragoz";
-    record.tries = 1;
     game().saveAs("untried.xml");
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleKaragoz"), std::string::npos);
-    game().puzzleTimeHandler.records.pushBack(record);
+    addTimeRecord("PuzzleKaragoz", 0, 1);
     game().puzzle<PuzzleKaragoz>().repaired();
     game().saveAs("repaired.xml");
     EXPECT_NE(readProfileFile("repaired.xml").find("<PuzzleKaragoz playedTime=\"0\" derviche=\"1\" />"),
@@ -1009,10 +891,7 @@ TEST_F(GameWarpSaveGlTest, ThePaintedArmKeepsItsZonesAndDervishOnceTriedAndANewG
     arm.setDerviche();
     game().saveAs("untried.xml");
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBras"), std::string::npos);
-    PuzzleTimeHandler::PuzzleTimeData record;
-    record.name = "PuzzleBras";
-    record.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(record);
+    addTimeRecord("PuzzleBras", 0, 1);
     game().saveAs("tried.xml");
     const std::string tried = readProfileFile("tried.xml");
     EXPECT_NE(tried.find("<PuzzleBras playedTime=\"9\" manche=\"4\" main=\"1\" poignet=\"5\" derviche=\"1\" />"),
@@ -1119,10 +998,7 @@ TEST_F(GameWarpSaveGlTest, TheLibraryDocumentKeepsItsCharactersSlideAndTapesButN
     game().saveAs("untried.xml");
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBibliotheque"), std::string::npos);
 
-    PuzzleTimeHandler::PuzzleTimeData record;
-    record.name = "PuzzleBibliotheque";
-    record.tries = 1;
-    game().puzzleTimeHandler.records.pushBack(record);
+    addTimeRecord("PuzzleBibliotheque", 0, 1);
     game().saveAs("tried.xml");
     const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
     const auto at = std::find(saved.nodes.begin(), saved.nodes.end(),
@@ -1191,10 +1067,7 @@ TEST_F(GameWarpSaveGlTest, ThePentaclesArrangementFollowsTheColumnOnlyOnceTriedA
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzlePentacle"), std::string::npos);
 
     for (const char* name : {"PuzzleColonne", "PuzzlePentacle"}) {
-        PuzzleTimeHandler::PuzzleTimeData record;
-        record.name = name;
-        record.tries = 1;
-        game().puzzleTimeHandler.records.pushBack(record);
+        addTimeRecord(name, 0, 1);
     }
     game().saveAs("tried.xml");
     const SavedDocument saved = readDocument(readProfileFile("tried.xml"));
@@ -1221,10 +1094,7 @@ TEST_F(GameWarpSaveGlTest, TheCompassAngleIsSavedBeforeTheColumnAndANewGameTurns
     EXPECT_EQ(readProfileFile("untried.xml").find("<PuzzleBoussole"), std::string::npos);
 
     for (const char* name : {"PuzzleBoussole", "PuzzleColonne"}) {
-        PuzzleTimeHandler::PuzzleTimeData record;
-        record.name = name;
-        record.tries = 1;
-        game().puzzleTimeHandler.records.pushBack(record);
+        addTimeRecord(name, 0, 1);
     }
     game().saveAs("tried.xml");
     const SavedDocument saved = readDocument(readProfileFile("tried.xml"));

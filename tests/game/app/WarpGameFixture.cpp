@@ -225,6 +225,17 @@ void WarpGameTest::leaveGame()
     KaObject::deletePendingObjects();
 }
 
+void WarpGameTest::addTimeRecord(const char* name, int played, int tries, Outcome outcome)
+{
+    PuzzleTimeHandler::PuzzleTimeData record;
+    record.name = name;
+    record.played = played;
+    record.tries = tries;
+    record.won = outcome == Won;
+    record.skipped = outcome == Skipped;
+    game().puzzleTimeHandler.records.pushBack(record);
+}
+
 void WarpGameTest::defineCallbacks(const std::vector<std::string>& names)
 {
     for (const std::string& name : names)

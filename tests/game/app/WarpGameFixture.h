@@ -54,6 +54,16 @@ protected:
     // A chunk run in the game's script state; false when it fails.
     bool runLua(const std::string& chunk);
 
+    // A time record in the game's, as a visit of the puzzle of that name
+    // leaves it.
+    enum Outcome
+    {
+        Unsolved,
+        Won,
+        Skipped
+    };
+    void addTimeRecord(const char* name, int played, int tries, Outcome outcome = Unsolved);
+
     // Files of the profile's folder.
     std::string profileFile(const std::string& name) const;
     void writeProfileFile(const std::string& name, const std::string& text) const;
