@@ -121,6 +121,9 @@ bool OptionsAudioMenu::onTransitionAnimFinished(KaString name)
 
 bool OptionsAudioMenu::onQuitButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("back");
     return false;
 }

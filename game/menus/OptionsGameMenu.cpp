@@ -112,6 +112,9 @@ bool OptionsGameMenu::onTransitionAnimFinished(KaString name)
 
 bool OptionsGameMenu::onQuitButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("back");
     return false;
 }

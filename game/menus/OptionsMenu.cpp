@@ -72,24 +72,36 @@ void OptionsMenu::leave()
 
 bool OptionsMenu::onGeneralOptionsButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("general");
     return false;
 }
 
 bool OptionsMenu::onAudioOptionsButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("audio");
     return false;
 }
 
 bool OptionsMenu::onQuitButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("main");
     return false;
 }
 
 bool OptionsMenu::onCreditsButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     // The pointer stays out of the picture the fade starts from.
     KaSpriteLayout& cursor = m_context.mouseCursor();
     cursor.setVisible(false);

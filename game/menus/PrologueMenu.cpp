@@ -39,18 +39,27 @@ void PrologueMenu::leave()
 
 bool PrologueMenu::onProfilButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("profil");
     return false;
 }
 
 bool PrologueMenu::onQuitButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.start("back");
     return false;
 }
 
 bool PrologueMenu::onContinueButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     m_transition.captureScreen();
     leave();
     m_background.leave();
@@ -62,6 +71,9 @@ bool PrologueMenu::onContinueButton()
 
 bool PrologueMenu::onRestartButton()
 {
+    // A click while a wipe's curtain closes: that wipe decides.
+    if (m_transition.isWiping())
+        return false;
     // Without its save the prologue starts at its first warp.
     const KaString saved = profileFileName(m_context.currentProfileIndex(), "prologue_save.xml");
     if (KaBackup::instance()->exists(saved))

@@ -209,4 +209,41 @@ TEST_F(DemoOptionsTest, TheCreditsAwardTheirTrophyOnceAndReturnToTheOptions)
     EXPECT_STREQ(app->musicChannel(channel).filePath().c_str(), "Sounds/Music/menu.ogg");
 }
 
+TEST_F(DemoOptionsTest, ASecondClickWhileTheCurtainClosesChangesNothing)
+{
+    // The first choice's wipe decides; the second click is lost, whichever
+    // page or fade it asks for.
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"generalOptionsButton", "audioOptionsButton", "optionsGame"},
+        {"audioOptionsButton", "generalOptionsButton", "optionsAudio"},
+        {"generalOptionsButton", "creditsButton", "optionsGame"},
+        {"audioOptionsButton", "quitButton", "optionsAudio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        ASSERT_TRUE(game->shows("options"));
+        ASSERT_TRUE(game->click(c.first));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(game->click(c.second));
+        ASSERT_TRUE(game->run(2 * kWipe));
+        EXPECT_TRUE(game->shows(c.page));
+        for (const char* other : {"options", "optionsGame", "optionsAudio", "quitButton2", "menu"}) {
+            if (std::string(other) != c.page) {
+                EXPECT_FALSE(game->shows(other)) << other;
+            }
+        }
+        // Back by the page's own way out, clicked twice: one wipe.
+        ASSERT_TRUE(game->click("quitButton"));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(game->click("quitButton"));
+        ASSERT_TRUE(game->run(2 * kWipe));
+    }
+}
+
 } // namespace
