@@ -274,7 +274,12 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
         int loopCount = -1;
         e->QueryIntAttribute("loopCountRemaining", &loopCount);
         const float volume = volumeAttribute(*e, "volume", 1.0f);
-        if (const char* path = e->Attribute("path"))
+        const char* path = e->Attribute("path");
+        // Played as the save names it: a file of the data, or none (an
+        // empty path, as a game without music saves it).
+        if (path && *path && !isDataPath(KaPath(path)))
+            KaLog("[GameWarp::Load] Music \"%s\" is not a path inside the data folder: the music plays on\n", path);
+        else if (path)
             m_application.playMusic(path, loopCount, volume);
     }
 

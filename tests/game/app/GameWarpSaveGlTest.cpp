@@ -543,24 +543,33 @@ TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
         const char* path; // of the current channel after the load
         int remainingPlays;
         float volume;
+        bool refused; // logged as leading out of the data
     };
     const Case cases[] = {
-        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f},
-        {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f, false},
+        {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f, false},
         // A volume that is not a number is silence, as in the options; one
         // beyond 0 to 1 is brought back within.
-        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f},
-        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f},
-        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f},
-        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f},
+        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f, false},
+        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f, false},
+        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f, false},
+        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f, false},
         // Without a path the music of the game before plays on.
-        {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f},
-        {"", "Music/Theme.ogg", 4, 0.25f},
+        {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, false},
+        {"", "Music/Theme.ogg", 4, 0.25f, false},
+        // So does it with a path that leads out of the data, logged.
+        {"<Music path=\"/tmp/Music/Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, true},
+        {"<Music path=\"../Music/Other.ogg\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, true},
+        {"<Music path=\"Music\\..\\..\\Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         app().playMusic("Music/Theme.ogg", 4, 0.25f);
+        const size_t before = harness->log().size();
         ASSERT_TRUE(loadSave(saveWith(c.element)));
+        const std::string log = logSince(before);
+        EXPECT_EQ(log.find("is not a path inside the data folder: the music plays on") != std::string::npos, c.refused)
+            << log;
         EXPECT_EQ(std::string(music().filePath().c_str()), c.path);
         EXPECT_EQ(app().remainingPlays(), c.remainingPlays);
         EXPECT_EQ(app().musicVolume(), c.volume);
