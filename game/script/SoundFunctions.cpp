@@ -4,6 +4,7 @@
 #include "app/GameWarp.h"
 #include "ScriptArguments.h"
 #include "ScriptBindings.h"
+#include "base/Volumes.h"
 
 namespace {
 
@@ -14,9 +15,11 @@ GameWarp& game()
 
 } // namespace
 
+// A script's volumes follow the rule of every other volume: within 0 to 1,
+// what is not a number silent.
 void PlaySound(const KaPath& path, int loop, float volume)
 {
-    game().playSound(path, loop, volume);
+    game().playSound(path, loop, usableVolume(volume));
 }
 
 void StopSound(const KaPath& path)
@@ -26,12 +29,12 @@ void StopSound(const KaPath& path)
 
 void PlayMusic(const KaPath& path, int loop, float volume)
 {
-    Application::instance()->playMusic(path, loop, volume);
+    Application::instance()->playMusic(path, loop, usableVolume(volume));
 }
 
 void AddRandomSound(const KaString& list, const KaPath& path, float weight, float volume)
 {
-    game().addRandomSound(list, path, weight, volume);
+    game().addRandomSound(list, path, weight, usableVolume(volume));
 }
 
 void PlayRandomSound(const KaString& list)

@@ -35,6 +35,10 @@ TEST_F(SoundFunctionsGlTest, SoundsPlayWithTheirLoopAndVolume)
         {"PlaySound('Sounds\\\\step.wav', '-1', 0.25)", "Sounds/step.wav", true, 0.25f},
         {"PlaySound('Sounds/step.wav', -1.9, '0.5')", "Sounds/step.wav", true, 0.5f},
         {"PlaySound('Sounds/step.wav', 2)", "Sounds/step.wav", false, 1.0f},
+        // Within 0 to 1; what is not a number is silence.
+        {"PlaySound('Sounds/step.wav', 2, 5)", "Sounds/step.wav", false, 1.0f},
+        {"PlaySound('Sounds/step.wav', 2, -0.5)", "Sounds/step.wav", false, 0.0f},
+        {"PlaySound('Sounds/step.wav', 2, 0/0)", "Sounds/step.wav", false, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -65,6 +69,8 @@ TEST_F(SoundFunctionsGlTest, TheMusicPlaysWithoutEndAtFullVolumeByDefault)
         {"PlayMusic('Sounds/hum.wav', 2)", 2, 1.0f},
         {"PlayMusic('Sounds/hum.wav', 3.7, 0.5)", 3, 0.5f},
         {"PlayMusic('Sounds/bell.wav', '-1', '0.25')", -1, 0.25f},
+        {"PlayMusic('Sounds/hum.wav', -1, 3)", -1, 1.0f},
+        {"PlayMusic('Sounds/bell.wav', -1, 0/0)", -1, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -84,9 +90,13 @@ TEST_F(SoundFunctionsGlTest, TheMusicPlaysWithoutEndAtFullVolumeByDefault)
 TEST_F(SoundFunctionsGlTest, RandomSoundListsAreFilledStartedAndStopped)
 {
     play("AddRandomSound('creaks', 'Sounds/bell.wav', 2) AddRandomSound('creaks', 'Sounds\\\\drip.wav', '0.5', 0.25)");
+    play("AddRandomSound('creaks', 'Sounds/bell.wav', 1, 4) AddRandomSound('creaks', 'Sounds/bell.wav', 1, -2)");
     ASSERT_EQ(game().randomSoundLists.count("creaks"), 1u);
     GameWarp::RandomSoundList& list = *game().randomSoundLists["creaks"];
-    ASSERT_EQ(list.entries.size(), 2u);
+    ASSERT_EQ(list.entries.size(), 4u);
+    // Within 0 to 1.
+    EXPECT_FLOAT_EQ(list.entries[2].volume, 1.0f);
+    EXPECT_FLOAT_EQ(list.entries[3].volume, 0.0f);
     EXPECT_EQ(list.entries[0].path, "Sounds/bell.wav");
     EXPECT_FLOAT_EQ(list.entries[0].weight, 2.0f);
     EXPECT_FLOAT_EQ(list.entries[0].volume, 1.0f);
