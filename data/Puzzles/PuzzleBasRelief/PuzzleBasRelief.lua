@@ -14,6 +14,7 @@ init2 = "17-18-19-20-21-22-23-24"
 spriteName = "Puzzles/PuzzleBasRelief/Parts/part"
 skipDelay = "30"
 
+dofile("GUI/MenuStyle.lua")
 local base = "Puzzles/PuzzleBasRelief/"
 
 -- A button showing one picture in each of its states.
@@ -50,16 +51,20 @@ children[#children + 1] = pictureButton("rightButton", "swapRight.png", {0.1, 0.
 
 children.name = "relief"
 children.sizeType = Percent
-children.size = {0.8, 0.92}
+children.size = {0.8, 0.8}
 children.ratio = 1
 children.ratioMode = LetterBox
 children.positionType = Percent
-children.position = {0.5, 0.48}
+children.position = {0.5, 0.56}
 local relief = KaLayout(children)
 
 KaButtonLayout{
     name = "PuzzleBasRelief", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "wall", image = base .. "wall.png", sizeType = Percent, size = {1, 1}},
     relief,
+    -- The title and the rule above the slab, clear of it: the wheels read
+    -- from the top, which nothing else on the slab says.
+    menuText("title", menuLabel("relief.title", 26), 0.6, 0.06, 0.5, 0.045),
+    menuText("rule", menuLabel("relief.rule", 18), 0.9, 0.06, 0.5, 0.11),
     pictureButton("quit", "quit.png", {0.0625, 0.0833}, {0.08, 0.9}),
 }

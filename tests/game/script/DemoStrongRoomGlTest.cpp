@@ -8,17 +8,25 @@
 // same: its wheels turned and swapped whole (5 s), skipped (its "Exit",
 // then its "Skip") and left. Both keep their order through a saved game
 // continued from the main menu.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
+#include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "media/KaSFX.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
+#include "ui/KaMainWindow.h"
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleChambreForte.h"
 
@@ -145,6 +153,48 @@ protected:
     const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
     {
         return warp().puzzleTimeHandler.findRecord(name);
+    }
+
+    struct Rgb
+    {
+        int r, g, b;
+    };
+    Rgb rgb(float x, float y) const
+    {
+        const uint32_t c = game->pixel(int(std::lround(x)), int(std::lround(y)));
+        return Rgb{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
+    }
+    static bool near(const Rgb& a, const Rgb& b)
+    {
+        return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+    }
+    static std::vector<std::string> tileList()
+    {
+        std::vector<std::string> tiles;
+        std::stringstream in(room().tilesText().c_str());
+        for (std::string t; std::getline(in, t, '-');)
+            tiles.push_back(t);
+        return tiles;
+    }
+    // The ring's square on screen: its centre and the side a tile's
+    // 256-pixel picture is drawn over.
+    struct Ring
+    {
+        float x, y, side;
+    };
+    static Ring ring()
+    {
+        const katest::ScreenRect r = katest::screenRect(dynamic_cast<KaLayout*>(room().gui.layout("ring")));
+        return Ring{(r.left + r.right) / 2, (r.top + r.bottom) / 2, r.right - r.left};
+    }
+    // The window point of slot i's picture at u pixels right of its middle
+    // and v down from its top, the slot turned clockwise 30 degrees an hour.
+    static void slotPoint(const Ring& ring, int slot, float u, float v, float& x, float& y)
+    {
+        const float a = float(slot) * 30.0f * 3.1415927f / 180.0f, k = ring.side / 256.0f;
+        const float lx = u * k, ly = (v - 128.0f) * k;
+        x = ring.x + lx * std::cos(a) - ly * std::sin(a);
+        y = ring.y + lx * std::sin(a) + ly * std::cos(a);
     }
 };
 
@@ -327,6 +377,121 @@ TEST_F(DemoStrongRoomGlTest, TheBasReliefSkippedRunsItsExitThenItsSkipAndLeftKee
     ASSERT_NE(record("PuzzleBasRelief"), nullptr);
     EXPECT_TRUE(record("PuzzleBasRelief")->skipped);
     EXPECT_EQ(count("[StrongRoom] the bas-relief is whole"), 0u);
+}
+
+TEST_F(DemoStrongRoomGlTest, EachSwapShowsTheTwoPlacesItExchangesAndSixAndNineReadApart)
+{
+    ASSERT_NO_FATAL_FAILURE(toStrongRoom());
+    ASSERT_NO_FATAL_FAILURE(takeMedal());
+    ASSERT_NO_FATAL_FAILURE(openVault());
+    ASSERT_NO_FATAL_FAILURE(selectMedal());
+    ASSERT_TRUE(player->click(roomButton("medal")));
+    // The medal's trophy note gone from over the top right corner.
+    ASSERT_TRUE(game->run(8000000));
+    const Ring r = ring();
+    ASSERT_GT(r.side, 200.0f);
+    const char* const buttons[] = {"upLeftButton", "upRightButton", "bottomLeftButton", "bottomRightButton"};
+    // Each button's own colour, read at its middle between its arrows.
+    std::vector<Rgb> colours;
+    for (const char* name : buttons) {
+        const katest::ScreenRect b = katest::screenRect(roomButton(name));
+        colours.push_back(rgb((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    }
+    // Colours, not greys: the wall and the ring are grey.
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const Rgb& c = colours[i];
+        EXPECT_GE(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}), 60) << buttons[i];
+    }
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            EXPECT_FALSE(near(colours[i], colours[j])) << buttons[i] << " and " << buttons[j] << " look alike";
+    for (size_t n = 0; n < 4; ++n) {
+        SCOPED_TRACE(buttons[n]);
+        const std::vector<std::string> before = tileList();
+        ASSERT_TRUE(player->click(roomButton(buttons[n])));
+        ASSERT_TRUE(game->step());
+        const std::vector<std::string> after = tileList();
+        ASSERT_EQ(after.size(), 12u);
+        // The places it exchanged carry its colour inside the ring; no
+        // other place does.
+        int moved = 0;
+        for (int slot = 0; slot < 12; ++slot) {
+            float x, y;
+            slotPoint(r, slot, 0.0f, 128.0f - 56.0f, x, y);
+            const bool swapped = before[size_t(slot)] != after[size_t(slot)];
+            moved += swapped ? 1 : 0;
+            EXPECT_EQ(near(rgb(x, y), colours[n]), swapped) << "place " << slot;
+        }
+        EXPECT_EQ(moved, 2);
+        // Its name is written beside it in the same colour.
+        const katest::ScreenRect b = katest::screenRect(roomButton(buttons[n]));
+        const float h = b.bottom - b.top;
+        int named = 0;
+        for (float y = b.top; y < b.bottom; y += 1.0f)
+            for (float x = b.left - 2 * h; x < b.right + 2 * h; x += 1.0f)
+                if (x < b.left - 1 || x > b.right + 1)
+                    named += near(rgb(x, y), colours[n]) ? 1 : 0;
+        EXPECT_GT(named, 20);
+        ASSERT_TRUE(player->click(roomButton(buttons[n])));
+    }
+    // The 6 and the 9, each at its place on the ring, carry a bar under the
+    // digit and nothing over it, so that neither reads as the other upside
+    // down.
+    const std::vector<std::string> tiles = tileList();
+    for (const char* digit : {"t6", "t9"}) {
+        SCOPED_TRACE(digit);
+        int slot = -1;
+        for (int i = 0; i < 12; ++i)
+            slot = tiles[size_t(i)] == digit ? i : slot;
+        ASSERT_GE(slot, 0);
+        // Dark points in a band of the tile's picture, u across, v down.
+        auto dark = [&](float v0, float v1) {
+            int n = 0, all = 0;
+            for (float v = v0; v <= v1; v += 0.5f)
+                for (float u = -6.0f; u <= 6.0f; u += 0.5f) {
+                    float x, y;
+                    slotPoint(r, slot, u, v, x, y);
+                    const Rgb c = rgb(x, y);
+                    n += c.r + c.g + c.b < 300 ? 1 : 0;
+                    ++all;
+                }
+            return n * 100 / all;
+        };
+        EXPECT_GE(dark(42.5f, 45.5f), 60) << "under the digit";
+        EXPECT_EQ(dark(9.0f, 15.0f), 0) << "over the digit";
+    }
+}
+
+TEST_F(DemoStrongRoomGlTest, TheBasReliefsTitleAndRuleStandClearAboveTheSlab)
+{
+    ASSERT_NO_FATAL_FAILURE(toStrongRoom());
+    ASSERT_NO_FATAL_FAILURE(openRelief());
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const katest::ScreenRect screen{0.0f, 0.0f, window.x, window.y};
+    const katest::ScreenRect slab = katest::screenRect(dynamic_cast<KaLayout*>(relief().gui.layout("slab")));
+    ASSERT_FALSE(slab.empty());
+    for (const char* name : {"title", "rule"}) {
+        SCOPED_TRACE(name);
+        KaLayout* layout = dynamic_cast<KaLayout*>(relief().gui.layout(name));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_TRUE(game->shows(name));
+        KaITextLayout* text = dynamic_cast<KaITextLayout*>(layout);
+        ASSERT_NE(text, nullptr);
+        const katest::ScreenRect box = katest::screenRect(layout);
+        const katest::ScreenRect shown = katest::textRect(layout);
+        ASSERT_FALSE(shown.empty());
+        // Whole, readable, on screen and under nothing.
+        EXPECT_LE(float(text->textSize().y), box.bottom - box.top + 1.0f);
+        EXPECT_GE(text->textSize().y, 14);
+        EXPECT_TRUE(screen.contains(shown)) << shown;
+        EXPECT_FALSE(shown.overlaps(slab)) << shown << " and the slab " << slab;
+        EXPECT_TRUE(katest::drawnOver(layout, shown).empty());
+    }
+    // The rule names the number each wheel starts with at its top.
+    const std::string rule =
+        katest::plainText(relief().gui.textLayout("rule")->text().c_str());
+    for (int w = 0; w < 3; ++w)
+        EXPECT_NE(rule.find(std::to_string(relief().mSolution[w][0])), std::string::npos) << rule;
 }
 
 } // namespace
