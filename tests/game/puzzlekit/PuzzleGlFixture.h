@@ -1,10 +1,12 @@
 #pragma once
 // What the puzzle tests share: a window of their own with a recording
 // context and a test clock, a layout standing for the in-game
-// "puzzleLayout", the one time-records overlay on GUI scripts the test
+// "puzzleLayout" with the screens under test laid in it and taken down
+// with the test, the one time-records overlay on GUI scripts the test
 // writes, a warp-script state whose functions record their calls (and may
 // yield), and clicks by widget name.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,7 @@ protected:
 
     void TearDown() override
     {
+        takeDown();
         quietly([&] { timeHandler.leave(); });
         context.orientation.removeChild(&puzzleLayout);
         KaObject::deletePendingObjects();
@@ -89,6 +92,55 @@ protected:
             lua.close();
         clock.reset();
         FreshUserGlTest::TearDown();
+    }
+
+    // The puzzle under test, built with the context and the time records
+    // (and any further arguments) and laid in the puzzles' layout; it is
+    // left at TearDown.
+    template <class P, class... More>
+    P* make(More&... more)
+    {
+        return attach(new P(context, timeHandler, more...), &P::leave);
+    }
+    // A screen the test built, laid in the puzzles' layout; at TearDown, or
+    // at takeDown() before it, it is closed with that operation, taken off
+    // and deleted, the last one laid in first.
+    template <class P, class Owner>
+    P* attach(P* screen, void (Owner::*close)())
+    {
+        puzzleLayout.addChild(screen);
+        m_made.push_back({std::unique_ptr<KaLayout>(screen), [screen, close] { (screen->*close)(); }});
+        return screen;
+    }
+    void takeDown()
+    {
+        while (!m_made.empty()) {
+            quietly(m_made.back().close);
+            puzzleLayout.removeChild(m_made.back().screen.get());
+            m_made.pop_back();
+        }
+    }
+    // A screen made here deleted now, off the puzzles' layout, without
+    // being closed.
+    void destroy(KaLayout* screen)
+    {
+        for (size_t i = 0; i < m_made.size(); ++i) {
+            if (m_made[i].screen.get() != screen)
+                continue;
+            puzzleLayout.removeChild(screen);
+            m_made.erase(m_made.begin() + i);
+            return;
+        }
+        ADD_FAILURE() << "no screen made here to destroy";
+    }
+    // What entering logged, the screen then drawn so that its widgets have
+    // their places on the window.
+    template <class Enter>
+    std::string entered(Enter enter)
+    {
+        const std::string log = capturedStdout(enter);
+        window->render();
+        return log;
     }
 
     // The warp script's state with the recording outcomes.
@@ -157,6 +209,14 @@ protected:
     KaLuaContext lua;
     std::unique_ptr<DrivenAnimationClock> clock;
     int64_t now = 0;
+
+private:
+    struct Made
+    {
+        std::unique_ptr<KaLayout> screen;
+        std::function<void()> close;
+    };
+    std::vector<Made> m_made;
 };
 
 } // namespace katest

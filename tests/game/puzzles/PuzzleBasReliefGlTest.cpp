@@ -60,17 +60,11 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript(kSolved, kSolved);
-        relief.reset(new PuzzleBasRelief(context, timeHandler));
-        puzzleLayout.addChild(relief.get());
+        relief = make<PuzzleBasRelief>();
     }
     void TearDown() override
     {
         KaCore::instance()->setTag("platform", "PC");
-        if (relief) {
-            quietly([&] { relief->leave(); });
-            puzzleLayout.removeChild(relief.get());
-        }
-        relief.reset();
         PuzzleGlFixture::TearDown();
     }
 
@@ -80,9 +74,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { relief->enter(); });
-        window->render();
-        return log;
+        return entered([&] { relief->enter(); });
     }
     std::string tiles() const { return relief->tilesText().c_str(); }
     std::string picture(int w, int k)
@@ -116,7 +108,7 @@ protected:
         press("wheelButton1");
     }
 
-    std::unique_ptr<PuzzleBasRelief> relief;
+    PuzzleBasRelief* relief = nullptr;
 };
 
 TEST_F(PuzzleBasReliefGlTest, TheWheelsTurnAndTheCrossSwapsExchangeTheirSlots)

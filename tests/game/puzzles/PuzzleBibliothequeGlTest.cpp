@@ -100,19 +100,14 @@ protected:
                                                     "<dialog name=\"h4\" text=\"Boat\"/>"
                                                     "<dialog name=\"h5\" text=\"All\"/></texts>");
         quietly([&] { context.texts.load("Texts/texts.xml"); });
-        document.reset(new PuzzleBibliotheque(context, timeHandler));
-        puzzleLayout.addChild(document.get());
+        document = make<PuzzleBibliotheque>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kEvents), 0);
         foundSounds();
     }
     void TearDown() override
     {
-        if (document) {
-            quietly([&] { document->leave(); });
-            puzzleLayout.removeChild(document.get());
-        }
-        document.reset();
+        takeDown();
         KaCore::instance()->setTag("platform", "PC");
         PuzzleGlFixture::TearDown();
     }
@@ -205,7 +200,7 @@ protected:
     // The pointer under the point of the sheet at those shares.
     void moveOverSheet(float x, float y) { moveTo(110 + int(x * 100.0f), 70 + int(y * 100.0f) + 10); }
 
-    std::unique_ptr<PuzzleBibliotheque> document;
+    PuzzleBibliotheque* document = nullptr;
     std::vector<std::string> heard;
 
 private:

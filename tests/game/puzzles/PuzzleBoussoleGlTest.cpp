@@ -46,17 +46,7 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript("30");
-        compass.reset(new PuzzleBoussole(context, timeHandler));
-        puzzleLayout.addChild(compass.get());
-    }
-    void TearDown() override
-    {
-        if (compass) {
-            quietly([&] { compass->stop(); });
-            puzzleLayout.removeChild(compass.get());
-        }
-        compass.reset();
-        PuzzleGlFixture::TearDown();
+        compass = attach(new PuzzleBoussole(context, timeHandler), &PuzzleBoussole::stop);
     }
 
     void writeScript(const char* north)
@@ -94,7 +84,7 @@ protected:
         return local.normalized();
     }
 
-    std::unique_ptr<PuzzleBoussole> compass;
+    PuzzleBoussole* compass = nullptr;
 };
 
 TEST_F(PuzzleBoussoleGlTest, TheNeedlePointsAtTheYawLessTheNorthOnceOpen)
@@ -267,7 +257,7 @@ TEST_F(PuzzleBoussoleGlTest, StartedWhileOpenItReadsItsNorthAgainAndTurnsTheDial
 TEST_F(PuzzleBoussoleGlTest, SkippedItClosesMarksItsRecordThenCallsTheScript)
 {
     startScript();
-    openCompass = compass.get();
+    openCompass = compass;
     lua_register(lua.luaState(), "compassOpen", [](lua_State* state) {
         lua_pushboolean(state, openCompass->isRunning() || openCompass->visible());
         return 1;

@@ -123,8 +123,7 @@ protected:
         katest::writeFile(work + "P/dot.png", dotPng());
         katest::writeFile(work + "Texts/en.xml", texts());
         quietly([&] { context.texts.load("Texts/en.xml"); });
-        arm.reset(new PuzzleBras(context, timeHandler));
-        puzzleLayout.addChild(arm.get());
+        arm = make<PuzzleBras>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "function PuzzleBrasWin(n) calls = calls .. 'PuzzleBrasWin(' .. tostring(n) .. ');' end\n"
@@ -134,20 +133,14 @@ protected:
     }
     void TearDown() override
     {
-        if (arm) {
-            quietly([&] { arm->leave(); });
-            puzzleLayout.removeChild(arm.get());
-        }
-        arm.reset();
+        takeDown();
         KaCore::instance()->setTag("platform", "PC");
         PuzzleGlFixture::TearDown();
     }
 
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { arm->enter(); });
-        window->render();
-        return log;
+        return entered([&] { arm->enter(); });
     }
     // Opened with the dervish and the help lines heard: the tools usable.
     void enterPlayable()
@@ -250,7 +243,7 @@ protected:
     }
     PuzzleTimeHandler::PuzzleTimeData* record() { return timeHandler.findRecord("PuzzleBras"); }
 
-    std::unique_ptr<PuzzleBras> arm;
+    PuzzleBras* arm = nullptr;
 };
 
 TEST_F(PuzzleBrasGlTest, EveryCellOfTheMixingTable)

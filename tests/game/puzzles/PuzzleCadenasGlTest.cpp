@@ -35,17 +35,7 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript("0-0-0-0", "1-2-3-4");
-        padlock.reset(new PuzzleCadenas(context, timeHandler));
-        puzzleLayout.addChild(padlock.get());
-    }
-    void TearDown() override
-    {
-        if (padlock) {
-            quietly([&] { padlock->leave(); });
-            puzzleLayout.removeChild(padlock.get());
-        }
-        padlock.reset();
-        PuzzleGlFixture::TearDown();
+        padlock = make<PuzzleCadenas>();
     }
 
     void writeScript(const char* init, const char* solution)
@@ -67,7 +57,7 @@ protected:
     }
     bool solve() { return turn(0, 1) && turn(1, 2) && turn(2, 3) && turn(3, 4); }
 
-    std::unique_ptr<PuzzleCadenas> padlock;
+    PuzzleCadenas* padlock = nullptr;
 };
 
 TEST(PuzzleCadenasRulesTest, DigitsAreWheelPositionsAndPositionsPicturesNumberedFromOne)

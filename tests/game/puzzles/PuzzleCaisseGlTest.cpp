@@ -4,7 +4,6 @@
 // variant, a quit in the delay that never wins, the states kept between
 // visits and in the saved element, and scripts or saves that do not fit
 // the board of 25.
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -83,16 +82,11 @@ protected:
         lua.create();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kCrateCalls), 0);
         context.script.attachToContext(&lua);
-        crate.reset(new PuzzleCaisse(context, timeHandler));
-        puzzleLayout.addChild(crate.get());
+        crate = make<PuzzleCaisse>();
     }
     void TearDown() override
     {
-        if (crate) {
-            quietly([&] { crate->leave(); });
-            puzzleLayout.removeChild(crate.get());
-        }
-        crate.reset();
+        takeDown();
         quietly([] { KaSoundManager::instance()->update(); });
         PuzzleGlFixture::TearDown();
     }
@@ -103,9 +97,7 @@ protected:
     }
     std::string enter(int v)
     {
-        const std::string log = katest::capturedStdout([&] { crate->enter(v); });
-        window->render();
-        return log;
+        return entered([&] { crate->enter(v); });
     }
     // A player's click on tile n.
     void flip(int n)
@@ -143,7 +135,7 @@ protected:
     }
     std::string board() const { return crate->boardText().c_str(); }
 
-    std::unique_ptr<PuzzleCaisse> crate;
+    PuzzleCaisse* crate = nullptr;
 };
 
 TEST(PuzzleCaisseSignature, CountsDownTokensJoinedAlongTheLineOrAlone)

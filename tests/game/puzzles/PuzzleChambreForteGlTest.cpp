@@ -66,16 +66,11 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript(kOrdered, kOrdered);
-        room.reset(new PuzzleChambreForte(context, timeHandler));
-        puzzleLayout.addChild(room.get());
+        room = make<PuzzleChambreForte>();
     }
     void TearDown() override
     {
-        if (room) {
-            quietly([&] { room->leave(); });
-            puzzleLayout.removeChild(room.get());
-        }
-        room.reset();
+        takeDown();
         KaSoundManager::instance()->update();
         PuzzleGlFixture::TearDown();
     }
@@ -86,9 +81,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { room->enter(); });
-        window->render();
-        return log;
+        return entered([&] { room->enter(); });
     }
     std::string ring() const { return room->tilesText().c_str(); }
     // The names the slots show: each slot's only child, a tile.
@@ -122,7 +115,7 @@ protected:
     // The pointer where the window reports it (origin bottom-left).
     static void pointAt(int x, int y) { KaInputMgr::instance()->setWindowPosition(KaVector2s32(x, y), 0); }
 
-    std::unique_ptr<PuzzleChambreForte> room;
+    PuzzleChambreForte* room = nullptr;
 };
 
 TEST_F(PuzzleChambreForteGlTest, TheRingTurnsAndSwapsAndItsTilesFollowTheirNames)

@@ -35,17 +35,7 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript("0-1-2-3-0-1-2-3");
-        column.reset(new PuzzleColonne(context, timeHandler));
-        puzzleLayout.addChild(column.get());
-    }
-    void TearDown() override
-    {
-        if (column) {
-            quietly([&] { column->leave(); });
-            puzzleLayout.removeChild(column.get());
-        }
-        column.reset();
-        PuzzleGlFixture::TearDown();
+        column = make<PuzzleColonne>();
     }
 
     void writeScript(const char* solution)
@@ -80,7 +70,7 @@ protected:
     }
     std::string states() const { return column->statesText().c_str(); }
 
-    std::unique_ptr<PuzzleColonne> column;
+    PuzzleColonne* column = nullptr;
 };
 
 TEST_F(PuzzleColonneGlTest, APressTurnsAPinAQuarterAndItsPictureIsItsStatePlusOne)
@@ -222,8 +212,8 @@ TEST_F(PuzzleColonneGlTest, TheSavedElementHoldsThePlayedTimeFirstThenTheStates)
 
     // The next visit draws them.
     startScript();
-    puzzleLayout.removeChild(column.get());
-    column.reset();
+    destroy(column);
+    column = nullptr;
     puzzleLayout.addChild(&copy);
     quietly([&] { copy.enter(); });
     KaSpriteLayout* sprite = copy.gui.spriteLayout("pin3Sprite");

@@ -4,7 +4,6 @@
 // sprung back to rest through its image sequence's frame ranges, one step
 // per grab and none while it moves; the victory at step 5 then 2 s; broken
 // frame lists committed at once with a log line; each visit from rest.
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -76,8 +75,7 @@ protected:
         writeScript("3-1-4-0-2", "0-2-4-6-8-10");
         context.bagCounts["crochet"] = 1;
         context.bagCounts["tenseur"] = 1;
-        lock.reset(new PuzzleCrochetage(context, timeHandler));
-        puzzleLayout.addChild(lock.get());
+        lock = make<PuzzleCrochetage>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
@@ -86,15 +84,6 @@ protected:
                                 "end\n"),
                   0);
     }
-    void TearDown() override
-    {
-        if (lock) {
-            quietly([&] { lock->leave(); });
-            puzzleLayout.removeChild(lock.get());
-        }
-        lock.reset();
-        PuzzleGlFixture::TearDown();
-    }
 
     void writeScript(const char* solution, const char* frames)
     {
@@ -102,8 +91,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { lock->enter(); });
-        window->render();
+        const std::string log = entered([&] { lock->enter(); });
         if (KaSpriteLayout* anim = wrench()) {
             frameLog.anim = &anim->surface->frameAnimation;
             frameLog.anim->onFrameChanged.add(&frameLog, &FrameLog::onFrame);
@@ -155,7 +143,7 @@ protected:
         return b && b->state() == KaButtonLayout::Disabled;
     }
 
-    std::unique_ptr<PuzzleCrochetage> lock;
+    PuzzleCrochetage* lock = nullptr;
     FrameLog frameLog;
 };
 

@@ -5,7 +5,6 @@
 // a quit that forgets the attempt, and the entries let go after the click
 // that closes the floor.
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -79,18 +78,13 @@ protected:
         ASSERT_EQ(luaL_dostring(lua.luaState(), kFloorCalls), 0);
         context.script.attachToContext(&lua);
         context.inGameFlag = true;
-        slabFloor.reset(new PuzzleDalles(context));
-        puzzleLayout.addChild(slabFloor.get());
-        g_floor = slabFloor.get();
+        slabFloor = attach(new PuzzleDalles(context), &PuzzleDalles::stop);
+        g_floor = slabFloor;
         g_context = &context;
     }
     void TearDown() override
     {
-        if (slabFloor) {
-            quietly([&] { slabFloor->stop(); });
-            puzzleLayout.removeChild(slabFloor.get());
-        }
-        slabFloor.reset();
+        takeDown();
         quietly([] { KaSoundManager::instance()->update(); });
         PuzzleGlFixture::TearDown();
     }
@@ -101,9 +95,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { slabFloor->enter(); });
-        window->render();
-        return log;
+        return entered([&] { slabFloor->enter(); });
     }
     // A player's presses on the slabs of that sequence; false at the first
     // slab that takes no click.
@@ -146,7 +138,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<PuzzleDalles> slabFloor;
+    PuzzleDalles* slabFloor = nullptr;
 };
 
 TEST_F(PuzzleDallesGlTest, FivePressesChangeOnlyTheFacesAndTheSixthOpensAGridAndRaisesEverySlab)

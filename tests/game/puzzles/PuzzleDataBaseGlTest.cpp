@@ -264,17 +264,7 @@ protected:
         for (const char* id : {"tAC", "xAC", "tB", "xB", "tABC", "xABC", "msgNone", "msgMany", "won", "h20", "h120",
                                "h140"})
             context.texts.entries.pushBack({id, std::string("T-").append(id).c_str(), ""});
-        terminal.reset(new PuzzleDataBase(context, timeHandler));
-        puzzleLayout.addChild(terminal.get());
-    }
-    void TearDown() override
-    {
-        if (terminal) {
-            quietly([&] { terminal->leave(); });
-            puzzleLayout.removeChild(terminal.get());
-        }
-        terminal.reset();
-        PuzzleGlFixture::TearDown();
+        terminal = make<PuzzleDataBase>();
     }
 
     void writeScript(const std::string& values)
@@ -286,8 +276,7 @@ protected:
     std::string enter()
     {
         context.calls.clear();
-        const std::string log = katest::capturedStdout([&] { terminal->enter(); });
-        window->render();
+        const std::string log = entered([&] { terminal->enter(); });
         run(10);
         return log;
     }
@@ -355,7 +344,7 @@ protected:
         return katest::capturedStdout([&] { searchFor(a, b, c); });
     }
 
-    std::unique_ptr<PuzzleDataBase> terminal;
+    PuzzleDataBase* terminal = nullptr;
 };
 
 TEST_F(PuzzleDataBaseGlTest, ItOpensWithItsListsBuiltFromTheScriptAndTheBagButtonHidden)

@@ -5,7 +5,6 @@
 // ends and the skip until the screen is left, the dialogs book, "quit"
 // winning or leaving by orientation, the skip, missing texts, and the saved
 // element with its fallbacks.
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -66,17 +65,7 @@ protected:
         writeScript("");
         for (const char* id : {"cons", "vic", "vVis", "vNot"})
             context.texts.entries.pushBack({id, std::string("T-").append(id).c_str(), ""});
-        viewer.reset(new PuzzleDiapo(context, timeHandler));
-        puzzleLayout.addChild(viewer.get());
-    }
-    void TearDown() override
-    {
-        if (viewer) {
-            quietly([&] { viewer->leave(); });
-            puzzleLayout.removeChild(viewer.get());
-        }
-        viewer.reset();
-        PuzzleGlFixture::TearDown();
+        viewer = make<PuzzleDiapo>();
     }
 
     void writeScript(const std::string& values)
@@ -86,8 +75,7 @@ protected:
     std::string enter()
     {
         context.calls.clear();
-        const std::string log = katest::capturedStdout([&] { viewer->enter(); });
-        window->render();
+        const std::string log = entered([&] { viewer->enter(); });
         run(10);
         return log;
     }
@@ -158,7 +146,7 @@ protected:
         input->setButtonState(false, 0);
     }
 
-    std::unique_ptr<PuzzleDiapo> viewer;
+    PuzzleDiapo* viewer = nullptr;
 };
 
 TEST_F(PuzzleDiapoGlTest, EachFlipFollowsTheTableAndUndoesItself)

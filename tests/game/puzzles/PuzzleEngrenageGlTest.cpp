@@ -2,7 +2,6 @@
 // rolled back off other gears and held within "bounds"; the crank driving
 // a chain to the boat, a conflict stopping the train; the places kept at
 // leave and in the save; hostile GUI scripts, texts and saved elements.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -95,8 +94,7 @@ protected:
         writeScript(ScriptOptions());
         katest::writeFile(work + "Texts/texts.xml", "<texts><dialog name=\"h0\" text=\"Mesh the gears\"/></texts>");
         quietly([&] { context.texts.load("Texts/texts.xml"); });
-        train.reset(new PuzzleEngrenage(context, timeHandler));
-        puzzleLayout.addChild(train.get());
+        train = make<PuzzleEngrenage>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, o in ipairs({'Skip', 'Exit'}) do\n"
@@ -109,11 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        if (train) {
-            quietly([&] { train->leave(); });
-            puzzleLayout.removeChild(train.get());
-        }
-        train.reset();
+        takeDown();
         KaCore::instance()->setTag("platform", "PC");
         PuzzleGlFixture::TearDown();
     }
@@ -124,8 +118,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { train->enter(); });
-        window->render();
+        const std::string log = entered([&] { train->enter(); });
         return log + run(20);
     }
 
@@ -173,7 +166,7 @@ protected:
         return katest::printedXml(document);
     }
 
-    std::unique_ptr<PuzzleEngrenage> train;
+    PuzzleEngrenage* train = nullptr;
 };
 
 TEST_F(PuzzleEngrenageGlTest, TheGearsComeFromTheScriptInListOrderAndOnlyTheMobileOnesDrag)
@@ -346,8 +339,9 @@ TEST_F(PuzzleEngrenageGlTest, HostileScriptsTextsAndSavesAreLoggedAndFallBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeScript(c.options);
-        train.reset(new PuzzleEngrenage(context, timeHandler));
-        puzzleLayout.addChild(train.get());
+        PuzzleEngrenage* previous = train;
+        train = make<PuzzleEngrenage>();
+        destroy(previous);
         std::string log;
         if (c.save) {
             TiXmlDocument document;
@@ -368,7 +362,7 @@ TEST_F(PuzzleEngrenageGlTest, HostileScriptsTextsAndSavesAreLoggedAndFallBack)
         });
         run(1200);
         quietly([&] { train->leave(); });
-        puzzleLayout.removeChild(train.get());
+        puzzleLayout.removeChild(train);
     }
 }
 

@@ -5,7 +5,6 @@
 // the saved battery; a second start; a bad delay.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -47,19 +46,9 @@ public:
             return;
         writeScript("zoneDelay = '300'\n");
         context.texts.entries.pushBack({"noBattery", "No battery.", ""});
-        geiger.reset(new PuzzleGeiger(context));
-        puzzleLayout.addChild(geiger.get());
+        geiger = attach(new PuzzleGeiger(context), &PuzzleGeiger::stop);
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kOutcomes), 0);
-    }
-    void TearDown() override
-    {
-        if (geiger) {
-            quietly([&] { geiger->stop(); });
-            puzzleLayout.removeChild(geiger.get());
-        }
-        geiger.reset();
-        PuzzleGlFixture::TearDown();
     }
     void writeScript(const std::string& zoneDelay)
     {
@@ -105,7 +94,7 @@ public:
     // One tick of 20 ms.
     void tick() { run(20); }
 
-    std::unique_ptr<PuzzleGeiger> geiger;
+    PuzzleGeiger* geiger = nullptr;
 };
 
 TEST_F(PuzzleGeigerGlTest, TheTableIsReadBetweenItsKeysAcross360)

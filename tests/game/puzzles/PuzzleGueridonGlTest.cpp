@@ -42,25 +42,13 @@ protected:
         PuzzleGlFixture::SetUp();
         if (HasFatalFailure())
             return;
-        table.reset(new PuzzleGueridon(context, timeHandler));
-        puzzleLayout.addChild(table.get());
-    }
-    void TearDown() override
-    {
-        if (table) {
-            quietly([&] { table->leave(); });
-            puzzleLayout.removeChild(table.get());
-        }
-        table.reset();
-        PuzzleGlFixture::TearDown();
+        table = make<PuzzleGueridon>();
     }
 
     std::string enter(const char* init, const char* solution)
     {
         katest::writeFile(work + "Puzzles/PuzzleGueridon/PuzzleGueridon.lua", pedestalScript(init, solution));
-        const std::string log = katest::capturedStdout([&] { table->enter(); });
-        window->render();
-        return log;
+        return entered([&] { table->enter(); });
     }
     static void moveTo(int x, int y) { KaInputMgr::instance()->setWindowPosition(KaVector2s32(x, y), 0); }
     static void button(bool down) { KaInputMgr::instance()->setButtonState(down, 0); }
@@ -102,7 +90,7 @@ protected:
                   0);
     }
 
-    std::unique_ptr<PuzzleGueridon> table;
+    PuzzleGueridon* table = nullptr;
 };
 
 TEST_F(PuzzleGueridonGlTest, AnglesSnapToTwentyDegreesWithinATurnAndAnAxisTowardsPlusZReadsBackwards)

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -114,9 +113,8 @@ protected:
         writeFrames("S/Dragon.anim", 17, 50);
         katest::writeFile(work + "S/dot.png", std::string(png.begin(), png.end()));
         katest::writeFile(work + "Puzzles/PuzzleKaragoz/PuzzleKaragoz.lua", theatreScript());
-        theatre.reset(new PuzzleKaragoz(context, timeHandler));
+        theatre = make<PuzzleKaragoz>();
         theatre->repairSignal.add(this, &PuzzleKaragozGlTest::onRepairSignal);
-        puzzleLayout.addChild(theatre.get());
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, p in ipairs({'PuzzleKaragoz', 'PuzzleKaragozFull'}) do\n"
@@ -126,15 +124,6 @@ protected:
                                 "end\n"
                                 "function PuzzleKaragozRepair() calls = calls .. 'PuzzleKaragozRepair;' end\n"),
                   0);
-    }
-    void TearDown() override
-    {
-        if (theatre) {
-            quietly([&] { theatre->leave(); });
-            puzzleLayout.removeChild(theatre.get());
-        }
-        theatre.reset();
-        PuzzleGlFixture::TearDown();
     }
 
     void writeFrames(const std::string& folder, int count, int rate)
@@ -154,8 +143,7 @@ protected:
 
     std::string enter(bool repaired)
     {
-        const std::string log = katest::capturedStdout([&] { theatre->enter(repaired); });
-        window->render();
+        const std::string log = entered([&] { theatre->enter(repaired); });
         run(20);
         return log;
     }
@@ -210,7 +198,7 @@ protected:
     const PuzzleTimeHandler::PuzzleTimeData* record(const char* name) { return timeHandler.findRecord(name); }
 
     katest::Bytes png;
-    std::unique_ptr<PuzzleKaragoz> theatre;
+    PuzzleKaragoz* theatre = nullptr;
     int repairs = 0;
     std::string waitLog;
 };

@@ -4,7 +4,6 @@
 // as their animations draw them; the water, the algae, the stones and the
 // drowning; "reset" at rest and while something runs; the winning move
 // off the grid; cells the script lacks; each visit's own seconds.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -60,8 +59,7 @@ protected:
         PuzzleGlFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ferry.reset(new PuzzlePasseur(context, timeHandler));
-        puzzleLayout.addChild(ferry.get());
+        ferry = make<PuzzlePasseur>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
@@ -70,22 +68,11 @@ protected:
                                 "end\n"),
                   0);
     }
-    void TearDown() override
-    {
-        if (ferry) {
-            quietly([&] { ferry->leave(); });
-            puzzleLayout.removeChild(ferry.get());
-        }
-        ferry.reset();
-        PuzzleGlFixture::TearDown();
-    }
 
     std::string enter(const std::string& rules, bool exitCells = true)
     {
         katest::writeFile(work + "Puzzles/PuzzlePasseur/PuzzlePasseur.lua", ferryScript(rules, exitCells));
-        const std::string log = katest::capturedStdout([&] { ferry->enter(); });
-        window->render();
-        return log;
+        return entered([&] { ferry->enter(); });
     }
     std::string clickAndRun(const char* name, int64_t milliseconds)
     {
@@ -116,7 +103,7 @@ protected:
     }
     bool at(int row, int column) const { return ferry->currentRow == row && ferry->currentColumn == column; }
 
-    std::unique_ptr<PuzzlePasseur> ferry;
+    PuzzlePasseur* ferry = nullptr;
 };
 
 TEST_F(PuzzlePasseurGlTest, TheMoveTestReadsAlgaeFirstThenTheConditionReadSecond)

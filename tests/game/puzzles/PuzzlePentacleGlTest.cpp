@@ -182,17 +182,12 @@ protected:
                                 "function PuzzlePentacleSkip() calls = calls .. 'PuzzlePentacleSkip;' end\n"
                                 "function PuzzlePentacleExit() calls = calls .. 'PuzzlePentacleExit;' end\n"),
                   0);
-        pentacle.reset(new PuzzlePentacle(context, timeHandler));
-        puzzleLayout.addChild(pentacle.get());
+        pentacle = make<PuzzlePentacle>();
     }
     void TearDown() override
     {
         button(false);
-        if (pentacle) {
-            quietly([&] { pentacle->leave(); });
-            puzzleLayout.removeChild(pentacle.get());
-        }
-        pentacle.reset();
+        takeDown();
         quietly([] { KaSoundManager::instance()->update(); });
         PuzzleGlFixture::TearDown();
     }
@@ -204,8 +199,7 @@ protected:
     std::string enter()
     {
         context.calls.clear();
-        const std::string log = katest::capturedStdout([&] { pentacle->enter(); });
-        window->render();
+        const std::string log = entered([&] { pentacle->enter(); });
         run(10);
         return log;
     }
@@ -269,7 +263,7 @@ protected:
             n += (*it)->filePath() == path ? 1 : 0;
         return n;
     }
-    std::unique_ptr<PuzzlePentacle> pentacle;
+    PuzzlePentacle* pentacle = nullptr;
 };
 
 TEST_F(PuzzlePentacleGlTest, TheReleaseSpeedIsClampedAndEachTickTakesHalfAPercentDownToTheMinimum)

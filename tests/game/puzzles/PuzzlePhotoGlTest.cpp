@@ -33,19 +33,9 @@ protected:
         if (HasFatalFailure())
             return;
         katest::writeFile(work + "Puzzles/PuzzlePhoto/PuzzlePhoto.lua", kPhotoScript);
-        camera.reset(new PuzzlePhoto(context));
-        puzzleLayout.addChild(camera.get());
+        camera = attach(new PuzzlePhoto(context), &PuzzlePhoto::quit);
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kShotScript), 0);
-    }
-    void TearDown() override
-    {
-        if (camera) {
-            quietly([&] { camera->quit(); });
-            puzzleLayout.removeChild(camera.get());
-        }
-        camera.reset();
-        PuzzleGlFixture::TearDown();
     }
 
     void enter()
@@ -54,7 +44,7 @@ protected:
     }
     KaSpriteLayout* flash() { return camera->gui.spriteLayout("flash"); }
 
-    std::unique_ptr<PuzzlePhoto> camera;
+    PuzzlePhoto* camera = nullptr;
 };
 
 TEST_F(PuzzlePhotoGlTest, AShotFlashesWhiteFadingByTenEveryTenMillisecondsThenReportsTheView)

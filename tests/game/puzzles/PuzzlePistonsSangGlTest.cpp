@@ -55,17 +55,7 @@ protected:
         PuzzleGlFixture::SetUp();
         if (HasFatalFailure())
             return;
-        pistons.reset(new PuzzlePistonsSang(context, timeHandler));
-        puzzleLayout.addChild(pistons.get());
-    }
-    void TearDown() override
-    {
-        if (pistons) {
-            quietly([&] { pistons->leave(); });
-            puzzleLayout.removeChild(pistons.get());
-        }
-        pistons.reset();
-        PuzzleGlFixture::TearDown();
+        pistons = make<PuzzlePistonsSang>();
     }
 
     std::string enter(const char* init, const char* capacities, const char* solution)
@@ -135,7 +125,7 @@ protected:
         return !pistons->gearAnimations[0].timer.stopped || !pistons->gearAnimations[1].timer.stopped;
     }
 
-    std::unique_ptr<PuzzlePistonsSang> pistons;
+    PuzzlePistonsSang* pistons = nullptr;
 };
 
 TEST_F(PuzzlePistonsSangGlTest, APourMovesTheSmallerOfSourceAndFreeSpaceAtThreeHundredMillisecondsAUnit)

@@ -70,17 +70,7 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript("30:60:90", "0:330:300", "-1");
-        door.reset(new PuzzlePorte(context, timeHandler));
-        puzzleLayout.addChild(door.get());
-    }
-    void TearDown() override
-    {
-        if (door) {
-            quietly([&] { door->leave(); });
-            puzzleLayout.removeChild(door.get());
-        }
-        door.reset();
-        PuzzleGlFixture::TearDown();
+        door = make<PuzzlePorte>();
     }
 
     void writeScript(const char* left, const char* center, const char* right)
@@ -89,9 +79,7 @@ protected:
     }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { door->enter(); });
-        window->render();
-        return log;
+        return entered([&] { door->enter(); });
     }
 
     static void moveTo(int x, int y) { KaInputMgr::instance()->setWindowPosition(KaVector2s32(x, y), 0); }
@@ -186,7 +174,7 @@ protected:
         turn(30, 10.0, 90.0);
     }
 
-    std::unique_ptr<PuzzlePorte> door;
+    PuzzlePorte* door = nullptr;
 };
 
 TEST_F(PuzzlePorteGlTest, ItOpensOverAFrozenPanoramaWithTheRingsAtTheirAngles)

@@ -2,7 +2,6 @@
 // call, a click during a spray, a stop during a spray, the spray under the
 // pointer, at its share of the root, for two window sizes and two root
 // sizes, a spray without frames or sound, a second start.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -41,19 +40,9 @@ protected:
         for (const char* frame : {"0000-10.png", "0001.png", "0002.png"})
             katest::writeFile(work + "S/Spray.anim/" + frame, std::string(png.begin(), png.end()));
         katest::writeFile(work + "Puzzles/PuzzlePulverisateur/PuzzlePulverisateur.lua", kSprayerScript);
-        sprayer.reset(new PuzzlePulverisateur(context));
-        puzzleLayout.addChild(sprayer.get());
+        sprayer = attach(new PuzzlePulverisateur(context), &PuzzlePulverisateur::stop);
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kSprayScript), 0);
-    }
-    void TearDown() override
-    {
-        if (sprayer) {
-            quietly([&] { sprayer->stop(); });
-            puzzleLayout.removeChild(sprayer.get());
-        }
-        sprayer.reset();
-        PuzzleGlFixture::TearDown();
     }
 
     // A left click in the warp at that window pixel.
@@ -65,7 +54,7 @@ protected:
     KaSpriteLayout* spray() { return sprayer->gui.spriteLayout("pulverisateur"); }
     int sprays() { return int(lua.global("sprays").toDouble()); }
 
-    std::unique_ptr<PuzzlePulverisateur> sprayer;
+    PuzzlePulverisateur* sprayer = nullptr;
 };
 
 TEST_F(PuzzlePulverisateurGlTest, TwoQuickClicksGiveOneSprayAndOneCall)

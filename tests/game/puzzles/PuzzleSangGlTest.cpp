@@ -8,7 +8,6 @@
 // and a round button under a drop on its last point.
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -168,8 +167,7 @@ protected:
             katest::writeFile(work + folder + "/0001.png", std::string(dot.begin(), dot.end()));
         }
         writeBoard(Board());
-        sang.reset(new PuzzleSang(context, timeHandler));
-        puzzleLayout.addChild(sang.get());
+        sang = make<PuzzleSang>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
@@ -177,21 +175,11 @@ protected:
                                 "end\n"),
                   0);
     }
-    void TearDown() override
-    {
-        if (sang) {
-            quietly([&] { sang->leave(); });
-            puzzleLayout.removeChild(sang.get());
-        }
-        sang.reset();
-        PuzzleGlFixture::TearDown();
-    }
 
     void writeBoard(const Board& b) { katest::writeFile(work + "Puzzles/PuzzleSang/PuzzleSang.lua", boardScript(b)); }
     std::string enter()
     {
-        const std::string log = katest::capturedStdout([&] { sang->enter(); });
-        window->render();
+        const std::string log = entered([&] { sang->enter(); });
         run(20);
         return log;
     }
@@ -244,7 +232,7 @@ protected:
     }
     bool won() const { return scriptCalls() == "PuzzleSangWin;"; }
 
-    std::unique_ptr<PuzzleSang> sang;
+    PuzzleSang* sang = nullptr;
     std::string waitLog;
 };
 

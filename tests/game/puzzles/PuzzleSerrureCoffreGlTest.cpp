@@ -67,17 +67,7 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript(true);
-        safe.reset(new PuzzleSerrureCoffre(context, timeHandler));
-        puzzleLayout.addChild(safe.get());
-    }
-    void TearDown() override
-    {
-        if (safe) {
-            quietly([&] { safe->leave(); });
-            puzzleLayout.removeChild(safe.get());
-        }
-        safe.reset();
-        PuzzleGlFixture::TearDown();
+        safe = make<PuzzleSerrureCoffre>();
     }
 
     void writeScript(bool withStrip1)
@@ -132,7 +122,7 @@ protected:
         drag(2, 0);
     }
 
-    std::unique_ptr<PuzzleSerrureCoffre> safe;
+    PuzzleSerrureCoffre* safe = nullptr;
 };
 
 TEST_F(PuzzleSerrureCoffreGlTest, ItOpensOverThePanoramaWithItsDialsDrawnFromTheirStates)

@@ -250,8 +250,7 @@ protected:
                                   std::string(png.begin(), png.end()));
         katest::writeFile(work + "Texts/texts.xml", kTexts);
         quietly([&] { context.texts.load("Texts/texts.xml"); });
-        table.reset(new PuzzleTableEcoute(context, timeHandler));
-        puzzleLayout.addChild(table.get());
+        table = make<PuzzleTableEcoute>();
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(),
                                 "for _, o in ipairs({'Win', 'Skip', 'Exit'}) do\n"
@@ -259,15 +258,6 @@ protected:
                                 ".. o .. ';' end\n"
                                 "end\n"),
                   0);
-    }
-    void TearDown() override
-    {
-        if (table) {
-            quietly([&] { table->leave(); });
-            puzzleLayout.removeChild(table.get());
-        }
-        table.reset();
-        PuzzleGlFixture::TearDown();
     }
     void writeScript(const std::string& values)
     {
@@ -319,7 +309,7 @@ protected:
                 clicks({potardNames[k]});
     }
 
-    std::unique_ptr<PuzzleTableEcoute> table;
+    PuzzleTableEcoute* table = nullptr;
 };
 
 TEST_F(PuzzleTableEcouteGlTest, AVisitStartsAtHalfLevelsWithTheConsigneAndTheMusicDucked)

@@ -2,7 +2,6 @@
 // up and down by the delays and the end, a second run after a full one, a
 // restart in the middle, a stop that leaves no step behind, delays that are
 // no numbers, a restart past the delays, the two pictures, a second start.
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -39,19 +38,9 @@ protected:
         if (HasFatalFailure())
             return;
         writeScript("delay = '500,1000,250'");
-        torch.reset(new PuzzleTorche(context));
-        puzzleLayout.addChild(torch.get());
+        torch = attach(new PuzzleTorche(context), &PuzzleTorche::stop);
         startScript();
         ASSERT_EQ(luaL_dostring(lua.luaState(), kExitScript), 0);
-    }
-    void TearDown() override
-    {
-        if (torch) {
-            quietly([&] { torch->stop(); });
-            puzzleLayout.removeChild(torch.get());
-        }
-        torch.reset();
-        PuzzleGlFixture::TearDown();
     }
 
     void writeScript(const std::string& delayLine)
@@ -94,7 +83,7 @@ protected:
     }
     int exits() { return int(lua.global("exits").toDouble()); }
 
-    std::unique_ptr<PuzzleTorche> torch;
+    PuzzleTorche* torch = nullptr;
 };
 
 TEST_F(PuzzleTorcheGlTest, ThreeDelaysGiveMaskUpDownUpThenTheExitAndTheOverlayCloses)

@@ -135,18 +135,8 @@ protected:
         katest::writeFile(work + "Texts/en.xml", kTexts);
         katest::writeFile(work + "GUI/ParticleEffect.xml", kParticles);
         quietly([&] { context.texts.load("Texts/en.xml"); });
-        turner.reset(new PuzzleTurner(context, timeHandler));
+        turner = make<PuzzleTurner>();
         quietly([&] { turner->particles.loadGroups("GUI/ParticleEffect.xml"); });
-        puzzleLayout.addChild(turner.get());
-    }
-    void TearDown() override
-    {
-        if (turner) {
-            quietly([&] { turner->leave(); });
-            puzzleLayout.removeChild(turner.get());
-        }
-        turner.reset();
-        PuzzleGlFixture::TearDown();
     }
 
     void writeScript(const std::vector<std::string>& lines, const Sizes& s = Sizes())
@@ -205,7 +195,7 @@ protected:
     }
     void releaseView(const char* name) { turner->gui.buttonLayout(name)->onUpSignal.call(); }
 
-    std::unique_ptr<PuzzleTurner> turner;
+    PuzzleTurner* turner = nullptr;
 };
 
 TEST_F(PuzzleTurnerGlTest, EachRuleAgainstEveryHand)
@@ -504,8 +494,8 @@ TEST_F(PuzzleTurnerGlTest, DestroyedOpenItReleasesItsLinesAndLeavesTheMoveSignal
     ASSERT_EQ(turner->clues.size(), 6u);
     const unsigned int moves = KaInputMgr::instance()->onMovePrioritySignal().size();
     quietly([&] {
-        puzzleLayout.removeChild(turner.get());
-        turner.reset();
+        destroy(turner);
+        turner = nullptr;
     });
     EXPECT_EQ(KaInputMgr::instance()->onMovePrioritySignal().size(), moves - 1);
     // A move now reaches no puzzle.
