@@ -26,6 +26,13 @@ for n = 0, 24 do
         positionType = Percent, position = {columnX(n % 5), rowY(math.floor(n / 5))}}
 end
 
+-- A lamp's unlit glass, always shown under it: the lamps' counts are the
+-- pattern's clue before any of them lights.
+local function unlit(x, y)
+    return KaSpriteLayout{image = "Puzzles/PuzzleCaisse/lampOff.png", sizeType = Percent, size = {0.025, 0.033},
+        positionType = Percent, position = {x, y}}
+end
+
 -- One lamp per pressed tile of the pattern's line.
 local function lamps(v, solution)
     local tokens = {}
@@ -38,11 +45,13 @@ local function lamps(v, solution)
             if tokens[k * 5 + i + 1] == "1" then side = side + 1 end
         end
         for m = 0, up - 1 do
+            list[#list + 1] = unlit(columnX(k), 0.22 - m * 0.04)
             list[#list + 1] = KaSpriteLayout{name = "indic" .. v .. "Up" .. k .. "-" .. m, sizeType = Percent,
                 size = {0.025, 0.033}, positionType = Percent, position = {columnX(k), 0.22 - m * 0.04},
                 visible = false}
         end
         for m = 0, side - 1 do
+            list[#list + 1] = unlit(0.27 - m * 0.03, rowY(k))
             list[#list + 1] = KaSpriteLayout{name = "indic" .. v .. "Side" .. k .. "-" .. m, sizeType = Percent,
                 size = {0.025, 0.033}, positionType = Percent, position = {0.27 - m * 0.03, rowY(k)},
                 visible = false}

@@ -13,6 +13,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
@@ -277,6 +278,37 @@ TEST_F(DemoStoreroomGlTest, TheHintedWalkWhispersOncePerVisitAndTheNextStartClos
     EXPECT_TRUE(slabs().gridOpened);
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     EXPECT_FALSE(slabs().gridOpened);
+}
+
+TEST_F(DemoStoreroomGlTest, EveryLampOfTheLidShowsUnlitBeforeItsLineMatches)
+{
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openCrate(1));
+    ASSERT_TRUE(game->step());
+    auto sum = [&](float x, float y) {
+        const uint32_t c = game->pixel(int(x), int(y));
+        return int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF);
+    };
+    int lamps = 0;
+    for (const char* side : {"Up", "Side"})
+        for (int k = 0; k < 5; ++k)
+            for (int m = 0; m < 5; ++m) {
+                const std::string name = "indic1" + std::string(side) + std::to_string(k) + "-" + std::to_string(m);
+                KaLayout* lamp = dynamic_cast<KaLayout*>(crate().gui.layout(name.c_str()));
+                if (!lamp)
+                    continue;
+                SCOPED_TRACE(name);
+                ++lamps;
+                EXPECT_FALSE(lamp->visible());
+                // Its place stands out of the lid beside it (between two
+                // columns, or between two rows).
+                const katest::ScreenRect r = katest::screenRect(lamp);
+                const float x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+                const float w = r.right - r.left, h = r.bottom - r.top;
+                const int lid = std::string(side) == "Up" ? sum(x + 1.5f * w, y) : sum(x, y - 1.5f * h);
+                EXPECT_LE(sum(x, y), lid - 90) << "at " << x << ", " << y;
+            }
+    EXPECT_EQ(lamps, 10);
 }
 
 } // namespace
