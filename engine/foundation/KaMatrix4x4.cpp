@@ -55,14 +55,23 @@ KaMatrix4x4 KaMatrix4x4::operator*(float s) const
 
 KaMatrix4x4 KaMatrix4x4::operator*(const KaMatrix4x4& n) const
 {
+    // A column of the product is the left matrix's columns weighted by the
+    // right one's column, four rows at once. Each element still sums its
+    // four products in turn from +0, so it rounds as a scalar loop would;
+    // every drawn node pays one product.
+    typedef float Column __attribute__((vector_size(16)));
+    Column left[4];
+    std::memcpy(left, m, sizeof left);
     KaMatrix4x4 out;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += m[4 * k + r] * n.m[4 * c + k];
-            out.m[4 * c + r] = sum;
-        }
+    for (int c = 0; c < 4; ++c) {
+        const float* weights = n.m + 4 * c;
+        Column sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        sum += left[0] * weights[0];
+        sum += left[1] * weights[1];
+        sum += left[2] * weights[2];
+        sum += left[3] * weights[3];
+        std::memcpy(out.m + 4 * c, &sum, sizeof sum);
+    }
     return out;
 }
 

@@ -245,6 +245,62 @@ TEST(KaMatrix4x4, ProductTakesTheLeftMatrixLast)
     EXPECT_EQ((fromRows(ar) * 0.5f).m[1], 2.5f);  // row 1, column 0
 }
 
+// Every element of a product is the sum of its four products taken in turn
+// from +0: the same bits as the plain loop, signed zeros and infinities
+// included.
+TEST(KaMatrix4x4, ProductRoundsAsTheSumInTurn)
+{
+    auto plain = [](const KaMatrix4x4& a, const KaMatrix4x4& b) {
+        KaMatrix4x4 out;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += a.m[4 * k + r] * b.m[4 * c + k];
+                out.m[4 * c + r] = sum;
+            }
+        return out;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    // Sums whose order shows: large and small terms, cancellations.
+    const float specials[] = {-0.0f, 0.0f, 1e30f, -1e30f, 1e-7f, 3.0f, 1.0f / 3.0f, inf, -inf, kNaN, tiny, -1.5f};
+    uint32_t seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto filled = [&](int kind) {
+        KaMatrix4x4 x;
+        for (float& e : x.m) {
+            const uint32_t r = next();
+            if (kind == 0)
+                e = float(int32_t(r >> 8) - (1 << 23)) / float(1 << int(r % 24u));
+            else
+                e = specials[(r >> 4) % (sizeof specials / sizeof specials[0])];
+        }
+        return x;
+    };
+    KaMatrix4x4 allNegativeZero;
+    for (float& e : allNegativeZero.m)
+        e = -0.0f;
+    for (int round = 0; round < 400; ++round) {
+        const KaMatrix4x4 a = round == 0 ? allNegativeZero : filled(round % 3 == 0 ? 1 : 0);
+        const KaMatrix4x4 b = round == 0 ? KaMatrix4x4() : filled(round % 5 == 0 ? 1 : 0);
+        const KaMatrix4x4 got = a * b;
+        const KaMatrix4x4 want = plain(a, b);
+        // Which NaN comes out of two is the compiler's choice either way.
+        for (int i = 0; i < 16; ++i) {
+            if (std::isnan(got.m[i]) && std::isnan(want.m[i]))
+                continue;
+            ASSERT_EQ(std::memcmp(&got.m[i], &want.m[i], sizeof(float)), 0)
+                << "round " << round << ", element " << i << ": " << got.m[i] << " against " << want.m[i];
+        }
+    }
+    // -0 weighted by 1 summed from +0 is +0.
+    EXPECT_FALSE(std::signbit((allNegativeZero * KaMatrix4x4()).m[0]));
+}
+
 TEST(KaMatrix4x4, TranslateScaleRotateComposeByPostMultiplication)
 {
     KaMatrix4x4 m;
