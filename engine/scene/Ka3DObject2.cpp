@@ -14,7 +14,8 @@ Ka3DObject2::Ka3DObject2()
       m_parentColorCallback(new KaCallback0Param<Ka3DObject2>(
           this, &Ka3DObject2::onParentWorldColorChanged, 0.0f)),
       m_parentMatrixCallback(new KaCallback0Param<Ka3DObject2>(
-          this, &Ka3DObject2::onParentWorldTransformationMatrixChanged, 0.0f))
+          this, &Ka3DObject2::onParentWorldTransformationMatrixChanged, 0.0f)),
+      m_worldMatrixStale(true)
 {
 }
 
@@ -52,6 +53,7 @@ void Ka3DObject2::setParent(KaI3DObject2* parent)
         m_parent->onWorldColorChanged().remove(m_parentColorCallback);
     }
     m_parent = parent;
+    m_worldMatrixStale = true;
     if (!parent)
         return;
     parent->onWorldVisibleChanged().pushBack(m_parentVisibleCallback);
@@ -167,6 +169,7 @@ void Ka3DObject2::setPosition(const KaVector3f32& position)
     if (position.x == m_position.x && position.y == m_position.y && position.z == m_position.z)
         return;
     m_position = position;
+    m_worldMatrixStale = true;
     onPositionChanged().call();
     onWorldTransformationMatrixChanged().call();
 }
@@ -247,6 +250,7 @@ void Ka3DObject2::setScale(const KaVector3f32& scale)
     if (scale.x == m_scale.x && scale.y == m_scale.y && scale.z == m_scale.z)
         return;
     m_scale = scale;
+    m_worldMatrixStale = true;
     onWorldTransformationMatrixChanged().call();
 }
 
@@ -270,6 +274,7 @@ void Ka3DObject2::setRotation(const KaQuaternion& rotation)
         && rotation.z == m_rotation.z)
         return;
     m_rotation = rotation;
+    m_worldMatrixStale = true;
     onWorldTransformationMatrixChanged().call();
 }
 
@@ -326,9 +331,22 @@ KaMatrix4x4 Ka3DObject2::transformationMatrix()
 
 KaMatrix4x4 Ka3DObject2::worldTransformationMatrix()
 {
-    if (!m_parent)
-        return transformationMatrix();
-    return m_parent->worldTransformationMatrix() * transformationMatrix();
+    if (!m_parent) {
+        if (m_worldMatrixStale) {
+            m_worldMatrix = transformationMatrix();
+            m_worldMatrixStale = false;
+        }
+        return m_worldMatrix;
+    }
+    // The parent is asked every time: a layout moves without a word until
+    // its matrix is asked for, and a parent facing a target moves with it.
+    const KaMatrix4x4 parentWorld = m_parent->worldTransformationMatrix();
+    if (m_worldMatrixStale || parentWorld != m_parentWorldMatrix) {
+        m_parentWorldMatrix = parentWorld;
+        m_worldMatrix = parentWorld * transformationMatrix();
+        m_worldMatrixStale = false;
+    }
+    return m_worldMatrix;
 }
 
 KaSignal0Param& Ka3DObject2::onWorldTransformationMatrixChanged()

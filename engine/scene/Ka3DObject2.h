@@ -1,6 +1,8 @@
 #pragma once
 // The scene-graph node. World values are computed from the parent chain on
-// every call; nothing is cached here (the layouts cache their own).
+// every call, except the world matrix: it is kept until the node moves (its
+// own setters and setParent) or its parent's world matrix differs from the
+// one it was made from (the layouts keep their own).
 
 #include "foundation/KaCallback.h"
 #include "KaI3DObject2.h"
@@ -99,6 +101,13 @@ protected:
     KaSmartPointer<KaICallback0Param> m_parentVisibleCallback;
     KaSmartPointer<KaICallback0Param> m_parentColorCallback;
     KaSmartPointer<KaICallback0Param> m_parentMatrixCallback;
+
+    // The world matrix as last made, and the parent's world matrix it was
+    // made from. A subclass that writes the position, scale or rotation
+    // above directly sets m_worldMatrixStale.
+    KaMatrix4x4 m_worldMatrix;
+    KaMatrix4x4 m_parentWorldMatrix;
+    bool m_worldMatrixStale;
 
 private:
     Ka3DObject2(const Ka3DObject2&) = delete;

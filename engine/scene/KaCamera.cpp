@@ -122,6 +122,15 @@ KaMatrix4x4 KaCamera::transformationMatrix()
     return KaMatrix4x4::lookAt(targetPosition, own, up);
 }
 
+KaMatrix4x4 KaCamera::worldTransformationMatrix()
+{
+    if (!target)
+        return Ka3DObject2::worldTransformationMatrix();
+    if (!m_parent)
+        return transformationMatrix();
+    return m_parent->worldTransformationMatrix() * transformationMatrix();
+}
+
 KaVector3f32 KaCamera::projectPoint(const KaVector3f32& point)
 {
     m_rotation.normalize();

@@ -25,6 +25,9 @@ public:
     // With a target: a matrix placing the camera at its position and facing
     // the target. Without: the node's own.
     KaMatrix4x4 transformationMatrix() override;
+    // Facing a target, the matrix follows the target, which tells the
+    // camera nothing: it is made anew on every call.
+    KaMatrix4x4 worldTransformationMatrix() override;
 
     // Window position (x, y from the top of the viewport) and depth of a
     // world point.

@@ -277,6 +277,7 @@ KaMesh& KaMesh::assign(const KaMesh& other)
     m_size = other.m_size;
     m_scale = other.m_scale;
     m_rotation = other.m_rotation;
+    m_worldMatrixStale = true;
     m_color = other.m_color;
     m_colorInheritance = other.m_colorInheritance;
 

@@ -154,6 +154,79 @@ TEST(Ka3DObject2, ChildUnderMovedAndScaledParent)
     EXPECT_NEAR(w.w, e.w, 1e-6f);
 }
 
+namespace {
+
+// The world matrix made afresh from the chain's own matrices.
+KaMatrix4x4 chainMatrix(KaI3DObject2& node)
+{
+    KaMatrix4x4 m = node.transformationMatrix();
+    for (KaI3DObject2* p = node.parent(); p; p = p->parent())
+        m = p->transformationMatrix() * m;
+    return m;
+}
+
+} // namespace
+
+// The world matrix is kept between calls: every way the node or a node above
+// it moves must give the moved matrix, not the one kept.
+TEST(Ka3DObject2, KeptWorldMatrixFollowsEveryMove)
+{
+    struct Case
+    {
+        const char* name;
+        void (*move)(Ka3DObject2& grandparent, Ka3DObject2& parent, Ka3DObject2& child, Ka3DObject2& other);
+    };
+    const Case cases[] = {
+        {"parent setPosition", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.setPosition(KaVector3f32(7, 1, 2)); }},
+        {"parent setZPosition", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.setZPosition(-4); }},
+        {"parent translate", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.translate(KaVector3f32(0, 0, 1)); }},
+        {"parent setScale", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.setScale(KaVector3f32(1, 3, 1)); }},
+        {"parent setRotation", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.setRotation(aboutZ(40)); }},
+        {"parent rotate", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2&) { p.rotate(aboutZ(-15)); }},
+        {"grandparent setPosition", [](Ka3DObject2& g, Ka3DObject2&, Ka3DObject2&, Ka3DObject2&) { g.setPosition(KaVector3f32(0, -9, 0)); }},
+        {"grandparent setRotation", [](Ka3DObject2& g, Ka3DObject2&, Ka3DObject2&, Ka3DObject2&) { g.setRotation(aboutZ(90)); }},
+        {"child setPosition", [](Ka3DObject2&, Ka3DObject2&, Ka3DObject2& c, Ka3DObject2&) { c.setPosition(KaVector3f32(2, 2, 2)); }},
+        {"child setScale", [](Ka3DObject2&, Ka3DObject2&, Ka3DObject2& c, Ka3DObject2&) { c.setScale(KaVector3f32(5, 5, 5)); }},
+        {"child setRotation", [](Ka3DObject2&, Ka3DObject2&, Ka3DObject2& c, Ka3DObject2&) { c.setRotation(aboutZ(10)); }},
+        {"child to another parent", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2& c, Ka3DObject2& o) {
+             p.removeChild(&c);
+             o.addChild(&c);
+         }},
+        {"child to no parent", [](Ka3DObject2&, Ka3DObject2& p, Ka3DObject2& c, Ka3DObject2&) { p.removeChild(&c); }},
+        {"parent to another parent", [](Ka3DObject2& g, Ka3DObject2& p, Ka3DObject2&, Ka3DObject2& o) {
+             g.removeChild(&p);
+             o.addChild(&p);
+         }},
+    };
+    for (const Case& c : cases) {
+        Ka3DObject2 grandparent, parent, child, other;
+        grandparent.setPosition(KaVector3f32(5, 0, 0));
+        grandparent.addChild(&parent);
+        parent.setPosition(KaVector3f32(0, 3, 0));
+        parent.setScale(KaVector3f32(2, 2, 2));
+        parent.addChild(&child);
+        child.setPosition(KaVector3f32(1, 0, 0));
+        other.setPosition(KaVector3f32(-30, 0, 8));
+        other.setRotation(aboutZ(45));
+        // Made and kept, from the child up, then asked from the top down.
+        const KaMatrix4x4 before = child.worldTransformationMatrix();
+        EXPECT_TRUE(before == chainMatrix(child)) << c.name;
+        parent.worldTransformationMatrix();
+        grandparent.worldTransformationMatrix();
+
+        c.move(grandparent, parent, child, other);
+        const KaMatrix4x4 after = child.worldTransformationMatrix();
+        EXPECT_TRUE(after != before) << c.name << ": the move moved nothing";
+        EXPECT_TRUE(after == chainMatrix(child)) << c.name;
+        // Asked again, the kept one is the same.
+        EXPECT_TRUE(child.worldTransformationMatrix() == after) << c.name;
+        if (KaI3DObject2* p = child.parent())
+            p->removeChild(&child);
+        if (KaI3DObject2* p = parent.parent())
+            p->removeChild(&parent);
+    }
+}
+
 TEST(Ka3DObject2, RotateAndTranslateCompose)
 {
     Ka3DObject2 node;

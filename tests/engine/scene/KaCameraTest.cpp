@@ -319,6 +319,38 @@ TEST(KaCameraTest, TargetGivesLookAtMatrixTable)
     }
 }
 
+// A camera facing a target, and a node carried by it, follow the target
+// though nothing announces its moves; without the target the camera's own
+// matrix comes back.
+TEST(KaCameraTest, WorldMatricesFollowAMovedTarget)
+{
+    KaIntrusivePtr<KaCamera> camera(new KaCamera());
+    Ka3DObject2 carried;
+    carried.setPosition(KaVector3f32(0, 0, -1));
+    camera->addChild(&carried);
+    camera->setPosition(KaVector3f32(1, 2, 3));
+    const KaMatrix4x4 own = camera->worldTransformationMatrix();
+    const KaMatrix4x4 carriedOwn = carried.worldTransformationMatrix();
+
+    Ka3DObject2 target;
+    target.setPosition(KaVector3f32(1, 2, -7));
+    camera->target = &target;
+    const KaMatrix4x4 facing = camera->worldTransformationMatrix();
+    EXPECT_TRUE(facing == camera->transformationMatrix());
+    EXPECT_TRUE(carried.worldTransformationMatrix() == facing * carried.transformationMatrix());
+
+    target.setPosition(KaVector3f32(11, 2, 3));
+    const KaMatrix4x4 turned = camera->worldTransformationMatrix();
+    EXPECT_TRUE(turned != facing);
+    EXPECT_TRUE(turned == camera->transformationMatrix());
+    EXPECT_TRUE(carried.worldTransformationMatrix() == turned * carried.transformationMatrix());
+
+    camera->target = nullptr;
+    EXPECT_TRUE(camera->worldTransformationMatrix() == own);
+    EXPECT_TRUE(carried.worldTransformationMatrix() == carriedOwn);
+    camera->removeChild(&carried);
+}
+
 TEST(KaCameraTest, MovingTheTargetChangesTheMatrixWithoutSignal)
 {
     KaIntrusivePtr<KaCamera> camera(new KaCamera());

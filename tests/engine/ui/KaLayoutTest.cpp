@@ -352,6 +352,45 @@ TEST(KaLayout, WorldMatrixFollowsTheChain)
     expectVector(scaled, 10 - 180, 20 - 90, 0.1f, 1e-4f);
 }
 
+// A layout moves without a word until its matrix is asked for: a plain node
+// under it still follows each move.
+TEST(KaLayout, PlainNodeUnderAMovedLayoutFollowsIt)
+{
+    KaLayout root;
+    root.setPositionType(KaILayout::Pixel);
+    root.setPosition(KaVector3f32(10, 20, 0));
+    root.setSize(KaVector3f32(200, 100, 0));
+    Ka3DObject2 node;
+    node.setPosition(KaVector3f32(1, 1, 0));
+    root.addChild(&node);
+    const KaVector3f32 before = node.worldTransformationMatrix() * KaVector3f32(0, 0, 0);
+    EXPECT_NEAR(before.x, 11, 1e-4f);
+    EXPECT_NEAR(before.y, 21, 1e-4f);
+
+    struct Case
+    {
+        const char* name;
+        void (*move)(KaLayout&);
+        float x, y;
+    };
+    const Case cases[] = {
+        {"position", [](KaLayout& l) { l.setPosition(KaVector3f32(40, 20, 0)); }, 41, 21},
+        {"scale", [](KaLayout& l) { l.setScale(KaVector3f32(3, 3, 1)); }, 43, 23},
+        {"depth", [](KaLayout& l) { l.setZPosition(5); }, 43, 23},
+    };
+    for (const Case& c : cases) {
+        const KaMatrix4x4 kept = node.worldTransformationMatrix();
+        c.move(root);
+        const KaMatrix4x4 now = node.worldTransformationMatrix();
+        EXPECT_TRUE(now != kept) << c.name;
+        EXPECT_TRUE(now == root.worldTransformationMatrix() * node.transformationMatrix()) << c.name;
+        const KaVector3f32 at = now * KaVector3f32(0, 0, 0);
+        EXPECT_NEAR(at.x, c.x, 1e-4f) << c.name;
+        EXPECT_NEAR(at.y, c.y, 1e-4f) << c.name;
+    }
+    root.removeChild(&node);
+}
+
 TEST(KaLayout, SetScaleAnnouncesOnlyRealChanges)
 {
     KaLayout layout;
