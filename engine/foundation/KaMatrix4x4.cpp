@@ -34,8 +34,10 @@ void cut(const float* m, int i, int j, float* out)
 
 KaMatrix4x4::KaMatrix4x4()
 {
-    for (int i = 0; i < 16; ++i)
-        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    // Copied whole rather than worked out element by element: every
+    // product and every node's matrix starts from one.
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, identity, sizeof m);
 }
 
 KaMatrix4x4& KaMatrix4x4::operator+=(const KaMatrix4x4& n)
