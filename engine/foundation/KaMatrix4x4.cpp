@@ -64,16 +64,18 @@ KaMatrix4x4 KaMatrix4x4::operator*(const KaMatrix4x4& n) const
     typedef float Column __attribute__((vector_size(16)));
     Column left[4];
     std::memcpy(left, m, sizeof left);
-    KaMatrix4x4 out;
-    for (int c = 0; c < 4; ++c) {
+    auto column = [&left, &n](int c) {
         const float* weights = n.m + 4 * c;
         Column sum = {0.0f, 0.0f, 0.0f, 0.0f};
         sum += left[0] * weights[0];
         sum += left[1] * weights[1];
         sum += left[2] * weights[2];
         sum += left[3] * weights[3];
-        std::memcpy(out.m + 4 * c, &sum, sizeof sum);
-    }
+        return sum;
+    };
+    const Column product[4] = {column(0), column(1), column(2), column(3)};
+    KaMatrix4x4 out;
+    std::memcpy(out.m, product, sizeof out.m);
     return out;
 }
 
