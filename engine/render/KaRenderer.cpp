@@ -115,6 +115,7 @@ KaRenderer::KaRenderer()
       m_vertexCount(0),
       m_runCount(0),
       m_copyTexCoords(false),
+      m_drawsFromQueue(false),
       m_viewSerial(0),
       m_lastStateViewSerial(0),
       m_transparentDrawCount(0),
@@ -419,6 +420,30 @@ bool leavesPixelsUnchanged(const KaRenderer::TransparentMeshSource& mesh, const 
     return true;
 }
 
+// to[e] = m.transformAffine(from[e]) for n points, the four rows at once:
+// each lane sums its products in the order transformAffine does, so the
+// points are the same to the bit.
+void transformPoints(const KaMatrix4x4& m, const KaVector3f32* from, KaVector3f32* to, unsigned int n)
+{
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes c0, c1, c2, c3;
+    std::memcpy(&c0, m.column(0), sizeof c0);
+    std::memcpy(&c1, m.column(1), sizeof c1);
+    std::memcpy(&c2, m.column(2), sizeof c2);
+    std::memcpy(&c3, m.column(3), sizeof c3);
+    static_assert(sizeof(KaVector3f32) == 12, "a point is three floats");
+    for (unsigned int e = 0; e < n; ++e) {
+        const KaVector3f32 v = from[e];
+        Lanes p = c0 * v.x;
+        p = p + c1 * v.y;
+        p = p + c2 * v.z;
+        p = p + c3;
+        // The fourth lane lands on the next point, written after it; the
+        // last point is written alone.
+        std::memcpy(static_cast<void*>(&to[e]), &p, e + 1u < n ? sizeof p : sizeof to[e]);
+    }
+}
+
 // An unsigned number that orders as compareTransparentMeshes orders keys:
 // -0 as +0, NaN above everything.
 uint32_t sortableKey(float key)
@@ -481,13 +506,24 @@ bool KaRenderer::TransparentMeshState::operator==(const TransparentMeshState& ot
            std::memcmp(scissorRect, other.scissorRect, sizeof scissorRect) == 0;
 }
 
+namespace {
+
+// Kept out of line: the queue seldom grows, and the check before it is made
+// for every queued call.
 template <class T>
-void KaRenderer::reserveQueue(KaArrayImplementation<T>& array, unsigned int n)
+__attribute__((noinline)) void growQueue(KaArrayImplementation<T>& array, unsigned int n)
 {
-    if (array.size >= n)
-        return;
     const unsigned int grown = array.size + array.size / 2;
     array.resize(grown > n ? grown : n);
+}
+
+} // namespace
+
+template <class T>
+inline void KaRenderer::reserveQueue(KaArrayImplementation<T>& array, unsigned int n)
+{
+    if (array.size < n)
+        growQueue(array, n);
 }
 
 void KaRenderer::emptyTransparentQueue()
@@ -664,10 +700,14 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     reserveQueue(m_transparentRecords, recordTotal);
 
     uint32_t* indices = m_transparentIndices.data + indexBase;
-    if (spanned) {
+    if (spanned && !strip) {
+        const uint32_t shift = vertexBase - lowest;
+        for (unsigned int k = 0; k < indexCount; ++k)
+            indices[k] = corners[k] + shift;
+    } else if (spanned) {
         const uint32_t shift = vertexBase - lowest;
         for (unsigned int j = 0; j < count; ++j) {
-            const uint16_t* t = corners + (strip ? j : 3u * j);
+            const uint16_t* t = corners + j;
             indices[3u * j] = t[0] + shift;
             indices[3u * j + 1u] = t[1] + shift;
             indices[3u * j + 2u] = t[2] + shift;
@@ -686,8 +726,7 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     if (spanned && highest < vertexLimit) {
         const KaVector3f32* from = mesh.vertices + lowest;
         if (perTriangle) {
-            for (unsigned int e = 0; e < entryCount; ++e)
-                vertices[e] = m.transformAffine(from[e]);
+            transformPoints(m, from, vertices, entryCount);
         } else {
             std::memcpy(vertices, from, entryCount * sizeof *vertices);
         }
@@ -795,10 +834,13 @@ void KaRenderer::sortTransparentRecords()
 void KaRenderer::mergeTransparentMeshes()
 {
     m_runCount = 0;
+    m_drawsFromQueue = false;
     const unsigned int n = m_recordCount;
     if (n == 0 || !m_drawingOrder)
         return;
     const unsigned int cornerTotal = 3u * m_triangleCount;
+    if (mergeIntoOneRun())
+        return;
     if (m_drawVertices.size < cornerTotal) {
         reserveQueue(m_drawVertices, cornerTotal);
         reserveQueue(m_drawNormals, cornerTotal);
@@ -893,6 +935,47 @@ void KaRenderer::mergeTransparentMeshes()
     runs[m_runCount++] = run;
 }
 
+bool KaRenderer::mergeIntoOneRun()
+{
+    // Read in drawing order, the queued vertices are read all over the
+    // queue: past what the caches hold, the driver's scattered reads cost
+    // more than the copy into drawing order saves.
+    const unsigned int mostVertices = 16384;
+    if (m_vertexCount > mostVertices)
+        return false;
+    const unsigned int n = m_recordCount;
+    const TransparentMeshState* states = m_transparentStates.data;
+    const QueuedRecord* sorted = m_drawingOrder;
+    const uint32_t first = sorted[0].state;
+    for (unsigned int k = 1; k < n; ++k) {
+        const uint32_t state = sorted[k].state;
+        if (state != first && states[state] != states[first])
+            return false;
+    }
+    const unsigned int cornerTotal = 3u * m_triangleCount;
+    reserveQueue(m_drawIndices, cornerTotal);
+    reserveQueue(m_transparentRuns, 1u);
+    const uint32_t* queued = m_transparentIndices.data;
+    uint32_t* indices = m_drawIndices.data;
+    unsigned int index = 0;
+    for (unsigned int k = 0; k < n; ++k) {
+        const QueuedRecord& r = sorted[k];
+        const uint32_t* from = queued + r.firstIndex;
+        if (r.indexCount == 3u) {
+            indices[index] = from[0];
+            indices[index + 1u] = from[1];
+            indices[index + 2u] = from[2];
+        } else {
+            std::memcpy(indices + index, from, r.indexCount * sizeof *indices);
+        }
+        index += r.indexCount;
+    }
+    m_transparentRuns.data[0] = Run{first, 0, index, 0, m_vertexCount - 1u};
+    m_runCount = 1;
+    m_drawsFromQueue = true;
+    return true;
+}
+
 void KaRenderer::renderTransparentMeshes()
 {
     m_transparentDrawCount = 0;
@@ -914,10 +997,17 @@ void KaRenderer::renderTransparentMeshes()
     }
     mergeTransparentMeshes();
 
-    glVertexPointer(3, GL_FLOAT, 12, m_drawVertices.data);
-    glNormalPointer(GL_FLOAT, 12, m_drawNormals.data);
-    glTexCoordPointer(2, GL_FLOAT, 8, m_drawTexCoords.data);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_drawColors.data);
+    if (m_drawsFromQueue) {
+        glVertexPointer(3, GL_FLOAT, 12, m_transparentVertices.data);
+        glNormalPointer(GL_FLOAT, 12, m_transparentNormals.data);
+        glTexCoordPointer(2, GL_FLOAT, 8, m_transparentTexCoords.data);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_transparentColors.data);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 12, m_drawVertices.data);
+        glNormalPointer(GL_FLOAT, 12, m_drawNormals.data);
+        glTexCoordPointer(2, GL_FLOAT, 8, m_drawTexCoords.data);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 4, m_drawColors.data);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     // The other arrays are on only while what is drawn reads them.
     bool colorArray = true;

@@ -191,7 +191,8 @@ public:
                                         const TransparentMeshProperties& b);
     // Groups the sorted records into runs that share their state and lays
     // their vertices out in drawing order, a run one stretch of them drawn by
-    // one call (run by renderTransparentMeshes after sorting).
+    // one call (run by renderTransparentMeshes after sorting). A small queue
+    // that is one run only has its corners laid out in drawing order.
     void mergeTransparentMeshes();
     // The queue as it stands (records in queue order until it is drawn).
     unsigned int transparentRecordCount() const { return m_recordCount; }
@@ -298,6 +299,11 @@ private:
                                      bool hasVertexColors);
     // Sorts the records by key, equal keys in queue order.
     void sortTransparentRecords();
+    // The merge of a queue whose records all have equal states: their
+    // corners in drawing order, one run over the queued vertices. False,
+    // and nothing done, when the states differ or the queue holds more
+    // vertices than the caches keep.
+    bool mergeIntoOneRun();
     void emptyTransparentQueue();
 
     KaMatrixStack& currentStack() { return m_matrixStacks[m_matrixMode]; }
@@ -339,6 +345,9 @@ private:
     // Whether the merge copies texture coordinates: only when texturing
     // may be on while the queue is drawn.
     bool m_copyTexCoords;
+    // Set by the merge when the whole queue is one run: it is drawn
+    // straight from the queued vertices, which then need no second copy.
+    bool m_drawsFromQueue;
     // Counts the changes of camera and scissor, so that a call queued while
     // neither changed takes the state of the call before without comparing
     // them: the count when that state was taken.

@@ -901,6 +901,102 @@ TEST_F(KaTransparentQueueGlTest, DrawsTheSamePixelsAsEveryRecordDrawnOnItsOwn)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A queue whose records all share one state is drawn by one call: each
+// kind of vertex data still reaches its own corners, in drawing order.
+TEST_F(KaTransparentQueueGlTest, AQueueOfOneStateDrawsTheSamePixelsAsEveryRecordDrawnOnItsOwn)
+{
+    KaMaterial red;
+    red.diffuse = KaColor(230, 40, 20, 150);
+    KaMaterial lit;
+    lit.diffuse = KaColor(40, 90, 250, 130);
+    lit.ambient = KaColor(60, 60, 60, 255);
+    lit.lighting = true;
+    KaMaterial textured(checkerTexture(), 1);
+    textured.diffuse = KaColor(255, 255, 255, 210);
+
+    Geometry colored;
+    addSquare(colored, -0.3f, -0.2f, 0.1f, 0.45f, KaColor(220, 30, 30, 140));
+    addSquare(colored, 0.1f, 0.1f, -0.2f, 0.4f, KaColor(30, 220, 60, 120));
+    addSquare(colored, 0.0f, -0.1f, 0.3f, 0.3f, KaColor(30, 60, 220, 160));
+    colored.materials = {red};
+    Geometry shaded;
+    addSquare(shaded, 0, 0, 0, 0.5f, KaColor());
+    addSquare(shaded, 0.2f, -0.3f, 0.3f, 0.35f, KaColor());
+    shaded.colors.clear();
+    for (unsigned i = 0; i < shaded.vertices.size(); ++i)
+        shaded.normals.push_back(KaVector3f32(0.1f * float(i % 3), 0.3f, 0.9f));
+    shaded.materials = {lit};
+    Geometry pictured;
+    addSquare(pictured, 0, 0, 0, 0.6f, KaColor(255, 255, 255, 255));
+    addSquare(pictured, 0.3f, 0.2f, 0.2f, 0.3f, KaColor(255, 255, 255, 255));
+    pictured.texCoords = {KaVector2f32(0, 0), KaVector2f32(1, 0), KaVector2f32(1, 1), KaVector2f32(0, 1),
+                          KaVector2f32(0, 0), KaVector2f32(2, 0), KaVector2f32(2, 2), KaVector2f32(0, 2)};
+    pictured.materials = {textured};
+    Geometry strip;
+    strip.mode = GL_TRIANGLE_STRIP;
+    strip.vertices = {KaVector3f32(-0.2f, -0.6f, 0), KaVector3f32(0.3f, -0.7f, 0.1f),
+                      KaVector3f32(-0.1f, -0.2f, 0.2f), KaVector3f32(0.5f, -0.1f, 0.3f)};
+    strip.colors = {KaColor(250, 120, 0, 170), KaColor(0, 120, 250, 170), KaColor(120, 250, 0, 170),
+                    KaColor(250, 0, 120, 170)};
+    strip.indices = {0, 1, 2, 3};
+    strip.materials = {red};
+    Geometry range = colored;
+    range.perTriangle = false;
+
+    struct Case
+    {
+        const char* what;
+        const Geometry* geometry;
+        // Ranges keep their matrix in their state: one matrix for all.
+        bool oneMatrix;
+    };
+    const Case cases[] = {{"vertex colours", &colored, false},
+                          {"normals under a light", &shaded, false},
+                          {"texture coordinates", &pictured, false},
+                          {"a strip", &strip, false},
+                          {"ranges", &range, true}};
+    glEnable(GL_LIGHT0);
+    for (const Case& c : cases) {
+        std::vector<SceneEntry> scene;
+        for (int k = 0; k < 3; ++k) {
+            const float d = c.oneMatrix ? 0.0f : 0.15f * float(k);
+            scene.push_back(SceneEntry{0, placed(d - 0.1f, 0.1f - d, d, c.oneMatrix ? 0.0f : 0.3f * float(k)), c.geometry,
+                                       0, 0, 0, false});
+        }
+        startFrame();
+        std::vector<ReferenceRecord> reference;
+        for (const SceneEntry& e : scene)
+            addReference(reference, e, view());
+        EXPECT_EQ(drawReference(renderer, reference), 1u) << c.what;
+        const std::vector<uint8_t> expected = allPixels();
+
+        startFrame();
+        for (const SceneEntry& e : scene) {
+            applyView(view());
+            renderer->loadCurrentMatrix(e.modelView);
+            renderer->addTransparentMesh(e.geometry->source(), e.first, e.count, e.material);
+        }
+        ASSERT_EQ(renderer->transparentRecordCount(), unsigned(reference.size())) << c.what;
+        renderer->renderTransparentMeshes();
+        const std::vector<uint8_t> got = allPixels();
+        EXPECT_EQ(renderer->transparentDrawCount(), 1u) << c.what;
+        ASSERT_EQ(got.size(), expected.size());
+        unsigned differing = 0;
+        unsigned background = 0;
+        for (size_t i = 0; i < got.size(); i += 4) {
+            if (!std::equal(got.begin() + i, got.begin() + i + 4, expected.begin() + i))
+                ++differing;
+            if (got[i] == 10 && got[i + 1] == 20 && got[i + 2] == 30)
+                ++background;
+        }
+        EXPECT_EQ(differing, 0u) << c.what;
+        // Something was drawn.
+        EXPECT_LT(background, unsigned(kWidth * kHeight * 9 / 10)) << c.what;
+    }
+    glDisable(GL_LIGHT0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(KaTransparentQueueGlTest, ARunAcrossMeshesIsOneDrawAndTheStorageStays)
 {
     KaMaterial m;
