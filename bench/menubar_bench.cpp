@@ -11,7 +11,10 @@
 // costs at most 1.25 times the bare decode of its picture; where the rest
 // goes: a sprite's load of the picture (decode and upload as the viewer's
 // sprite does them), the upload of the decoded picture alone, and what the
-// opening costs beyond such a load. The trophies
+// opening costs beyond such a load. The reference for the whole opening is
+// one decode and one bare upload of the decoded picture through OpenGL alone
+// (one texture of the picture's own size, no storage made first): the
+// median of the rounds' ratios is printed. The trophies
 // page is also timed on its enter with kTrophies trophies, a GUI per
 // button; it too stays within one frame. The inventory is timed on a saved
 // bag of kBagObjects objects: its loadState (within 100 ms) and the enter
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <tinyxml.h>
 
 #include "KaBench.h"
@@ -156,6 +160,27 @@ void fillDosage(Posology& page)
     }
 }
 
+// The decoded picture handed to OpenGL and nothing else: a texture of its
+// own size, filled by the one call. Milliseconds, or a negative number for
+// a format OpenGL takes no such way.
+double bareUpload(const KaImage& image)
+{
+    const GLenum layout = image.format() == KaImage::RGB ? GL_RGB : image.format() == KaImage::RGBA ? GL_RGBA : 0;
+    if (layout == 0)
+        return -1.0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    const double ms = timed([&] {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), GLsizei(image.bufferWidth()), GLsizei(image.bufferHeight()), 0,
+                     layout, GL_UNSIGNED_BYTE, image.pixels());
+    });
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &name);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -172,6 +197,9 @@ int main(int argc, char* argv[])
     Row letterDecode{"decode its picture", {}};
     Row letterSprite{"  a sprite's load of it", {}};
     Row letterUpload{"  its upload alone", {}};
+    Row letterBare{"bare GL upload of it", {}};
+    // Each round's opening over its decode plus its bare upload.
+    std::vector<double> letterOverBare;
     Row trophies{"trophies enter, 40", {}};
     Row bagLoad{"inventory loadState, 200", {}};
     Row bagEnter{"inventory enter, 200", {}};
@@ -240,6 +268,11 @@ int main(int argc, char* argv[])
                 image.load(KaPath(kLetterPicture));
                 letterUpload.milliseconds.push_back(timed([&] { sprite.loadImage(image); }));
                 sprite.unload();
+                const double bare = bareUpload(image);
+                if (bare >= 0.0) {
+                    letterBare.milliseconds.push_back(bare);
+                    letterOverBare.push_back(letter.milliseconds.back() / (letterDecode.milliseconds.back() + bare));
+                }
             }
 
             // The trophies page's enter with a long catalogue.
@@ -311,6 +344,13 @@ int main(int argc, char* argv[])
     for (const Row* row : {&letterSprite, &letterUpload}) {
         std::snprintf(goal, sizeof goal, "%.2f decodes", kabench::median(row->milliseconds) / decode);
         print(*row, goal);
+    }
+    if (!letterBare.milliseconds.empty()) {
+        std::snprintf(goal, sizeof goal, "%.2f decodes; opening / (decode + bare upload): %.2f",
+                      kabench::median(letterBare.milliseconds) / decode, kabench::median(letterOverBare));
+        print(letterBare, goal);
+    } else {
+        std::printf("%-26s the picture's format has no bare upload\n", letterBare.name.c_str());
     }
     const double own = kabench::median(letter.milliseconds) - kabench::median(letterSprite.milliseconds);
     // Profiled, the opening is its sprite's load all but 2 %: what it costs
