@@ -1,8 +1,7 @@
 #include "KaButtonLayout.h"
 
-#include <cfloat>
-
 #include "KaInputMgr.h"
+#include "KaInputPriority.h"
 #include "media/KaSoundManager.h"
 
 bool KaButtonLayout::hoverTaken = false;
@@ -19,7 +18,7 @@ KaButtonLayout::KaButtonLayout()
 {
     // Every button clears the hover before any of them hears the move.
     m_resetHoverCallback =
-        new KaCallback1Param<unsigned int, KaButtonLayout>(this, &KaButtonLayout::resetHover, FLT_MAX);
+        new KaCallback1Param<unsigned int, KaButtonLayout>(this, &KaButtonLayout::resetHover, KaInputPriority::First);
     KaInputMgr::instance()->onMovePrioritySignal().add(m_resetHoverCallback);
 }
 

@@ -1,8 +1,7 @@
 #include "KaPressTracker.h"
 
-#include <cfloat>
-
 #include "KaInputMgr.h"
+#include "KaInputPriority.h"
 #include "KaLayout.h"
 
 namespace {
@@ -20,7 +19,7 @@ KaPressTracker::KaPressTracker(KaLayout* layout, Owner* owner)
     m_releasedOverCallback = new DepthCallback(this, &KaPressTracker::onReleasedOver, m_layout);
     // Release bookkeeping runs before every depth-ordered handler of the
     // same event, so that each knows whether its own press ended.
-    m_releasedCallback = new FirstCallback(this, &KaPressTracker::onReleased, FLT_MAX);
+    m_releasedCallback = new FirstCallback(this, &KaPressTracker::onReleased, KaInputPriority::First);
     m_pressedCallback = new DepthCallback(this, &KaPressTracker::onPressed, m_layout);
     m_movedCallback = new DepthCallback(this, &KaPressTracker::onMoved, m_layout);
 

@@ -1,11 +1,11 @@
 #include "KaScrollingLayout.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "KaInputMgr.h"
+#include "KaInputPriority.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ KaScrollingLayout::KaScrollingLayout()
       m_inertiaAnimationCurve(samples({0.0f, 0.35f, 0.68f, 0.85f, 0.93f, 0.97f, 1.0f})),
       m_autoScrollAnimation1Curve(samples({0.0f, 1.0f})),
       m_autoScrollAnimation2Curve(samples({0.0f, 1.0f})),
-      m_dragMoveCallback(new PointerCallback(this, &KaScrollingLayout::onDragMove, FLT_MAX)),
-      m_dragEndCallback(new PointerCallback(this, &KaScrollingLayout::onDragEnd, FLT_MAX))
+      m_dragMoveCallback(new PointerCallback(this, &KaScrollingLayout::onDragMove, KaInputPriority::First)),
+      m_dragEndCallback(new PointerCallback(this, &KaScrollingLayout::onDragEnd, KaInputPriority::First))
 {
     dragSurface.setSizeType(Percent);
     dragSurface.setSize(KaVector3f32(1.0f, 1.0f, 1.0f));

@@ -1,15 +1,7 @@
 #include "KaButton.h"
 
-#include <limits>
-
 #include "ui/KaInputMgr.h"
-
-namespace {
-
-// The release bookkeeping runs before every depth-ordered handler.
-const float kFirst = std::numeric_limits<float>::max();
-
-} // namespace
+#include "ui/KaInputPriority.h"
 
 KaButton::KaButton()
     : pressed(false),
@@ -44,7 +36,7 @@ void KaButton::registerInputCallbacks()
     const float z = worldZ();
     input->onButtonDownSignal().add(this, &KaButton::onMousePressed, z);
     input->onButtonUpSignal().add(this, &KaButton::onMouseClickValidated, z);
-    input->onButtonUpSignal().add(this, &KaButton::onMouseReleased, kFirst);
+    input->onButtonUpSignal().add(this, &KaButton::onMouseReleased, KaInputPriority::First);
 }
 
 void KaButton::removeInputCallbacks()

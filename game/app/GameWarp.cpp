@@ -11,6 +11,7 @@
 #include "ui/KaClipLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarp3.h"
 
@@ -210,8 +211,8 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     // After every widget: a press or release a widget took never reaches
     // the view.
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &GameWarp::onMouseButtonUp, -1000.0f);
-    input->onButtonDownSignal().add(this, &GameWarp::onMouseButtonDown, -1000.0f);
+    input->onButtonUpSignal().add(this, &GameWarp::onMouseButtonUp, KaInputPriority::AfterWidgets);
+    input->onButtonDownSignal().add(this, &GameWarp::onMouseButtonDown, KaInputPriority::AfterWidgets);
     connectGameEvents();
 
     yaw = 0.0f;
@@ -319,8 +320,8 @@ void GameWarp::unloadInGameGui()
     globalWarp.unloadWarps();
 
     if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &GameWarp::onMouseButtonUp, -1000.0f);
-        input->onButtonDownSignal().remove(this, &GameWarp::onMouseButtonDown, -1000.0f);
+        input->onButtonUpSignal().remove(this, &GameWarp::onMouseButtonUp, KaInputPriority::AfterWidgets);
+        input->onButtonDownSignal().remove(this, &GameWarp::onMouseButtonDown, KaInputPriority::AfterWidgets);
     }
 
     // What waits to be announced belongs to the game left.

@@ -1,6 +1,5 @@
 #include "BagObject.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -16,14 +15,11 @@
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
-
-// A dragged object's move and release run before every widget's callback,
-// whose priority is its world z.
-const float kDragPriority = FLT_MAX;
 
 void loadPicture(KaLuaGUI& gui, const char* sprite, const KaString& path)
 {
@@ -185,8 +181,8 @@ template <class Self, class Slot>
 void BagObject<Self, Slot>::startPress()
 {
     KaInputMgr* input = KaInputMgr::instance();
-    input->onMovePrioritySignal().add(this, &BagObject::onMouseMove, kDragPriority);
-    input->onButtonUpSignal().add(this, &BagObject::onButtonUp, kDragPriority);
+    input->onMovePrioritySignal().add(this, &BagObject::onMouseMove, KaInputPriority::First);
+    input->onButtonUpSignal().add(this, &BagObject::onButtonUp, KaInputPriority::First);
     ++m_pressHandlers;
     if (KaButtonLayout* button = guiButton(gui, "object"))
         button->onDownSignal.remove(this, &BagObject::onButtonDown);

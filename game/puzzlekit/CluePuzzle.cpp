@@ -11,13 +11,12 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaITextLayout.h"
 
 namespace {
 
 const char* const kToolNames[CluePuzzle::kTools] = {"Loupe", "Scalpel", "Coton"};
-// Below every widget: the widgets see the move first.
-const float kMovePriority = -1000.0f;
 const uint64_t kSecond = 1000000;
 
 } // namespace
@@ -34,7 +33,7 @@ CluePuzzle::CluePuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, con
 CluePuzzle::~CluePuzzle()
 {
     if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, kMovePriority);
+        input->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, KaInputPriority::AfterWidgets);
 }
 
 void CluePuzzle::bindWidgets()
@@ -47,7 +46,7 @@ void CluePuzzle::bindWidgets()
     for (int i = 0; i < kTools; ++i)
         if (KaButtonLayout* button = guiButton(gui, kToolNames[i]))
             button->onValidatedSignal.add(this, handlers[i]);
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &CluePuzzle::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &CluePuzzle::onMouseMove, KaInputPriority::AfterWidgets);
     notify.reset(guiText(gui, "text"));
     notify.onStopLineFinished.add(this, &CluePuzzle::onVictoryLineFinished);
     pushHint("help0", false, true, false, KaString());
@@ -55,7 +54,8 @@ void CluePuzzle::bindWidgets()
 
 void CluePuzzle::teardown()
 {
-    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove,
+        KaInputPriority::AfterWidgets);
     notify.onStopLineFinished.remove(this, &CluePuzzle::onVictoryLineFinished);
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.

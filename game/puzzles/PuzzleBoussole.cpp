@@ -8,6 +8,7 @@
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -25,8 +26,6 @@ Puzzle::Settings compassSettings()
     return settings;
 }
 
-// Before every widget: a release anywhere ends the drag.
-const float kInputPriority = 100000.0f;
 const double kPi = 3.14159265358979323846;
 // Within a pixel of the dial's centre the pointer has no direction.
 const float kCentre = 1.0f;
@@ -103,8 +102,8 @@ void PuzzleBoussole::bindWidgets()
     if (KaButtonLayout* button = guiButton(gui, "boussole"))
         button->onDownSignal.add(this, &PuzzleBoussole::onMouseDown);
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleBoussole::onMouseUp, kInputPriority);
-    input->onMovePrioritySignal().add(this, &PuzzleBoussole::onMouseMove, kInputPriority);
+    input->onButtonUpSignal().add(this, &PuzzleBoussole::onMouseUp, KaInputPriority::Drag);
+    input->onMovePrioritySignal().add(this, &PuzzleBoussole::onMouseMove, KaInputPriority::Drag);
     dragging = false;
     dragPoint = KaVector2s32(0, 0);
 }

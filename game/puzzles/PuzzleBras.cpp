@@ -14,6 +14,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -25,8 +26,6 @@ const char* const kToolNames[PuzzleBras::kTools] = {"pinceau", "scalpel", "chiff
 const char* const kToolButtons[] = {"quit", "pinceau", "scalpel", "chiffon"};
 const char* const kPaintButtons[] = {"mancheButton", "mainButton", "poignetButton", "yellow", "blue", "red", "water"};
 const char* const kZoneButtons[] = {"mancheButton", "mainButton", "poignetButton"};
-// Below every widget: the widgets see the move first.
-const float kMovePriority = -1000.0f;
 const uint64_t kSecond = 1000000;
 // Half the turn of the hand and the wrist about -z.
 const float kZoneHalfTurn = 2.9147f;
@@ -77,7 +76,7 @@ PuzzleBras::PuzzleBras(GameContext& context, PuzzleTimeHandler& timeHandler)
 PuzzleBras::~PuzzleBras()
 {
     if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove, kMovePriority);
+        input->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove, KaInputPriority::AfterWidgets);
     clearPoints();
     notify.onStopLineFinished.remove(this, &PuzzleBras::onNotifyStopped);
     notify.onLineFinished.remove(this, &PuzzleBras::onNotifyFinished);
@@ -123,7 +122,7 @@ void PuzzleBras::bindWidgets()
         fond->onDownSignal.add(this, &PuzzleBras::onFondPressed);
         fond->onUpSignal.add(this, &PuzzleBras::onFondReleased);
     }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleBras::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleBras::onMouseMove, KaInputPriority::AfterWidgets);
     notify.reset(guiText(gui, "text"));
     notify.onStopLineFinished.add(this, &PuzzleBras::onNotifyStopped);
     notify.onLineFinished.add(this, &PuzzleBras::onNotifyFinished);
@@ -171,7 +170,8 @@ void PuzzleBras::teardown()
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.
     notify.listener = nullptr;
-    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove,
+        KaInputPriority::AfterWidgets);
     // The dots hang under "masque", which goes with the GUI.
     clearPoints();
 }

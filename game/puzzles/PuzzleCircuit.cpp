@@ -12,14 +12,13 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
 
 const char* const kName = "PuzzleCircuit";
-// After every other handler of the move signal.
-const float kMovePriority = -1000.0f;
 
 Puzzle::Settings circuitSettings()
 {
@@ -401,7 +400,8 @@ void PuzzleCircuit::bindWidgets()
     buildTiles();
     restoreArrangement();
     if (m_drags) {
-        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCircuit::onMouseMove, kMovePriority);
+        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCircuit::onMouseMove,
+            KaInputPriority::AfterWidgets);
     } else if (KaButtonLayout* root = guiButton(gui, kName)) {
         root->onValidatedSignal.add(this, &PuzzleCircuit::onBoardTapped);
     }

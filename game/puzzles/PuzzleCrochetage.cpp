@@ -8,6 +8,7 @@
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -25,8 +26,6 @@ Puzzle::Settings lockSettings()
     return settings;
 }
 
-// After the widgets: a press on a handle has set its drag first.
-const float kMovePriority = -1000.0f;
 const float kPinSpacing = 0.05f;
 const float kPinReach = 0.025f;
 const float kHookEnd = 0.2f;
@@ -95,7 +94,8 @@ void PuzzleCrochetage::bindWidgets()
         tensor->onDownSignal.add(this, &PuzzleCrochetage::onTensorPressed);
         tensor->clickPassThrough = true;
     }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCrochetage::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCrochetage::onMouseMove,
+        KaInputPriority::AfterWidgets);
     if (KaButtonLayout* root = guiButton(gui, settings().name))
         root->onUpSignal.add(this, &PuzzleCrochetage::onRelease);
 

@@ -11,6 +11,7 @@
 #include "media/KaFormat.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -268,7 +269,8 @@ void PuzzleEngrenage::bindWidgets()
         crank->target = guiButton(gui, "manivelle");
     }
     if (m_drags)
-        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleEngrenage::onMouseMove, -1000.0f);
+        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleEngrenage::onMouseMove,
+            KaInputPriority::AfterWidgets);
 
     if (!boatPosition)
         if (KaSpriteLayout* boat = guiSprite(gui, "boatUpAndDownSprite"))

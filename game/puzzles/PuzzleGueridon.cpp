@@ -8,6 +8,7 @@
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -23,8 +24,6 @@ Puzzle::Settings pedestalSettings()
     return settings;
 }
 
-// Before every widget: a release anywhere ends the drag.
-const float kInputPriority = 100000.0f;
 const float kPi = 3.1415927f;
 const float kTurn = 6.2831855f;
 // Within a pixel of the centre the pointer has no direction.
@@ -117,8 +116,8 @@ void PuzzleGueridon::bindWidgets()
         if (KaButtonLayout* wheel = guiButton(gui, name))
             wheel->clickPassThrough = true;
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleGueridon::onPointerReleased, kInputPriority);
-    input->onMovePrioritySignal().add(this, &PuzzleGueridon::onPointerMoved, kInputPriority);
+    input->onButtonUpSignal().add(this, &PuzzleGueridon::onPointerReleased, KaInputPriority::Drag);
+    input->onMovePrioritySignal().add(this, &PuzzleGueridon::onPointerMoved, KaInputPriority::Drag);
     previousPointer = KaVector2s32(0, 0);
     draggedWheel = -1;
     dragging = false;

@@ -11,6 +11,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "puzzlekit/NumberList.h"
+#include "ui/KaInputPriority.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -269,7 +270,7 @@ void PuzzleMonteChargeCommande::bindWidgets()
 
     KaInputMgr* input = KaInputMgr::instance();
     if (m_drags) {
-        input->onMovePrioritySignal().add(this, &PuzzleMonteChargeCommande::onMouseMove, kDragPriority);
+        input->onMovePrioritySignal().add(this, &PuzzleMonteChargeCommande::onMouseMove, KaInputPriority::Drag);
     } else {
         if (KaButtonLayout* root = guiButton(gui, settings().name))
             root->onValidatedSignal.add(this, &PuzzleMonteChargeCommande::onPanelTapped);

@@ -79,9 +79,6 @@ public:
     // Its line of the game's catalogue.
     static const PuzzleEntry entry;
     static const int kTiles = 6;
-    // Before the buttons: a pressed tile would turn up as soon as the
-    // pointer leaves its old place.
-    static constexpr float kDragPriority = 100000.0f;
 
     PuzzleMonteChargeCommande(GameContext& context, PuzzleTimeHandler& timeHandler, PuzzleMonteCharge& lift);
     ~PuzzleMonteChargeCommande() override;

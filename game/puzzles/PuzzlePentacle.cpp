@@ -13,6 +13,7 @@
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaInputMgr.h"
 #include "puzzlekit/NumberList.h"
+#include "ui/KaInputPriority.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -23,8 +24,6 @@ const uint64_t kTick = 10000;
 // chosen.
 const float kChoiceDistance = 10.0f;
 const float kDecay = 0.005f;
-const float kButtonUpPriority = 100000.0f;
-const float kMovePriority = -1000.0f;
 
 Puzzle::Settings pentacleSettings()
 {
@@ -130,8 +129,8 @@ PuzzlePentacle::~PuzzlePentacle()
     for (unsigned int i = 0; i < pieces.size(); ++i)
         delete pieces[i];
     if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, kButtonUpPriority);
-        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, kMovePriority);
+        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
+        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
     }
     m_context.dialogFinished().remove(this, &PuzzlePentacle::onLineFinished);
 }
@@ -211,8 +210,8 @@ void PuzzlePentacle::drawPieces()
         pieces.pushBack(piece);
     }
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzlePentacle::onButtonUp, kButtonUpPriority);
-    input->onMovePrioritySignal().add(this, &PuzzlePentacle::onMouseMove, kMovePriority);
+    input->onButtonUpSignal().add(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
+    input->onMovePrioritySignal().add(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
     dragging = false;
     selectedPiece = nullptr;
     victoryReached = false;
@@ -248,8 +247,8 @@ void PuzzlePentacle::teardown()
 {
     releasePieces();
     if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, kButtonUpPriority);
-        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, kMovePriority);
+        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
+        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
     }
     m_context.dialogFinished().remove(this, &PuzzlePentacle::onLineFinished);
     std::copy(positions, positions + kPoints, savedPositions);

@@ -10,6 +10,7 @@
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -28,8 +29,6 @@ Puzzle::Settings doorSettings()
     return settings;
 }
 
-// Before every widget: a release anywhere ends the drag.
-const float kInputPriority = 100000.0f;
 const double kPi = 3.14159265358979323846;
 
 // The turn of the rings' rotations: a about the negative z axis.
@@ -96,8 +95,8 @@ void PuzzlePorte::bindWidgets()
         if (KaButtonLayout* slot = guiButton(gui, numberedName("stone", i)))
             slot->clickPassThrough = true;
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzlePorte::onWheelReleased, kInputPriority);
-    input->onMovePrioritySignal().add(this, &PuzzlePorte::onWheelDragged, kInputPriority);
+    input->onButtonUpSignal().add(this, &PuzzlePorte::onWheelReleased, KaInputPriority::Drag);
+    input->onMovePrioritySignal().add(this, &PuzzlePorte::onWheelDragged, KaInputPriority::Drag);
     lastPointer = KaVector2s32(0, 0);
     selectedWheel = -1;
     dragging = false;

@@ -7,6 +7,7 @@
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -29,8 +30,6 @@ Puzzle::Settings safeSettings()
     return settings;
 }
 
-// Before every widget: a release anywhere ends the drag.
-const float kInputPriority = 100000.0f;
 const int kCombination[PuzzleSerrureCoffre::kDials] = {2, 0, 4};
 const int kResetState = 4;
 
@@ -79,8 +78,8 @@ void PuzzleSerrureCoffre::bindWidgets()
         if (KaButtonLayout* dial = guiButton(gui, numberedName("bouton", i)))
             dial->onDownSignal.add(this, handlers[i]);
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleSerrureCoffre::onMouseUp, kInputPriority);
-    input->onMovePrioritySignal().add(this, &PuzzleSerrureCoffre::onMouseMove, kInputPriority);
+    input->onButtonUpSignal().add(this, &PuzzleSerrureCoffre::onMouseUp, KaInputPriority::Drag);
+    input->onMovePrioritySignal().add(this, &PuzzleSerrureCoffre::onMouseMove, KaInputPriority::Drag);
     // The latch slides by the script's values; the victory plays it.
     KaLuaGUI::PositionAnimation* slide = guiPositionAnimation(gui, "lockDown");
     KaSpriteLayout* latch = guiSprite(gui, "loquet");

@@ -11,6 +11,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -32,8 +33,6 @@ Puzzle::Settings tableSettings()
     return settings;
 }
 
-// After the widgets: the press on the slider has started its drag first.
-const float kMovePriority = -1000.0f;
 // The game music fades out and back over this long.
 const unsigned int kMusicFade = 2000;
 
@@ -290,7 +289,8 @@ void PuzzleTableEcoute::bindWidgets()
         zone->onDownSignal.add(this, &PuzzleTableEcoute::onCurseurZoneDown);
         zone->onUpSignal.add(this, &PuzzleTableEcoute::onCurseurZoneUp);
     }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleTableEcoute::onMouseMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleTableEcoute::onMouseMove,
+        KaInputPriority::AfterWidgets);
 }
 
 void PuzzleTableEcoute::drawPieces()

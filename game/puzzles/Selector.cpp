@@ -5,12 +5,11 @@
 #include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaInputPriority.h"
 #include "ui/KaTextLayout.h"
 
 namespace {
 
-// Before every button: a drag of the list is seen first.
-const float kMovePriority = 100000.0f;
 const float kEntryHeight = 0.2f;
 // The entries' text size follows the control's width against this one.
 const int kReferenceWidth = 244;
@@ -37,7 +36,7 @@ void Selector::init(const KaString& format)
     removeHandlers();
     onDownSignal.add(this, &Selector::onPress);
     onUpSignal.add(this, &Selector::onRelease);
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &Selector::onMove, kMovePriority);
+    KaInputMgr::instance()->onMovePrioritySignal().add(this, &Selector::onMove, KaInputPriority::Drag);
 }
 
 void Selector::removeHandlers()
@@ -45,7 +44,7 @@ void Selector::removeHandlers()
     onDownSignal.remove(this, &Selector::onPress);
     onUpSignal.remove(this, &Selector::onRelease);
     if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &Selector::onMove, kMovePriority);
+        input->onMovePrioritySignal().remove(this, &Selector::onMove, KaInputPriority::Drag);
 }
 
 void Selector::setItems(const KaArray<KaString>& newItems)
