@@ -1105,7 +1105,7 @@ int main(int argc, char* argv[])
         warp.puzzle<PuzzleBasRelief>().enter();
         for (unsigned r = 0; r < rounds * 8; ++r)
             basReliefMoves.push_back(kabench::timed([&] {
-                warp.puzzle<PuzzleBasRelief>().onWheelButton2();
+                warp.puzzle<PuzzleBasRelief>().onWheelButton(2);
                 gameLoopTurn();
             }));
         warp.puzzle<PuzzleBasRelief>().leave();

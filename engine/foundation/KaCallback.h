@@ -95,6 +95,56 @@ private:
     float m_priority;
 };
 
+// A member function of C taking one value, bound with that value: a
+// signal without argument calls it with the value, so one handler serves
+// a row of numbered widgets. Equal only with the same value as well.
+template <class C, class V>
+class KaBoundCallback0Param : public KaICallback0Param
+{
+public:
+    typedef bool (C::*Method)(V);
+
+    KaBoundCallback0Param(C* object, Method method, V value, float priority)
+        : m_object(object), m_method(method), m_value(value), m_priority(priority)
+    {
+    }
+
+    bool call() override
+    {
+        if (!m_object || !m_method)
+            return false;
+        return (m_object->*m_method)(m_value);
+    }
+    void setPriority(float priority) override { m_priority = priority; }
+    float priority() const override { return m_priority; }
+
+    bool equals(const KaICallback0Param* other) const override
+    {
+        const KaBoundCallback0Param* o = sameClass(other);
+        return o && o->m_object == m_object && o->m_method == m_method && o->m_value == m_value;
+    }
+    bool sameObject(const KaICallback0Param* other) const override
+    {
+        const KaBoundCallback0Param* o = sameClass(other);
+        return o && o->m_object == m_object;
+    }
+
+    V value() const { return m_value; }
+
+private:
+    static const KaBoundCallback0Param* sameClass(const KaICallback0Param* other)
+    {
+        if (!other || typeid(*other) != typeid(KaBoundCallback0Param))
+            return nullptr;
+        return static_cast<const KaBoundCallback0Param*>(other);
+    }
+
+    C* m_object;
+    Method m_method;
+    V m_value;
+    float m_priority;
+};
+
 template <class A, class C>
 class KaCallback1Param : public KaICallback1Param<A>
 {

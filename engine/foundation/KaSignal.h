@@ -259,6 +259,14 @@ private:
     Emission* m_emissions;
 };
 
+// The bound value's type is taken from the member function alone, so an
+// int index binds to a function taking unsigned.
+template <class V>
+struct KaBound
+{
+    typedef V Type;
+};
+
 // Signal without argument. `add` appends; the order is set at emission.
 class KaSignal0Param : public KaSignalBase<KaICallback0Param>
 {
@@ -275,6 +283,18 @@ public:
     void remove(O* object, bool (C::*method)(), float priority = 0.0f)
     {
         remove(Pointer(new KaCallback0Param<C>(object, method, priority)));
+    }
+    // A member function taking a value, called with the one bound here
+    // (a widget's number); removed by the same object, function and value.
+    template <class C, class O, class V>
+    void add(O* object, bool (C::*method)(V), typename KaBound<V>::Type value, float priority = 0.0f)
+    {
+        this->pushBack(Pointer(new KaBoundCallback0Param<C, V>(object, method, value, priority)));
+    }
+    template <class C, class O, class V>
+    void remove(O* object, bool (C::*method)(V), typename KaBound<V>::Type value)
+    {
+        remove(Pointer(new KaBoundCallback0Param<C, V>(object, method, value, 0.0f)));
     }
 
     bool call()

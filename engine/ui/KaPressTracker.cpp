@@ -1,5 +1,8 @@
 #include "KaPressTracker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "KaInputMgr.h"
 #include "KaInputPriority.h"
 #include "KaLayout.h"
@@ -161,4 +164,85 @@ bool KaPressTracker::onReleasedOver(unsigned int pointer)
     if (!shown() || !isInside(pointer))
         return false;
     return m_owner->pointerReleasedOver(pointer);
+}
+
+// ---------------------------------------------------------------------------
+// Drags
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+bool hasDirection(const KaVector3f32& v, float dead)
+{
+    const float length = v.length();
+    return length != 0.0f && !(length < dead);
+}
+
+} // namespace
+
+KaDrag::~KaDrag()
+{
+    disconnect();
+}
+
+void KaDrag::connect()
+{
+    disconnect();
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onButtonUpSignal().add(m_released);
+    input->onMovePrioritySignal().add(m_moved);
+}
+
+void KaDrag::disconnect()
+{
+    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
+        input->onButtonUpSignal().remove(m_released);
+        input->onMovePrioritySignal().remove(m_moved);
+    }
+}
+
+void KaDrag::start(unsigned int pointer)
+{
+    m_pointer = pointer;
+    m_last = KaInputMgr::instance()->position(pointer);
+}
+
+KaVector2s32 KaDrag::step()
+{
+    m_last = KaInputMgr::instance()->position(m_pointer);
+    return m_last;
+}
+
+KaVector3f32 KaDrag::inFrame(KaILayout& frame, const KaVector2s32& windowPosition)
+{
+    // The layout's depth would bend the angle.
+    KaVector3f32 local = frame.mouseToLocal(windowPosition);
+    local.z = 0.0f;
+    return local;
+}
+
+double KaDrag::Turn::positiveAngle() const
+{
+    return positive ? angle : 2.0 * kPi - angle;
+}
+
+bool KaDrag::turn(KaILayout& frame, float dead, Turn& turned)
+{
+    const KaVector2s32 now = KaInputMgr::instance()->position(m_pointer);
+    KaVector3f32 c = inFrame(frame, now);
+    KaVector3f32 p = inFrame(frame, m_last);
+    if (!hasDirection(c, dead))
+        return false;
+    m_last = now;
+    if (!hasDirection(p, dead))
+        return false;
+    c.normalize();
+    p.normalize();
+    // Rounding can push the product of two unit vectors past 1, and the
+    // acos of that is no angle.
+    const float dot = std::max(-1.0f, std::min(1.0f, p.dot(c)));
+    turned.angle = std::acos(double(dot));
+    turned.positive = p.x * c.y - p.y * c.x > 0.0f;
+    return true;
 }

@@ -8,7 +8,9 @@
 #include "foundation/KaCallback.h"
 #include "foundation/KaSmartPointer.h"
 #include "foundation/KaVector.h"
+#include "KaInputPriority.h"
 
+class KaILayout;
 class KaLayout;
 
 class KaPressTracker
@@ -100,4 +102,70 @@ private:
     InputCallback m_releasedCallback;
     InputCallback m_pressedCallback;
     InputCallback m_movedCallback;
+};
+
+// Follows a drag from the press that starts it to the release that ends
+// it, wherever the pointer goes meanwhile (a widget's state follows the
+// pointer only while it stays over the widget). While connected, the
+// owner's release handler hears every release before any widget, and its
+// move handler every move at the priority given; the owner keeps its own
+// drag state. The drag measures the pointer in a layout's frame, and its
+// turns round that frame's origin.
+class KaDrag
+{
+public:
+    template <class C>
+    KaDrag(C* owner, bool (C::*moved)(unsigned int), bool (C::*released)(unsigned int),
+           float movePriority = KaInputPriority::Drag)
+        : m_moved(new KaCallback1Param<unsigned int, C>(owner, moved, movePriority)),
+          m_released(new KaCallback1Param<unsigned int, C>(owner, released, KaInputPriority::Drag)),
+          m_pointer(0),
+          m_last(0, 0)
+    {
+    }
+    // Disconnects.
+    ~KaDrag();
+
+    // Registers the two handlers (once, however often it is called), the
+    // release first; disconnect removes them.
+    void connect();
+    void disconnect();
+
+    // Measures from where the pointer is now.
+    void start(unsigned int pointer = 0);
+    unsigned int pointer() const { return m_pointer; }
+    // Where the last step (or the start) left the pointer.
+    const KaVector2s32& lastPosition() const { return m_last; }
+    // The pointer's position now; the last position becomes it.
+    KaVector2s32 step();
+
+    // A window position in the frame's plane (local x and y, z 0).
+    static KaVector3f32 inFrame(KaILayout& frame, const KaVector2s32& windowPosition);
+
+    // A turn round the frame's origin: the angle between the two
+    // directions (0 to pi), and whether it goes from x towards y.
+    struct Turn
+    {
+        double angle;
+        bool positive;
+        // The turn as one angle from 0 to 2 pi in the positive sense.
+        double positiveAngle() const;
+    };
+    // The turn from the last position to the pointer's position now. Closer
+    // to the origin than `dead` (or on it) the pointer has no direction:
+    // false, nothing turns, and the next turn measures from the last point
+    // that had one. A step from a point without direction is no turn
+    // either (false), and starts from there.
+    bool turn(KaILayout& frame, float dead, Turn& turned);
+
+private:
+    KaDrag(const KaDrag&) = delete;
+    KaDrag& operator=(const KaDrag&) = delete;
+
+    typedef KaSmartPointer<KaICallback1Param<unsigned int>> InputCallback;
+
+    InputCallback m_moved;
+    InputCallback m_released;
+    unsigned int m_pointer;
+    KaVector2s32 m_last;
 };

@@ -29,11 +29,7 @@ const MenuPageTraits kTraits = {"diary",
                                 true,
                                 true};
 
-typedef bool (Diary::*ButtonHandler)();
-const ButtonHandler kLeftButtons[] = {&Diary::onLeftButton0, &Diary::onLeftButton1, &Diary::onLeftButton2,
-                                      &Diary::onLeftButton3};
-const ButtonHandler kRightButtons[] = {&Diary::onRightButton0, &Diary::onRightButton1, &Diary::onRightButton2,
-                                       &Diary::onRightButton3};
+typedef bool (Diary::*ButtonHandler)(int);
 const int kPageButtons = 4;
 
 } // namespace
@@ -132,10 +128,10 @@ void Diary::unloadHalf(KaLuaGUI& half)
     const bool left = &half == &leftPageGui;
     KaLayout*& root = left ? m_leftRoot : m_rightRoot;
     if (half.loaded) {
-        const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
+        const ButtonHandler handler = left ? &Diary::onLeftButton : &Diary::onRightButton;
         for (int b = 0; b < kPageButtons; ++b)
             if (KaButtonLayout* button = half.buttonLayout(numberedName("button", b)))
-                button->onValidatedSignal.remove(this, handlers[b], 0.0f);
+                button->onValidatedSignal.remove(this, handler, b);
         if (root && root->parent())
             root->parent()->removeChild(root);
     }
@@ -158,10 +154,10 @@ void Diary::loadHalf(KaLuaGUI& half, uint32_t index, const char* holder, bool le
             sprite->addChild(root);
             (left ? m_leftRoot : m_rightRoot) = root;
         }
-    const ButtonHandler* handlers = left ? kLeftButtons : kRightButtons;
+    const ButtonHandler handler = left ? &Diary::onLeftButton : &Diary::onRightButton;
     for (int b = 0; b < kPageButtons; ++b)
         if (KaButtonLayout* button = half.buttonLayout(numberedName("button", b)))
-            button->onValidatedSignal.add(this, handlers[b], 0.0f);
+            button->onValidatedSignal.add(this, handler, b, 0.0f);
     // The diary's script shares the game's script state: its callbacks are
     // that state's globals.
     callGameScript(m_context, "OnDiaryPageOpened", baseName(pageName));
@@ -263,51 +259,15 @@ void Diary::pageButton(uint32_t index, int button)
     callGameScript(m_context, "OnDiaryPageButtonValidated", pages[index], numberedName("button", button));
 }
 
-bool Diary::onLeftButton0()
+bool Diary::onLeftButton(int button)
 {
-    pageButton(leftIndex(), 0);
+    pageButton(leftIndex(), button);
     return false;
 }
 
-bool Diary::onLeftButton1()
+bool Diary::onRightButton(int button)
 {
-    pageButton(leftIndex(), 1);
-    return false;
-}
-
-bool Diary::onLeftButton2()
-{
-    pageButton(leftIndex(), 2);
-    return false;
-}
-
-bool Diary::onLeftButton3()
-{
-    pageButton(leftIndex(), 3);
-    return false;
-}
-
-bool Diary::onRightButton0()
-{
-    pageButton(rightIndex(), 0);
-    return false;
-}
-
-bool Diary::onRightButton1()
-{
-    pageButton(rightIndex(), 1);
-    return false;
-}
-
-bool Diary::onRightButton2()
-{
-    pageButton(rightIndex(), 2);
-    return false;
-}
-
-bool Diary::onRightButton3()
-{
-    pageButton(rightIndex(), 3);
+    pageButton(rightIndex(), button);
     return false;
 }
 

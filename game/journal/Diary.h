@@ -68,14 +68,9 @@ public:
     bool onQuit();
     bool onNextPage();
     bool onPreviousPage();
-    bool onLeftButton0();
-    bool onLeftButton1();
-    bool onLeftButton2();
-    bool onLeftButton3();
-    bool onRightButton0();
-    bool onRightButton1();
-    bool onRightButton2();
-    bool onRightButton3();
+    // A page's button (0 to 3) on the left or the right page.
+    bool onLeftButton(int button);
+    bool onRightButton(int button);
 
     KaLuaGUI leftPageGui;
     KaLuaGUI rightPageGui;

@@ -8,12 +8,6 @@
 
 namespace {
 
-typedef bool (GlobalMenu::*Callback)();
-
-const Callback kTimerCallbacks[GlobalMenu::kBolts] = {
-    &GlobalMenu::onLightning0Timer, &GlobalMenu::onLightning1Timer, &GlobalMenu::onLightning2Timer};
-const Callback kFinishedCallbacks[GlobalMenu::kBolts] = {
-    &GlobalMenu::onLightning0Finished, &GlobalMenu::onLightning1Finished, &GlobalMenu::onLightning2Finished};
 const char* const kBoltNames[GlobalMenu::kBolts] = {"lightning0", "lightning1", "lightning2"};
 
 const KaColor kOpaqueWhite(255, 255, 255, 255);
@@ -51,13 +45,13 @@ GlobalMenu::GlobalMenu(GameContext& context, MenuTransition& transition)
 {
     setName("GlobalMenu");
     for (int i = 0; i < kBolts; ++i)
-        lightningTimers[i].onAlarm.add(this, kTimerCallbacks[i], 0.0f);
+        lightningTimers[i].onAlarm.add(this, &GlobalMenu::onLightningTimer, i, 0.0f);
 }
 
 GlobalMenu::~GlobalMenu()
 {
     for (int i = 0; i < kBolts; ++i)
-        lightningTimers[i].onAlarm.remove(this, kTimerCallbacks[i], 0.0f);
+        lightningTimers[i].onAlarm.remove(this, &GlobalMenu::onLightningTimer, i);
     if (gui.loaded)
         leave();
     if (KaI3DObject2* holder = parent())
@@ -120,7 +114,7 @@ void GlobalMenu::enter(bool usualLogo)
     showLogo(usualLogo);
 
     for (int i = 0; i < kBolts; ++i) {
-        lightningAnims[i].onFinished.add(this, kFinishedCallbacks[i], 0.0f);
+        lightningAnims[i].onFinished.add(this, &GlobalMenu::onLightningFinished, i, 0.0f);
         setUp(lightningAnims[i], boltSprite(i), kBoltMilliseconds, kBoltCurve);
     }
     // The bolts' first strikes come half a period apart.
@@ -144,7 +138,7 @@ void GlobalMenu::leave()
     for (int i = 0; i < kBolts; ++i) {
         // Stopped, the bolt's end is not heard of: nothing is armed again.
         lightningAnims[i].stop();
-        lightningAnims[i].onFinished.remove(this, kFinishedCallbacks[i], 0.0f);
+        lightningAnims[i].onFinished.remove(this, &GlobalMenu::onLightningFinished, i);
         lightningAnims[i].target = nullptr;
     }
     flashAnim.stop();
@@ -179,39 +173,15 @@ bool GlobalMenu::onAnimatedSkyFinished()
     return false;
 }
 
-bool GlobalMenu::onLightning0Timer()
+bool GlobalMenu::onLightningTimer(int bolt)
 {
-    strike(0);
+    strike(bolt);
     return false;
 }
 
-bool GlobalMenu::onLightning1Timer()
+bool GlobalMenu::onLightningFinished(int bolt)
 {
-    strike(1);
-    return false;
-}
-
-bool GlobalMenu::onLightning2Timer()
-{
-    strike(2);
-    return false;
-}
-
-bool GlobalMenu::onLightning0Finished()
-{
-    boltEnded(0);
-    return false;
-}
-
-bool GlobalMenu::onLightning1Finished()
-{
-    boltEnded(1);
-    return false;
-}
-
-bool GlobalMenu::onLightning2Finished()
-{
-    boltEnded(2);
+    boltEnded(bolt);
     return false;
 }
 

@@ -35,12 +35,8 @@ public:
     bool flash();
 
     bool onAnimatedSkyFinished();
-    bool onLightning0Timer();
-    bool onLightning1Timer();
-    bool onLightning2Timer();
-    bool onLightning0Finished();
-    bool onLightning1Finished();
-    bool onLightning2Finished();
+    bool onLightningTimer(int bolt);
+    bool onLightningFinished(int bolt);
 
     static const int kBolts = 3;
     typedef KaCurveAnim2<KaSpriteLayout, KaColor> ColorAnim;

@@ -40,15 +40,10 @@ void ProfileMenu::enter()
     if (KaLayout* root = guiNode(gui, "profileMenu"))
         m_background.addChild(root);
 
-    typedef bool (ProfileMenu::*Handler)();
-    static const Handler handlers[kProfiles] = {
-        &ProfileMenu::onProfile0Button, &ProfileMenu::onProfile1Button,
-        &ProfileMenu::onProfile2Button, &ProfileMenu::onProfile3Button,
-        &ProfileMenu::onProfile4Button};
     // A profile is chosen as soon as its button goes down.
     for (int i = 0; i < kProfiles; ++i)
         if (KaButtonLayout* button = guiButton(gui, numbered("profile%dButton", i)))
-            button->onDownSignal.add(this, handlers[i], 0.0f);
+            button->onDownSignal.add(this, &ProfileMenu::select, i, 0.0f);
     if (KaButtonLayout* button = guiButton(gui, "selectionButton"))
         button->onValidatedSignal.add(this, &ProfileMenu::onValidate, 0.0f);
     if (KaButtonLayout* button = guiButton(gui, "validationButton"))
@@ -110,11 +105,6 @@ bool ProfileMenu::select(int profile)
     return false;
 }
 
-bool ProfileMenu::onProfile0Button() { return select(0); }
-bool ProfileMenu::onProfile1Button() { return select(1); }
-bool ProfileMenu::onProfile2Button() { return select(2); }
-bool ProfileMenu::onProfile3Button() { return select(3); }
-bool ProfileMenu::onProfile4Button() { return select(4); }
 
 bool ProfileMenu::onValidate()
 {

@@ -22,11 +22,6 @@ public:
     // Widgets from the selection and the active profile.
     void refresh();
 
-    bool onProfile0Button();
-    bool onProfile1Button();
-    bool onProfile2Button();
-    bool onProfile3Button();
-    bool onProfile4Button();
     bool onValidate();
     bool onQuitButton();
     // "back": to the main menu; "difficulty": a new profile's options, then

@@ -93,13 +93,13 @@ void PuzzleBasRelief::bindWidgets()
     const Binding bindings[] = {
         {"leftButton", &PuzzleBasRelief::onLeftButton},
         {"rightButton", &PuzzleBasRelief::onRightButton},
-        {"wheelButton0", &PuzzleBasRelief::onWheelButton0},
-        {"wheelButton1", &PuzzleBasRelief::onWheelButton1},
-        {"wheelButton2", &PuzzleBasRelief::onWheelButton2},
     };
     for (const Binding& b : bindings)
         if (KaButtonLayout* button = guiButton(gui, b.name))
             button->onValidatedSignal.add(this, b.handler);
+    for (int i = 0; i < kWheels; ++i)
+        if (KaButtonLayout* button = guiButton(gui, numberedName("wheelButton", i)))
+            button->onValidatedSignal.add(this, &PuzzleBasRelief::onWheelButton, i);
 }
 
 void PuzzleBasRelief::readValues()
@@ -171,21 +171,9 @@ void PuzzleBasRelief::swapParts(int wheelA, int slotA, int wheelB, int slotB)
     onVictory();
 }
 
-bool PuzzleBasRelief::onWheelButton0()
+bool PuzzleBasRelief::onWheelButton(int wheel)
 {
-    rotateWheel(0);
-    return false;
-}
-
-bool PuzzleBasRelief::onWheelButton1()
-{
-    rotateWheel(1);
-    return false;
-}
-
-bool PuzzleBasRelief::onWheelButton2()
-{
-    rotateWheel(2);
+    rotateWheel(wheel);
     return false;
 }
 

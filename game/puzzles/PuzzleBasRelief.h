@@ -46,9 +46,7 @@ public:
     bool onVictory();
 
     // The handlers; all return false.
-    bool onWheelButton0();
-    bool onWheelButton1();
-    bool onWheelButton2();
+    bool onWheelButton(int wheel);
     bool onLeftButton();
     bool onRightButton();
 

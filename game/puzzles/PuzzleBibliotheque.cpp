@@ -82,12 +82,9 @@ void PuzzleBibliotheque::bindOwnWidgets()
 {
     guiSetState(gui, "Retourner", KaButtonLayout::Disabled);
 
-    bool (PuzzleBibliotheque::*const tapes[kTapes])() = {
-        &PuzzleBibliotheque::onScotch0Clicked, &PuzzleBibliotheque::onScotch1Clicked,
-        &PuzzleBibliotheque::onScotch2Clicked, &PuzzleBibliotheque::onScotch3Clicked};
     for (int i = 0; i < kTapes; ++i)
         if (KaButtonLayout* tape = guiButton(gui, numberedName("scotch", i)))
-            tape->onValidatedSignal.add(this, tapes[i]);
+            tape->onValidatedSignal.add(this, &PuzzleBibliotheque::onScotchClicked, i);
     if (KaButtonLayout* slide = guiButton(gui, "diapo")) {
         slide->onValidatedSignal.add(this, &PuzzleBibliotheque::onDiapoClicked);
         slide->clickPassThrough = true;
@@ -160,27 +157,9 @@ void PuzzleBibliotheque::cutTape(int tape)
     guiSetState(gui, numberedName("scotch", tape), KaButtonLayout::Disabled);
 }
 
-bool PuzzleBibliotheque::onScotch0Clicked()
+bool PuzzleBibliotheque::onScotchClicked(int tape)
 {
-    cutTape(0);
-    return false;
-}
-
-bool PuzzleBibliotheque::onScotch1Clicked()
-{
-    cutTape(1);
-    return false;
-}
-
-bool PuzzleBibliotheque::onScotch2Clicked()
-{
-    cutTape(2);
-    return false;
-}
-
-bool PuzzleBibliotheque::onScotch3Clicked()
-{
-    cutTape(3);
+    cutTape(tape);
     return false;
 }
 

@@ -44,10 +44,7 @@ public:
     bool onFrontPressed();
     // Cuts an intact tape (0 to 3) with the scalpel in hand.
     void cutTape(int tape);
-    bool onScotch0Clicked();
-    bool onScotch1Clicked();
-    bool onScotch2Clicked();
-    bool onScotch3Clicked();
+    bool onScotchClicked(int tape);
     bool onDiapoClicked();
     bool onLettreFClicked();
     bool onLettreIClicked();

@@ -7,8 +7,6 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaInputMgr.h"
-#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -30,14 +28,6 @@ const double kPi = 3.14159265358979323846;
 // Within a pixel of the dial's centre the pointer has no direction.
 const float kCentre = 1.0f;
 
-// The pointer in the dial's plane, from its centre.
-KaVector3f32 inDial(KaILayout& dial, const KaVector2s32& pointer)
-{
-    KaVector3f32 local = dial.mouseToLocal(pointer);
-    local.z = 0.0f;
-    return local;
-}
-
 int wholeTurnRemainder(int degrees)
 {
     const int r = degrees % 360;
@@ -47,18 +37,13 @@ int wholeTurnRemainder(int degrees)
 } // namespace
 
 PuzzleBoussole::PuzzleBoussole(GameContext& context, PuzzleTimeHandler& timeHandler)
-    : Puzzle(context, timeHandler, compassSettings()), dragging(false), northAngle(0), dialAngle(0)
+    : Puzzle(context, timeHandler, compassSettings()),
+      dragging(false),
+      northAngle(0),
+      dialAngle(0),
+      m_drag(this, &PuzzleBoussole::onMouseMove, &PuzzleBoussole::onMouseUp)
 {
     setVisible(false);
-}
-
-PuzzleBoussole::~PuzzleBoussole()
-{
-    // The time records may be gone already: only the input lets go.
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzleBoussole::onMouseUp);
-        input->onMovePrioritySignal().remove(this, &PuzzleBoussole::onMouseMove);
-    }
 }
 
 KaQuaternion PuzzleBoussole::rotationOf(float degrees)
@@ -101,11 +86,8 @@ void PuzzleBoussole::bindWidgets()
 {
     if (KaButtonLayout* button = guiButton(gui, "boussole"))
         button->onDownSignal.add(this, &PuzzleBoussole::onMouseDown);
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleBoussole::onMouseUp, KaInputPriority::Drag);
-    input->onMovePrioritySignal().add(this, &PuzzleBoussole::onMouseMove, KaInputPriority::Drag);
+    m_drag.connect();
     dragging = false;
-    dragPoint = KaVector2s32(0, 0);
 }
 
 void PuzzleBoussole::readValues()
@@ -124,10 +106,7 @@ void PuzzleBoussole::teardown()
 {
     setVisible(false);
     dragging = false;
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzleBoussole::onMouseUp);
-        input->onMovePrioritySignal().remove(this, &PuzzleBoussole::onMouseMove);
-    }
+    m_drag.disconnect();
 }
 
 void PuzzleBoussole::stop()
@@ -147,7 +126,7 @@ void PuzzleBoussole::setNeedleAngle(float yaw)
 
 bool PuzzleBoussole::onMouseDown()
 {
-    dragPoint = KaInputMgr::instance()->position(0);
+    m_drag.start();
     dragging = true;
     return false;
 }
@@ -159,23 +138,9 @@ bool PuzzleBoussole::onMouseMove(unsigned int)
     KaILayout* dial = guiLayout(gui, "background");
     if (!dial)
         return false;
-    const KaVector2s32 pointer = KaInputMgr::instance()->position(0);
-    KaVector3f32 c = inDial(*dial, pointer);
-    KaVector3f32 p = inDial(*dial, dragPoint);
-    // At the centre the pointer has no direction: nothing turns, and the
-    // next step measures from the last point that had one.
-    if (c.length() < kCentre)
-        return false;
-    if (p.length() >= kCentre) {
-        c.normalize();
-        p.normalize();
-        // Rounding can push the product of two unit vectors past 1.
-        const double dot = std::max(-1.0, std::min(1.0, double(c.dot(p))));
-        const double theta = std::acos(dot);
-        const double turn = p.x * c.y - p.y * c.x > 0.0f ? theta : 2.0 * kPi - theta;
-        dial->rotate(rotationOf(float(turn * 180.0 / kPi)));
-    }
-    dragPoint = pointer;
+    KaDrag::Turn turn;
+    if (m_drag.turn(*dial, kCentre, turn))
+        dial->rotate(rotationOf(float(turn.positiveAngle() * 180.0 / kPi)));
     return false;
 }
 

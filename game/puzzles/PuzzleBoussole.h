@@ -13,8 +13,8 @@
 //   <PuzzleBoussole playedTime="…" angle="…"/>
 // Every rotation is about the axis (0, 0, -1).
 #include "foundation/KaQuaternion.h"
-#include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 struct PuzzleEntry;
 
@@ -25,7 +25,6 @@ public:
     static const PuzzleEntry entry;
     // Hidden: closed.
     PuzzleBoussole(GameContext& context, PuzzleTimeHandler& timeHandler);
-    ~PuzzleBoussole() override;
 
     // The rotation of that many degrees about (0, 0, -1).
     static KaQuaternion rotationOf(float degrees);
@@ -53,8 +52,6 @@ public:
     bool onMouseUp(unsigned int pointer);
 
     bool dragging;
-    // Window pixels of the pointer at the last drag step.
-    KaVector2s32 dragPoint;
     // Degrees, from "northAngle" at each start.
     int northAngle;
     // Degrees, 0 to 359; saved.
@@ -68,4 +65,7 @@ protected:
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
+
+private:
+    KaDrag m_drag;
 };

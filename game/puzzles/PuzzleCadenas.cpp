@@ -49,11 +49,9 @@ KaString PuzzleCadenas::wheelPicture(const KaString& base, int position)
 
 void PuzzleCadenas::bindWidgets()
 {
-    bool (PuzzleCadenas::*const handlers[kWheels])() = {&PuzzleCadenas::onWheel0, &PuzzleCadenas::onWheel1,
-                                                         &PuzzleCadenas::onWheel2, &PuzzleCadenas::onWheel3};
     for (int i = 0; i < kWheels; ++i)
         if (KaButtonLayout* wheel = guiButton(gui, numberedName("molette", i)))
-            wheel->onDownSignal.add(this, handlers[i]);
+            wheel->onDownSignal.add(this, &PuzzleCadenas::onWheel, i);
     if (KaButtonLayout* hint = guiButton(gui, "chiffres"))
         hint->onValidatedSignal.add(this, &PuzzleCadenas::onChiffres);
 }
@@ -116,33 +114,10 @@ void PuzzleCadenas::resetState()
     }
 }
 
-void PuzzleCadenas::turn(int wheel)
+bool PuzzleCadenas::onWheel(int wheel)
 {
     values[wheel] = (values[wheel] + 1) % 10;
     updateWheel(wheel);
-}
-
-bool PuzzleCadenas::onWheel0()
-{
-    turn(0);
-    return false;
-}
-
-bool PuzzleCadenas::onWheel1()
-{
-    turn(1);
-    return false;
-}
-
-bool PuzzleCadenas::onWheel2()
-{
-    turn(2);
-    return false;
-}
-
-bool PuzzleCadenas::onWheel3()
-{
-    turn(3);
     return false;
 }
 

@@ -28,11 +28,8 @@ public:
     // digits, as a normalised path.
     static KaString wheelPicture(const KaString& base, int position);
 
-    // Turn that wheel one digit on at the press.
-    bool onWheel0();
-    bool onWheel1();
-    bool onWheel2();
-    bool onWheel3();
+    // Turn that wheel (0 to 3) one digit on at the press.
+    bool onWheel(int wheel);
     // Redraws one wheel (0 to 3), or all four with -1, then tests the
     // victory.
     void updateWheel(int wheel);
@@ -52,6 +49,5 @@ protected:
     void resetState() override;
 
 private:
-    void turn(int wheel);
     void drawWheel(int wheel);
 };

@@ -53,12 +53,9 @@ KaString PuzzleColonne::statesText() const
 
 void PuzzleColonne::bindWidgets()
 {
-    bool (PuzzleColonne::*const handlers[kPins])() = {
-        &PuzzleColonne::onPin0, &PuzzleColonne::onPin1, &PuzzleColonne::onPin2, &PuzzleColonne::onPin3,
-        &PuzzleColonne::onPin4, &PuzzleColonne::onPin5, &PuzzleColonne::onPin6, &PuzzleColonne::onPin7};
     for (int i = 0; i < kPins; ++i)
         if (KaButtonLayout* pin = guiButton(gui, numberedName("pin", i)))
-            pin->onDownSignal.add(this, handlers[i]);
+            pin->onDownSignal.add(this, &PuzzleColonne::onPin, i);
     m_fallingBack = false;
 }
 
@@ -153,57 +150,10 @@ void PuzzleColonne::loadState(const TiXmlElement& element)
     }
 }
 
-void PuzzleColonne::turn(int pin)
+bool PuzzleColonne::onPin(int pin)
 {
     states[pin] = (states[pin] + 1) % kPositions;
     updatePin(pin);
-}
-
-bool PuzzleColonne::onPin0()
-{
-    turn(0);
-    return false;
-}
-
-bool PuzzleColonne::onPin1()
-{
-    turn(1);
-    return false;
-}
-
-bool PuzzleColonne::onPin2()
-{
-    turn(2);
-    return false;
-}
-
-bool PuzzleColonne::onPin3()
-{
-    turn(3);
-    return false;
-}
-
-bool PuzzleColonne::onPin4()
-{
-    turn(4);
-    return false;
-}
-
-bool PuzzleColonne::onPin5()
-{
-    turn(5);
-    return false;
-}
-
-bool PuzzleColonne::onPin6()
-{
-    turn(6);
-    return false;
-}
-
-bool PuzzleColonne::onPin7()
-{
-    turn(7);
     return false;
 }
 

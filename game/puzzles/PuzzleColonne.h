@@ -33,15 +33,8 @@ public:
     // The states as the save writes them, "%d" joined by "-".
     KaString statesText() const;
 
-    // Turn that pin a quarter on at the press.
-    bool onPin0();
-    bool onPin1();
-    bool onPin2();
-    bool onPin3();
-    bool onPin4();
-    bool onPin5();
-    bool onPin6();
-    bool onPin7();
+    // Turn that pin (0 to 7) a quarter on at the press.
+    bool onPin(int pin);
     // Redraws one pin (0 to 7), or all eight with -1, then tests the
     // victory.
     void updatePin(int pin);
@@ -63,7 +56,6 @@ protected:
     bool victoryDelayEnded() override;
 
 private:
-    void turn(int pin);
     void drawPin(int pin);
 
     // Between the first alarm and the win: the pins shown fallen back. The

@@ -7,8 +7,6 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaInputMgr.h"
-#include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -72,18 +70,13 @@ bool isWheelAngle(int angle)
 PuzzleGueridon::PuzzleGueridon(GameContext& context, PuzzleTimeHandler& timeHandler)
     : Puzzle(context, timeHandler, pedestalSettings()),
       dragging(false),
-      previousPointer(0, 0),
-      draggedWheel(-1)
+      draggedWheel(-1),
+      m_drag(this, &PuzzleGueridon::onPointerMoved, &PuzzleGueridon::onPointerReleased)
 {
     for (int i = 0; i < kWheels; ++i) {
         wheelAngles[i] = -1;
         solutionAngles[i] = -1;
     }
-}
-
-PuzzleGueridon::~PuzzleGueridon()
-{
-    disconnectInput();
 }
 
 KaQuaternion PuzzleGueridon::wheelRotation(float degrees)
@@ -115,10 +108,7 @@ void PuzzleGueridon::bindWidgets()
     for (const char* name : {"wheel1", "wheel2"})
         if (KaButtonLayout* wheel = guiButton(gui, name))
             wheel->clickPassThrough = true;
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleGueridon::onPointerReleased, KaInputPriority::Drag);
-    input->onMovePrioritySignal().add(this, &PuzzleGueridon::onPointerMoved, KaInputPriority::Drag);
-    previousPointer = KaVector2s32(0, 0);
+    m_drag.connect();
     draggedWheel = -1;
     dragging = false;
 }
@@ -154,12 +144,12 @@ bool PuzzleGueridon::onWheelPressed()
 {
     if (!gui.loaded)
         return false;
-    previousPointer = KaInputMgr::instance()->position(0);
+    m_drag.start();
     KaILayout* centre = guiLayout(gui, "wheel0");
     if (!centre)
         return false;
     // The pointer from the wheels' common centre.
-    KaVector3f32 local = centre->mouseToLocal(previousPointer);
+    KaVector3f32 local = centre->mouseToLocal(m_drag.lastPosition());
     const float d2 = local.x * local.x + local.y * local.y;
     for (int i = kWheels - 1; i >= 0; --i) {
         KaILayout* wheel = guiLayout(gui, numberedName("wheel", i));
@@ -182,32 +172,18 @@ bool PuzzleGueridon::onPointerMoved(unsigned int)
     KaILayout* centre = guiLayout(gui, "wheel0");
     if (!centre)
         return false;
-    const KaVector2s32 pointer = KaInputMgr::instance()->position(0);
-    KaVector3f32 c = centre->mouseToLocal(pointer);
-    KaVector3f32 p = centre->mouseToLocal(previousPointer);
-    c.z = 0.0f;
-    p.z = 0.0f;
-    // At the centre the pointer has no direction: nothing turns, and the
-    // next step measures from the last point that had one.
-    if (c.length() < kCentre)
+    KaDrag::Turn turn;
+    if (!m_drag.turn(*centre, kCentre, turn) || draggedWheel < 0 || draggedWheel >= kWheels)
         return false;
-    if (p.length() >= kCentre && draggedWheel >= 0 && draggedWheel < kWheels) {
-        c.normalize();
-        p.normalize();
-        const float s = p.x * c.y - p.y * c.x;
-        // Rounding can push the product of two unit vectors past 1, and
-        // the acos of that is no angle.
-        const float a = std::acos(std::max(-1.0f, std::min(1.0f, p.dot(c))));
-        const Coupling& coupling = kCouplings[draggedWheel];
-        const float step = s > 0.0f ? a : kTurn - a;
-        const float otherStep = s > 0.0f ? coupling.factor * a : kTurn - coupling.factor * a;
-        if (KaILayout* wheel = guiLayout(gui, numberedName("wheel", draggedWheel)))
-            wheel->rotate(KaQuaternion::fromAxisAngle(kAxis, step));
-        if (coupling.other >= 0)
-            if (KaILayout* other = guiLayout(gui, numberedName("wheel", coupling.other)))
-                other->rotate(KaQuaternion::fromAxisAngle(kAxis, otherStep));
-    }
-    previousPointer = pointer;
+    const float a = float(turn.angle);
+    const Coupling& coupling = kCouplings[draggedWheel];
+    const float step = turn.positive ? a : kTurn - a;
+    const float otherStep = turn.positive ? coupling.factor * a : kTurn - coupling.factor * a;
+    if (KaILayout* wheel = guiLayout(gui, numberedName("wheel", draggedWheel)))
+        wheel->rotate(KaQuaternion::fromAxisAngle(kAxis, step));
+    if (coupling.other >= 0)
+        if (KaILayout* other = guiLayout(gui, numberedName("wheel", coupling.other)))
+            other->rotate(KaQuaternion::fromAxisAngle(kAxis, otherStep));
     return false;
 }
 
@@ -275,17 +251,9 @@ KaArray<KaString> PuzzleGueridon::pieceButtons() const
     return names;
 }
 
-void PuzzleGueridon::disconnectInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzleGueridon::onPointerReleased);
-        input->onMovePrioritySignal().remove(this, &PuzzleGueridon::onPointerMoved);
-    }
-}
-
 void PuzzleGueridon::teardown()
 {
-    disconnectInput();
+    m_drag.disconnect();
     dragging = false;
     draggedWheel = -1;
 }
@@ -294,7 +262,6 @@ void PuzzleGueridon::resetState()
 {
     for (int i = 0; i < kWheels; ++i)
         wheelAngles[i] = -1;
-    previousPointer = KaVector2s32(0, 0);
 }
 
 void PuzzleGueridon::saveState(TiXmlElement& element)

@@ -18,6 +18,7 @@
 #include "foundation/KaQuaternion.h"
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 struct PuzzleEntry;
 
@@ -29,7 +30,6 @@ public:
     static const int kWheels = 3;
 
     PuzzleGueridon(GameContext& context, PuzzleTimeHandler& timeHandler);
-    ~PuzzleGueridon() override;
 
     // The rotation of a wheel turned by that many degrees.
     static KaQuaternion wheelRotation(float degrees);
@@ -47,7 +47,6 @@ public:
     bool onVictory();
 
     bool dragging;
-    KaVector2s32 previousPointer;
     int32_t draggedWheel;
     int32_t wheelAngles[kWheels];
     int32_t solutionAngles[kWheels];
@@ -67,5 +66,6 @@ private:
     // The snapped angles the wheels show, as the victory reads them; false
     // when a wheel is missing.
     bool shownAngles(int (&angles)[kWheels]) const;
-    void disconnectInput();
+
+    KaDrag m_drag;
 };

@@ -104,16 +104,12 @@ PuzzlePistonsSang::~PuzzlePistonsSang()
 
 void PuzzlePistonsSang::bindWidgets()
 {
-    bool (PuzzlePistonsSang::*const handlers[])() = {
-        &PuzzlePistonsSang::onButton0Down, &PuzzlePistonsSang::onButton2Down, &PuzzlePistonsSang::onButton1Down,
-        &PuzzlePistonsSang::onButton0Up,   &PuzzlePistonsSang::onButton1Up,   &PuzzlePistonsSang::onButton2Up};
     for (int k = 0; k < 6; ++k)
         if (KaButtonLayout* button = guiButton(gui, kPours[k].button))
-            button->onValidatedSignal.add(this, handlers[k]);
+            button->onValidatedSignal.add(this, &PuzzlePistonsSang::onPour, k);
 
-    pistonAnimations[0].onFinished.add(this, &PuzzlePistonsSang::onPiston0Finished);
-    pistonAnimations[1].onFinished.add(this, &PuzzlePistonsSang::onPiston1Finished);
-    pistonAnimations[2].onFinished.add(this, &PuzzlePistonsSang::onPiston2Finished);
+    for (int i = 0; i < kContainers; ++i)
+        pistonAnimations[i].onFinished.add(this, &PuzzlePistonsSang::onPistonFinished, i);
 
     for (int i = 0; i < kContainers; ++i) {
         pistonAnimations[i].target = guiSprite(gui, numberedName("piston", i));
@@ -264,12 +260,21 @@ bool PuzzlePistonsSang::pistonRunning(int container) const
     return !pistonAnimations[container].timer.stopped;
 }
 
-void PuzzlePistonsSang::pistonFinished(int container)
+bool PuzzlePistonsSang::onPistonFinished(int container)
 {
     for (int i = 0; i < kContainers; ++i)
         if (i != container && pistonRunning(i))
-            return;
+            return false;
     checkVictory();
+    return false;
+}
+
+bool PuzzlePistonsSang::onPour(int pour)
+{
+    if (pour < 0 || pour >= int(sizeof(kPours) / sizeof(kPours[0])))
+        return false;
+    setPistons(kPours[pour].from, kPours[pour].into);
+    return false;
 }
 
 void PuzzlePistonsSang::checkVictory()
@@ -326,60 +331,6 @@ bool PuzzlePistonsSang::onPlateRaised()
     return false;
 }
 
-bool PuzzlePistonsSang::onButton0Down()
-{
-    setPistons(0, 1);
-    return false;
-}
-
-bool PuzzlePistonsSang::onButton0Up()
-{
-    setPistons(1, 0);
-    return false;
-}
-
-bool PuzzlePistonsSang::onButton1Down()
-{
-    setPistons(1, 2);
-    return false;
-}
-
-bool PuzzlePistonsSang::onButton1Up()
-{
-    setPistons(2, 1);
-    return false;
-}
-
-bool PuzzlePistonsSang::onButton2Down()
-{
-    setPistons(0, 2);
-    return false;
-}
-
-bool PuzzlePistonsSang::onButton2Up()
-{
-    setPistons(2, 0);
-    return false;
-}
-
-bool PuzzlePistonsSang::onPiston0Finished()
-{
-    pistonFinished(0);
-    return false;
-}
-
-bool PuzzlePistonsSang::onPiston1Finished()
-{
-    pistonFinished(1);
-    return false;
-}
-
-bool PuzzlePistonsSang::onPiston2Finished()
-{
-    pistonFinished(2);
-    return false;
-}
-
 void PuzzlePistonsSang::stopAnimations()
 {
     for (int i = 0; i < kContainers; ++i) {
@@ -400,9 +351,8 @@ void PuzzlePistonsSang::teardown()
     stopAnimations();
     pourSound.stop();
     gearSound.stop();
-    pistonAnimations[0].onFinished.remove(this, &PuzzlePistonsSang::onPiston0Finished);
-    pistonAnimations[1].onFinished.remove(this, &PuzzlePistonsSang::onPiston1Finished);
-    pistonAnimations[2].onFinished.remove(this, &PuzzlePistonsSang::onPiston2Finished);
+    for (int i = 0; i < kContainers; ++i)
+        pistonAnimations[i].onFinished.remove(this, &PuzzlePistonsSang::onPistonFinished, i);
 }
 
 // It leaves the keys alone: the panorama goes on behind it.

@@ -66,15 +66,8 @@ public:
 
     // The handlers; all return false.
     bool onPlateRaised();
-    bool onButton0Down();
-    bool onButton0Up();
-    bool onButton1Down();
-    bool onButton1Up();
-    bool onButton2Down();
-    bool onButton2Up();
-    bool onPiston0Finished();
-    bool onPiston1Finished();
-    bool onPiston2Finished();
+    // A pour button (its row of the pours) pressed.
+    bool onPour(int pour);
 
     KaCurveAnim2<BloodCropping, float> bloodAnimations[kContainers];
     KaCurveAnim2<KaSpriteLayout, KaVector3f32> pistonAnimations[kContainers];
@@ -98,7 +91,7 @@ protected:
 
 private:
     // The pistons' end: the pour is over once none of them runs.
-    void pistonFinished(int container);
+    bool onPistonFinished(int container);
     bool pistonRunning(int container) const;
     void stopAnimations();
 };

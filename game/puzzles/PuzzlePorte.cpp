@@ -9,8 +9,6 @@
 #include "inventory/Inventory.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaInputMgr.h"
-#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -49,14 +47,8 @@ PuzzlePorte::PuzzlePorte(GameContext& context, PuzzleTimeHandler& timeHandler)
       rightDoor{-1, -1, -1},
       dragging(false),
       selectedWheel(-1),
-      lastPointer(0, 0)
+      m_drag(this, &PuzzlePorte::onWheelDragged, &PuzzlePorte::onWheelReleased)
 {
-}
-
-PuzzlePorte::~PuzzlePorte()
-{
-    // The time records may be gone already: only the input lets go.
-    removeInput();
 }
 
 unsigned int PuzzlePorte::addStone()
@@ -86,18 +78,13 @@ void PuzzlePorte::bindWidgets()
     for (int i = 1; i < kWheels; ++i)
         if (KaButtonLayout* wheel = guiButton(gui, numberedName("wheel", i)))
             wheel->clickPassThrough = true;
-    bool (PuzzlePorte::*const handlers[kWheels])() = {&PuzzlePorte::onStone0Pressed, &PuzzlePorte::onStone1Pressed,
-                                                      &PuzzlePorte::onStone2Pressed};
     for (int i = 0; i < kWheels; ++i)
         if (KaButtonLayout* slot = guiButton(gui, numberedName("stone", i)))
-            slot->onDownSignal.add(this, handlers[i]);
+            slot->onDownSignal.add(this, &PuzzlePorte::onStonePressed, i);
     for (int i = 0; i < kWheels; ++i)
         if (KaButtonLayout* slot = guiButton(gui, numberedName("stone", i)))
             slot->clickPassThrough = true;
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzlePorte::onWheelReleased, KaInputPriority::Drag);
-    input->onMovePrioritySignal().add(this, &PuzzlePorte::onWheelDragged, KaInputPriority::Drag);
-    lastPointer = KaVector2s32(0, 0);
+    m_drag.connect();
     selectedWheel = -1;
     dragging = false;
 }
@@ -154,10 +141,10 @@ bool PuzzlePorte::onWheelPressed()
     KaILayout* outer = guiLayout(gui, "wheel0");
     if (!outer)
         return false;
-    lastPointer = KaInputMgr::instance()->position(0);
+    m_drag.start();
     // In the outer ring's own frame: its centre is the rings' centre, and
     // turning it does not change a distance from there.
-    const KaVector3f32 at = outer->mouseToLocal(lastPointer);
+    const KaVector3f32 at = outer->mouseToLocal(m_drag.lastPosition());
     const float d2 = at.x * at.x + at.y * at.y;
     for (int i = kHub; i >= 0; --i) {
         KaILayout* ring = guiLayout(gui, numberedName("wheel", i));
@@ -180,32 +167,14 @@ bool PuzzlePorte::onWheelDragged(unsigned int)
     KaILayout* outer = guiLayout(gui, "wheel0");
     if (!outer)
         return false;
-    const KaVector2s32 now = KaInputMgr::instance()->position(0);
-    // Unit vectors in the rings' plane (the layout's depth would bend the
-    // angle); a zero vector stays zero.
-    KaVector3f32 c = outer->mouseToLocal(now);
-    KaVector3f32 p = outer->mouseToLocal(lastPointer);
-    c.z = 0.0f;
-    p.z = 0.0f;
-    c.normalize();
-    p.normalize();
-    lastPointer = now;
-    // The pointer on the centre gives no direction to turn by.
-    const bool zero = (c.x == 0.0f && c.y == 0.0f && c.z == 0.0f) || (p.x == 0.0f && p.y == 0.0f && p.z == 0.0f);
-    if (zero || selectedWheel < 0 || selectedWheel >= kWheels)
+    // Only the centre itself gives no direction to turn by.
+    KaDrag::Turn turn;
+    if (!m_drag.turn(*outer, 0.0f, turn) || selectedWheel < 0 || selectedWheel >= kWheels)
         return false;
-    const float s = p.x * c.y - p.y * c.x;
-    // Unit vectors may still give a product just past 1 by rounding.
-    float dot = p.dot(c);
-    if (dot > 1.0f)
-        dot = 1.0f;
-    else if (dot < -1.0f)
-        dot = -1.0f;
-    const double theta = std::acos(double(dot));
     KaILayout* wheel = guiLayout(gui, numberedName("wheel", selectedWheel));
     if (!wheel)
         return false;
-    const float angle = float(s > 0.0f ? theta : 2.0 * kPi - theta);
+    const float angle = float(turn.positiveAngle());
     KaQuaternion turned = wheel->rotation() * KaQuaternion::fromAxisAngle(KaVector3f32(0.0f, 0.0f, -1.0f), angle);
     turned.normalize();
     wheel->setRotation(turned);
@@ -323,21 +292,9 @@ void PuzzlePorte::placeStone(int slot)
     addStone();
 }
 
-bool PuzzlePorte::onStone0Pressed()
+bool PuzzlePorte::onStonePressed(int slot)
 {
-    placeStone(0);
-    return false;
-}
-
-bool PuzzlePorte::onStone1Pressed()
-{
-    placeStone(1);
-    return false;
-}
-
-bool PuzzlePorte::onStone2Pressed()
-{
-    placeStone(2);
+    placeStone(slot);
     return false;
 }
 
@@ -353,17 +310,9 @@ KaString PuzzlePorte::quitOutcome()
     return "Exit";
 }
 
-void PuzzlePorte::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzlePorte::onWheelReleased);
-        input->onMovePrioritySignal().remove(this, &PuzzlePorte::onWheelDragged);
-    }
-}
-
 void PuzzlePorte::teardown()
 {
-    removeInput();
+    m_drag.disconnect();
     dragging = false;
     selectedWheel = -1;
 }

@@ -21,8 +21,8 @@
 // wheel0 to wheel2), "stoneObject" (the bag's id of a stone), "soundDoor",
 // "soundDoorClose" and "skipDelay". The saved element is
 //   <PuzzlePorte playedTime="…" stones="…" w0="…" w1="…" w2="…"/>
-#include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 struct PuzzleEntry;
 
@@ -37,7 +37,6 @@ public:
     static const int kHub = 3;
 
     PuzzlePorte(GameContext& context, PuzzleTimeHandler& timeHandler);
-    ~PuzzlePorte() override;
 
     // One stone more, up to three; the count.
     unsigned int addStone();
@@ -52,9 +51,7 @@ public:
     // Any release: the selected ring snaps to its 30 degrees, then the
     // doors are tested.
     bool onWheelReleased(unsigned int pointer);
-    bool onStone0Pressed();
-    bool onStone1Pressed();
-    bool onStone2Pressed();
+    bool onStonePressed(int slot);
 
     // With three stones, true when the rings stand at the door's
     // combination; its arrow lit or put out, with its sound on a change.
@@ -78,8 +75,6 @@ public:
     bool dragging;
     // 0 to 2 a ring, 3 the hub, -1 none.
     int selectedWheel;
-    // At the press, then at the last drag step (input coordinates).
-    KaVector2s32 lastPointer;
 
 protected:
     void bindWidgets() override;
@@ -94,5 +89,6 @@ protected:
 private:
     bool checkDoor(const int combination[kWheels], const char* off, const char* on);
     void setWheelAngle(int wheel, int degrees);
-    void removeInput();
+
+    KaDrag m_drag;
 };

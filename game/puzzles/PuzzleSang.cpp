@@ -167,28 +167,17 @@ void PuzzleSang::bindWidgets()
 
     if (KaButtonLayout* play = guiButton(gui, "play"))
         play->onValidatedSignal.add(this, &PuzzleSang::onPlay);
-    bool (PuzzleSang::*const handlers[kRoundButtons])() = {
-        &PuzzleSang::onRoundButton0,  &PuzzleSang::onRoundButton1,  &PuzzleSang::onRoundButton2,
-        &PuzzleSang::onRoundButton3,  &PuzzleSang::onRoundButton4,  &PuzzleSang::onRoundButton5,
-        &PuzzleSang::onRoundButton6,  &PuzzleSang::onRoundButton7,  &PuzzleSang::onRoundButton8,
-        &PuzzleSang::onRoundButton9,  &PuzzleSang::onRoundButton10, &PuzzleSang::onRoundButton11,
-        &PuzzleSang::onRoundButton12, &PuzzleSang::onRoundButton13, &PuzzleSang::onRoundButton14,
-        &PuzzleSang::onRoundButton15, &PuzzleSang::onRoundButton16, &PuzzleSang::onRoundButton17};
     for (int k = 0; k < kRoundButtons; ++k)
         if (KaButtonLayout* button = guiButton(gui, numberedName("roundButton", k)))
-            button->onValidatedSignal.add(this, handlers[k]);
+            button->onValidatedSignal.add(this, &PuzzleSang::onRoundButton, k);
 
-    bool (PuzzleSang::*const turned[kDrops])() = {&PuzzleSang::onDrop0Turned, &PuzzleSang::onDrop1Turned,
-                                                   &PuzzleSang::onDrop2Turned};
-    bool (PuzzleSang::*const moved[kDrops])() = {&PuzzleSang::onDrop0Moved, &PuzzleSang::onDrop1Moved,
-                                                  &PuzzleSang::onDrop2Moved};
     for (int i = 0; i < kDrops; ++i) {
         KaSpriteLayout* sprite = drop(i);
-        rotationAnimations[i].onFinished.add(this, turned[i]);
+        rotationAnimations[i].onFinished.add(this, &PuzzleSang::onDropTurned, i);
         rotationAnimations[i].target = sprite;
         rotationAnimations[i].setter = &KaLayout::setRotation;
         rotationAnimations[i].duration = kFirstTurnMs;
-        moveAnimations[i].onFinished.add(this, moved[i]);
+        moveAnimations[i].onFinished.add(this, &PuzzleSang::onDropMoved, i);
         moveAnimations[i].target = sprite;
         moveAnimations[i].setter = &KaLayout::setPosition;
     }
@@ -278,13 +267,9 @@ void PuzzleSang::teardown()
 {
     stopRun();
     restartTimer.clearAlarm();
-    bool (PuzzleSang::*const turned[kDrops])() = {&PuzzleSang::onDrop0Turned, &PuzzleSang::onDrop1Turned,
-                                                   &PuzzleSang::onDrop2Turned};
-    bool (PuzzleSang::*const moved[kDrops])() = {&PuzzleSang::onDrop0Moved, &PuzzleSang::onDrop1Moved,
-                                                  &PuzzleSang::onDrop2Moved};
     for (int i = 0; i < kDrops; ++i) {
-        rotationAnimations[i].onFinished.remove(this, turned[i]);
-        moveAnimations[i].onFinished.remove(this, moved[i]);
+        rotationAnimations[i].onFinished.remove(this, &PuzzleSang::onDropTurned, i);
+        moveAnimations[i].onFinished.remove(this, &PuzzleSang::onDropMoved, i);
         // The sprites go with the GUI.
         rotationAnimations[i].target = nullptr;
         moveAnimations[i].target = nullptr;
@@ -371,11 +356,11 @@ void PuzzleSang::resetBoard()
     playedTime = 0;
 }
 
-void PuzzleSang::onRoundButton(int k)
+bool PuzzleSang::onRoundButton(int k)
 {
     KaLog("[PuzzleSang] onRoundButton %d\n", k);
     if (!gui.loaded)
-        return;
+        return false;
     // The button hides the pictures of the states it is not in, so their
     // flags cannot tell its side: its up picture does.
     KaButtonLayout* button = guiButton(gui, numberedName("roundButton", k));
@@ -386,33 +371,9 @@ void PuzzleSang::onRoundButton(int k)
         guiSetVisible(gui, stateSprite(false, state, k), !active);
     }
     setButtonLayouts(k, active);
+    return false;
 }
 
-#define PUZZLE_SANG_ROUND_BUTTON(k)                                                                           \
-    bool PuzzleSang::onRoundButton##k()                                                                        \
-    {                                                                                                          \
-        onRoundButton(k);                                                                                      \
-        return false;                                                                                          \
-    }
-PUZZLE_SANG_ROUND_BUTTON(0)
-PUZZLE_SANG_ROUND_BUTTON(1)
-PUZZLE_SANG_ROUND_BUTTON(2)
-PUZZLE_SANG_ROUND_BUTTON(3)
-PUZZLE_SANG_ROUND_BUTTON(4)
-PUZZLE_SANG_ROUND_BUTTON(5)
-PUZZLE_SANG_ROUND_BUTTON(6)
-PUZZLE_SANG_ROUND_BUTTON(7)
-PUZZLE_SANG_ROUND_BUTTON(8)
-PUZZLE_SANG_ROUND_BUTTON(9)
-PUZZLE_SANG_ROUND_BUTTON(10)
-PUZZLE_SANG_ROUND_BUTTON(11)
-PUZZLE_SANG_ROUND_BUTTON(12)
-PUZZLE_SANG_ROUND_BUTTON(13)
-PUZZLE_SANG_ROUND_BUTTON(14)
-PUZZLE_SANG_ROUND_BUTTON(15)
-PUZZLE_SANG_ROUND_BUTTON(16)
-PUZZLE_SANG_ROUND_BUTTON(17)
-#undef PUZZLE_SANG_ROUND_BUTTON
 
 bool PuzzleSang::onRestartAlarm()
 {
@@ -549,21 +510,6 @@ bool PuzzleSang::onDropMoved(int i)
     return false;
 }
 
-bool PuzzleSang::onDrop0Moved()
-{
-    return onDropMoved(0);
-}
-
-bool PuzzleSang::onDrop1Moved()
-{
-    return onDropMoved(1);
-}
-
-bool PuzzleSang::onDrop2Moved()
-{
-    return onDropMoved(2);
-}
-
 bool PuzzleSang::onDropTurned(int i)
 {
     if (!gui.loaded)
@@ -571,21 +517,6 @@ bool PuzzleSang::onDropTurned(int i)
     moveToNextPoint(i);
     moveAnimations[i].resume();
     return false;
-}
-
-bool PuzzleSang::onDrop0Turned()
-{
-    return onDropTurned(0);
-}
-
-bool PuzzleSang::onDrop1Turned()
-{
-    return onDropTurned(1);
-}
-
-bool PuzzleSang::onDrop2Turned()
-{
-    return onDropTurned(2);
 }
 
 bool PuzzleSang::onTick()

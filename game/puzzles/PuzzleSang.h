@@ -70,25 +70,7 @@ public:
     void resetBoard();
     // Toggles round button k between inactive and active; whichever state
     // the pointer leaves it in, a second click takes it back.
-    void onRoundButton(int k);
-    bool onRoundButton0();
-    bool onRoundButton1();
-    bool onRoundButton2();
-    bool onRoundButton3();
-    bool onRoundButton4();
-    bool onRoundButton5();
-    bool onRoundButton6();
-    bool onRoundButton7();
-    bool onRoundButton8();
-    bool onRoundButton9();
-    bool onRoundButton10();
-    bool onRoundButton11();
-    bool onRoundButton12();
-    bool onRoundButton13();
-    bool onRoundButton14();
-    bool onRoundButton15();
-    bool onRoundButton16();
-    bool onRoundButton17();
+    bool onRoundButton(int k);
     // The victory sequence: the drop formed falls, the beaker fills, then
     // the win in 2 s.
     bool onDropFormed();
@@ -108,12 +90,6 @@ public:
     void moveToNextPoint(int i);
     void turnAtCorner(int i);
     bool onDropMoved(int i);
-    bool onDrop0Moved();
-    bool onDrop1Moved();
-    bool onDrop2Moved();
-    bool onDrop0Turned();
-    bool onDrop1Turned();
-    bool onDrop2Turned();
     void checkVerdict();
     void stopRun();
 

@@ -71,12 +71,9 @@ KaString PuzzleSerrureCoffre::statesText() const
 
 void PuzzleSerrureCoffre::bindWidgets()
 {
-    bool (PuzzleSerrureCoffre::*const handlers[kDials])() = {
-        &PuzzleSerrureCoffre::onDial0Pressed, &PuzzleSerrureCoffre::onDial1Pressed,
-        &PuzzleSerrureCoffre::onDial2Pressed};
     for (int i = 0; i < kDials; ++i)
         if (KaButtonLayout* dial = guiButton(gui, numberedName("bouton", i)))
-            dial->onDownSignal.add(this, handlers[i]);
+            dial->onDownSignal.add(this, &PuzzleSerrureCoffre::onDialPressed, i);
     KaInputMgr* input = KaInputMgr::instance();
     input->onButtonUpSignal().add(this, &PuzzleSerrureCoffre::onMouseUp, KaInputPriority::Drag);
     input->onMovePrioritySignal().add(this, &PuzzleSerrureCoffre::onMouseMove, KaInputPriority::Drag);
@@ -117,30 +114,13 @@ void PuzzleSerrureCoffre::updateDials()
     }
 }
 
-void PuzzleSerrureCoffre::press(int dial)
+bool PuzzleSerrureCoffre::onDialPressed(int dial)
 {
     if (dragging)
-        return;
+        return false;
     dragging = true;
     pressPosition = KaInputMgr::instance()->position(0);
     selectedDial = dial;
-}
-
-bool PuzzleSerrureCoffre::onDial0Pressed()
-{
-    press(0);
-    return false;
-}
-
-bool PuzzleSerrureCoffre::onDial1Pressed()
-{
-    press(1);
-    return false;
-}
-
-bool PuzzleSerrureCoffre::onDial2Pressed()
-{
-    press(2);
     return false;
 }
 

@@ -42,9 +42,7 @@ public:
     // Redraws the three dials from their states, their strips centred.
     void updateDials();
     // A dial pressed: its drag starts, unless one is held already.
-    bool onDial0Pressed();
-    bool onDial1Pressed();
-    bool onDial2Pressed();
+    bool onDialPressed(int dial);
     // The held dial's strip follows the pointer, within half a dial of its
     // place either way.
     bool onMouseMove(unsigned int pointer);
@@ -75,6 +73,5 @@ protected:
     void loadState(const TiXmlElement& element) override;
 
 private:
-    void press(int dial);
     void removeInput();
 };

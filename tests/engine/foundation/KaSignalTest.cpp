@@ -628,3 +628,44 @@ TEST(KaSignal, TwoParameters)
     EXPECT_STREQ(name.c_str(), "axx");
     EXPECT_EQ(n, 110);
 }
+
+// One handler bound with a value per registration serves a row of numbered
+// widgets; removal needs the same value.
+TEST(KaSignal, BoundValueReachesTheHandler)
+{
+    Log log;
+    Handler h(&log, 1);
+    KaSignal0Param pins[3];
+    for (int i = 0; i < 3; ++i)
+        pins[i].add(&h, &Handler::onValue, i * 10 + 5);
+    struct Case
+    {
+        int pin;
+        unsigned value;
+    } cases[] = {{2, 25u}, {0, 5u}, {1, 15u}};
+    for (const Case& c : cases)
+    {
+        h.lastValue = 0;
+        EXPECT_FALSE(pins[c.pin].call());
+        EXPECT_EQ(h.lastValue, c.value) << "pin " << c.pin;
+    }
+    EXPECT_EQ(log, Log({1, 1, 1}));
+
+    KaSignal0Param s;
+    s.add(&h, &Handler::onValue, 3);
+    s.add(&h, &Handler::onValue, 4);
+    s.remove(&h, &Handler::onValue, 9);
+    EXPECT_EQ(s.size(), 2u) << "another value removes nothing";
+    s.remove(&h, &Handler::onValue, 3);
+    ASSERT_EQ(s.size(), 1u);
+    h.lastValue = 0;
+    s.call();
+    EXPECT_EQ(h.lastValue, 4u);
+
+    Callback0 bound(new KaBoundCallback0Param<Handler, unsigned>(&h, &Handler::onValue, 4u, 0.0f));
+    Callback0 plain(new KaCallback0Param<Handler>(&h, &Handler::on, 0.0f));
+    EXPECT_TRUE(bound->equals(s[0].get()));
+    EXPECT_FALSE(bound->equals(plain.get()));
+    EXPECT_FALSE(plain->equals(bound.get()));
+    EXPECT_TRUE(bound->sameObject(s[0].get()));
+}

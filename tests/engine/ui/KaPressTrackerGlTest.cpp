@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/KaInputMgr.h"
 #include "ui/KaLayout.h"
 #include "ui/KaPressTracker.h"
 #include "KaPointerPump.h"
@@ -294,4 +295,128 @@ TEST_F(KaPressTrackerGlTest, RegisteringReadsAtMostOneDepthHoweverManyTrackersAr
         EXPECT_LE(Pad::depthReads, 1);
     }
     window->removeChildren();
+}
+
+namespace {
+
+// Owns a drag started by a press on a pad, and notes what the drag hears.
+struct Dragger : public KaPressTracker::Owner
+{
+    explicit Dragger(KaLayout* parent) : drag(this, &Dragger::moved, &Dragger::released), press(&pad, this)
+    {
+        pad.setPositionType(KaILayout::Pixel);
+        pad.setPosition(KaVector3f32(0, 0, 0));
+        pad.setSize(KaVector3f32(100, 100, 0));
+        parent->addChild(&pad);
+    }
+    bool moved(unsigned int)
+    {
+        if (held)
+            ++moves;
+        return false;
+    }
+    bool released(unsigned int)
+    {
+        releases += held ? 1 : 0;
+        held = false;
+        return false;
+    }
+    bool pointerMoved(unsigned int) override { return false; }
+    bool pointerPressed(unsigned int pointer) override
+    {
+        held = true;
+        drag.start(pointer);
+        return true;
+    }
+    bool pointerReleasedOver(unsigned int) override { return false; }
+
+    KaLayout pad;
+    KaDrag drag;
+    KaPressTracker press;
+    bool held = false;
+    int moves = 0;
+    int releases = 0;
+};
+
+} // namespace
+
+TEST_F(KaPressTrackerGlTest, ADragHearsThePointerOffItsLayoutUntilTheRelease)
+{
+    Dragger d(window);
+    d.drag.connect();
+    d.drag.connect(); // once, however often
+    press(0, 0);
+    ASSERT_TRUE(d.held);
+    move(200, 150);
+    move(-250, -200);
+    EXPECT_EQ(d.moves, 2);
+    EXPECT_EQ(d.drag.step(), KaInputMgr::instance()->position(0));
+    release(-250, -200);
+    EXPECT_EQ(d.releases, 1);
+    EXPECT_FALSE(d.held);
+
+    d.drag.disconnect();
+    press(0, 0);
+    move(200, 150);
+    release(200, 150);
+    EXPECT_EQ(d.moves, 2);
+    EXPECT_EQ(d.releases, 1);
+}
+
+TEST_F(KaPressTrackerGlTest, ADragMeasuresTurnsRoundItsLayoutsOrigin)
+{
+    Dragger d(window);
+    // The pad's origin in the layout world, from the frame's own mapping.
+    press(0, 0);
+    const KaVector3f32 at0 = KaDrag::inFrame(d.pad, KaInputMgr::instance()->position(0));
+    EXPECT_EQ(at0.z, 0.0f);
+    move(10, 0);
+    const KaVector3f32 at1 = KaDrag::inFrame(d.pad, KaInputMgr::instance()->position(0));
+    move(0, 10);
+    const KaVector3f32 at2 = KaDrag::inFrame(d.pad, KaInputMgr::instance()->position(0));
+    const float sx = (at1.x - at0.x) / 10.0f;
+    const float sy = (at2.y - at0.y) / 10.0f;
+    ASSERT_NE(sx, 0.0f);
+    ASSERT_NE(sy, 0.0f);
+    const float ox = -at0.x / sx;
+    const float oy = -at0.y / sy;
+    const double kHalfPi = 1.5707963267948966;
+
+    struct Step
+    {
+        const char* what;
+        float x, y; // from the origin, in the layout world
+        bool turned;
+        double angle;
+    };
+    // Each step measures from the last point that had a direction.
+    const Step steps[] = {
+        {"the start, on the +x side", 40, 0, false, 0.0},
+        {"a quarter round", 0, 40, true, kHalfPi},
+        {"at the origin: no direction", 0, 0, false, 0.0},
+        {"back a quarter, from the last point with one", 40, 0, true, kHalfPi},
+        {"within the dead radius", 1, 1, false, 0.0},
+        {"half a turn from there", -40, 0, true, 2.0 * kHalfPi},
+    };
+    std::vector<bool> senses;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        move(ox + s.x, oy + s.y);
+        if (&s == steps) {
+            d.drag.start();
+            continue;
+        }
+        KaDrag::Turn turn{0.0, false};
+        ASSERT_EQ(d.drag.turn(d.pad, 3.0f, turn), s.turned);
+        if (!s.turned)
+            continue;
+        EXPECT_NEAR(turn.angle, s.angle, 0.05);
+        // A turn of a the other way round is one of 2 pi - a.
+        EXPECT_NEAR(turn.positiveAngle(), turn.positive ? turn.angle : 4.0 * kHalfPi - turn.angle, 1e-9);
+        senses.push_back(turn.positive);
+    }
+    // The quarter and its way back turn opposite ways.
+    ASSERT_EQ(senses.size(), 3u);
+    EXPECT_NE(senses[0], senses[1]);
+    release(ox - 40, oy);
 }
