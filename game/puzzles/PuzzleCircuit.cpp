@@ -49,7 +49,8 @@ PuzzleCircuit::PuzzleCircuit(GameContext& context, PuzzleTimeHandler& timeHandle
       recheckOnMove(false),
       m_solved(false),
       m_reportedHole(false),
-      m_drags(true)
+      m_drags(true),
+      m_drag(this, &PuzzleCircuit::onMouseMove, &PuzzleCircuit::onPointerReleased, KaInputPriority::AfterWidgets)
 {
 }
 
@@ -349,8 +350,7 @@ void PuzzleCircuit::releaseBoards()
 
 void PuzzleCircuit::removeSchemeInput()
 {
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleCircuit::onMouseMove);
+    m_drag.disconnect();
     if (gui.loaded)
         if (KaButtonLayout* root = gui.buttonLayout(kName))
             root->onValidatedSignal.remove(this, &PuzzleCircuit::onBoardTapped);
@@ -400,8 +400,7 @@ void PuzzleCircuit::bindWidgets()
     buildTiles();
     restoreArrangement();
     if (m_drags) {
-        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCircuit::onMouseMove,
-            KaInputPriority::AfterWidgets);
+        m_drag.connect();
     } else if (KaButtonLayout* root = guiButton(gui, kName)) {
         root->onValidatedSignal.add(this, &PuzzleCircuit::onBoardTapped);
     }
@@ -456,7 +455,6 @@ void PuzzleCircuit::buildTiles()
         Tile* tile = new Tile(k, guiString(gui, numberedName("Tile", k)), k, codes);
         tile->circuit = this;
         if (m_drags) {
-            tile->onUpSignal.add(tile, &Tile::onReleased);
             tile->onDownSignal.add(tile, &Tile::onPressed);
         } else {
             tile->onValidatedSignal.add(tile, &Tile::onClicked);
@@ -782,6 +780,13 @@ bool PuzzleCircuit::onTileUp(int id)
     return false;
 }
 
+bool PuzzleCircuit::onPointerReleased(unsigned int)
+{
+    if (draggedTile)
+        onTileUp(draggedTile->id);
+    return false;
+}
+
 bool PuzzleCircuit::onTileTapped(int id)
 {
     Tile* t = findTileById(id);
@@ -1028,13 +1033,6 @@ bool Tile::onPressed()
 {
     if (circuit)
         circuit->onTileDown(id);
-    return false;
-}
-
-bool Tile::onReleased()
-{
-    if (circuit)
-        circuit->onTileUp(id);
     return false;
 }
 

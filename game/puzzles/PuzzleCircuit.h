@@ -30,6 +30,7 @@
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
@@ -107,10 +108,9 @@ public:
     // than 1 or 2 shows none.
     void setEdgeLight(bool on, const KaString& side);
     void setSelected(bool b);
-    // Handed to the circuit with the tile's id: the press and release of a
-    // drag, the tap's click. All return false.
+    // Handed to the circuit with the tile's id: the press of a drag, the
+    // tap's click. Both return false.
     bool onPressed();
-    bool onReleased();
     bool onClicked();
 
     // Hears the tile's handlers; may be null.
@@ -190,11 +190,13 @@ public:
     bool onLeftArrow();
     bool onRightArrow();
     // The drag scheme: a tile lifted onto the root layout, following the
-    // pointer, dropped on the board slot or stock row under it (the
-    // occupant taking its former place) or put back. All return false.
+    // pointer, dropped at the release on the board slot or stock row under
+    // it (the occupant taking its former place) or put back. All return
+    // false.
     bool onTileDown(int id);
     bool onMouseMove(unsigned int pointer);
     bool onTileUp(int id);
+    bool onPointerReleased(unsigned int pointer);
     // The tap scheme: a tile selected, deselected or swapped with the
     // selected one; the selected tile moved to the empty slot tapped.
     bool onTileTapped(int id);
@@ -258,4 +260,5 @@ private:
     bool m_reportedHole;
     // This visit drags its tiles (else they are tapped).
     bool m_drags;
+    KaDrag m_drag;
 };

@@ -87,7 +87,9 @@ PuzzleTableEcoute::PuzzleTableEcoute(GameContext& context, PuzzleTimeHandler& ti
       potardValues{2, 2, 2, 2, 2, 2},
       playing(false),
       sliderDragging(false),
-      m_won(false)
+      m_won(false),
+      m_slider(this, &PuzzleTableEcoute::onMouseMove, &PuzzleTableEcoute::onCurseurZoneUp,
+               KaInputPriority::AfterWidgets)
 {
 }
 
@@ -95,7 +97,6 @@ PuzzleTableEcoute::~PuzzleTableEcoute()
 {
     // The tracks stop as they go: their end is no victory voice's.
     tracks[2].onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
-    removeInput();
 }
 
 // ------------------------------------------------------------------ model
@@ -285,12 +286,9 @@ void PuzzleTableEcoute::bindWidgets()
             button->onValidatedSignal.add(this, binding.callback);
 
     sliderDragging = false;
-    if (KaButtonLayout* zone = guiButton(gui, "curseurZone")) {
+    if (KaButtonLayout* zone = guiButton(gui, "curseurZone"))
         zone->onDownSignal.add(this, &PuzzleTableEcoute::onCurseurZoneDown);
-        zone->onUpSignal.add(this, &PuzzleTableEcoute::onCurseurZoneUp);
-    }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleTableEcoute::onMouseMove,
-        KaInputPriority::AfterWidgets);
+    m_slider.connect();
 }
 
 void PuzzleTableEcoute::drawPieces()
@@ -455,7 +453,7 @@ bool PuzzleTableEcoute::onCurseurZoneDown()
     return false;
 }
 
-bool PuzzleTableEcoute::onCurseurZoneUp()
+bool PuzzleTableEcoute::onCurseurZoneUp(unsigned int)
 {
     sliderDragging = false;
     return false;
@@ -482,16 +480,10 @@ void PuzzleTableEcoute::showText(const KaString& valueName)
         text->setText(KaFillFormat(guiString(gui, "textFormat"), joined));
 }
 
-void PuzzleTableEcoute::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleTableEcoute::onMouseMove);
-}
-
 void PuzzleTableEcoute::teardown()
 {
     tracks[2].onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
-    removeInput();
+    m_slider.disconnect();
     for (KaMusic& track : tracks)
         track.stop();
     playing = false;

@@ -24,6 +24,7 @@
 
 #include "media/KaMusic.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 struct PuzzleEntry;
 
@@ -96,8 +97,10 @@ public:
             move->play();
         return false;
     }
+    // The slider's drag: from a press on the track to the release,
+    // wherever the pointer goes meanwhile (the knob stays on the track).
     bool onCurseurZoneDown();
-    bool onCurseurZoneUp();
+    bool onCurseurZoneUp(unsigned int pointer);
     bool onMouseMove(unsigned int pointer);
     bool storeTimeAndLeave();
     bool onVictoryVoiceFinished();
@@ -135,8 +138,9 @@ private:
     void showCurves(bool shown);
     void placeKnob(bool clamp);
     KaLuaGUI::PositionAnimation* curveMove(int family, int index) const;
-    void removeInput();
 
     // The victory sequence ran in this visit.
     bool m_won;
+
+    KaDrag m_slider;
 };

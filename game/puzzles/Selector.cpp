@@ -5,7 +5,6 @@
 #include "media/KaFormat.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaInputMgr.h"
-#include "ui/KaInputPriority.h"
 #include "ui/KaTextLayout.h"
 
 namespace {
@@ -16,7 +15,8 @@ const int kReferenceWidth = 244;
 
 } // namespace
 
-Selector::Selector(GameContext& context) : pressed(false), m_context(context)
+Selector::Selector(GameContext& context)
+    : pressed(false), m_context(context), m_drag(this, &Selector::onMove, &Selector::onPointerReleased)
 {
     setName("Selector");
     setSizeType(KaILayout::Percent);
@@ -35,16 +35,13 @@ void Selector::init(const KaString& format)
     pressPosition = KaVector2s32(0, 0);
     removeHandlers();
     onDownSignal.add(this, &Selector::onPress);
-    onUpSignal.add(this, &Selector::onRelease);
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &Selector::onMove, KaInputPriority::Drag);
+    m_drag.connect();
 }
 
 void Selector::removeHandlers()
 {
     onDownSignal.remove(this, &Selector::onPress);
-    onUpSignal.remove(this, &Selector::onRelease);
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &Selector::onMove, KaInputPriority::Drag);
+    m_drag.disconnect();
 }
 
 void Selector::setItems(const KaArray<KaString>& newItems)
@@ -159,6 +156,11 @@ bool Selector::onMove(unsigned int)
     pressPosition = now;
     placeList(y);
     return false;
+}
+
+bool Selector::onPointerReleased(unsigned int)
+{
+    return onRelease();
 }
 
 bool Selector::onRelease()

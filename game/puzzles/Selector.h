@@ -6,15 +6,16 @@
 // place p (a share of the control) stays within 0.5 - 0.2 (n - 1) and 0.5,
 // and entry k is in the middle at p = 0.5 - 0.2 k.
 //
-// The control is a button for its press and release only: the owner
-// enables and disables it through its states, and a disabled list takes
-// no drag. The owner calls init, then setItems, then lays it in its GUI,
+// The control is a button for its press only: the drag lasts until the
+// release, wherever the pointer goes. The owner enables and disables it
+// through its states, and a disabled list takes no drag. The owner calls init, then setItems, then lays it in its GUI,
 // and clear before the GUI goes.
 #include "base/GameContext.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 #include "foundation/KaVector.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaPressTracker.h"
 
 class Selector : public KaButtonLayout
 {
@@ -37,6 +38,7 @@ public:
     bool onPress();
     bool onRelease();
     bool onMove(unsigned int pointer);
+    bool onPointerReleased(unsigned int pointer);
 
     // The first entry's place relative to the control's centre, in control
     // heights (p - 0.5); 0 without entries.
@@ -59,4 +61,5 @@ private:
     void placeList(float p);
 
     GameContext& m_context;
+    KaDrag m_drag;
 };

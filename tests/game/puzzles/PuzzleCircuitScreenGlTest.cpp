@@ -66,8 +66,7 @@ protected:
         KaInputMgr::instance()->setWindowPosition(KaVector2s32(p.first, p.second), 0);
     }
     static void button(bool down) { KaInputMgr::instance()->setButtonState(down, 0); }
-    // In steps of at most 8 pixels: a held tile keeps up with the pointer
-    // (a jump would leave it and let it go).
+    // In steps of at most 8 pixels, as a hand moves.
     static void glide(const Point& from, const Point& to)
     {
         Point at = from;
@@ -314,6 +313,32 @@ TEST_F(PuzzleCircuitScreenGlTest, ALiftedTileFollowsThePointerAndCountsAsMissing
     EXPECT_EQ(scriptCalls(), "");
     run(20);
     EXPECT_EQ(scriptCalls(), "PuzzleCircuitWin;");
+}
+
+// The player's drag with a pointer that jumps: the tile leaves the pointer
+// for a moment, keeps following it and drops where the release is.
+TEST_F(PuzzleCircuitScreenGlTest, ATileDraggedByAJumpingPointerDropsWhereItIsLetGo)
+{
+    start();
+    const int sounds = clickSounds();
+    pointTo(stockSlot(0, 0));
+    button(true);
+    Tile* lifted = circuit->findTileById(0);
+    ASSERT_EQ(circuit->draggedTile, lifted);
+    // Off the tile and off everything in one move.
+    pointTo(Point(100, 120));
+    EXPECT_EQ(circuit->draggedTile, lifted);
+    EXPECT_EQ(lifted->parent(), node("PuzzleCircuit"));
+    EXPECT_NEAR(lifted->userPosition().x, 100.0f / 320.0f, 0.01f);
+    EXPECT_NEAR(lifted->userPosition().y, 0.5f, 0.01f);
+    // Onto a board slot in one more.
+    pointTo(boardSlot(2, 1));
+    EXPECT_EQ(circuit->draggedTile, lifted);
+    button(false);
+    EXPECT_EQ(circuit->draggedTile, nullptr);
+    EXPECT_EQ(places(), "2,1 s1 s2 s3 s4 s5 s6 s7 s8 s9");
+    // Lifted and dropped: two clicks.
+    EXPECT_EQ(clickSounds() - sounds, 2);
 }
 
 TEST_F(PuzzleCircuitScreenGlTest, TapsSelectPlaceAndSwapTiles)

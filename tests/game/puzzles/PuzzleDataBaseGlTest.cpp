@@ -87,7 +87,7 @@ protected:
     }
     // Pressed near one edge of the list (60 to 180 on the window) and
     // moved dy window pixels up (down when negative) in two steps, still
-    // held; the pointer stays on the list, whose drag ends as it leaves.
+    // held.
     void press(int dy)
     {
         const int from = dy >= 0 ? 175 : 65;
@@ -171,13 +171,36 @@ TEST_F(SelectorGlTest, ADragPastEitherEndStopsAtTheFirstOrTheLastEntry)
     moveTo(160, 61);
     button(false);
     EXPECT_EQ(selector->selectedItem(), "e3");
-    // Leaving the list ends the drag there, with its snap.
+    // Off the list the drag goes on; the release snaps it.
     press(30);
     EXPECT_TRUE(selector->pressed);
     moveTo(160, 20);
-    EXPECT_FALSE(selector->pressed);
+    EXPECT_TRUE(selector->pressed);
     EXPECT_NEAR(place(*selector), 0.5f - 0.2f * 3, 1e-5f);
     button(false);
+    EXPECT_FALSE(selector->pressed);
+    EXPECT_NEAR(place(*selector), 0.5f - 0.2f * 3, 1e-5f);
+}
+
+// The player's drag: the pointer leaves the list, comes back towards it
+// and is let go off it; the list followed it all along and snaps there.
+TEST_F(SelectorGlTest, TheDragLastsUntilTheReleaseWhereverThePointerGoes)
+{
+    fill({"e0", "e1", "e2", "e3"});
+    press(30);
+    EXPECT_NEAR(place(*selector), 0.25f, 1e-4f);
+    // 125 pixels on: past the last entry, off the list.
+    moveTo(160, 20);
+    EXPECT_TRUE(selector->pressed);
+    EXPECT_NEAR(place(*selector), 0.5f - 0.2f * 3, 1e-5f);
+    // 30 back, still off it: a step and a quarter.
+    moveTo(40, 50);
+    EXPECT_TRUE(selector->pressed);
+    EXPECT_NEAR(place(*selector), 0.15f, 1e-4f);
+    button(false);
+    EXPECT_FALSE(selector->pressed);
+    EXPECT_NEAR(place(*selector), 0.5f - 0.2f * 2, 1e-5f);
+    EXPECT_EQ(selector->selectedItem(), "e2");
 }
 
 TEST_F(SelectorGlTest, OneItemCannotMoveAndNoItemsTakeNoDrag)

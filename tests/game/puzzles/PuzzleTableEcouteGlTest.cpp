@@ -380,11 +380,11 @@ TEST_F(PuzzleTableEcouteGlTest, TheSliderSetsTheMasterWhileHeldOnItsTrack)
         float master;
         bool dragging;
     };
-    // The track spans x 80 to 240; leaving it lets the knob go, coming back
-    // holds it again.
+    // The track spans x 80 to 240; off it the knob rests at the nearer end
+    // and the drag goes on.
     const Case cases[] = {
         {"a quarter", 120, 0.25f, true}, {"the right end", 239, 1.0f, true}, {"three quarters", 200, 0.75f, true},
-        {"off the track", 300, 0.75f, false}, {"back on it", 100, 0.125f, true}, {"the left end", 81, 0.0f, true},
+        {"off the track", 300, 1.0f, true}, {"back on it", 100, 0.125f, true}, {"the left end", 81, 0.0f, true},
     };
     moveTo(160, 200);
     KaInputMgr::instance()->setButtonState(true, 0);
@@ -405,6 +405,40 @@ TEST_F(PuzzleTableEcouteGlTest, TheSliderSetsTheMasterWhileHeldOnItsTrack)
     EXPECT_NEAR(table->masterLevel, 0.0f, 0.01f);
     // The master never counts for the victory.
     EXPECT_EQ(picture("courbeVoix0"), "Puzzles/PuzzleTableEcoute/zma10005.png");
+}
+
+// The player's drag: pressed on the track, taken off it and about the
+// screen, the knob still follows the pointer's x until the release,
+// wherever that is.
+TEST_F(PuzzleTableEcouteGlTest, TheSliderDragLastsUntilTheReleaseWhereverThePointerGoes)
+{
+    enter();
+    moveTo(120, 200);
+    KaInputMgr::instance()->setButtonState(true, 0);
+    ASSERT_TRUE(table->sliderDragging);
+    const struct
+    {
+        const char* what;
+        int x;
+        int y;
+        float master;
+    } moves[] = {
+        {"out past the right end", 300, 200, 1.0f},
+        {"far above the track", 200, 30, 0.75f},
+        {"left of it, below", 10, 235, 0.0f},
+        {"above its first quarter", 120, 60, 0.25f},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        moveTo(m.x, m.y);
+        EXPECT_TRUE(table->sliderDragging);
+        EXPECT_NEAR(table->masterLevel, m.master, 0.01f);
+        EXPECT_FLOAT_EQ(KaSoundManager::instance()->channelVolume("voix"), 0.5f * table->masterLevel);
+    }
+    KaInputMgr::instance()->setButtonState(false, 0);
+    EXPECT_FALSE(table->sliderDragging);
+    moveTo(200, 200);
+    EXPECT_NEAR(table->masterLevel, 0.25f, 0.01f);
 }
 
 TEST_F(PuzzleTableEcouteGlTest, TheSolutionPlayedShowsFrame11AndWinsASecondAfterAVoiceThatCannotPlay)
