@@ -7,7 +7,7 @@ packages=(
   zlib1g-dev libjpeg-dev libpng-dev libfreetype-dev liblua5.2-dev
   libogg-dev libvorbis-dev libtheora-dev libtinyxml-dev libopenal-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth
-  fonts-dejavu-core libgtest-dev
+  fonts-dejavu-core libgtest-dev lld
 )
 missing=()
 for p in "${packages[@]}"; do
