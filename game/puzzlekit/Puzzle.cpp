@@ -83,7 +83,8 @@ void Puzzle::enter()
 
 void Puzzle::startTimeRun()
 {
-    m_timeHandler.start(m_settings.name, playedTime, offersSkip() ? skipDelay() : 0, armsSkip());
+    const SkipOffer skip = skipOffer();
+    m_timeHandler.start(m_settings.name, playedTime, skip.offered ? skipDelay() : 0, skip.armed);
     addChild(&m_timeHandler);
     m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
 }
@@ -176,16 +177,26 @@ void Puzzle::reset()
 void Puzzle::finish(const char* outcome, bool won, bool skipped)
 {
     const KaString name = m_settings.name;
-    playedTime = totalTime();
+    VisitEnd end;
+    end.outcome = outcome;
+    end.won = won;
+    end.skipped = skipped;
+    decideEnd(end);
+    playedTime = end.ownSeconds ? end.seconds : totalTime();
     if (PuzzleTimeHandler::PuzzleTimeData* record = m_timeHandler.findRecord(name)) {
-        if (won && winMarksRecord())
+        if (end.won)
             record->won = true;
-        if (skipped)
+        if (end.skipped)
             record->skipped = true;
     }
     leave();
-    afterLeaving(outcome);
-    callOutcome(outcome, name + outcome);
+    afterLeaving(end);
+    if (!end.callsScript)
+        return;
+    if (end.hasArgument)
+        runPuzzleScript(name + end.outcome, end.argument);
+    else
+        runPuzzleScript(name + end.outcome);
 }
 
 bool Puzzle::onWin()
@@ -204,12 +215,8 @@ bool Puzzle::onSkip()
 
 bool Puzzle::onExit()
 {
-    if (!gui.loaded)
-        return false;
-    if (quitWins())
-        finish("Win", true, false);
-    else
-        finish(quitOutcome().c_str(), false, false);
+    if (gui.loaded)
+        finish("Exit", false, false);
     return false;
 }
 

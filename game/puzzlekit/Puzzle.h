@@ -80,6 +80,32 @@ public:
         bool victoryDisablesSkip = true;
     };
 
+    // How a visit ends, proposed by the end that the player or the timer
+    // chose and settled by the puzzle (decideEnd) while it is still up.
+    struct VisitEnd
+    {
+        // "Win", "Skip", "Exit", or a way out of the puzzle's own: the
+        // warp script's function is the puzzle's name and this.
+        KaString outcome;
+        // The seconds stored: the time record's total, unless the puzzle
+        // sets its own (another clock ran).
+        bool ownSeconds = false;
+        int seconds = 0;
+        // The time record marked won, or skipped.
+        bool won = false;
+        bool skipped = false;
+        // The function called at all, and with the argument or without.
+        bool callsScript = true;
+        bool hasArgument = false;
+        KaVariant argument;
+    };
+    // What the skip button is at a start: offered at all, and armed.
+    struct SkipOffer
+    {
+        bool offered;
+        bool armed;
+    };
+
     Puzzle(GameContext& context, PuzzleTimeHandler& timeHandler, const Settings& settings);
     ~Puzzle() override;
 
@@ -158,36 +184,25 @@ protected:
     // The victory delay ended: true wins now; a puzzle that shows more
     // first arms the next alarm itself and answers false.
     virtual bool victoryDelayEnded() { return true; }
-    // What "quit" runs after the puzzle's name ("Exit": its NameExit); a
-    // puzzle with several ways out chooses here, while it is still up.
-    virtual KaString quitOutcome() { return "Exit"; }
-    // "quit" wins now (the record marked won, the Win function run) rather
-    // than leaving: for a puzzle whose solution is the state it is left in.
-    virtual bool quitWins() const { return false; }
+    // The end of a visit as the puzzle settles it: another way out, a
+    // "quit" that wins, a win that leaves the record unmarked, the seconds
+    // of another clock, an argument for the script or no call at all.
+    virtual void decideEnd(VisitEnd&) {}
     // The last step of enter: the time record's run with the skip button
     // and the overlay over the puzzle, the skip answered.
     virtual void startTimeRun();
-    // The seconds an end stores: the time record's total.
-    virtual int totalTime();
-    // An end's step between leave and the script function ("Win", "Skip"
-    // or "Exit").
-    virtual void afterLeaving(const char*) {}
-    // An end's call of the warp script's function (the name and the
-    // outcome, "Win", "Skip" or "Exit"): a puzzle that hands it more, or
-    // calls nothing on some visits, answers here.
-    virtual void callOutcome(const char*, const KaString& function) { runPuzzleScript(function); }
-    // Whether the win marks the time record won: false for a puzzle that
-    // closes itself unsolved through its win.
-    virtual bool winMarksRecord() const { return true; }
+    // The seconds played: the time record's total.
+    int totalTime();
+    // An end's step between leave and the script function, with the end
+    // as settled.
+    virtual void afterLeaving(const VisitEnd&) {}
     // "skipDelay": 5 when it is no text, else its leading number (0
     // without one).
     int skipDelay();
-    // Asked after the puzzle's own steps of enter: false starts the time
-    // records without a skip button, whatever "skipDelay" says.
-    virtual bool offersSkip() const { return true; }
-    // Asked as the time records start: the skip button armed at this
-    // start (the settings' armSkip unless the puzzle decides per visit).
-    virtual bool armsSkip() const { return m_settings.armSkip; }
+    // Asked after the puzzle's own steps of enter: not offered starts the
+    // time records without a skip button, whatever "skipDelay" says; armed
+    // is the settings' armSkip unless the puzzle decides per visit.
+    virtual SkipOffer skipOffer() const { return SkipOffer{true, m_settings.armSkip}; }
 
     // The name every other name derives from, for a puzzle in several
     // variants that runs under the one it opens; not while it is open.
@@ -209,8 +224,8 @@ private:
     Puzzle(const Puzzle&) = delete;
     Puzzle& operator=(const Puzzle&) = delete;
 
-    // The played time stored, the record marked (won or skipped when
-    // mark is), the screen left, then the script function.
+    // The end settled by the puzzle, the played time stored, the record
+    // marked, the screen left, then the script function.
     void finish(const char* outcome, bool won, bool skipped);
     // The in-game flag and the markers as they were before enter.
     void restoreView();

@@ -1,7 +1,6 @@
 #include "PuzzleBasRelief.h"
 
 #include <cmath>
-#include <cstring>
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
@@ -223,10 +222,10 @@ KaArray<KaString> PuzzleBasRelief::pieceButtons() const
     return names;
 }
 
-void PuzzleBasRelief::afterLeaving(const char* outcome)
+void PuzzleBasRelief::afterLeaving(const VisitEnd& end)
 {
     // A skip leaves as "quit" does first.
-    if (std::strcmp(outcome, "Skip") == 0)
+    if (end.outcome == "Skip")
         runPuzzleScript("PuzzleBasReliefExit");
 }
 

@@ -61,7 +61,7 @@ protected:
     void drawPieces() override;
     bool isSolved() const override;
     KaArray<KaString> pieceButtons() const override;
-    void afterLeaving(const char* outcome) override;
+    void afterLeaving(const VisitEnd& end) override;
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;

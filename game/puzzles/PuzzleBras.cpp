@@ -226,12 +226,15 @@ void PuzzleBras::loadState(const TiXmlElement& element)
         derviche = flag == 1;
 }
 
-void PuzzleBras::callOutcome(const char* outcome, const KaString& function)
+void PuzzleBras::decideEnd(VisitEnd& end)
 {
-    if (!(KaString(outcome) == "Win"))
-        runPuzzleScript(function);
-    else if (won)
-        runPuzzleScript(function, KaVariant(uint32_t(mistakes)));
+    if (!(end.outcome == "Win"))
+        return;
+    // A win that closes the arm unsolved marks nothing and calls nothing.
+    end.won = won;
+    end.callsScript = won;
+    end.hasArgument = true;
+    end.argument = KaVariant(uint32_t(mistakes));
 }
 
 void PuzzleBras::selectTool(int tool)

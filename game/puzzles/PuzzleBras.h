@@ -166,8 +166,7 @@ protected:
     void loadState(const TiXmlElement& element) override;
     // The record is marked won only when the cut was done; the script hears
     // "PuzzleBrasWin" with the failed traces then, and nothing otherwise.
-    bool winMarksRecord() const override { return won; }
-    void callOutcome(const char* outcome, const KaString& function) override;
+    void decideEnd(VisitEnd& end) override;
 
 private:
     // One zone's click: paint, wipe, or nothing with the scalpel or no tool.

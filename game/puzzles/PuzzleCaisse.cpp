@@ -301,9 +301,11 @@ void PuzzleCaisse::loadState(const TiXmlElement& element)
     }
 }
 
-void PuzzleCaisse::callOutcome(const char*, const KaString& function)
+void PuzzleCaisse::decideEnd(VisitEnd& end)
 {
-    callWarpScript(m_context, function, KaVariant(int32_t(variant)));
+    // Every end tells the script which crate it was.
+    end.hasArgument = true;
+    end.argument = KaVariant(int32_t(variant));
 }
 
 // Its start takes the variant: written by hand in the script interface.

@@ -105,7 +105,7 @@ protected:
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
-    void callOutcome(const char* outcome, const KaString& function) override;
+    void decideEnd(VisitEnd& end) override;
 
 private:
     KaString variantName(const char* stem) const;

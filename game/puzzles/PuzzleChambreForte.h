@@ -96,7 +96,7 @@ protected:
     void drawPieces() override;
     bool isSolved() const override;
     KaArray<KaString> pieceButtons() const override;
-    bool armsSkip() const override { return medalPlaced; }
+    SkipOffer skipOffer() const override { return SkipOffer{true, medalPlaced}; }
     void teardown() override;
     void resetState() override;
     void saveState(TiXmlElement& element) override;

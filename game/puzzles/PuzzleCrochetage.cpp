@@ -319,10 +319,10 @@ KaArray<KaString> PuzzleCrochetage::pieceButtons() const
     return names;
 }
 
-bool PuzzleCrochetage::offersSkip() const
+Puzzle::SkipOffer PuzzleCrochetage::skipOffer() const
 {
     // Without both tools the lock cannot open: no way round it either.
-    return m_tools == 2;
+    return SkipOffer{m_tools == 2, settings().armSkip};
 }
 
 void PuzzleCrochetage::removeInput()

@@ -68,7 +68,7 @@ protected:
     KaArray<KaString> pieceButtons() const override;
     void teardown() override;
     void resetState() override;
-    bool offersSkip() const override;
+    SkipOffer skipOffer() const override;
 
 private:
     // Plays count frames from first on the wrench, backwards when reverse;

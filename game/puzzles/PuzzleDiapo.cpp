@@ -211,6 +211,15 @@ bool PuzzleDiapo::holdsVictoryDelay()
     return true;
 }
 
+void PuzzleDiapo::decideEnd(VisitEnd& end)
+{
+    // The slide left upright is the solution: "quit" wins.
+    if (end.outcome == "Exit" && state == kSolved) {
+        end.outcome = "Win";
+        end.won = true;
+    }
+}
+
 bool PuzzleDiapo::onZoomLayout()
 {
     guiSetVisible(gui, "zoomLayout", false);

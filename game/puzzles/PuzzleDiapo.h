@@ -71,7 +71,7 @@ protected:
     bool isSolved() const override;
     KaArray<KaString> pieceButtons() const override;
     bool holdsVictoryDelay() override;
-    bool quitWins() const override { return state == kSolved; }
+    void decideEnd(VisitEnd& end) override;
     void teardown() override;
     void resetState() override;
     void saveState(TiXmlElement& element) override;

@@ -125,7 +125,7 @@ void PuzzleMonteCharge::startTimeRun()
     setPower(power);
 }
 
-int PuzzleMonteCharge::totalTime()
+int PuzzleMonteCharge::liftSeconds()
 {
     // Another run on the clock (the panel's, or the puzzle's before): the
     // seconds stored when the lift's own run ended.
@@ -134,10 +134,16 @@ int PuzzleMonteCharge::totalTime()
     return playedTime;
 }
 
-void PuzzleMonteCharge::afterLeaving(const char* outcome)
+void PuzzleMonteCharge::decideEnd(VisitEnd& end)
+{
+    end.ownSeconds = true;
+    end.seconds = liftSeconds();
+}
+
+void PuzzleMonteCharge::afterLeaving(const VisitEnd& end)
 {
     // A skip leaves the lift as its quit does, then tells the skip.
-    if (KaString(outcome) == "Skip")
+    if (end.outcome == "Skip")
         runPuzzleScript(settings().name + "Exit");
 }
 
@@ -146,7 +152,7 @@ void PuzzleMonteCharge::setPower(bool on)
     power = on;
     if (!gui.loaded)
         return;
-    playedTime = totalTime();
+    playedTime = liftSeconds();
     const KaString& name = settings().name;
     m_timeHandler.skipSignal.remove(static_cast<Puzzle*>(this), &Puzzle::onSkip);
     removeChild(&m_timeHandler);
@@ -238,7 +244,7 @@ bool PuzzleMonteCharge::onTrappe()
         return false;
     // The panel's run replaces the lift's on the clock: the lift's seconds
     // are kept first.
-    playedTime = totalTime();
+    playedTime = liftSeconds();
     m_panel->enter();
     m_clockIsOurs = !m_panel->isRunning();
     return false;

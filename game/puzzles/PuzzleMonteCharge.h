@@ -98,10 +98,13 @@ protected:
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
     void startTimeRun() override;
-    int totalTime() override;
-    void afterLeaving(const char* outcome) override;
+    void decideEnd(VisitEnd& end) override;
+    void afterLeaving(const VisitEnd& end) override;
 
 private:
+    // The seconds an end stores: another run on the clock (the panel's) has
+    // the lift's kept from before it.
+    int liftSeconds();
     // The lever buttons from "lever0" to the first missing, at most eight.
     int leverCount() const;
     void enableLevers(bool enable);

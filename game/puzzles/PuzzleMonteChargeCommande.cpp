@@ -571,11 +571,11 @@ void PuzzleMonteChargeCommande::teardown()
     draggedTile = nullptr;
 }
 
-void PuzzleMonteChargeCommande::afterLeaving(const char* outcome)
+void PuzzleMonteChargeCommande::afterLeaving(const VisitEnd& end)
 {
     // Won or skipped, the lift has power; every end gives the clock back
     // to the lift.
-    const bool powered = KaString(outcome) == "Exit" ? m_lift.power : true;
+    const bool powered = end.outcome == "Exit" ? m_lift.power : true;
     m_lift.setPower(powered);
 }
 

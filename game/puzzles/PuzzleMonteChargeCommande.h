@@ -119,7 +119,7 @@ protected:
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
-    void afterLeaving(const char* outcome) override;
+    void afterLeaving(const VisitEnd& end) override;
 
 private:
     // The last index whose id is the tile's, or -1.

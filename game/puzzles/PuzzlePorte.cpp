@@ -298,16 +298,18 @@ bool PuzzlePorte::onStonePressed(int slot)
     return false;
 }
 
-KaString PuzzlePorte::quitOutcome()
+void PuzzlePorte::decideEnd(VisitEnd& end)
 {
-    // The first lit door in this order; each test updates its arrow.
+    if (!(end.outcome == "Exit"))
+        return;
+    // "quit" goes through the first lit door in this order; each test
+    // updates its arrow.
     if (checkLeftDoor())
-        return "LeftDoor";
-    if (checkCenterDoor())
-        return "CenterDoor";
-    if (checkRightDoor())
-        return "RightDoor";
-    return "Exit";
+        end.outcome = "LeftDoor";
+    else if (checkCenterDoor())
+        end.outcome = "CenterDoor";
+    else if (checkRightDoor())
+        end.outcome = "RightDoor";
 }
 
 void PuzzlePorte::teardown()

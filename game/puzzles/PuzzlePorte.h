@@ -84,7 +84,7 @@ protected:
     void resetState() override;
     void saveState(TiXmlElement& element) override;
     void loadState(const TiXmlElement& element) override;
-    KaString quitOutcome() override;
+    void decideEnd(VisitEnd& end) override;
 
 private:
     bool checkDoor(const int combination[kWheels], const char* off, const char* on);
