@@ -49,8 +49,17 @@
 // On the way, a page of the bar has no "Close" that would leave the bar
 // empty, the Documents page closes by its own button back to the bar, and
 // a game left in the hall and continued there keeps its facing.
+//
+// The route is played in four chapters, a case each, so that they run side
+// by side: each after the first goes on, through "Continue", from the saves
+// the one before it ends with, kept under data/Playthrough/. Run with
+// KA_PLAYTHROUGH_SAVES=<folder>, each chapter copies the saves it ends with
+// there, to bring those of the next one up to date after a change to the
+// demo.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -310,6 +319,60 @@ protected:
     {
         KaSpriteLayout* layout = dynamic_cast<KaSpriteLayout*>(game->layout(sprite));
         return layout && layout->surface ? layout->surface->path().c_str() : "";
+    }
+
+    // ----------------------------------------------------------- chapters
+    // A chapter after the first goes on from the saves the one before it
+    // ended with (data/Playthrough/<saves>/: the active profile's choice and
+    // profile 1's folder): the program started, "Continue" clicked, the warp
+    // entered.
+    void continueChapter(const char* saves, const char* warpName)
+    {
+        const char* data = std::getenv("KA_TEST_DATA");
+        ASSERT_NE(data, nullptr);
+        const std::filesystem::path from = std::filesystem::path(data) / "Playthrough" / saves;
+        ASSERT_TRUE(std::filesystem::is_directory(from)) << from;
+        std::filesystem::create_directories(game->saveFolder());
+        std::filesystem::copy(from, game->saveFolder(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(game->startAtMainMenu());
+        ASSERT_TRUE(until([&] { return game->shows("continueGameButton") && !game->shows("menuTransition"); }));
+        ASSERT_TRUE(player->click("continueGameButton"));
+        ASSERT_TRUE(arrivedIn(warpName));
+    }
+    // The saves a chapter ends with, copied for the next one to
+    // $KA_PLAYTHROUGH_SAVES/<saves>/ when that is set: how data/Playthrough
+    // is brought up to date after a change to the demo, a chapter at a time.
+    void keepSavesFor(const char* saves)
+    {
+        const char* to = std::getenv("KA_PLAYTHROUGH_SAVES");
+        if (!to)
+            return;
+        const std::filesystem::path kept = std::filesystem::path(to) / saves;
+        std::filesystem::remove_all(kept);
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy(game->saveFolder() + "/options.xml", kept / "options.xml");
+        std::filesystem::copy(game->saveFolder() + "/Profile1", kept / "Profile1",
+                              std::filesystem::copy_options::recursive);
+    }
+    // Every function the game called was there to answer it, but the
+    // "CheckHealth" of a continued game: its health comes back from the save
+    // before the fresh script state has loaded any script. A box that only
+    // made room after a question ended no line.
+    void expectEveryCallAnswered()
+    {
+        const std::string log = game->log();
+        const std::string lacking = "[KaLuaThread::Execute] La fonction : \"";
+        std::string missed;
+        for (size_t at = log.find(lacking); at != std::string::npos; at = log.find(lacking, at + 1)) {
+            const size_t start = at + lacking.size();
+            const std::string name = log.substr(start, log.find('"', start) - start);
+            if (name != "CheckHealth")
+                missed += name + "\n";
+        }
+        EXPECT_EQ(missed, "");
+        EXPECT_EQ(log.find(" line  over"), std::string::npos);
     }
 
     // ------------------------------------------------------------- steps
@@ -1832,7 +1895,10 @@ void DemoPlaythroughGlTest::bloodAnalysis()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Laboratory", "3D/Laboratory.wp"));
 }
 
-TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayersInputAlone)
+// The first chapter: from the program's first start through the hall, the
+// library, the cellar and the reading room, and a game continued in the
+// hall.
+TEST_F(DemoPlaythroughGlTest, TheHouseFromItsFirstStartWithAPlayersInputAlone)
 {
     ASSERT_NO_FATAL_FAILURE(firstStart());
     ASSERT_NO_FATAL_FAILURE(newGame());
@@ -1854,6 +1920,16 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(continuedInTheHall());
+    keepSavesFor("chapter2");
+    expectEveryCallAnswered();
+}
+
+// The second: from the hall out to the garden and its ways (the corridor
+// and the lift, the gallery, the river, the terrace, the booth, the fuse
+// room) to the demo's end, and the game continued in the garden.
+TEST_F(DemoPlaythroughGlTest, TheGardenToTheDemosEndAndAGameContinuedThere)
+{
+    ASSERT_NO_FATAL_FAILURE(continueChapter("chapter2", "3D/Hall.wp"));
     const size_t before = logSize();
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Garden", "3D/Garden.wp"));
     ASSERT_TRUE(untilLogged("[Garden] a bird sings\n", before));
@@ -1876,32 +1952,40 @@ TEST_F(DemoPlaythroughGlTest, TheDemoFromItsFirstStartToItsEndAndBackWithAPlayer
     ASSERT_NO_FATAL_FAILURE(ending());
     ASSERT_NO_FATAL_FAILURE(continued());
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
+    keepSavesFor("chapter3");
+    expectEveryCallAnswered();
+}
+
+// The third: back from the garden to the hall, the telephone, then down
+// through the cellar to the strong room, and through the crypt's wheel door
+// to the chapel, the workshop and the pump room.
+TEST_F(DemoPlaythroughGlTest, TheTelephoneAndTheWaysBelowTheCellar)
+{
+    // The game was last saved at the demo's end, in the garden.
+    ASSERT_NO_FATAL_FAILURE(continueChapter("chapter3", "3D/Garden.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(telephone());
     ASSERT_NO_FATAL_FAILURE(strongRoom());
     ASSERT_NO_FATAL_FAILURE(storeroom());
     ASSERT_NO_FATAL_FAILURE(paintedArm());
     ASSERT_NO_FATAL_FAILURE(pumpRoom());
+    keepSavesFor("chapter4");
+    expectEveryCallAnswered();
+}
+
+// The last: back in the cellar, up to the archive, the projection room,
+// the dark room, the oratory, then the prologue's laboratory.
+TEST_F(DemoPlaythroughGlTest, TheArchiveTheDarkRoomTheOratoryAndThePrologue)
+{
+    // Saved last on the way out of the crypt.
+    ASSERT_NO_FATAL_FAILURE(continueChapter("chapter4", "3D/Crypt.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
     ASSERT_NO_FATAL_FAILURE(archive());
     ASSERT_NO_FATAL_FAILURE(slideViewer());
     ASSERT_NO_FATAL_FAILURE(geigerCounter());
     ASSERT_NO_FATAL_FAILURE(pentacle());
     ASSERT_NO_FATAL_FAILURE(bloodAnalysis());
-
-    // Every function the game called was there to answer it, but the
-    // "CheckHealth" of a continued game: its health comes back from the save
-    // before the fresh script state has loaded any script.
-    const std::string log = game->log();
-    const std::string lacking = "[KaLuaThread::Execute] La fonction : \"";
-    std::string missed;
-    for (size_t at = log.find(lacking); at != std::string::npos; at = log.find(lacking, at + 1)) {
-        const size_t start = at + lacking.size();
-        const std::string name = log.substr(start, log.find('"', start) - start);
-        if (name != "CheckHealth")
-            missed += name + "\n";
-    }
-    EXPECT_EQ(missed, "");
-    // A box that only made room after a question ended no line.
-    EXPECT_EQ(log.find(" line  over"), std::string::npos);
+    expectEveryCallAnswered();
 }
 
 } // namespace
