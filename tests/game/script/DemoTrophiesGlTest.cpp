@@ -169,7 +169,7 @@ TEST_F(DemoTrophiesTest, ObjectsAndMedicinesAreAnnouncedOnTheRight)
     warp().addToBag("battery");
     warp().addToFirstAidKit("aspirin");
     EXPECT_EQ(announced(), (std::vector<std::string>{"Right Battery Inventory/Objects/battery.png",
-                                                     "Right aspirin FirstAidKit/Objects/aspirin.png"}));
+                                                     "Right Aspirin FirstAidKit/Objects/aspirin.png"}));
 }
 
 } // namespace
