@@ -332,6 +332,8 @@ void Application::writeOptions(const KaString& fileName)
 void Application::readActiveProfile(const KaString& fileName)
 {
     m_currentProfileIndex = -1;
+    // Read once, at start-up: a record cut short while it was written goes.
+    removeUnfinishedRootSaves();
     TiXmlDocument document;
     if (!loadProfileFile(document, fileName))
         return;

@@ -9,36 +9,59 @@
 
 namespace {
 
-const char* const kSaveNames[] = {"options.xml",    "save.xml",       "prologue_save.xml",
-                                  "trophies.xml",   "best_score.xml", "prologue_best_score.xml"};
-// The numbered saves run from "0.xml" to this one less.
-const int kNumberedSaves = 30;
-
-bool isSaveName(const std::string& name)
-{
-    for (const char* saved : kSaveNames)
-        if (name == saved)
-            return true;
-    for (int n = 0; n < kNumberedSaves; ++n)
-        if (name == std::to_string(n) + ".xml")
-            return true;
-    return false;
-}
-
-// What the temporary file of a save is called: the save's name, a dot and
-// six letters or digits.
-bool isUnfinishedSave(const char* entry)
+// What a save's temporary file is called: the save's name, a dot and six
+// letters or digits. The name is returned empty for any other file.
+std::string savedNameOf(const char* entry)
 {
     const size_t length = std::strlen(entry);
     const size_t suffix = 7;
     if (length <= suffix || entry[length - suffix] != '.')
-        return false;
+        return std::string();
     for (size_t i = length - suffix + 1; i < length; ++i) {
         const char c = entry[i];
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
+            return std::string();
     }
-    return isSaveName(std::string(entry, length - suffix));
+    return std::string(entry, length - suffix);
+}
+
+bool endsWith(const std::string& text, const char* end)
+{
+    const size_t size = std::strlen(end);
+    return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
+}
+
+// The game writes XML documents into a profile's folder, each named
+// "<name>.xml": its own files and the saves scripts name.
+bool isProfileSave(const std::string& name)
+{
+    return name.size() > 4 && endsWith(name, ".xml");
+}
+
+// The save folder itself holds one file the game writes: the record of the
+// active profile.
+bool isRootSave(const std::string& name)
+{
+    return name == "options.xml";
+}
+
+void removeUnfinished(const KaPath& folder, bool (*isSave)(const std::string&))
+{
+    if (folder.length() == 0)
+        return;
+    KaPlatformFindData found;
+    KaPlatformSearch* search = kaPlatformFindFirst(folder.c_str(), &found);
+    for (bool more = search != nullptr; more; more = kaPlatformFindNext(search, &found)) {
+        if (!(found.attributes & KA_ATTRIBUTE_ARCHIVE) || !isSave(savedNameOf(found.name)))
+            continue;
+        KaPath path(folder);
+        path.append(found.name);
+        if (kaPlatformRemove(path.c_str()))
+            KaLog("[Profile] %s removed: a save cut short left it\n", path.c_str());
+        else
+            KaLog("[Profile] %s, left by a save cut short, could not be removed\n", path.c_str());
+    }
+    kaPlatformFindClose(search);
 }
 
 } // namespace
@@ -62,20 +85,10 @@ bool isOversizedFile(const KaPath& path, unsigned long long limit, const char* t
 
 void removeUnfinishedSaves(int profile)
 {
-    const KaPath folder = KaGetBackupPath(profileFileName(profile, KaString()));
-    if (folder.length() == 0)
-        return;
-    KaPlatformFindData found;
-    KaPlatformSearch* search = kaPlatformFindFirst(folder.c_str(), &found);
-    for (bool more = search != nullptr; more; more = kaPlatformFindNext(search, &found)) {
-        if (!(found.attributes & KA_ATTRIBUTE_ARCHIVE) || !isUnfinishedSave(found.name))
-            continue;
-        KaPath path(folder);
-        path.append(found.name);
-        if (kaPlatformRemove(path.c_str()))
-            KaLog("[Profile] %s removed: a save cut short left it\n", path.c_str());
-        else
-            KaLog("[Profile] %s, left by a save cut short, could not be removed\n", path.c_str());
-    }
-    kaPlatformFindClose(search);
+    removeUnfinished(KaGetBackupPath(profileFileName(profile, KaString())), isProfileSave);
+}
+
+void removeUnfinishedRootSaves()
+{
+    removeUnfinished(KaGetBackupPath(KaPath()), isRootSave);
 }

@@ -18,9 +18,12 @@ KaPath profileFileName(int profile, const KaString& fileName);
 bool isOversizedFile(const KaPath& path, unsigned long long limit, const char* tag);
 
 // Removes from the profile's folder what a save cut short left there: the
-// temporary files, "<name>.XXXXXX", of the names the game saves under
-// ("options.xml", "save.xml", "prologue_save.xml", "trophies.xml", the best
-// scores and the numbered saves "0.xml" to "29.xml"). A save becomes its
-// file only by a rename, so such a file is never a save; each removal is
-// logged. Other files are left alone.
+// temporary files, "<name>.xml.XXXXXX", of the XML documents the game saves
+// under "<name>.xml" (its own files and the saves scripts name). A save
+// becomes its file only by a rename, so such a file is never a save; each
+// removal is logged. Other files are left alone.
 void removeUnfinishedSaves(int profile);
+
+// The same for the save folder itself, whose one file the game writes is
+// "options.xml" (the active profile).
+void removeUnfinishedRootSaves();

@@ -1,6 +1,7 @@
 // The options file of a profile and the active-profile record: what is
 // read from them (missing keys, repeated keys, values out of range, broken
 // files) and exactly what is written.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
@@ -359,15 +360,16 @@ TEST_F(ApplicationOptionsTest, ConstructionReadsTheActiveProfileAndItsOptions)
 TEST_F(ApplicationOptionsTest, OpeningAProfileRemovesTheTemporaryFilesOfItsCutShortSaves)
 {
     // What a kill between a save's temporary file and its rename leaves.
-    const char* const removed[] = {"save.xml.a1B2c3",          "trophies.xml.Zz9Yy8",    "options.xml.000000",
-                                   "prologue_save.xml.abcdef", "best_score.xml.ABCDEF",  "0.xml.qwerty",
-                                   "29.xml.aaaaaa",            "prologue_best_score.xml.q1w2e3"};
+    // The last three are saves a script names.
+    const char* const removed[] = {"save.xml.a1B2c3",          "trophies.xml.Zz9Yy8",   "options.xml.000000",
+                                   "prologue_save.xml.abcdef", "best_score.xml.ABCDEF", "0.xml.qwerty",
+                                   "29.xml.aaaaaa",            "prologue_best_score.xml.q1w2e3",
+                                   "mysave.xml.abcdef",        "30.xml.aaaaaa",         "x.xml.Q0q0Q0"};
     // The saves themselves, and whatever else is not one of the game's own
     // temporary files.
-    const char* const kept[] = {"save.xml",         "trophies.xml",     "save.xml.abc",     "save.xml.abcdefg",
-                                "save.xml.abc-de",  "save.xml.ab.cde",  "notes.txt.abcdef", "mysave.xml.abcdef",
-                                "30.xml.aaaaaa",    "05.xml.aaaaaa",    ".xml.abcdef",      "save.xml.",
-                                "save.xmlabcdefg"};
+    const char* const kept[] = {"save.xml",        "trophies.xml",    "save.xml.abc",     "save.xml.abcdefg",
+                                "save.xml.abc-de", "save.xml.ab.cde", "notes.txt.abcdef", "mysave.xml",
+                                "mysave.abcdef",   ".xml.abcdef",     "save.xml.",        "save.xmlabcdefg"};
     for (const char* name : removed)
         folders.writeSave(std::string("Profile1/") + name, "<Partial");
     for (const char* name : kept)
@@ -402,6 +404,37 @@ TEST_F(ApplicationOptionsTest, OpeningAProfileRemovesTheTemporaryFilesOfItsCutSh
     make();
     EXPECT_FALSE(folders.hasSave("Profile1/save.xml.b2C3d4"));
     EXPECT_TRUE(folders.hasSave("Profile1/save.xml"));
+}
+
+TEST_F(ApplicationOptionsTest, StartingRemovesTheTemporaryFilesOfACutShortActiveProfileRecord)
+{
+    folders.writeSave("options.xml", xml("<ActiveProfile value=\"1\"/>"));
+    for (const char* name : {"options.xml.a1B2c3", "options.xml.ZZZZZZ"})
+        folders.writeSave(name, "<Act");
+    // The save folder holds no other file the game writes.
+    const char* const kept[] = {"save.xml.a1B2c3", "options.xml.abc", "options.xml.abcdefg", "logs.txt.abcdef"};
+    for (const char* name : kept)
+        folders.writeSave(name, name);
+    std::filesystem::create_directories(folders.saveFolder() + "/options.xml.folder");
+
+    const std::string log = capturedStdout([this] { app->readActiveProfile("options.xml"); });
+    EXPECT_EQ(app->currentProfileIndex(), 1);
+    for (const char* name : {"options.xml.a1B2c3", "options.xml.ZZZZZZ"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(folders.hasSave(name));
+        EXPECT_NE(log.find("[Profile] " + folders.saveFolder() + "/" + name + " removed: a save cut short left it\n"),
+                  std::string::npos)
+            << log;
+    }
+    for (const char* name : kept)
+        EXPECT_EQ(folders.readSave(name), name);
+    EXPECT_TRUE(std::filesystem::is_directory(folders.saveFolder() + "/options.xml.folder"));
+
+    // The application's start-up reads the record the same way.
+    folders.writeSave("options.xml.b2C3d4", "<Act");
+    make();
+    EXPECT_FALSE(folders.hasSave("options.xml.b2C3d4"));
+    EXPECT_TRUE(folders.hasSave("options.xml"));
 }
 
 } // namespace
