@@ -79,9 +79,9 @@ void PuzzleChambreForte::addMedal()
 {
     if (medalPlaced)
         return;
-    // The skip of this room only: another puzzle's button stays as it is.
-    if (isRunning())
-        m_timeHandler.restartSkipDelay();
+    // Whichever puzzle's skip is up counts its delay again (nothing while
+    // no puzzle runs).
+    m_timeHandler.restartSkipDelay();
     medalPlaced = true;
     if (isRunning())
         updateMedal();

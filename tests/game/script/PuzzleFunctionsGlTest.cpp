@@ -347,6 +347,27 @@ TEST_F(PuzzleFunctionsGlTest, TheMedalRestartsTheStrongRoomsSkipDelayOnItsFirstC
     EXPECT_TRUE(game->shows("skip"));
 }
 
+TEST_F(PuzzleFunctionsGlTest, TheMedalAddedWhileAnotherPuzzleRunsRestartsThatPuzzlesSkipDelay)
+{
+    app().options().difficulty = false;
+    play("PuzzleSerrureCoffreStart()");
+    ASSERT_TRUE(warp().puzzle<PuzzleSerrureCoffre>().isRunning());
+    const int64_t delay = int64_t(warp().puzzleTimeHandler.skipDelay) * 1000000;
+    ASSERT_GT(delay, 2000000);
+    ASSERT_TRUE(game->run(delay + 1000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+
+    // The skip button on screen is the one whose delay starts again.
+    play("PuzzleChambreForteAddMedal()");
+    EXPECT_TRUE(warp().puzzle<PuzzleChambreForte>().medalPlaced);
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(game->shows("skip"));
+    ASSERT_TRUE(game->run(delay - 1000000, 100000));
+    EXPECT_FALSE(game->shows("skip"));
+    ASSERT_TRUE(game->run(2000000, 100000));
+    EXPECT_TRUE(game->shows("skip"));
+}
+
 TEST_F(PuzzleFunctionsGlTest, TheTelephoneOpensWithOrWithoutItsListAndKeepsItsContactsOnce)
 {
     struct Case
