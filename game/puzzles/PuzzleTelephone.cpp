@@ -321,8 +321,9 @@ void PuzzleTelephone::call(const KaString& calledKey)
     // The script answering at once may take the contact down: copies.
     const KaString key = calledKey;
     const KaString avatar = contact->avatar;
-    KaLog("[PuzzleTelephone] call %s, call kind %d\n", key.c_str(), int(contact->callKind));
-    switch (contact->callKind) {
+    const int32_t kind = contact->callKind;
+    KaLog("[PuzzleTelephone] call %s, call kind %d\n", key.c_str(), int(kind));
+    switch (kind) {
     case 0:
         ringCount = KaRandomInt(1, 4);
         playTone(ringOkSound, "ringOkText", &PuzzleTelephone::onRingOkFinished);
@@ -336,8 +337,7 @@ void PuzzleTelephone::call(const KaString& calledKey)
         playTone(ringOkSound, "ringOkText", &PuzzleTelephone::onRingOkFinished);
         break;
     case 3:
-        callWarpScript(m_context, "OnTelephoneCall", KaVariant(key), KaVariant(int32_t(3)));
-        callTimer.setAlarm(kAnswerDelay);
+        // Answered below, once the call is set up.
         break;
     default:
         // Nothing would ever give the list back: the line is hung up at once.
@@ -361,6 +361,13 @@ void PuzzleTelephone::call(const KaString& calledKey)
     const KaString clip = ringing.type() == KaVariant::String ? ringing.toString() : KaString();
     if (!clip.isEmpty())
         displayVideo(clip, -1, -1);
+
+    if (kind == 3) {
+        // The script answers last, so that what it does stands: a list it
+        // opens again is enabled, a line it starts clears the alarm.
+        callTimer.setAlarm(kAnswerDelay);
+        callWarpScript(m_context, "OnTelephoneCall", KaVariant(key), KaVariant(int32_t(3)));
+    }
 }
 
 void PuzzleTelephone::showCaption(const KaString& text)
@@ -425,7 +432,7 @@ bool PuzzleTelephone::onRingBusyFinished()
         return false;
     }
     setListEnabled(true);
-    guiSetVisible(gui, "fondPerso", false);
+    hideHead();
     showCaption(KaString());
     return false;
 }
@@ -443,7 +450,7 @@ bool PuzzleTelephone::onRingAnswerFinished()
 bool PuzzleTelephone::onCallTimer()
 {
     setListEnabled(true);
-    guiSetVisible(gui, "fondPerso", false);
+    hideHead();
     return false;
 }
 
@@ -553,10 +560,16 @@ void PuzzleTelephone::showIdleFrames(const KaString& avatar)
 
 void PuzzleTelephone::hidePerso()
 {
+    hideHead();
+}
+
+void PuzzleTelephone::hideHead()
+{
+    // A running clip would show itself again at its repetition's end, and
+    // a stopped one stay on screen on its last frame.
     if (persoRunning())
         gui.spriteLayout("perso")->stop();
     guiSetVisible(gui, "fondPerso", false);
-    // The stopped clip would stay on screen on its last frame.
     guiSetVisible(gui, "perso", false);
 }
 

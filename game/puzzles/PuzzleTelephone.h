@@ -150,6 +150,8 @@ private:
     void speak(const KaString& avatar, bool speaking);
     void keepRange(const KaString& avatar, bool speaking);
     bool persoRunning() const;
+    // The person's clip stopped and hidden with its background.
+    void hideHead();
     void loadTone(KaMusic& tone, const char* value, bool (PuzzleTelephone::*finished)());
     // Plays the tone with its text (the GUI value names its localisation
     // id) in "callText".

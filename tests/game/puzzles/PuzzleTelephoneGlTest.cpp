@@ -47,6 +47,13 @@ int reopen(lua_State*)
     return 0;
 }
 
+// A script answering at once with a line: the presenter reports its start.
+int startLine(lua_State*)
+{
+    g_telephone->lineStarted("speaker.doctor");
+    return 0;
+}
+
 class PuzzleTelephoneGlTest : public katest::PuzzleGlFixture
 {
 protected:
@@ -65,6 +72,7 @@ protected:
         telephone.reset(new PuzzleTelephone(context));
         g_telephone = telephone.get();
         lua_register(lua.luaState(), "Reopen", reopen);
+        lua_register(lua.luaState(), "StartLine", startLine);
         quietly([&] { telephone->loadGui(); });
         puzzleLayout.addChild(telephone.get());
     }
@@ -324,13 +332,79 @@ TEST_F(PuzzleTelephoneGlTest, AScriptAnsweringAtOnceMayTakeTheClickedContactDown
     EXPECT_EQ(scriptCalls(), "call doctor 3;");
     ASSERT_EQ(telephone->contacts.size(), 1u);
     EXPECT_EQ(telephone->contacts[0]->key, KaString("other"));
+    // The new list is the script's: it can be used at once, and the
+    // answer's second leaves it so.
+    EXPECT_EQ(buttonsEnabled(), std::vector<bool>{true});
+    EXPECT_TRUE(quitEnabled());
     // The old entries are off screen at once and gone after the frame.
     EXPECT_FALSE(KaObject::pendingObjects().isEmpty());
     run(10);
     EXPECT_TRUE(KaObject::pendingObjects().isEmpty());
-    // The new list comes back with the answer's second.
     run(1010);
-    EXPECT_TRUE(telephone->contacts[0]->button.isEnabled());
+    EXPECT_EQ(buttonsEnabled(), std::vector<bool>{true});
+    EXPECT_TRUE(quitEnabled());
+}
+
+TEST_F(PuzzleTelephoneGlTest, AnAnswerAtOnceWhoseLineStartsKeepsTheListOffThroughTheConversation)
+{
+    open();
+    ASSERT_EQ(luaL_dostring(lua.luaState(), "function OnTelephoneCall(key, kind)\n"
+                                            "  calls = calls .. 'call ' .. key .. ' ' .. kind .. ';'\n"
+                                            "  StartLine()\n"
+                                            "end\n"),
+              0);
+    quietly([&] { contact("doctor").button.onValidatedSignal.call(); });
+    EXPECT_EQ(scriptCalls(), "call doctor 3;");
+    EXPECT_EQ(telephone->currentKey, KaString("doctor"));
+    EXPECT_FALSE(telephone->callTimer.alarmArmed);
+    run(1010);
+    EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, false));
+    EXPECT_FALSE(quitEnabled());
+    EXPECT_TRUE(node("fondPerso").visible());
+
+    // Without a line the list comes back a second after the answer.
+    quietly([&] { telephone->initCall(true); });
+    open();
+    ASSERT_EQ(luaL_dostring(lua.luaState(), "function OnTelephoneCall(key, kind) end\n"), 0);
+    quietly([&] { contact("doctor").button.onValidatedSignal.call(); });
+    EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, false));
+    run(990);
+    EXPECT_FALSE(quitEnabled());
+    run(20);
+    EXPECT_EQ(buttonsEnabled(), std::vector<bool>(5, true));
+    EXPECT_TRUE(quitEnabled());
+}
+
+TEST_F(PuzzleTelephoneGlTest, TheRingingHeadLeavesWithItsBackgroundWhenTheLineIsBusyOrNobodySpeaks)
+{
+    open();
+    // Busy, with a ringing clip: the six tones, then the head goes.
+    quietly([&] { telephone->pushContact("busyKeeper", "speaker.keeper", 1, "keeper", ""); });
+    quietly([&] { telephone->call("busyKeeper"); });
+    runClip();
+    ASSERT_TRUE(perso().visible());
+    ASSERT_TRUE(node("fondPerso").visible());
+    run(60);
+    ASSERT_EQ(telephone->ringCount, 0);
+    EXPECT_TRUE(quitEnabled());
+    EXPECT_FALSE(node("fondPerso").visible());
+    EXPECT_FALSE(perso().visible());
+    EXPECT_TRUE(frames().timer.stopped);
+
+    // Answered, and no line in the second: the same.
+    quietly([&] { telephone->call("keeper"); });
+    runClip();
+    ASSERT_TRUE(perso().visible());
+    run(10 * telephone->ringCount + 10);
+    ASSERT_EQ(scriptCalls(), "call keeper 0;");
+    run(1010);
+    EXPECT_TRUE(quitEnabled());
+    EXPECT_FALSE(node("fondPerso").visible());
+    EXPECT_FALSE(perso().visible());
+    EXPECT_TRUE(frames().timer.stopped);
+    // Stopped, the clip has no repetition's end to show itself again.
+    run(500);
+    EXPECT_FALSE(perso().visible());
 }
 
 TEST_F(PuzzleTelephoneGlTest, HideCallLetsTheTonesRingOnToThePickUpWhichFindsNoContactToAnnounce)
@@ -463,6 +537,8 @@ TEST_F(PuzzleTelephoneGlTest, TheSpeakerTalksThenIdlesWithoutARestartAndLeavesWi
     telephone->hidePerso();
     EXPECT_TRUE(frames().timer.stopped);
     EXPECT_FALSE(node("fondPerso").visible());
+    // Stopped, the clip would stay on its last frame.
+    EXPECT_FALSE(perso().visible());
 }
 
 TEST_F(PuzzleTelephoneGlTest, ARepetitionsEndBringsTheClipIntoLineWithTheSpeakerOrLoopsIt)

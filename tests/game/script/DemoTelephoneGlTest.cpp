@@ -148,7 +148,15 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
     // The aunt answers at once.
     ASSERT_TRUE(call("phone.aunt"));
     EXPECT_EQ(logCount("[PhoneRoom] call phone.aunt 3"), 1u);
-    ASSERT_TRUE(game->until([&] { return logCount("[PhoneRoom] line phone.aunt.1 over") == 1; }, 30000000));
+    // Her line starts inside the answer: the list stays off until it ends.
+    bool auntDisabledThroughout = true;
+    ASSERT_TRUE(game->until([&] {
+        if (logCount("[PhoneRoom] line phone.aunt.1 over") == 1)
+            return true;
+        auntDisabledThroughout = auntDisabledThroughout && !listEnabled();
+        return false;
+    }, 30000000));
+    EXPECT_TRUE(auntDisabledThroughout);
     ASSERT_TRUE(game->until([&] { return listEnabled(); }, 5000000));
 
     // "quit": the script hears it, the markers come back.
