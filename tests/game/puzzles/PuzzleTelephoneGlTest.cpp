@@ -426,6 +426,21 @@ TEST_F(PuzzleTelephoneGlTest, HideCallLetsTheTonesRingOnToThePickUpWhichFindsNoC
     EXPECT_TRUE(telephone->callTimer.alarmArmed);
     EXPECT_TRUE(telephone->callTimer.stopped);
     EXPECT_EQ(scriptCalls(), "exit;");
+
+    // Opened again, with the same contact, before the pick-up: the call
+    // under way is forgotten, so the script hears nothing either.
+    open();
+    quietly([&] { telephone->call("twice"); });
+    quietly([&] { telephone->hideCall(); });
+    open();
+    EXPECT_TRUE(telephone->currentKey.isEmpty());
+    quietly([&] {
+        telephone->onRingOkFinished();
+        telephone->onRingOkFinished();
+        telephone->onRingAnswerFinished();
+    });
+    EXPECT_EQ(telephone->ringCount, 0);
+    EXPECT_EQ(scriptCalls(), "exit;exit;");
 }
 
 TEST_F(PuzzleTelephoneGlTest, TheCalledListIsSavedInCallOrderAndReadBackAsItWas)
