@@ -10,7 +10,8 @@ defaultText = "page.firstAidKit.default"
 -- ("Sounds/Dialogs/" + the same name).
 noUse = "page.firstAidKit.noUse"
 deadly = "page.firstAidKit.deadly"
-slotTextFormat = "<color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>x%s"
+slotTextFormat = "<section style=\"right\"/><color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont ..
+    "\" size=\"28\"/>%s"
 
 local function picture(name, image)
     return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1, 1}}
@@ -23,6 +24,21 @@ local function slot(name, x, y, w, h)
         upLayout = picture(name .. "Up", "Inventory/slot.png"),
         downLayout = picture(name .. "Down", "Inventory/slotDown.png"),
         rollOverLayout = picture(name .. "Over", "Inventory/slotDown.png"),
+    }
+end
+
+-- The stack slot: the same button drawn as the front of a pile, the cards
+-- behind it standing out up and to the right.
+local function pileCard(name, image)
+    return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1.16, 1.16},
+        positionType = Percent, position = {0.58, 0.42}}
+end
+local function stack(name, x, y, w, h)
+    return KaButtonLayout{
+        name = name, sizeType = Percent, size = {w, h}, positionType = Percent, position = {x, y},
+        upLayout = pileCard(name .. "Up", "Inventory/stack.png"),
+        downLayout = pileCard(name .. "Down", "Inventory/stackDown.png"),
+        rollOverLayout = pileCard(name .. "Over", "Inventory/stackDown.png"),
     }
 end
 
@@ -42,7 +58,7 @@ local function unknown(name, x)
 end
 
 pageRoot("firstAidKit", "inventory.tab.firstAidKit", {
-    slot("stackSlot", 0.1, 0.3, 0.1, 0.17),
+    stack("stackSlot", 0.1, 0.3, 0.1, 0.17),
     page(0),
     slot("avatar", 0.9, 0.3, 0.1, 0.17),
     -- At rest the whole zone is the one "mix" button.

@@ -2,10 +2,17 @@
 // and the battery taken in the hall arrive in the stack slot, "auto" sorts
 // them, and the battery dropped on the lamp lights it; a double press
 // closes the bar, and the bag comes back from the save after a restart.
+// Filled by the player's clicks, the stack slot shows a pile and how many
+// objects it holds, clear of the top object's name.
+#include <SDL.h>
+
+#include <algorithm>
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoGameApiTest.h"
+#include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "app/Application.h"
 #include "base/ProgramObjects.h"
 #include "core/KaVariant.h"
@@ -161,6 +168,69 @@ TEST_F(DemoBagTest, ADoublePressClosesTheBarAndTheBagComesBackFromTheSave)
     ASSERT_TRUE(warp().inGame);
     EXPECT_EQ(contents(), "battery | lamp | key |  |  | ");
     EXPECT_EQ(bag().selectedObject(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The same bag filled by the player's own clicks in the hall.
+class DemoBagPlayerTest : public katest::DemoPlayerTest
+{
+protected:
+    static Inventory& bag() { return warp().inventoryMenu.inventory; }
+};
+
+// The light pixels of the window inside the rectangle: the object's name
+// on its tile (the count, the frames and the shapes are darker or
+// coloured); empty when there are none.
+katest::ScreenRect lightPixels(katest::GameHarness& game, const katest::ScreenRect& area)
+{
+    katest::ScreenRect found{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int y = int(area.top) + 1; y < int(area.bottom) - 1; ++y)
+        for (int x = int(area.left) + 1; x < int(area.right) - 1; ++x) {
+            const uint32_t p = game.pixel(x, y);
+            if ((p >> 24) > 200 && (p >> 16 & 0xff) > 200 && (p >> 8 & 0xff) > 170) {
+                found.left = std::min(found.left, float(x));
+                found.top = std::min(found.top, float(y));
+                found.right = std::max(found.right, float(x + 1));
+                found.bottom = std::max(found.bottom, float(y + 1));
+            }
+        }
+    return found;
+}
+
+TEST_F(DemoBagPlayerTest, TheStackSlotReadsAsAPileAndItsCountStandsClearOfTheTopObjectsName)
+{
+    ASSERT_TRUE(player->clickObject("lamp"));
+    ASSERT_TRUE(player->clickObject("battery"));
+    ASSERT_TRUE(player->clickObject("key"));
+    player->typeKey(SDLK_i);
+    ASSERT_TRUE(game->run(1000000, 100000));
+    InventorySlot* stack = bag().stackSlot;
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(stack->objects.size(), 3u);
+    ASSERT_TRUE(game->shows("inventory"));
+    const katest::ScreenRect slot = katest::screenRect(stack->layout);
+    // The pointer off the slot, so that only the page is drawn there.
+    player->pointAt(KaVector2s32(int(slot.left) - 40, int(slot.bottom) + 60));
+
+    // The number of objects alone: no "x" that would make it three keys.
+    EXPECT_EQ(std::string(stack->text.text().c_str()), "3");
+    const katest::ScreenRect count = katest::screenRect(&stack->text);
+    EXPECT_GE(count.bottom - count.top, 14.0f) << count;
+    EXPECT_TRUE(slot.contains(count)) << count << " in " << slot;
+    // The top object's name shows whole, and the count stands clear of it.
+    const katest::ScreenRect name = lightPixels(*game, slot);
+    ASSERT_FALSE(name.empty()) << "no name on the top object in " << slot;
+    EXPECT_FALSE(name.overlaps(count)) << "name " << name << ", count " << count;
+    // The slot is drawn as the front of a pile: cards stand out behind it
+    // up and to the right.
+    KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(stack->layout);
+    ASSERT_NE(button, nullptr);
+    const katest::ScreenRect pile = katest::screenRect(button->upLayout());
+    EXPECT_GT(pile.right, slot.right + 2.0f) << pile << " behind " << slot;
+    EXPECT_LT(pile.top, slot.top - 2.0f) << pile << " behind " << slot;
 }
 
 } // namespace

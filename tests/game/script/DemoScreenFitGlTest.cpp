@@ -70,12 +70,13 @@ protected:
     }
 
     // The part of an object's picture where the caption "battery" shows
-    // and "key", shorter, does not.
+    // and "key", shorter, does not (captions run along the top of the tile,
+    // clear of a stack's count).
     static ScreenRect captionEnd(InventoryObject& object)
     {
         const ScreenRect r = screenRect(node(object.gui, "upLayout"));
         const float w = r.right - r.left, h = r.bottom - r.top;
-        return ScreenRect{r.left + 0.22f * w, r.top + 0.76f * h, r.left + 0.36f * w, r.top + 0.94f * h};
+        return ScreenRect{r.left + 0.22f * w, r.top + 0.04f * h, r.left + 0.36f * w, r.top + 0.18f * h};
     }
 
     // The game again, in a wide window of the player's shape, 16:9 (the
