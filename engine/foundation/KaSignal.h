@@ -7,6 +7,9 @@
 // Callbacks added meanwhile wait for the next emission; callbacks removed
 // meanwhile are skipped for the rest of it, because their object is usually
 // being destroyed. When the signal itself dies, the emission stops.
+//
+// KaConnections holds registrations for an owner and removes them when it is
+// cleared or destroyed; a signal that dies first tells it, so nothing dangles.
 
 #include "KaArray.h"
 #include "KaCallback.h"
@@ -15,8 +18,43 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
+
+// One registration held by a KaConnections, listed in its signal so that the
+// signal can tell it when it dies first.
+class KaSignalLink
+{
+public:
+    KaSignalLink() : m_next(nullptr), m_prev(nullptr) {}
+    virtual ~KaSignalLink() { unlink(); }
+    KaSignalLink(const KaSignalLink&) = delete;
+    KaSignalLink& operator=(const KaSignalLink&) = delete;
+
+    // Removes the registration from its signal while the signal lives.
+    virtual void cut() = 0;
+    bool linked() const { return m_prev != nullptr; }
+
+protected:
+    void unlink()
+    {
+        if (!m_prev)
+            return;
+        *m_prev = m_next;
+        if (m_next)
+            m_next->m_prev = m_prev;
+        m_next = nullptr;
+        m_prev = nullptr;
+    }
+
+private:
+    template <class I>
+    friend class KaSignalBase;
+
+    KaSignalLink* m_next;
+    KaSignalLink** m_prev; // what points here; null once cut or the signal died
+};
 
 template <class I>
 class KaSignalBase : public KaArray<KaSmartPointer<I>>
@@ -25,9 +63,10 @@ public:
     typedef KaSmartPointer<I> Pointer;
     typedef KaArray<Pointer> Array;
 
-    KaSignalBase() : m_emissions(nullptr) {}
-    // A copy gets the callbacks, not the running emissions.
-    KaSignalBase(const KaSignalBase& other) : Array(other), m_emissions(nullptr) {}
+    KaSignalBase() : m_emissions(nullptr), m_links(nullptr) {}
+    // A copy gets the callbacks, not the running emissions, and no holder
+    // tracks them: a holder removes only what it registered on the original.
+    KaSignalBase(const KaSignalBase& other) : Array(other), m_emissions(nullptr), m_links(nullptr) {}
     KaSignalBase& operator=(const KaSignalBase& other)
     {
         if (this != &other)
@@ -41,6 +80,13 @@ public:
     {
         for (Emission* e = m_emissions; e; e = e->outer)
             e->signal = nullptr;
+        while (m_links)
+        {
+            KaSignalLink* link = m_links;
+            m_links = link->m_next;
+            link->m_next = nullptr;
+            link->m_prev = nullptr;
+        }
     }
 
     // Order used by the emission sort: -1 when a is served before b, 1 when
@@ -164,6 +210,10 @@ protected:
     }
 
 private:
+    template <class>
+    friend class KaSignalLinkTo;
+    friend class KaConnections;
+
     struct Emission
     {
         explicit Emission(KaSignalBase& s)
@@ -256,7 +306,95 @@ private:
         this->shrinkToFit(); // storage stays exact; none at all when empty
     }
 
+    // The very callback object only: an equal one belongs to someone else.
+    void removeIdentical(const I* callback)
+    {
+        const unsigned n = this->size();
+        for (unsigned i = 0; i < n; ++i)
+        {
+            if (at(i).get() == callback)
+            {
+                removeRegistration(i);
+                return;
+            }
+        }
+    }
+
+    void track(KaSignalLink* link)
+    {
+        link->m_next = m_links;
+        if (m_links)
+            m_links->m_prev = &link->m_next;
+        link->m_prev = &m_links;
+        m_links = link;
+    }
+
     Emission* m_emissions;
+    KaSignalLink* m_links; // holders' registrations on this signal
+};
+
+template <class I>
+class KaSignalLinkTo : public KaSignalLink
+{
+public:
+    KaSignalLinkTo(KaSignalBase<I>& signal, const KaSmartPointer<I>& callback) : m_signal(&signal), m_callback(callback)
+    {
+        signal.track(this);
+    }
+    void cut() override
+    {
+        if (!linked())
+            return;
+        unlink();
+        m_signal->removeIdentical(m_callback.get());
+    }
+
+private:
+    KaSignalBase<I>* m_signal; // valid while linked
+    KaSmartPointer<I> m_callback;
+};
+
+// Registrations owned by an object: `add` registers as the signal's own add
+// does, `clear` (or the destructor) removes each one still registered. A
+// signal that dies first unlinks its registrations, so none is removed twice.
+class KaConnections
+{
+public:
+    KaConnections() {}
+    ~KaConnections() { clear(); }
+    KaConnections(const KaConnections&) = delete;
+    KaConnections& operator=(const KaConnections&) = delete;
+
+    template <class S, class... Args>
+    void add(S& signal, Args&&... args)
+    {
+        hold(signal, signal.add(std::forward<Args>(args)...));
+    }
+
+    // The list is taken first, so a handler may add again meanwhile.
+    void clear()
+    {
+        std::vector<std::unique_ptr<KaSignalLink>> links;
+        links.swap(m_links);
+        for (const std::unique_ptr<KaSignalLink>& link : links)
+            link->cut();
+    }
+
+private:
+    template <class I>
+    void hold(KaSignalBase<I>& signal, const KaSmartPointer<I>& callback)
+    {
+        if (!callback.get())
+            return;
+        // Links of signals that died are dropped, so a long-lived holder
+        // of short-lived signals stays small.
+        m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
+                                     [](const std::unique_ptr<KaSignalLink>& link) { return !link->linked(); }),
+                      m_links.end());
+        m_links.emplace_back(new KaSignalLinkTo<I>(signal, callback));
+    }
+
+    std::vector<std::unique_ptr<KaSignalLink>> m_links;
 };
 
 // The bound value's type is taken from the member function alone, so an
@@ -274,10 +412,11 @@ public:
     using KaSignalBase<KaICallback0Param>::remove;
 
     // Any member function of the object qualifies, also one it inherits.
+    // Each add returns the registered callback.
     template <class C, class O>
-    void add(O* object, bool (C::*method)(), float priority = 0.0f)
+    Pointer add(O* object, bool (C::*method)(), float priority = 0.0f)
     {
-        this->pushBack(Pointer(new KaCallback0Param<C>(object, method, priority)));
+        return append(Pointer(new KaCallback0Param<C>(object, method, priority)));
     }
     template <class C, class O>
     void remove(O* object, bool (C::*method)(), float priority = 0.0f)
@@ -287,9 +426,9 @@ public:
     // A member function taking a value, called with the one bound here
     // (a widget's number); removed by the same object, function and value.
     template <class C, class O, class V>
-    void add(O* object, bool (C::*method)(V), typename KaBound<V>::Type value, float priority = 0.0f)
+    Pointer add(O* object, bool (C::*method)(V), typename KaBound<V>::Type value, float priority = 0.0f)
     {
-        this->pushBack(Pointer(new KaBoundCallback0Param<C, V>(object, method, value, priority)));
+        return append(Pointer(new KaBoundCallback0Param<C, V>(object, method, value, priority)));
     }
     template <class C, class O, class V>
     void remove(O* object, bool (C::*method)(V), typename KaBound<V>::Type value)
@@ -300,6 +439,13 @@ public:
     bool call()
     {
         return emit([](KaICallback0Param* callback) { return callback->call(); });
+    }
+
+private:
+    Pointer append(const Pointer& callback)
+    {
+        this->pushBack(callback);
+        return callback;
     }
 };
 
@@ -312,12 +458,17 @@ public:
     typedef typename Base::Pointer Pointer;
     using Base::remove;
 
+    // Each add returns the registered callback.
     template <class C, class O>
-    void add(O* object, bool (C::*method)(A), float priority = 0.0f)
+    Pointer add(O* object, bool (C::*method)(A), float priority = 0.0f)
     {
-        add(Pointer(new KaCallback1Param<A, C>(object, method, priority)));
+        return add(Pointer(new KaCallback1Param<A, C>(object, method, priority)));
     }
-    void add(const Pointer& callback) { this->insertByPriority(callback); }
+    Pointer add(const Pointer& callback)
+    {
+        this->insertByPriority(callback);
+        return callback;
+    }
 
     template <class C, class O>
     void remove(O* object, bool (C::*method)(A), float priority = 0.0f)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -668,4 +669,163 @@ TEST(KaSignal, BoundValueReachesTheHandler)
     EXPECT_FALSE(bound->equals(plain.get()));
     EXPECT_FALSE(plain->equals(bound.get()));
     EXPECT_TRUE(bound->sameObject(s[0].get()));
+}
+
+// A holder removes exactly what it registered, on every kind of signal, when
+// it dies, and leaves an equal registration made by hand alone.
+TEST(KaConnections, OwnerDyingFirstRemovesItsOwnRegistrations)
+{
+    Log log;
+    Handler h(&log, 1);
+    KaSignal0Param plain;
+    KaSignal0Param bound;
+    KaSignal1Param<unsigned> withArgument;
+    plain.add(&h, &Handler::on);
+    {
+        KaConnections connections;
+        connections.add(plain, &h, &Handler::on, 1.0f);
+        connections.add(bound, &h, &Handler::onValue, 7);
+        connections.add(withArgument, &h, &Handler::onValue, 2.0f);
+        EXPECT_EQ(plain.size(), 2u);
+        bound.call();
+        EXPECT_EQ(h.lastValue, 7u);
+        withArgument.call(9u);
+        EXPECT_EQ(h.lastValue, 9u);
+    }
+    EXPECT_EQ(plain.size(), 1u) << "the hand-made registration stays";
+    EXPECT_EQ(bound.size(), 0u);
+    EXPECT_EQ(withArgument.size(), 0u);
+    log.clear();
+    plain.call();
+    bound.call();
+    withArgument.call(3u);
+    EXPECT_EQ(log, Log({1}));
+}
+
+// Signals that die first unlink themselves: clearing or destroying the holder
+// afterwards touches nothing of theirs (the sanitizers watch), and the holder
+// goes on serving the signals that live.
+TEST(KaConnections, SignalDyingFirstIsForgotten)
+{
+    Log log;
+    Handler h(&log, 1);
+    for (int clearFirst = 0; clearFirst < 2; ++clearFirst)
+    {
+        KaSignal0Param lives;
+        auto connections = std::make_unique<KaConnections>();
+        auto* dies = new KaSignal0Param;
+        auto* diesToo = new KaSignal1Param<unsigned>;
+        connections->add(*dies, &h, &Handler::on);
+        connections->add(lives, &h, &Handler::on);
+        connections->add(*diesToo, &h, &Handler::onValue);
+        delete dies;
+        delete diesToo;
+        // A new registration after the deaths keeps working.
+        connections->add(lives, &h, &Handler::other);
+        log.clear();
+        lives.call();
+        EXPECT_EQ(log, Log({1, -1}));
+        if (clearFirst)
+            connections->clear();
+        connections.reset();
+        EXPECT_EQ(lives.size(), 0u) << "clear first: " << clearFirst;
+    }
+}
+
+// Clearing from inside an emission skips the holder's callbacks still to
+// come in it, as a removal by hand does, and the holder can register again
+// at once for the next emission.
+TEST(KaConnections, ClearDuringAnEmission)
+{
+    Log log;
+    KaSignal0Param s;
+    Handler clearer(&log, 1), held(&log, 2), byHand(&log, 3);
+    KaConnections connections;
+    connections.add(s, &held, &Handler::on, 1.0f);
+    s.add(&clearer, &Handler::on, 2.0f);
+    s.add(&byHand, &Handler::on, 0.0f);
+    clearer.action = [&] {
+        connections.clear();
+        connections.add(s, &held, &Handler::other, 1.0f);
+    };
+    s.call();
+    EXPECT_EQ(log, Log({1, 3}));
+
+    clearer.action = nullptr;
+    log.clear();
+    s.call();
+    EXPECT_EQ(log, Log({1, -2, 3}));
+    EXPECT_EQ(s.size(), 3u);
+    connections.clear();
+    connections.clear();
+    EXPECT_EQ(s.size(), 2u) << "a second clear removes nothing more";
+}
+
+// A copy of a signal gets the callbacks but is not tracked: the holder
+// removes its registration from the original only, whichever of the two
+// dies first, and the copy keeps calling until it is emptied by its owner.
+TEST(KaConnections, ACopiedSignalKeepsItsCallbacks)
+{
+    Log log;
+    Handler h(&log, 1);
+    struct Case
+    {
+        const char* what;
+        bool originalDies;
+        bool copyDies;
+    } cases[] = {{"both live", false, false}, {"the original dies", true, false}, {"the copy dies", false, true}};
+    for (const Case& c : cases)
+    {
+        KaConnections connections;
+        auto* original = new KaSignal0Param;
+        connections.add(*original, &h, &Handler::on);
+        auto* copy = new KaSignal0Param(*original);
+        KaSignal0Param assigned;
+        assigned = *original;
+        if (c.originalDies)
+        {
+            delete original;
+            original = nullptr;
+        }
+        if (c.copyDies)
+        {
+            delete copy;
+            copy = nullptr;
+        }
+        connections.clear();
+        if (original)
+        {
+            EXPECT_EQ(original->size(), 0u) << c.what;
+        }
+        if (copy)
+        {
+            EXPECT_EQ(copy->size(), 1u) << c.what;
+            log.clear();
+            copy->call();
+            EXPECT_EQ(log, Log({1})) << c.what;
+        }
+        EXPECT_EQ(assigned.size(), 1u) << c.what;
+        delete original;
+        delete copy;
+    }
+}
+
+// A puzzle registers on entering and clears on leaving, many times over:
+// each emission reaches the handler once.
+TEST(KaConnections, RegisteringAgainAfterEachClear)
+{
+    Log log;
+    Handler h(&log, 1);
+    KaSignal1Param<unsigned> s;
+    KaConnections connections;
+    for (unsigned visit = 0; visit < 3; ++visit)
+    {
+        connections.add(s, &h, &Handler::onValue, 1.0f);
+        log.clear();
+        s.call(visit);
+        EXPECT_EQ(log, Log({1})) << "visit " << visit;
+        EXPECT_EQ(h.lastValue, visit);
+        connections.clear();
+        EXPECT_EQ(s.size(), 0u);
+    }
 }
