@@ -7,7 +7,8 @@
 // voice plays, and a second after it ends the warp script hears of the win
 // and says the clue. Quit leaves without a word from the script; skipped,
 // the clue is given all the same and no win follows; the knobs stay from
-// visit to visit and in the saved game, knob 1 read back as 0.
+// visit to visit and in the saved game, knob 1 read back as 0. Each knob
+// shows its setting lit on its scale.
 #include <AL/al.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -270,6 +272,55 @@ TEST_F(DemoListeningGlTest, TheStartFunctionRefusesAnArgumentAndOpensNothing)
     EXPECT_FALSE(table().isRunning());
     EXPECT_EQ(record(), nullptr);
     EXPECT_TRUE(warp().inGame);
+}
+
+} // namespace
+
+namespace {
+
+// Where a knob's picture is lit in the knob's yellow: its scale's number 0
+// at the left, 1 at the top, 2 at the right; -1 when none or more than one
+// of them is lit.
+int litSetting(katest::GameHarness& game, const katest::ScreenRect& knob)
+{
+    int lit[3] = {0, 0, 0};
+    const float w = knob.right - knob.left, h = knob.bottom - knob.top;
+    for (int y = int(knob.top); y < int(knob.bottom); ++y)
+        for (int x = int(knob.left); x < int(knob.right); ++x) {
+            const uint32_t p = game.pixel(x, y);
+            if ((p >> 24) <= 200 || (p >> 16 & 0xff) <= 160 || (p >> 8 & 0xff) >= 120)
+                continue;
+            const float u = (float(x) - knob.left) / w, v = (float(y) - knob.top) / h;
+            if (u < 0.3f)
+                ++lit[0];
+            else if (u > 0.7f)
+                ++lit[2];
+            else if (v < 0.3f)
+                ++lit[1];
+        }
+    int setting = -1;
+    for (int j = 0; j < 3; ++j)
+        if (lit[j] > 10)
+            setting = setting < 0 ? j : -2;
+    return setting < 0 ? -1 : setting;
+}
+
+TEST_F(DemoListeningGlTest, EachKnobShowsItsSettingLitOnItsScale)
+{
+    ASSERT_NO_FATAL_FAILURE(continueInTheRoom());
+    ASSERT_TRUE(openTable());
+    ASSERT_TRUE(game->run(500000));
+    for (int k : {0, 2, 3, 4, 5}) {
+        for (int turn = 0; turn < 4; ++turn) {
+            if (turn > 0) {
+                ASSERT_TRUE(click(kKnobs[k]));
+            }
+            // The pointer off the knob, as a player looks at it.
+            player->pointAt(game->centre(widget("text")));
+            const katest::ScreenRect knob = katest::screenRect(widget(kKnobs[k]));
+            EXPECT_EQ(litSetting(*game, knob), int(table().potardValues[k])) << kKnobs[k] << " turn " << turn;
+        }
+    }
 }
 
 } // namespace

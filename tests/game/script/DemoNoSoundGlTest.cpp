@@ -3,7 +3,8 @@
 // for its reading time (2 s and 60 ms a character, at most 10 s) before
 // the game goes on: the tutorial panels of a new game, the telephone's
 // busy line, rings and pick-up and the conversation after them, the strong
-// room plate's hint and the slab floor's two hints.
+// room plate's hint and the slab floor's two hints; the listening table's
+// traces follow its effects and knobs as they do with sound.
 //
 // OpenAL Soft reads its driver list once, at its first use in the process:
 // this program names a driver that does not exist before anything runs,
@@ -17,10 +18,13 @@
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
 #include "media/KaSoundManager.h"
+#include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTelephone.h"
 
 namespace {
@@ -192,6 +196,49 @@ TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
         ASSERT_TRUE(player->click(std::string("dalle") + slab));
     expectReadable("The slabs remember a walk: one, five, nine.", [&] { return dialogLine(); });
     expectReadable("Then back along the edge: eight, seven, four.", [&] { return dialogLine(); });
+}
+
+TEST_F(DemoNoSoundGlTest, TheListeningTablesTracesFollowItsEffectsAndKnobsWithNothingToHear)
+{
+    play("ChangeWarp('3D/ListeningRoom.wp')");
+    ASSERT_TRUE(arrived("3D/ListeningRoom.wp"));
+    ASSERT_TRUE(player->clickObject("console"));
+    PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
+    ASSERT_TRUE(game->until([&] { return table.isRunning() && game->shows("play"); }));
+    const auto click = [&](const char* name) {
+        return player->click(dynamic_cast<KaLayout*>(table.gui.layout(name))) && game->step();
+    };
+    // The trace of a channel as drawn: none, or its picture's frame.
+    const auto trace = [&](const char* curve) {
+        KaSpriteLayout* sprite = table.gui.spriteLayout(curve);
+        if (!game->shows(curve) || !sprite || !sprite->surface)
+            return std::string("none");
+        const std::string path = sprite->surface->path().c_str();
+        return path.substr(path.size() - 6, 2);
+    };
+    const auto traces = [&] {
+        return (game->shows("courbeBruit1") ? std::string("noise") : std::string("-")) + " " +
+               trace("courbeMusique1") + " " + trace("courbeVoix1");
+    };
+    // The knobs as a new game leaves them, all at 2.
+    for (int k : {0, 2, 3, 4, 5})
+        ASSERT_EQ(table.potardValues[k], 2u) << k;
+    ASSERT_TRUE(click("play"));
+    EXPECT_EQ(traces(), "noise 05 05");
+    // The filter at 2 takes everything; at 0 only the noise.
+    ASSERT_TRUE(click("effet0"));
+    EXPECT_EQ(traces(), "- 00 00");
+    ASSERT_TRUE(click("potard0"));
+    EXPECT_EQ(traces(), "- 05 05");
+    // The cut at 0 and 2 lets the noise back and lowers the music a little.
+    ASSERT_TRUE(click("effet2"));
+    ASSERT_TRUE(click("potard4"));
+    EXPECT_EQ(traces(), "noise 04 05");
+    // Stopped, the traces go; played again, they come back as they were.
+    ASSERT_TRUE(click("stop"));
+    EXPECT_EQ(traces(), "- none none");
+    ASSERT_TRUE(click("play"));
+    EXPECT_EQ(traces(), "noise 04 05");
 }
 
 } // namespace
