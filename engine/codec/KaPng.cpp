@@ -132,6 +132,9 @@ bool KaPngImplementation::readHeaderGuarded()
 
     // Damaged ancillary chunks fail the file like damaged critical ones.
     png_set_crc_action(m_png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
+    // Those CRCs cover every byte of the rows' stream: zlib's own sum over
+    // the inflated rows would only add a fifth of the decode's time.
+    png_set_option(m_png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     // A chunk length is read before its bytes: without a cap, a few broken
     // bytes make libpng allocate and clear hundreds of megabytes.
     png_set_chunk_malloc_max(m_png, g_maxChunkBytes);

@@ -242,6 +242,54 @@ TEST(KaPng, CrcErrorsAndShortReadsFailWhereTheyHappen)
     }
 }
 
+TEST(KaPng, TheChunkCrcsGuardTheRowsWithoutZlibsOwnSum)
+{
+    const std::string dir = katest::freshDir(katest::testName());
+    const PngLayout layout{16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, false};
+    const Bytes valid = patternPng(layout);
+    // The file's one IDAT holds the whole zlib stream: its last four bytes
+    // are the stream's Adler-32 sum. Changed, with the chunk's CRC made
+    // right again, the rows decode as before; changed with the CRC left,
+    // the file fails.
+    const size_t data = chunkDataOffset(valid, "IDAT");
+    const size_t crcAt = chunkCrcOffset(valid, "IDAT");
+    Bytes resummed = valid;
+    resummed[crcAt - 1] ^= 0x5A;
+    Bytes unsummed = resummed;
+    const uLong crc = crc32(0L, &resummed[data - 4], uInt(crcAt - data + 4));
+    for (int i = 0; i < 4; ++i)
+        resummed[crcAt + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+
+    const struct
+    {
+        const char* name;
+        const Bytes& bytes;
+        bool decodes;
+    } cases[] = {{"as made", valid, true}, {"sum changed, CRC right", resummed, true},
+                 {"sum changed, CRC left", unsummed, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFile(dir, "summed.png", c.bytes);
+        KaPng png;
+        KaImage image;
+        bool decoded = false;
+        const std::string log = katest::capturedStdout([&] {
+            decoded = png.loadFile(KaPath(path.c_str())) && image.create(png.format(), png.width(), png.height())
+                      && png.update(0, image);
+        });
+        ASSERT_EQ(decoded, c.decodes) << log;
+        if (!c.decodes) {
+            EXPECT_NE(log.find("CRC error"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_EQ(log.find("png "), std::string::npos) << log;
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x)
+                for (uint32_t k = 0; k < 4; ++k)
+                    ASSERT_EQ(image.pixelAddress(x, 15 - y)[k], pattern(x, y, k)) << x << "," << y << "," << k;
+    }
+}
+
 TEST(KaPng, WarningsAreLoggedAndDecodingGoesOn)
 {
     const std::string dir = katest::freshDir(katest::testName());
