@@ -30,3 +30,12 @@ WholeNumber readWholeNumber(const char* text, int& value)
     value = int(number);
     return WholeNumber::Read;
 }
+
+bool scanWholeNumber(const char* text, int& value)
+{
+    int read = 0;
+    if (readWholeNumber(text, read) == WholeNumber::Bad)
+        return false;
+    value = read;
+    return true;
+}

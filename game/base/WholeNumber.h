@@ -12,3 +12,8 @@ enum class WholeNumber
 
 // An optional sign and digits, with blanks around them and nothing else.
 WholeNumber readWholeNumber(const char* text, int& value);
+
+// One number of a text, stored as a "%d" scan stores it (the nearest int
+// beyond the range), but only when the text is a whole number: whether it
+// was stored.
+bool scanWholeNumber(const char* text, int& value);

@@ -5,6 +5,7 @@
 
 #include "PuzzleTimeHandler.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
@@ -100,7 +101,7 @@ int Puzzle::skipDelay()
     if (text.isEmpty())
         return 5;
     int delay = 0;
-    text.scanf("%d", &delay);
+    scanWholeNumber(text.c_str(), delay);
     return delay;
 }
 

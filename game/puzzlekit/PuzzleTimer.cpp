@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/KaLua.h"
 #include "foundation/KaLog.h"
 #include "ui/KaLayout.h"
@@ -44,7 +45,7 @@ void PuzzleTimer::start()
     duration = kDefaultDuration;
     // A Lua number reads as no text: the default.
     int seconds = 0;
-    const bool given = gui.value("TimerDuration").toString().scanf("%d", &seconds) == 1;
+    const bool given = scanWholeNumber(gui.value("TimerDuration").toString().c_str(), seconds);
     if (seconds > 0)
         duration = seconds;
     else if (given)

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
@@ -93,7 +94,7 @@ void PuzzleBoussole::bindWidgets()
 void PuzzleBoussole::readValues()
 {
     // A missing value leaves the north as it was.
-    guiString(gui, "northAngle").scanf("%d", &northAngle);
+    scanWholeNumber(guiString(gui, "northAngle").c_str(), northAngle);
 }
 
 void PuzzleBoussole::drawPieces()

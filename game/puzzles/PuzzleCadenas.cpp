@@ -2,6 +2,7 @@
 
 #include "base/GuiLookup.h"
 #include "foundation/KaPath.h"
+#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -58,8 +59,8 @@ void PuzzleCadenas::bindWidgets()
 
 void PuzzleCadenas::readValues()
 {
-    guiString(gui, "init").scanf("%d-%d-%d-%d", &values[0], &values[1], &values[2], &values[3]);
-    guiString(gui, "solution").scanf("%d-%d-%d-%d", &solution[0], &solution[1], &solution[2], &solution[3]);
+    NumberList(guiString(gui, "init").c_str(), NumberListStyle::Dashes).scan(values);
+    NumberList(guiString(gui, "solution").c_str(), NumberListStyle::Dashes).scan(solution);
     for (int i = 0; i < kWheels; ++i) {
         values[i] = digitToPosition(values[i]);
         solution[i] = digitToPosition(solution[i]);

@@ -10,6 +10,7 @@
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
@@ -429,9 +430,10 @@ void PuzzleCircuit::buildPieces()
                       kColumns);
                 break;
             }
-            int type = 0;
-            int rotation = 0;
-            entries[c].scanf("%d:%d", &type, &rotation);
+            int read[2] = {0, 0};
+            NumberList(entries[c].c_str(), NumberListStyle::Colons).scan(read);
+            const int type = read[0];
+            const int rotation = read[1];
             const KaString image = guiString(gui, numberedName("Piece", type));
             Piece* piece = new Piece(*this, int(c) + 5 * r, image, r, int(c), type, rotation);
             piece->onValidatedSignal.add(piece, &Piece::onClicked);
@@ -496,10 +498,8 @@ void PuzzleCircuit::restoreArrangement()
 
 void PuzzleCircuit::readValues()
 {
-    int* l = leftCodes;
-    int* r = rightCodes;
-    guiString(gui, "TileLeftDiods").scanf("%d:%d:%d:%d:%d", &l[0], &l[1], &l[2], &l[3], &l[4]);
-    guiString(gui, "TileRightDiods").scanf("%d:%d:%d:%d:%d", &r[0], &r[1], &r[2], &r[3], &r[4]);
+    NumberList(guiString(gui, "TileLeftDiods").c_str(), NumberListStyle::Colons).scan(leftCodes);
+    NumberList(guiString(gui, "TileRightDiods").c_str(), NumberListStyle::Colons).scan(rightCodes);
     onLeftArrow();
 }
 
@@ -990,7 +990,12 @@ Tile::~Tile()
 
 void Tile::setEdgeCodes(const KaString& text)
 {
-    text.scanf("%d:%d:%d:%d", &up, &right, &down, &left);
+    int codes[4] = {up, right, down, left};
+    NumberList(text.c_str(), NumberListStyle::Colons).scan(codes);
+    up = codes[0];
+    right = codes[1];
+    down = codes[2];
+    left = codes[3];
 }
 
 int Tile::edgeCode(const KaString& side) const

@@ -6,6 +6,7 @@
 
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
+#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
@@ -108,12 +109,10 @@ void PuzzleCrochetage::readValues()
 {
     // A value that does not scan fully leaves the rest as they were.
     const KaString pins = guiString(gui, "Solution");
-    if (pins.scanf("%d-%d-%d-%d-%d", &solution[0], &solution[1], &solution[2], &solution[3], &solution[4]) !=
-        kSteps)
+    if (NumberList(pins.c_str(), NumberListStyle::Dashes).scan(solution) != kSteps)
         KaLog("[PuzzleCrochetage] enter - \"Solution\" \"%s\" is not five pins\n", pins.c_str());
     const KaString frames = guiString(gui, "TenseurFrames");
-    if (frames.scanf("%d-%d-%d-%d-%d-%d", &tensorFrames[0], &tensorFrames[1], &tensorFrames[2], &tensorFrames[3],
-                     &tensorFrames[4], &tensorFrames[5]) != kSteps + 1)
+    if (NumberList(frames.c_str(), NumberListStyle::Dashes).scan(tensorFrames) != kSteps + 1)
         KaLog("[PuzzleCrochetage] enter - \"TenseurFrames\" \"%s\" is not six frames\n", frames.c_str());
     hookPin = 0;
     tensionStep = 0;

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
@@ -237,7 +238,7 @@ int PuzzleGeiger::zoneDelay()
 {
     const KaString text = gui.value("zoneDelay").toString();
     int delay = kDefaultZoneDelay;
-    if (text.isEmpty() || text.scanf("%d", &delay) != 1) {
+    if (!scanWholeNumber(text.c_str(), delay)) {
         KaLog("[PuzzleGeiger] onTimer - \"zoneDelay\" \"%s\" is no number of milliseconds: %d\n", text.c_str(),
               kDefaultZoneDelay);
         return kDefaultZoneDelay;

@@ -6,6 +6,7 @@
 
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
+#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -117,7 +118,7 @@ void PuzzleGueridon::readValues()
 {
     int read[kWheels] = {-1, -1, -1};
     const KaString solutionText = guiString(gui, "Solution");
-    if (solutionText.scanf("%d:%d:%d", &read[0], &read[1], &read[2]) != 3)
+    if (NumberList(solutionText.c_str(), NumberListStyle::Colons).scan(read) != kWheels)
         KaLog("[PuzzleGueridon] \"Solution\" \"%s\" is not three angles: the table cannot be solved\n",
               solutionText.c_str());
     for (int i = 0; i < kWheels; ++i)
@@ -127,7 +128,7 @@ void PuzzleGueridon::readValues()
         return;
     int init[kWheels] = {-1, -1, -1};
     const KaString initText = guiString(gui, "Init");
-    if (initText.scanf("%d:%d:%d", &init[0], &init[1], &init[2]) != 3)
+    if (NumberList(initText.c_str(), NumberListStyle::Colons).scan(init) != kWheels)
         KaLog("[PuzzleGueridon] \"Init\" \"%s\" is not three angles: the missing ones are -1\n", initText.c_str());
     for (int i = 0; i < kWheels; ++i)
         wheelAngles[i] = init[i];

@@ -6,6 +6,7 @@
 #include "base/GuiLookup.h"
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -58,7 +59,7 @@ float clampUnit(float f)
 void readThree(const char* name, const KaString& text, uint32_t (&out)[PuzzlePistonsSang::kContainers])
 {
     int n[PuzzlePistonsSang::kContainers] = {0, 0, 0};
-    if (text.scanf("%d-%d-%d", &n[0], &n[1], &n[2]) != 3)
+    if (NumberList(text.c_str(), NumberListStyle::Dashes).scan(n) != 3)
         KaLog("[PuzzlePistonsSang] \"%s\" \"%s\" is not three numbers: the missing ones are 0\n", name,
               text.c_str());
     for (int i = 0; i < PuzzlePistonsSang::kContainers; ++i) {

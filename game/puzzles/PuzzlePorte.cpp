@@ -8,6 +8,7 @@
 #include "foundation/KaQuaternion.h"
 #include "inventory/Inventory.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
@@ -102,7 +103,7 @@ void PuzzlePorte::readValues()
         // A door without its value never lights.
         const KaString text = gui.value(door.value).toString();
         if (!text.isEmpty())
-            text.scanf("%d:%d:%d", &door.combination[0], &door.combination[1], &door.combination[2]);
+            NumberList(text.c_str(), NumberListStyle::Colons).scan(door.combination, kWheels);
     }
 }
 

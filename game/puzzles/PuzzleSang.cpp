@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/NumberList.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -198,7 +200,7 @@ void PuzzleSang::readNumbers(const char* value, int* numbers, int count)
 {
     const KaString text = guiString(gui, value);
     int read[kSquares] = {0, 0, 0, 0, 0, 0};
-    const int scanned = text.scanf("%d:%d:%d:%d:%d:%d", &read[0], &read[1], &read[2], &read[3], &read[4], &read[5]);
+    const int scanned = int(NumberList(text.c_str(), NumberListStyle::Colons).scan(read));
     if (scanned < count)
         KaLog("[PuzzleSang] \"%s\" is \"%s\": %d of %d numbers, the others are 0\n", value, text.c_str(),
               scanned < 0 ? 0 : scanned, count);
@@ -319,7 +321,7 @@ void PuzzleSang::resetBoard()
         rotationName.format("button%dRotation", k);
         const KaString text = gui.value(rotationName).toString();
         int rotation = 0;
-        if (!text.isEmpty() && text.scanf("%d", &rotation) != 1) {
+        if (!text.isEmpty() && !scanWholeNumber(text.c_str(), rotation)) {
             KaLog("[PuzzleSang] \"%s\" is \"%s\", no number: the button does not turn\n", rotationName.c_str(),
                   text.c_str());
             rotation = 0;

@@ -1,6 +1,7 @@
 #include "PuzzleTorche.h"
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "puzzlekit/PuzzleScreen.h"
@@ -59,7 +60,7 @@ void PuzzleTorche::appendDelays()
     // A piece that is no number repeats the one before it.
     int delay = 0;
     for (unsigned int i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].scanf("%d", &delay) != 1)
+        if (!scanWholeNumber(pieces[i].c_str(), delay))
             KaLog("[PuzzleTorche] enter - delay \"%s\" is no number: %d ms again\n", pieces[i].c_str(), delay);
         if (delay < 0) {
             KaLog("[PuzzleTorche] enter - delay %d ms taken as 0\n", delay);

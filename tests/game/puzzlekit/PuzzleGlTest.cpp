@@ -200,7 +200,7 @@ TEST_F(PuzzleGlTest, WithoutItsRootThePuzzleLogsUndoesItsStepsAndStaysClosed)
     EXPECT_EQ(puzzle->children().size(), 0u);
 }
 
-TEST_F(PuzzleGlTest, TheSkipDelayIsTheScriptsLeadingNumberAndFiveWithoutAText)
+TEST_F(PuzzleGlTest, TheSkipDelayIsTheScriptsWholeNumberAndFiveWithoutAText)
 {
     struct Case
     {
@@ -212,6 +212,9 @@ TEST_F(PuzzleGlTest, TheSkipDelayIsTheScriptsLeadingNumberAndFiveWithoutAText)
                           {"skipDelay = ''\n", 5},
                           {"skipDelay = '0'\n", 0},
                           {"skipDelay = 'abc'\n", 0},
+                          {"skipDelay = '12s'\n", 0},
+                          {"skipDelay = '1 2'\n", 0},
+                          {"skipDelay = ' 12 '\n", 12},
                           {"skipDelay = '12'\n", 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -222,6 +222,25 @@ TEST_F(PuzzleTimerGlTest, DurationsAndSecondsLeftOfZeroBelowZeroOrFarTooManyStil
     EXPECT_EQ(scriptCalls(), "PuzzleTimerEnd;PuzzleTimerEnd;PuzzleTimerEnd;PuzzleTimerEnd;");
 }
 
+TEST_F(PuzzleTimerGlTest, ADurationThatIsNoWholeNumberOfSecondsIsTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        int duration;
+    };
+    const Case cases[] = {{"'20s'", 10}, {"'2 0'", 10}, {"' 20 '", 20}, {"'+20'", 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeScript(c.value);
+        load(savedTimer("1", "4"));
+        ASSERT_TRUE(timer.gui.loaded);
+        EXPECT_EQ(timer.duration, c.duration);
+        EXPECT_EQ(timer.timeLeft, 4);
+        timer.stop();
+    }
+}
+
 TEST_F(PuzzleTimerGlTest, WithoutAScriptStateTheEndStillClosesTheOverlay)
 {
     writeScript("42");

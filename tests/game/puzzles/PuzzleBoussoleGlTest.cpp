@@ -254,6 +254,24 @@ TEST_F(PuzzleBoussoleGlTest, StartedWhileOpenItReadsItsNorthAgainAndTurnsTheDial
     EXPECT_EQ(timeHandler.tries("PuzzleBoussole"), 2);
 }
 
+TEST_F(PuzzleBoussoleGlTest, ANorthThatIsNoWholeNumberLeavesTheNorthAsItWas)
+{
+    struct Case
+    {
+        const char* north;
+        int read;
+    };
+    const Case cases[] = {{"-45", -45}, {" 90 ", 90}, {"45deg", 7}, {"4 5", 7}, {"", 7}, {"x", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.north);
+        compass->stop();
+        compass->northAngle = 7;
+        writeScript(c.north);
+        enter();
+        EXPECT_EQ(compass->northAngle, c.read);
+    }
+}
+
 TEST_F(PuzzleBoussoleGlTest, SkippedItClosesMarksItsRecordThenCallsTheScript)
 {
     startScript();

@@ -397,4 +397,13 @@ TEST_F(PuzzleCrochetageGlTest, BrokenFrameListsCommitTheirStepsAtOnceWithALogLin
     }
 }
 
+TEST_F(PuzzleCrochetageGlTest, PinsAndFramesWithATailAreNoWholeNumbers)
+{
+    writeScript("3-1-4-0-2x", "0-2-4-6-8-10y");
+    const std::string log = enter();
+    EXPECT_NE(log.find("\"Solution\" \"3-1-4-0-2x\" is not five pins"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"TenseurFrames\" \"0-2-4-6-8-10y\" is not six frames"), std::string::npos) << log;
+    quietly([&] { lock->leave(); });
+}
+
 } // namespace

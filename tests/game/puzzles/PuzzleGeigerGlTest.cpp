@@ -378,7 +378,8 @@ TEST_F(PuzzleGeigerGlTest, ASecondStartKeepsTheTableAndStopKeepsTheNeedleState)
 
 TEST_F(PuzzleGeigerGlTest, AZoneDelayThatIsNoNumberOfMillisecondsIsTwoSeconds)
 {
-    for (const char* delay : {"", "zoneDelay = 'soon'\n", "zoneDelay = 300\n", "zoneDelay = '-5'\n"}) {
+    for (const char* delay :
+         {"", "zoneDelay = 'soon'\n", "zoneDelay = 300\n", "zoneDelay = '-5'\n", "zoneDelay = '300ms'\n"}) {
         SCOPED_TRACE(delay);
         writeScript(delay);
         lua.setGlobal("calls", "");

@@ -237,6 +237,12 @@ TEST_F(PuzzlePistonsSangGlTest, BrokenValuesAreLoggedAndNeverDivideByZero)
     EXPECT_NE(over.find("container 0 starts at 9, over its capacity 5: full"), std::string::npos) << over;
     EXPECT_EQ(levels(), "5-0-1");
     EXPECT_EQ(cropping(0), 0.0f);
+    quietly([&] { pistons->leave(); });
+
+    // A number with a tail is no number: the list stops before it.
+    const std::string tail = enter("1-1-1x", "5-3-8", "0-0-0");
+    EXPECT_NE(tail.find("\"init\" \"1-1-1x\" is not three numbers"), std::string::npos) << tail;
+    EXPECT_EQ(levels(), "1-1-0");
 }
 
 TEST_F(PuzzlePistonsSangGlTest, EveryContainerAtItsLevelDingsAfterEachPourAndAtTheStart)

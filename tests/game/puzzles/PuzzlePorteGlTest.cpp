@@ -209,6 +209,22 @@ TEST_F(PuzzlePorteGlTest, ItOpensOverAFrozenPanoramaWithTheRingsAtTheirAngles)
     EXPECT_EQ(context.calls.back(), "setInGame 1");
 }
 
+TEST_F(PuzzlePorteGlTest, ACombinationEndsAtItsFirstPieceThatIsNoWholeNumber)
+{
+    writeScript("30:60x:90", " 0 : 30 :60", "30:60:90:120");
+    enter();
+    const int left[] = {30, -1, -1};
+    const int center[] = {0, 30, 60};
+    const int right[] = {30, 60, 90};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(door->leftDoor[i], left[i]);
+        EXPECT_EQ(door->centerDoor[i], center[i]);
+        EXPECT_EQ(door->rightDoor[i], right[i]);
+    }
+    quietly([&] { door->leave(); });
+}
+
 TEST_F(PuzzlePorteGlTest, APressPicksTheInnermostRingUnderThePointer)
 {
     startScript();
