@@ -353,12 +353,6 @@ void GameWarp::unloadInGameGui()
     deleteWaits();
 }
 
-void GameWarp::drawWarps()
-{
-    if (inGame)
-        globalWarp.draw();
-}
-
 void GameWarp::treeLayout(KaI3DObject2* layout, bool onlyVisible, int depth)
 {
     if (!layout || (onlyVisible && !layout->visible()))

@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "foundation/KaMathUtil.h"
 #include "foundation/KaQuaternion.h"
+#include "puzzles/PuzzleDalles.h"
 #include "scene/KaCamera.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
@@ -33,6 +34,23 @@ const int kInertiaSegments = int(sizeof(kInertiaCurve) / sizeof(kInertiaCurve[0]
 const double kInertiaMicroseconds = double(kInertiaDuration) * 1000.0;
 // The pointer's recent past the drag and the inertia read.
 const float kPointerWindow = 0.05f;
+
+// A puzzle that cleared the in-game flag as it opened keeps the panorama
+// frozen until it ends: lines and menus opened over it set the flag again
+// as they close, which must not wake the panorama under it.
+bool coveredByAPuzzle(const PuzzleTable& table)
+{
+    const KaArray<PuzzleTable::Row>& rows = table.rows();
+    for (unsigned int i = 0; i < rows.size(); ++i) {
+        const PuzzleTable::Row& row = rows[i];
+        const bool covers = row.puzzle ? row.puzzle->settings().clearsInGame
+                                       // The slabs, a tool, clear the flag themselves.
+                                       : row.entry == &PuzzleDalles::entry;
+        if (covers && row.entry->isRunning && row.entry->isRunning(*row.layout))
+            return true;
+    }
+    return false;
+}
 
 KaQuaternion viewOrientation(float yawDegrees, float pitchDegrees)
 {
@@ -110,9 +128,15 @@ void playDecay(KaCurveAnim<GameWarp, float>& animation, float speed)
 
 } // namespace
 
+void GameWarp::drawWarps()
+{
+    if (inGame && !coveredByAPuzzle(puzzleTable))
+        globalWarp.draw();
+}
+
 void GameWarp::update()
 {
-    if (inGame) {
+    if (inGame && !coveredByAPuzzle(puzzleTable)) {
         KaWarp3* warp = globalWarp.currentWarp();
         KaInputMgr* input = KaInputMgr::instance();
 

@@ -13,7 +13,9 @@
 // bag back and keeps the arrangement from before the slide; "quit" keeps
 // the arrangement and a new game starts from "init".
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
@@ -317,6 +319,59 @@ TEST_F(DemoPentacleGlTest, QuitKeepsTheArrangementAndANewGameStartsFromInit)
     ASSERT_NO_FATAL_FAILURE(toOratory());
     ASSERT_NO_FATAL_FAILURE(openStar());
     EXPECT_EQ(arrangement(), kInit);
+}
+
+// The star covers the panorama from its start to its end: the player's
+// drag on its background turns nothing, after the rule's line has ended
+// and after the menu bar has been opened and closed over it.
+TEST_F(DemoPentacleGlTest, ThePanoramaStaysStillUnderTheStarThroughALineAndTheMenuBar)
+{
+    ASSERT_NO_FATAL_FAILURE(toOratory());
+    ASSERT_NO_FATAL_FAILURE(takeCandle());
+    const size_t before = logSize();
+    ASSERT_NO_FATAL_FAILURE(openStar());
+    ASSERT_TRUE(game->until([&] { return heard("pentacle.rule", before); }, 20000000));
+    ASSERT_TRUE(game->until([&] { return !warp().dialog.isLockButtonVisible(); }, 5000000));
+
+    // A drag across the star's left side, clear of its points.
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    const KaVector2s32 from(int(size.x * 0.05f), int(size.y * 0.5f));
+    const KaVector2s32 to(int(size.x * 0.2f), int(size.y * 0.6f));
+    struct Step
+    {
+        const char* after;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"the rule's line", [] {}},
+        {"the menu bar opened and closed",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(waitForTheLesson());
+             ASSERT_TRUE(player->click("inventoryButton"));
+             ASSERT_TRUE(bar().isOpened());
+             ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
+             ASSERT_FALSE(bar().isOpened());
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.after);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        ASSERT_TRUE(star().isRunning());
+        const float yaw = warp().yaw, pitch = warp().pitch;
+        player->drag(from, to);
+        ASSERT_TRUE(game->run(1000000));
+        EXPECT_EQ(warp().yaw, yaw);
+        EXPECT_EQ(warp().pitch, pitch);
+    }
+
+    // Once the star is left the same drag turns the view.
+    ASSERT_TRUE(player->click(widget("quit")));
+    ASSERT_TRUE(game->step());
+    ASSERT_FALSE(star().isRunning());
+    const float yaw = warp().yaw;
+    player->drag(from, to);
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_NE(warp().yaw, yaw);
 }
 
 } // namespace
