@@ -391,9 +391,24 @@ float depthKey(const KaVector3f32& c, float nearPlane, int projectionType)
     return (projectionType == 2 || projectionType == 3) ? -d : d;
 }
 
+// The matrix of records already moved into view space.
+const KaMatrix4x4 g_viewSpace;
+
 KaVector3f32 centroid(const KaVector3f32& a, const KaVector3f32& b, const KaVector3f32& c)
 {
     return KaVector3f32((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+}
+
+// depthKey of the triangle's centroid; an orthographic view needs its depth
+// alone.
+float triangleKey(const KaVector3f32& a, const KaVector3f32& b, const KaVector3f32& c, float nearPlane,
+                  int projectionType)
+{
+    if (projectionType == 4) {
+        const float dz = (a.z + b.z + c.z) / 3.0f - nearPlane;
+        return dz * dz;
+    }
+    return depthKey(centroid(a, b, c), nearPlane, projectionType);
 }
 
 // Largest number of queued corners: their numbers, and the byte sizes of
@@ -422,7 +437,8 @@ bool leavesPixelsUnchanged(const KaRenderer::TransparentMeshSource& mesh, const 
 
 // to[e] = m.transformAffine(from[e]) for n points, the four rows at once:
 // each lane sums its products in the order transformAffine does, so the
-// points are the same to the bit.
+// points are the same to the bit. 'to' has room for one point more: each
+// point is stored whole as four lanes, the fourth landing on the next.
 void transformPoints(const KaMatrix4x4& m, const KaVector3f32* from, KaVector3f32* to, unsigned int n)
 {
     typedef float Lanes __attribute__((vector_size(16)));
@@ -438,9 +454,7 @@ void transformPoints(const KaMatrix4x4& m, const KaVector3f32* from, KaVector3f3
         p = p + c1 * v.y;
         p = p + c2 * v.z;
         p = p + c3;
-        // The fourth lane lands on the next point, written after it; the
-        // last point is written alone.
-        std::memcpy(static_cast<void*>(&to[e]), &p, e + 1u < n ? sizeof p : sizeof to[e]);
+        std::memcpy(static_cast<void*>(&to[e]), &p, sizeof p);
     }
 }
 
@@ -665,45 +679,55 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     // identity matrix, so that it merges with any other mesh's. One record
     // for the range: kept in model space, drawn with the matrix.
     const bool perTriangle = mesh.queueTransparent;
-    static const KaMatrix4x4 identity;
     const KaMatrix4x4& m = modelView ? *modelView : m_matrixStacks[1].top();
-    const uint32_t state = transparentState(mat, perTriangle ? identity : m, mesh.textureEnvMode, hasColors);
+    const uint32_t state = transparentState(mat, perTriangle ? g_viewSpace : m, mesh.textureEnvMode, hasColors);
 
     // The part's corners: three a triangle, or a strip's sliding three.
     const uint16_t* corners = mesh.indices + (strip ? first : 3u * first);
     const unsigned int cornerCount = strip ? count + 2u : 3u * count;
+    const unsigned int indexCount = 3u * count;
+    const unsigned int vertexBase = m_vertexCount;
+    const unsigned int indexBase = 3u * m_triangleCount;
+    reserveQueue(m_transparentIndices, indexBase + indexCount);
+    uint32_t* indices = m_transparentIndices.data + indexBase;
     unsigned int lowest = corners[0];
     unsigned int highest = corners[0];
-    for (unsigned int k = 1; k < cornerCount; ++k) {
-        const unsigned int i = corners[k];
-        lowest = i < lowest ? i : lowest;
-        highest = i > highest ? i : highest;
+    if (strip) {
+        for (unsigned int k = 1; k < cornerCount; ++k) {
+            const unsigned int i = corners[k];
+            lowest = i < lowest ? i : lowest;
+            highest = i > highest ? i : highest;
+        }
+    } else {
+        // The queue's numbers of a part whose lowest vertex is 0, the usual
+        // case, are written while the range is found.
+        for (unsigned int k = 0; k < cornerCount; ++k) {
+            const unsigned int i = corners[k];
+            lowest = i < lowest ? i : lowest;
+            highest = i > highest ? i : highest;
+            indices[k] = i + vertexBase;
+        }
     }
     // Every vertex the part spans is queued once, and a corner names it,
     // unless the part uses few of them: then each corner is an entry.
-    const unsigned int indexCount = 3u * count;
     const bool spanned = highest - lowest < indexCount;
     const unsigned int entryCount = spanned ? highest - lowest + 1u : indexCount;
 
-    const unsigned int vertexBase = m_vertexCount;
-    const unsigned int indexBase = 3u * m_triangleCount;
     const unsigned int vertexTotal = vertexBase + entryCount;
     const unsigned int recordTotal = m_recordCount + (perTriangle ? count : 1u);
-    // The four vertex arrays grow together: one size stands for all.
-    if (m_transparentVertices.size < vertexTotal) {
-        reserveQueue(m_transparentVertices, vertexTotal);
-        reserveQueue(m_transparentNormals, vertexTotal);
-        reserveQueue(m_transparentTexCoords, vertexTotal);
-        reserveQueue(m_transparentColors, vertexTotal);
+    // The four vertex arrays grow together: one size stands for all. One
+    // vertex more is room for transformPoints' last store.
+    if (m_transparentVertices.size <= vertexTotal) {
+        reserveQueue(m_transparentVertices, vertexTotal + 1u);
+        reserveQueue(m_transparentNormals, vertexTotal + 1u);
+        reserveQueue(m_transparentTexCoords, vertexTotal + 1u);
+        reserveQueue(m_transparentColors, vertexTotal + 1u);
     }
-    reserveQueue(m_transparentIndices, indexBase + indexCount);
     reserveQueue(m_transparentRecords, recordTotal);
 
-    uint32_t* indices = m_transparentIndices.data + indexBase;
     if (spanned && !strip) {
-        const uint32_t shift = vertexBase - lowest;
-        for (unsigned int k = 0; k < indexCount; ++k)
-            indices[k] = corners[k] + shift;
+        for (unsigned int k = 0; lowest != 0 && k < indexCount; ++k)
+            indices[k] -= lowest;
     } else if (spanned) {
         const uint32_t shift = vertexBase - lowest;
         for (unsigned int j = 0; j < count; ++j) {
@@ -768,7 +792,7 @@ void KaRenderer::addTransparentMesh(const TransparentMeshSource& mesh, unsigned 
     if (perTriangle) {
         for (unsigned int j = 0; j < count; ++j) {
             const uint32_t* t = indices + 3u * j;
-            const float key = depthKey(centroid(queued[t[0]], queued[t[1]], queued[t[2]]), nearPlane, projectionType);
+            const float key = triangleKey(queued[t[0]], queued[t[1]], queued[t[2]], nearPlane, projectionType);
             records[j] = QueuedRecord{sortableKey(key), indexBase + 3u * j, 3u, state};
         }
     } else {

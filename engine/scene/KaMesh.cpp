@@ -324,26 +324,25 @@ const KaArrayImplementation<KaVector3f32>& KaMesh::normalSource() const
 
 KaRenderer::TransparentMeshSource KaMesh::transparentSource() const
 {
-    KaRenderer::TransparentMeshSource source;
     const KaArrayImplementation<KaVector3f32>& v = vertexSource();
     const KaArrayImplementation<KaVector3f32>& n = normalSource();
     const KaArray<KaMaterial>& list = materials;
-    source.mode = mode;
-    source.indices = indices.data;
-    source.indexCount = indices.size;
-    source.vertices = v.data;
-    source.vertexCount = v.size;
-    source.normals = n.data;
-    source.normalCount = n.size;
-    source.textureCoords = textureCoords.data;
-    source.textureCoordCount = textureCoords.size;
-    source.colors = colors.data;
-    source.colorCount = colors.size;
-    source.materials = list.data();
-    source.materialCount = list.size();
-    source.queueTransparent = queueTransparent;
-    source.textureEnvMode = textureEnvMode;
-    return source;
+    // Made whole at once: every mesh a frame draws makes one.
+    return KaRenderer::TransparentMeshSource{mode,
+                                             indices.data,
+                                             indices.size,
+                                             v.data,
+                                             v.size,
+                                             n.data,
+                                             n.size,
+                                             textureCoords.data,
+                                             textureCoords.size,
+                                             colors.data,
+                                             colors.size,
+                                             list.data(),
+                                             list.size(),
+                                             queueTransparent,
+                                             textureEnvMode};
 }
 
 void KaMesh::draw()
@@ -362,7 +361,8 @@ void KaMesh::draw()
     // queue only needs the model-view matrix, neither OpenGL's nor the
     // renderer's stack.
     if (facesPerMaterial.size == 0 && queueTransparent && isTransparent(0)) {
-        const KaMatrix4x4 modelView = renderer->currentMatrix() * model;
+        // The current matrix read in place, not copied out.
+        const KaMatrix4x4 modelView = renderer->matrixStack(renderer->matrixMode()).top() * model;
         renderer->addTransparentMesh(transparentSource(), 0, 0, 0, &modelView);
         return;
     }
