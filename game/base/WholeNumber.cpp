@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include <tinyxml.h>
+
 WholeNumber readWholeNumber(const char* text, int& value)
 {
     if (!text)
@@ -38,4 +40,12 @@ bool scanWholeNumber(const char* text, int& value)
         return false;
     value = read;
     return true;
+}
+
+KaAttributeRead readWholeAttribute(const TiXmlElement& element, const char* name, int& value)
+{
+    const char* text = element.Attribute(name);
+    if (!text)
+        return KaAttributeRead::Absent;
+    return scanWholeNumber(text, value) ? KaAttributeRead::Read : KaAttributeRead::Bad;
 }

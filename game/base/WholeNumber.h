@@ -1,4 +1,5 @@
 #pragma once
+#include "warp/KaWarpAttributes.h"
 // The one reader of whole numbers that come from files (saves, catalogues,
 // scripts' data): "5abc" is no number, and a number beyond the int range is
 // told apart instead of wrapping round.
@@ -17,3 +18,7 @@ WholeNumber readWholeNumber(const char* text, int& value);
 // beyond the range), but only when the text is a whole number: whether it
 // was stored.
 bool scanWholeNumber(const char* text, int& value);
+
+// An attribute of a file through the same reader: Absent, Bad (the value
+// untouched) or Read, a number beyond int read as the nearest int.
+KaAttributeRead readWholeAttribute(const TiXmlElement& element, const char* name, int& value);

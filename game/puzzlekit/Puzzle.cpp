@@ -292,7 +292,7 @@ void Puzzle::load(const TiXmlElement* element)
         return;
     // The save is the user's file: the time records sum these seconds.
     int seconds = 0;
-    const KaAttributeRead read = kaReadIntAttribute(*element, "playedTime", seconds);
+    const KaAttributeRead read = readWholeAttribute(*element, "playedTime", seconds);
     if (read == KaAttributeRead::Bad || seconds < 0)
         KaLog("[Puzzle] load - %s: playedTime \"%s\" is no count of seconds: 0\n", m_settings.name.c_str(),
               element->Attribute("playedTime"));

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
@@ -259,10 +260,10 @@ void PuzzleTimeHandler::load(const TiXmlElement* element)
         int tries = record.tries;
         int skipped = 0;
         int won = 0;
-        kaReadIntAttribute(*puzzle, "played", played);
-        kaReadIntAttribute(*puzzle, "try", tries);
-        kaReadIntAttribute(*puzzle, "skip", skipped);
-        kaReadIntAttribute(*puzzle, "win", won);
+        readWholeAttribute(*puzzle, "played", played);
+        readWholeAttribute(*puzzle, "try", tries);
+        readWholeAttribute(*puzzle, "skip", skipped);
+        readWholeAttribute(*puzzle, "win", won);
         record.played = played;
         record.tries = tries;
         record.skipped = skipped != 0;

@@ -115,7 +115,7 @@ void PuzzleTimer::load(const TiXmlElement* element)
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* name = child->Value();
         int value = 0;
-        const KaAttributeRead read = kaReadIntAttribute(*child, "value", value);
+        const KaAttributeRead read = readWholeAttribute(*child, "value", value);
         if (read == KaAttributeRead::Absent)
             continue;
         if (std::strcmp(name, "PuzzleEnCours") == 0) {

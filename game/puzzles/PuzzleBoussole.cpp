@@ -171,7 +171,7 @@ void PuzzleBoussole::loadState(const TiXmlElement& element)
 {
     dialAngle = 0;
     int angle = 0;
-    switch (kaReadIntAttribute(element, "angle", angle)) {
+    switch (readWholeAttribute(element, "angle", angle)) {
     case KaAttributeRead::Absent:
         break;
     case KaAttributeRead::Bad:

@@ -5,6 +5,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -206,7 +207,7 @@ void PuzzleBras::loadState(const TiXmlElement& element)
     const Zone zones[] = {{"manche", mancheCouleur}, {"main", mainCouleur}, {"poignet", poignetCouleur}};
     for (const Zone& zone : zones) {
         int value = 0;
-        const KaAttributeRead read = kaReadIntAttribute(element, zone.attribute, value);
+        const KaAttributeRead read = readWholeAttribute(element, zone.attribute, value);
         if (read == KaAttributeRead::Bad) {
             KaLog("[%s] load - %s \"%s\" is no colour: left as it is\n", kName, zone.attribute,
                   element.Attribute(zone.attribute));
@@ -219,7 +220,7 @@ void PuzzleBras::loadState(const TiXmlElement& element)
         }
     }
     int flag = 0;
-    const KaAttributeRead read = kaReadIntAttribute(element, "derviche", flag);
+    const KaAttributeRead read = readWholeAttribute(element, "derviche", flag);
     if (read == KaAttributeRead::Bad)
         KaLog("[%s] load - derviche \"%s\" is no number: left as it is\n", kName, element.Attribute("derviche"));
     else if (read == KaAttributeRead::Read)

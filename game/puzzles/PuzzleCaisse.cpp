@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaSoundManager.h"
@@ -293,7 +294,7 @@ void PuzzleCaisse::loadState(const TiXmlElement& element)
     downStates.clear();
     for (const TiXmlElement* tile = element.FirstChildElement("Tile"); tile; tile = tile->NextSiblingElement("Tile")) {
         int value = 0;
-        const KaAttributeRead read = kaReadIntAttribute(*tile, "down", value);
+        const KaAttributeRead read = readWholeAttribute(*tile, "down", value);
         if (read == KaAttributeRead::Bad || (read == KaAttributeRead::Read && value != 0 && value != 1))
             KaLog("[PuzzleCaisse] load - Tile %u: down \"%s\" is neither 0 nor 1: up\n", downStates.size(),
                   tile->Attribute("down"));

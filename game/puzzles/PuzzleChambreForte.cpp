@@ -6,6 +6,7 @@
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
 #include "base/ReadingTime.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
@@ -424,7 +425,7 @@ void PuzzleChambreForte::loadState(const TiXmlElement& element)
 {
     medalPlaced = false;
     int medal = 0;
-    const KaAttributeRead read = kaReadIntAttribute(element, "medal", medal);
+    const KaAttributeRead read = readWholeAttribute(element, "medal", medal);
     if (read == KaAttributeRead::Bad)
         KaLog("[PuzzleChambreForte] load - medal \"%s\" is no number: no medal\n", element.Attribute("medal"));
     else if (read == KaAttributeRead::Read)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -537,7 +538,7 @@ bool readTriple(const TiXmlElement& child, const char* const names[3], int32_t* 
 {
     for (int k = 0; k < 3; ++k) {
         int value = 0;
-        if (kaReadIntAttribute(child, names[k], value) != KaAttributeRead::Read) {
+        if (readWholeAttribute(child, names[k], value) != KaAttributeRead::Read) {
             KaLog("[PuzzleCircuit] load - a %s without a number in \"%s\": skipped\n", child.Value(), names[k]);
             return false;
         }

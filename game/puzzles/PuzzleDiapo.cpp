@@ -4,6 +4,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "media/KaFormat.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
@@ -41,7 +42,7 @@ Puzzle::Settings slideViewerSettings()
 bool readFlag(const TiXmlElement& element, const char* name, bool fallback)
 {
     int value = 0;
-    const KaAttributeRead read = kaReadIntAttribute(element, name, value);
+    const KaAttributeRead read = readWholeAttribute(element, name, value);
     if (read == KaAttributeRead::Bad) {
         KaLog("[%s] load - %s \"%s\" is no number: %d\n", kName, name, element.Attribute(name), fallback ? 1 : 0);
         return fallback;
@@ -267,7 +268,7 @@ void PuzzleDiapo::loadState(const TiXmlElement& element)
 {
     // A saved element without an orientation is read as the right one.
     int orientation = kSolved;
-    const KaAttributeRead read = kaReadIntAttribute(element, "state", orientation);
+    const KaAttributeRead read = readWholeAttribute(element, "state", orientation);
     if (read == KaAttributeRead::Bad || orientation < 0 || orientation >= kOrientations) {
         KaLog("[%s] load - state \"%s\" is no orientation: %d\n", kName, element.Attribute("state"), kStart);
         orientation = kStart;

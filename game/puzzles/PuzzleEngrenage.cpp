@@ -5,6 +5,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -738,16 +739,16 @@ void PuzzleEngrenage::saveState(TiXmlElement& element)
 void PuzzleEngrenage::loadState(const TiXmlElement& element)
 {
     int value = 0;
-    if (kaReadIntAttribute(element, "boatPosition", value) == KaAttributeRead::Read)
+    if (readWholeAttribute(element, "boatPosition", value) == KaAttributeRead::Read)
         boatPosition = value > 0;
-    if (kaReadIntAttribute(element, "boatAngle", value) == KaAttributeRead::Read) {
+    if (readWholeAttribute(element, "boatAngle", value) == KaAttributeRead::Read) {
         // Only quarter turns reach the boat; anything else is no angle of it.
         if (value == 0 || value == 90 || value == 180 || value == 270)
             boatAngle = value;
         else
             KaLog("[PuzzleEngrenage] load - boatAngle %d is no quarter turn: %d kept\n", value, boatAngle);
     }
-    if (kaReadIntAttribute(element, "levier", value) == KaAttributeRead::Read)
+    if (readWholeAttribute(element, "levier", value) == KaAttributeRead::Read)
         levier = value > 0;
     storedPositions.clear();
     for (const TiXmlElement* child = element.FirstChildElement("Engrenage"); child;

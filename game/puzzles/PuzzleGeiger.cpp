@@ -317,7 +317,7 @@ void PuzzleGeiger::load(const TiXmlElement* element)
     if (!element)
         return;
     int value = 0;
-    if (kaReadIntAttribute(*element, "battery", value) == KaAttributeRead::Bad)
+    if (readWholeAttribute(*element, "battery", value) == KaAttributeRead::Bad)
         KaLog("[PuzzleGeiger] load - battery \"%s\" is no number: none\n", element->Attribute("battery"));
     battery = value == 1;
 }

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
@@ -278,7 +279,7 @@ void PuzzleGueridon::loadState(const TiXmlElement& element)
         wheelAngles[i] = 0;
         const KaString name = numberedName("w", i);
         int angle = 0;
-        const KaAttributeRead read = kaReadIntAttribute(element, name.c_str(), angle);
+        const KaAttributeRead read = readWholeAttribute(element, name.c_str(), angle);
         if (read == KaAttributeRead::Absent)
             continue;
         if (read == KaAttributeRead::Bad || !isWheelAngle(angle)) {

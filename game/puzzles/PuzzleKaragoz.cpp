@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
@@ -319,7 +320,7 @@ void PuzzleKaragoz::loadState(const TiXmlElement& element)
 
     dervicheBroken = true;
     int derviche = 0;
-    if (kaReadIntAttribute(element, "derviche", derviche) == KaAttributeRead::Bad)
+    if (readWholeAttribute(element, "derviche", derviche) == KaAttributeRead::Bad)
         KaLog("[PuzzleKaragoz] load - derviche \"%s\" is no number: the dervish stays loose\n",
               element.Attribute("derviche"));
     else if (derviche == 1)

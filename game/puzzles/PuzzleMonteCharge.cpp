@@ -4,6 +4,7 @@
 
 #include "PuzzleMonteChargeCommande.h"
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
@@ -314,8 +315,7 @@ void PuzzleMonteCharge::loadState(const TiXmlElement& element)
         }
     }
     int on = 0;
-    if (const char* text = element.Attribute("power"))
-        KaString(text).scanf("%d", &on);
+    readWholeAttribute(element, "power", on);
     power = on == 1;
 }
 

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaQuaternion.h"
 #include "inventory/Inventory.h"
@@ -340,7 +341,7 @@ void PuzzlePorte::loadState(const TiXmlElement& element)
     // The save is the user's file: counts and angles are brought back to
     // what the door can show.
     int count = 0;
-    switch (kaReadIntAttribute(element, "stones", count)) {
+    switch (readWholeAttribute(element, "stones", count)) {
     case KaAttributeRead::Absent:
         break;
     case KaAttributeRead::Bad:
@@ -358,7 +359,7 @@ void PuzzlePorte::loadState(const TiXmlElement& element)
     for (int i = 0; i < kWheels; ++i) {
         const KaString name = numberedName("w", i);
         int angle = 0;
-        switch (kaReadIntAttribute(element, name.c_str(), angle)) {
+        switch (readWholeAttribute(element, name.c_str(), angle)) {
         case KaAttributeRead::Absent:
             break;
         case KaAttributeRead::Bad:

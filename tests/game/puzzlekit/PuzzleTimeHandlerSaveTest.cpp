@@ -58,10 +58,11 @@ TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
                                      "<Puzzle name=\"A\" played=\"x\" try=\"3\" win=\"7\"/>"
                                      "<Puzzle played=\"9\"/>"
                                      "<Other name=\"B\"/>"
+                                     "<Puzzle name=\"C\" played=\"12s\" try=\"2x\" skip=\" 1 \" win=\"1x\"/>"
                                      "</PuzzleTimeHandler>"));
     PuzzleTimeHandler handler(context());
     handler.load(document.RootElement());
-    ASSERT_EQ(handler.records.size(), 2u);
+    ASSERT_EQ(handler.records.size(), 3u);
     const PuzzleTimeHandler::PuzzleTimeData& a = handler.records[0];
     EXPECT_EQ(a.name, "A");
     EXPECT_EQ(a.played, 0);
@@ -71,6 +72,12 @@ TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
     EXPECT_EQ(handler.records[1].name, "");
     EXPECT_EQ(handler.records[1].played, 9);
     EXPECT_EQ(handler.records[1].tries, 0);
+    // A number with a tail is no number; blanks around one are.
+    const PuzzleTimeHandler::PuzzleTimeData& c = handler.records[2];
+    EXPECT_EQ(c.played, 0);
+    EXPECT_EQ(c.tries, 0);
+    EXPECT_TRUE(c.skipped);
+    EXPECT_FALSE(c.won);
 }
 
 TEST(PuzzleTimeHandlerSaveTest, ARecordIsFoundByItsExactName)

@@ -342,8 +342,10 @@ TEST_F(PuzzleCaisseGlTest, TheElementKeepsOneTileChildPerRememberedState)
         {"<PuzzleCaisse playedTime='3'><Tile down='1'/><Tile down='0'/><Tile/></PuzzleCaisse>",
          {true, false, false},
          false},
-        {"<PuzzleCaisse><Tile down='2'/><Tile down='yes'/><Tile down='1x'/></PuzzleCaisse>", {false, false, true},
+        // "1x" is no number: the tile is up.
+        {"<PuzzleCaisse><Tile down='2'/><Tile down='yes'/><Tile down='1x'/></PuzzleCaisse>", {false, false, false},
          true},
+        {"<PuzzleCaisse><Tile down=' 1 '/></PuzzleCaisse>", {true}, false},
         {"<PuzzleCaisse><tile down='1'/><Other/><Tile down='1'/>text</PuzzleCaisse>", {true}, false},
         {"<PuzzleCaisse playedTime='3'/>", {}, false},
     };

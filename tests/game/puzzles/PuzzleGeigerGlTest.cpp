@@ -414,7 +414,7 @@ TEST_F(PuzzleGeigerGlTest, TheBatteryIsSavedAndABadValueLoadsAsNone)
         bool logged;
     };
     const Case cases[] = {
-        {"<PuzzleGeiger battery=\"1\"/>", true, false},     {"<PuzzleGeiger battery=\" 1x\"/>", true, false},
+        {"<PuzzleGeiger battery=\"1\"/>", true, false},     {"<PuzzleGeiger battery=\" 1x\"/>", false, true},
         {"<PuzzleGeiger battery=\"2\"/>", false, false},    {"<PuzzleGeiger battery=\"-1\"/>", false, false},
         {"<PuzzleGeiger battery=\"yes\"/>", false, true},   {"<PuzzleGeiger/>", false, false},
         {"<PuzzleGeiger battery=\"99999999999\"/>", false, false},

@@ -314,7 +314,9 @@ TEST_F(PuzzleMonteChargeGlTest, TheSavedElementHoldsTheLeversAndThePower)
         {"1:0", "0", "1:0:-1:-1:-1:-1:-1:-1", false, false},
         {nullptr, nullptr, "-1:-1:-1:-1:-1:-1:-1:-1", false, false},
         {"1:7:-2:0:x:1:1:1", "2", "1:-1:-1:0:-1:-1:-1:-1", false, true},
-        {"2147483647:1:1:1:1:1:1:-1", "1x", "-1:1:1:1:1:1:1:-1", true, true},
+        // A power with a tail is no number: no power.
+        {"2147483647:1:1:1:1:1:1:-1", "1x", "-1:1:1:1:1:1:1:-1", false, true},
+        {"0:0:0:0:0:0:0:0", " 1 ", "0:0:0:0:0:0:0:0", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
