@@ -182,6 +182,8 @@ bool decodePngDirect(const std::string& path, Bytes& out)
         return false;
     }
     png_init_io(png, f);
+    // As the engine reads: the chunks' CRCs guard the rows, zlib's own sum is skipped.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
