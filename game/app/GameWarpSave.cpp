@@ -21,6 +21,7 @@
 #include "Application.h"
 #include "base/ProfileFiles.h"
 #include "base/Volumes.h"
+#include "base/WholeNumber.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
 #include "core/KaSaveFile.h"
@@ -292,14 +293,14 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
 
     if (const TiXmlElement* e = document.FirstChildElement("InventoryButtonVisible")) {
         int value = 1;
-        kaReadIntAttribute(*e, "value", value);
+        readWholeAttribute(*e, "value", value);
         if (KaLayout* button = inGameLayout("inventoryButton"))
             button->setVisible(value > 0);
     }
 
     if (const TiXmlElement* e = document.FirstChildElement("Score")) {
         int value = 0;
-        kaReadIntAttribute(*e, "value", value);
+        readWholeAttribute(*e, "value", value);
         setScore(value);
     }
 
@@ -309,7 +310,7 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
     if (const TiXmlElement* e = document.FirstChildElement("Tutorial")) {
         currentTutorialId = KaString(e->Attribute("current"));
         int playing = 0;
-        kaReadIntAttribute(*e, "playing", playing);
+        readWholeAttribute(*e, "playing", playing);
         tutorialPlaying = playing != 0;
     }
 }

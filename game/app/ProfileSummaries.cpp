@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include "base/ProfileFiles.h"
+#include "base/WholeNumber.h"
 #include "core/KaDirectory.h"
 #include "core/KaFile.h"
 #include "core/KaPathResolver.h"
@@ -28,7 +29,7 @@ int storedScore(const TiXmlDocument& document)
 {
     int value = 0;
     if (const TiXmlElement* element = document.FirstChildElement("BestScore"))
-        if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
+        if (readWholeAttribute(*element, "value", value) != KaAttributeRead::Read)
             value = 0;
     return value;
 }
@@ -124,7 +125,7 @@ int Application::profileScore(int profile)
         return 0;
     int value = 0;
     if (const TiXmlElement* element = document.FirstChildElement("Score"))
-        if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
+        if (readWholeAttribute(*element, "value", value) != KaAttributeRead::Read)
             value = 0;
     return value;
 }
@@ -163,7 +164,7 @@ bool GameWarp::GetPrologueSaveVariable(const KaString& variable)
         }
         // A Boolean without a value is false.
         int value = 0;
-        if (kaReadIntAttribute(*element, "value", value) != KaAttributeRead::Read)
+        if (readWholeAttribute(*element, "value", value) != KaAttributeRead::Read)
             return false;
         return value > 0;
     }

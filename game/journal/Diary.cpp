@@ -5,6 +5,7 @@
 #include "base/DataNames.h"
 #include "base/GuiLookup.h"
 #include "base/ScriptCalls.h"
+#include "base/WholeNumber.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
 #include "ui/KaButtonLayout.h"
@@ -295,7 +296,7 @@ void Diary::loadState(const TiXmlElement* element)
     // page; a negative one or what is not a number reads as the first page.
     currentPage = 0;
     int saved = 0;
-    const KaAttributeRead read = kaReadIntAttribute(*element, "currentPage", saved);
+    const KaAttributeRead read = readWholeAttribute(*element, "currentPage", saved);
     if (read == KaAttributeRead::Read && saved >= 0)
         currentPage = uint32_t(saved);
     else if (read != KaAttributeRead::Absent)

@@ -462,6 +462,7 @@ TEST_F(GameWarpScoreTest, EachProfileReadsItsOwnFilesAndABrokenOneCountsZero)
     folders.writeSave("Profile1/best_score.xml", "<BestScore value=\"31\"/>");
     folders.writeSave("Profile1/prologue_best_score.xml", "<BestScore value=\"17\"/>");
     folders.writeSave("Profile3/best_score.xml", "<Other value=\"4\"/><BestScore/>");
+    folders.writeSave("Profile3/prologue_best_score.xml", "<BestScore value=\"12pts\"/>");
     folders.writeSave("Profile4/best_score.xml", "<BestScore value=\"8\"");
     folders.writeSave("Profile4/prologue_best_score.xml", "<BestScore value=\"8\"><");
     folders.writeSave("Profile0/best_score.xml", std::string(70000, ' ') + "<BestScore value=\"9\"/>");
@@ -471,6 +472,7 @@ TEST_F(GameWarpScoreTest, EachProfileReadsItsOwnFilesAndABrokenOneCountsZero)
         EXPECT_EQ(GameWarp::bestScore(2), 0);
         EXPECT_EQ(GameWarp::prologueBestScore(2), 0);
         EXPECT_EQ(GameWarp::bestScore(3), 0);
+        EXPECT_EQ(GameWarp::prologueBestScore(3), 0);
     });
     EXPECT_EQ(log.find("GameWarp::bestScore:"), std::string::npos) << log;
 

@@ -301,6 +301,8 @@ TEST_F(DiaryTest, TheSavedCurrentPageIsAnIndexOrTheFirstPage)
         {"<Diary/>", 0u, false},
         {"<Diary currentPage=\"-7\"/>", 0u, true},
         {"<Diary currentPage=\"page\"/>", 0u, true},
+        {"<Diary currentPage=\"5x\"/>", 0u, true},
+        {"<Diary currentPage=\" 5 \"/>", 5u, false},
         {"<Diary currentPage=\"99999999999\"/>", 2147483647u, false},
     };
     for (const auto& row : rows) {
