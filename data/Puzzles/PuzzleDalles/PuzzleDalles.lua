@@ -13,6 +13,8 @@ help1 = "slabs.hint2"
 soundGridOpen = "Puzzles/PuzzleDalles/gridOpen.ogg"
 soundGridClose = "Puzzles/PuzzleDalles/gridClose.ogg"
 
+dofile("GUI/MenuStyle.lua")
+
 local slabs = {}
 for i = 1, 9 do
     local c, r = (i - 1) % 3, math.floor((i - 1) / 3)
@@ -33,5 +35,7 @@ slabs[#slabs + 1] = KaButtonLayout{name = "quit", sizeType = Percent, size = {0.
 KaButtonLayout{
     name = "PuzzleDalles", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "floor", image = "Puzzles/PuzzleDalles/floor.png", sizeType = Percent, size = {1, 1}},
+    -- What to do, above the slabs: nothing else on the floor says it.
+    menuText("rule", menuLabel("slabs.rule", 18), 0.8, 0.09, 0.5, 0.075),
     table.unpack(slabs)
 }

@@ -7,13 +7,17 @@
 // five presses sink slabs, the sixth opens a grid and raises them all in
 // the same click; the hinted walk whispers once per visit; the next start
 // closes the grid with its sound; a quit forgets the presses, and a new
-// game forgets the open grid.
+// game forgets the open grid. The floor says what to do above its slabs,
+// and the grid it opened stands out on the left wall, framed in light
+// where the shut ones are barred.
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
 #include "ScreenRects.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
@@ -213,6 +217,61 @@ TEST_F(DemoStoreroomGlTest, SkippedTheLeftCrateOpensAllTheSameAndAStartWithoutNu
     EXPECT_FALSE(crate().isRunning());
 }
 
+// The window pixels of the opened grid's lit frame: yellow, which nothing
+// else on the storeroom's walls is.
+int litFramePixels(katest::GameHarness& game, int left, int right)
+{
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    int n = 0;
+    for (int y = 0; y < int(size.y); y += 2)
+        for (int x = left; x < right; x += 2) {
+            const uint32_t p = game.pixel(x, y);
+            if ((p >> 24) > 200 && (p >> 16 & 0xff) > 160 && (p >> 8 & 0xff) < 130)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(DemoStoreroomGlTest, TheFloorSaysWhatToDoAndTheGridItOpensStandsOutOnTheWall)
+{
+    ASSERT_TRUE(enterStoreroom());
+    katest::PlayerGestures player(*game);
+    const int width = int(KaMainWindow::instance()->size().x);
+    // The left wall's middle grid, faced: none is open yet.
+    const KaVector3f32 middleGrid(-500.0f, -190.0f, 0.0f);
+    ASSERT_TRUE(player.lookAt(middleGrid));
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_EQ(litFramePixels(*game, 0, width), 0);
+
+    ASSERT_TRUE(openSlabs());
+    KaLayout* rule = dynamic_cast<KaLayout*>(slabs().gui.layout("rule"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(game->shows("rule"));
+    EXPECT_EQ(katest::plainText(dynamic_cast<KaITextLayout*>(rule)->text().c_str()),
+              "Step on six slabs, one after another: a sunk slab stays down, and after the sixth one of the three "
+              "grids on the left wall opens.");
+    // Whole on the screen, clear of the slabs.
+    const katest::ScreenRect text = katest::textRect(rule);
+    EXPECT_TRUE(katest::screenRect(slabs().gui.buttonLayout("PuzzleDalles")).contains(text)) << text;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string slab = "dalle" + std::to_string(i);
+        EXPECT_FALSE(katest::screenRect(slabs().gui.buttonLayout(slab.c_str())).overlaps(text)) << slab << " " << text;
+    }
+    ASSERT_TRUE(walk("1-2-3-4-5-6"));
+    ASSERT_EQ(count("[Storeroom] the slabs open the center grid\n"), 1);
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(slabs().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_FALSE(slabs().isRunning());
+    // Faced again: the middle grid framed in light, the two beside it not.
+    ASSERT_TRUE(player.lookAt(middleGrid));
+    ASSERT_TRUE(game->run(300000));
+    const KaVector2s32 centre = player.projected(middleGrid);
+    ASSERT_GE(centre.x, 0);
+    EXPECT_GT(litFramePixels(*game, centre.x - width / 4, centre.x + width / 4), 500);
+    EXPECT_EQ(litFramePixels(*game, 0, centre.x - width / 3), 0);
+    EXPECT_EQ(litFramePixels(*game, centre.x + width / 3, width), 0);
+}
+
 TEST_F(DemoStoreroomGlTest, SixSlabsOpenAGridAndRaiseEverySlabInTheSameClick)
 {
     ASSERT_TRUE(enterStoreroom());
@@ -312,3 +371,4 @@ TEST_F(DemoStoreroomGlTest, EveryLampOfTheLidShowsUnlitBeforeItsLineMatches)
 }
 
 } // namespace
+
