@@ -48,12 +48,6 @@ class DemoArmGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleBras& arm() { return warp().puzzle<PuzzleBras>(); }
 
-    bool arrivedIn(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // Up in the belvedere, through its right-hand door.
     bool enterWorkshop()
     {

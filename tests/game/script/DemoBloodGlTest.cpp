@@ -25,19 +25,14 @@ class DemoBloodGlTest : public katest::DemoScriptTest
 protected:
     static PuzzleSang& board() { return warp().puzzle<PuzzleSang>(); }
 
-    bool arrivedIn(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped; }, 60000000);
-    }
     // Into the attic, then through its right door to the laboratory.
     bool enterLaboratory()
     {
         play("ChangeWarp('3D/Attic.wp')");
-        if (!arrivedIn("3D/Attic.wp"))
+        if (!arrivedIn("3D/Attic.wp", false))
             return false;
         clickMarker("3D\\Laboratory");
-        return !HasFatalFailure() && arrivedIn("3D/Laboratory.wp");
+        return !HasFatalFailure() && arrivedIn("3D/Laboratory.wp", false);
     }
     // A click on the board on the front wall; false when no point of the
     // screen picks it or the board does not show.
@@ -123,7 +118,7 @@ TEST_F(DemoBloodGlTest, TheOuterTopValvesAnalyseTheBloodAndOpenTheColdRoom)
     EXPECT_EQ(savedRecord(), "<Puzzle name=\"PuzzleSang\" played=\"" + std::to_string(record()->played) +
                                  "\" try=\"1\" skip=\"0\" win=\"1\" />");
     clickMarker("3D\\ColdRoom");
-    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp", false));
 }
 
 TEST_F(DemoBloodGlTest, SkippedTheColdRoomOpensAllTheSame)
@@ -144,7 +139,7 @@ TEST_F(DemoBloodGlTest, SkippedTheColdRoomOpensAllTheSame)
     EXPECT_FALSE(record()->won);
     EXPECT_EQ(savedElement("PuzzleSang"), "(none)");
     clickMarker("3D\\ColdRoom");
-    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp", false));
 }
 
 TEST_F(DemoBloodGlTest, QuitCallsNothingAndTheMarkersFollowTheOption)

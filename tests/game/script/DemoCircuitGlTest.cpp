@@ -43,12 +43,6 @@ class DemoCircuitGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleCircuit& circuit() { return warp().puzzle<PuzzleCircuit>(); }
 
-    bool arrivedIn(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // Down in the basement, through its left doorway.
     bool enterFuseRoom()
     {

@@ -36,19 +36,13 @@ protected:
                           "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
     }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // From the hall into the library, then through its archive door.
     void toArchive()
     {
         ASSERT_TRUE(player->clickMarker("3D\\Library"));
-        ASSERT_TRUE(arrived("3D/Library.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Library.wp"));
         ASSERT_TRUE(player->clickObject("archive"));
-        ASSERT_TRUE(arrived("3D/Archive.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
     }
     void openTerminal()
     {
@@ -190,7 +184,7 @@ TEST_F(DemoDataBaseGlTest, TheLedgersRecordIsFoundOnceAndOpensTheRecordsRoom)
     EXPECT_EQ(savedElement("PuzzleDataBase"), "(none)");
 
     ASSERT_TRUE(player->clickObject("records"));
-    ASSERT_TRUE(arrived("3D/Records.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
 TEST_F(DemoDataBaseGlTest, HintsComeAt20And120And140SecondsAndAQuitInASearchLeavesNothing)
@@ -241,7 +235,7 @@ TEST_F(DemoDataBaseGlTest, TheSkipOpensTheRecordsRoomAllTheSame)
     EXPECT_NE(savedRecord().find("skip=\"1\" win=\"0\""), std::string::npos) << savedRecord();
     EXPECT_EQ(savedElement("PuzzleDataBase"), "(none)");
     ASSERT_TRUE(player->clickObject("records"));
-    ASSERT_TRUE(arrived("3D/Records.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
 
 } // namespace

@@ -34,21 +34,16 @@ protected:
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped; }, 60000000);
-    }
     // Into the cellar, its stone taken, down the arch to the crypt.
     void toTheCrypt()
     {
         play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrived("3D/Cellar.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Cellar.wp", false));
         ASSERT_TRUE(player->clickMarker("cellarStone"));
         ASSERT_TRUE(game->step());
         ASSERT_EQ(bag().objectCount("stone"), 1);
         ASSERT_TRUE(player->clickMarker("3D\\Crypt"));
-        ASSERT_TRUE(arrived("3D/Crypt.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Crypt.wp", false));
     }
     void openDoor()
     {
@@ -193,7 +188,7 @@ TEST_F(DemoDoorGlTest, ThreeStonesAndThePlaquesMarksOpenTheLeftWayToTheChapel)
 
     before = game->log().size();
     ASSERT_TRUE(player->click(doorButton("quit")));
-    ASSERT_TRUE(arrived("3D/Chapel.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp", false));
     EXPECT_TRUE(heard("[Crypt] through the left door\n", before));
     EXPECT_FALSE(door().isRunning());
     EXPECT_TRUE(warp().inGame);
@@ -209,10 +204,10 @@ TEST_F(DemoDoorGlTest, ThreeStonesAndThePlaquesMarksOpenTheLeftWayToTheChapel)
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     EXPECT_EQ(door().stones, 0u);
     ASSERT_TRUE(warp().load("0.xml"));
-    ASSERT_TRUE(arrived("3D/Chapel.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp", false));
     EXPECT_EQ(door().stones, 3u);
     ASSERT_TRUE(player->clickMarker("3D\\Crypt"));
-    ASSERT_TRUE(arrived("3D/Crypt.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Crypt.wp", false));
     ASSERT_NO_FATAL_FAILURE(openDoor());
     for (int ring = 0; ring < 3; ++ring)
         EXPECT_NEAR(door().wheelAngle(ring), 90.0f * (ring + 1), 1e-3f) << ring;
@@ -244,7 +239,7 @@ TEST_F(DemoDoorGlTest, QuitWithoutALitWayStaysBeforeTheDoorAndTheSkipGivesTheLef
     ASSERT_NO_FATAL_FAILURE(openDoor());
     before = game->log().size();
     ASSERT_TRUE(skipPuzzle());
-    ASSERT_TRUE(arrived("3D/Chapel.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp", false));
     EXPECT_TRUE(heard("[Crypt] the door is skipped: the left way opens\n", before));
     EXPECT_TRUE(global("doorSkipped"));
     ASSERT_NE(record(), nullptr);

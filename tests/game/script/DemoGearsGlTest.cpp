@@ -28,12 +28,6 @@ class DemoGearsGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleEngrenage& train() { return warp().puzzle<PuzzleEngrenage>(); }
 
-    bool arrivedIn(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // Out on the terrace, down its steps to the boathouse.
     bool enterBoathouse()
     {

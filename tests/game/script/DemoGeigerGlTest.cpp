@@ -31,17 +31,11 @@ class DemoGeigerGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleGeiger& counter() { return warp().puzzle<PuzzleGeiger>(); }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // From the hall through its low right-hand door: the counter is out.
     void toDarkRoom()
     {
         ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
-        ASSERT_TRUE(arrived("3D/DarkRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
         ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
         ASSERT_TRUE(shows("case"));
     }
@@ -142,9 +136,9 @@ TEST_F(DemoGeigerGlTest, HeldAtTheTopOfTheScaleAtX1TheCounterFindsThePassageOnce
     EXPECT_EQ(log.find("the counter finds the passage"), log.rfind("the counter finds the passage")) << log;
     // The passage opens and leads on.
     ASSERT_TRUE(player->clickObject("passage"));
-    ASSERT_TRUE(arrived("3D/Passage.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Passage.wp"));
     ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
-    ASSERT_TRUE(arrived("3D/DarkRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
     // Found, the counter stays away.
     ASSERT_TRUE(game->run(500000));
     EXPECT_FALSE(counter().isRunning());

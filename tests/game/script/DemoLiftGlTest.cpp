@@ -27,12 +27,6 @@ protected:
     static PuzzleMonteCharge& lift() { return warp().puzzle<PuzzleMonteCharge>(); }
     static PuzzleMonteChargeCommande& panel() { return warp().puzzle<PuzzleMonteChargeCommande>(); }
 
-    bool arrivedIn(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // Into the corridor (its torch burns out first), then through its left
     // door to the lift's landing.
     bool enterLanding()

@@ -56,12 +56,6 @@ protected:
         player.reset(new katest::PlayerGestures(*game));
     }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
 
     static std::string textOf(KaILayout* layout)
     {
@@ -123,7 +117,7 @@ TEST_F(DemoNoSoundGlTest, TheTelephonesTonesShowWhatHappensOnTheLineAndTheAnswer
     ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 30000000));
     // Through the hall's low left door to the wall telephone.
     ASSERT_TRUE(player->clickMarker("3D\\PhoneRoom"));
-    ASSERT_TRUE(arrived("3D/PhoneRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/PhoneRoom.wp"));
     PuzzleTelephone& telephone = warp().puzzle<PuzzleTelephone>();
     ASSERT_TRUE(katest::clickWarpObject(*game, "phone", {0.0f, 20.0f, -20.0f}, {0.0f, -10.0f, 10.0f}));
     ASSERT_TRUE(game->until([&] { return telephone.visible() && telephone.contacts.size() == 4; }));
@@ -158,9 +152,9 @@ TEST_F(DemoNoSoundGlTest, TheTelephonesTonesShowWhatHappensOnTheLineAndTheAnswer
 TEST_F(DemoNoSoundGlTest, TheStrongRoomPlatesHintIsReadBeforeTheMedal)
 {
     play("ChangeWarp('3D/Cellar.wp')");
-    ASSERT_TRUE(arrived("3D/Cellar.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
     ASSERT_TRUE(player->clickMarker("3D\\StrongRoom"));
-    ASSERT_TRUE(arrived("3D/StrongRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/StrongRoom.wp"));
     ASSERT_TRUE(player->clickMarker("vault"));
     PuzzleChambreForte& room = warp().puzzle<PuzzleChambreForte>();
     ASSERT_TRUE(game->until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
@@ -187,9 +181,9 @@ TEST_F(DemoNoSoundGlTest, TheStrongRoomPlatesHintIsReadBeforeTheMedal)
 TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
 {
     play("ChangeWarp('3D/Chapel.wp')");
-    ASSERT_TRUE(arrived("3D/Chapel.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
     ASSERT_TRUE(player->clickMarker("3D\\Storeroom"));
-    ASSERT_TRUE(arrived("3D/Storeroom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Storeroom.wp"));
     ASSERT_TRUE(katest::clickWarpObject(*game, "slabs", {0.0f, 20.0f, -20.0f}, {-20.0f, -10.0f, -30.0f, 0.0f}));
     ASSERT_TRUE(game->until([&] { return warp().puzzle<PuzzleDalles>().isRunning() && game->shows("dalle1"); }));
     for (const char* slab : {"1", "5", "9", "8", "7", "4"})
@@ -201,7 +195,7 @@ TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
 TEST_F(DemoNoSoundGlTest, TheListeningTablesTracesFollowItsEffectsAndKnobsWithNothingToHear)
 {
     play("ChangeWarp('3D/ListeningRoom.wp')");
-    ASSERT_TRUE(arrived("3D/ListeningRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ListeningRoom.wp"));
     ASSERT_TRUE(player->clickObject("console"));
     PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
     ASSERT_TRUE(game->until([&] { return table.isRunning() && game->shows("play"); }));

@@ -38,19 +38,13 @@ protected:
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // Into the cellar, then through the small door of its left wall.
     void toOratory()
     {
         play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrived("3D/Cellar.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
         ASSERT_TRUE(player->clickMarker("3D\\Oratory"));
-        ASSERT_TRUE(arrived("3D/Oratory.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Oratory.wp"));
     }
     void takeCandle()
     {
@@ -260,7 +254,7 @@ TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswer
     EXPECT_EQ(savedElement("PuzzlePentacle"), "<PuzzlePentacle playedTime=\"" + std::to_string(record()->played) +
                                                   "\" positions=\"" + kSolved + "\" />");
     ASSERT_TRUE(player->clickMarker("sanctum"));
-    ASSERT_TRUE(arrived("3D/Sanctum.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Sanctum.wp"));
 }
 
 TEST_F(DemoPentacleGlTest, ASkipDuringASlideGivesTheBagBackAndKeepsTheArrangementFromBefore)

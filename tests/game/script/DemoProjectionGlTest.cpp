@@ -30,24 +30,18 @@ protected:
                           "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
     }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped && warp().inGame; },
-            60000000);
-    }
     // From the hall through the library to the reading room.
     void toReadingRoom()
     {
         ASSERT_TRUE(player->clickMarker("3D\\Library"));
-        ASSERT_TRUE(arrived("3D/Library.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Library.wp"));
         ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-        ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
     }
     void toProjectionRoom()
     {
         ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
-        ASSERT_TRUE(arrived("3D/ProjectionRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/ProjectionRoom.wp"));
     }
     void openViewer()
     {
@@ -194,7 +188,7 @@ TEST_F(DemoProjectionGlTest, LeftTurnedWrongTheViewerIsOnlyLeftAndTheSkipSolvesI
     EXPECT_EQ(count("[ProjectionRoom] the slide is skipped\n"), 1);
     EXPECT_TRUE(global("slideRead"));
     ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-    ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
 }
 
 } // namespace

@@ -39,18 +39,13 @@ protected:
     static PuzzlePistonsSang& pistons() { return warp().puzzle<PuzzlePistonsSang>(); }
     static PuzzleGueridon& pedestal() { return warp().puzzle<PuzzleGueridon>(); }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped; }, 60000000);
-    }
     // Into the cistern, then down its low arch.
     void toPumpRoom()
     {
         play("ChangeWarp('3D/Cistern.wp')");
-        ASSERT_TRUE(arrived("3D/Cistern.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Cistern.wp", false));
         ASSERT_TRUE(player->clickMarker("3D\\PumpRoom"));
-        ASSERT_TRUE(arrived("3D/PumpRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/PumpRoom.wp", false));
     }
     void openPistons()
     {
@@ -188,7 +183,7 @@ TEST_F(DemoPumpRoomGlTest, SevenPoursMoveThePlatesAndTheWinComesTwoSecondsAfterT
     EXPECT_TRUE(record("PuzzlePistonsSang")->won);
     EXPECT_EQ(game->pixel(sideX, sideY), during);
     ASSERT_TRUE(player->clickMarker("grateOpen"));
-    EXPECT_TRUE(arrived("3D/Sump.wp"));
+    EXPECT_TRUE(arrivedIn("3D/Sump.wp", false));
 }
 
 TEST_F(DemoPumpRoomGlTest, ASkipWhileThePlatesMoveEndsItSkippedAndNeverWon)
@@ -276,7 +271,7 @@ TEST_F(DemoPumpRoomGlTest, ThePedestalsRingsSetToTheirMarksOpenThePanelTwoSecond
     const std::string saved = savedElement("PuzzleGueridon");
     EXPECT_NE(saved.find("w0=\"40\" w1=\"0\" w2=\"80\" />"), std::string::npos) << saved;
     ASSERT_TRUE(player->clickMarker("panelOpen"));
-    EXPECT_TRUE(arrived("3D/Sump.wp"));
+    EXPECT_TRUE(arrivedIn("3D/Sump.wp", false));
 }
 
 TEST_F(DemoPumpRoomGlTest, ThePedestalSkippedOpensThePanelAndLeftKeepsItsRings)

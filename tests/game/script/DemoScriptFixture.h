@@ -134,6 +134,18 @@ protected:
         return save.substr(at, close == std::string::npos ? std::string::npos : close + closing.size() - at);
     }
 
+    // The warp of that name entered and its fade over; with inGame, the
+    // view back in play too.
+    bool arrivedIn(const char* name, bool inGame = true)
+    {
+        return game->until(
+            [&] {
+                return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped &&
+                       (warp().inGame || !inGame);
+            },
+            60000000);
+    }
+
     // A puzzle whose skip button shows after 30 s skipped as a player does:
     // the button waited for, clicked, the question answered yes.
     bool skipPuzzle()

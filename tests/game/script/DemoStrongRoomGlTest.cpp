@@ -45,18 +45,13 @@ protected:
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
 
-    bool arrived(const char* name)
-    {
-        return game->until(
-            [&] { return warp().currentWarpName() == name && warp().fadeColorAnim.timer.stopped; }, 60000000);
-    }
     // Into the cellar, then through its low door to the strong room.
     void toStrongRoom()
     {
         play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrived("3D/Cellar.wp"));
+        ASSERT_TRUE(arrivedIn("3D/Cellar.wp", false));
         ASSERT_TRUE(player->clickMarker("3D\\StrongRoom"));
-        ASSERT_TRUE(arrived("3D/StrongRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/StrongRoom.wp", false));
     }
     void takeMedal()
     {
@@ -133,7 +128,7 @@ protected:
         ASSERT_TRUE(game->run(1100000));
         ASSERT_FALSE(warp().inGameGui.loaded);
         ASSERT_TRUE(game->click("continueGameButton"));
-        ASSERT_TRUE(arrived("3D/StrongRoom.wp"));
+        ASSERT_TRUE(arrivedIn("3D/StrongRoom.wp", false));
     }
     static int hints()
     {
@@ -256,7 +251,7 @@ TEST_F(DemoStrongRoomGlTest, TheMedalFreesTheRingAndTheClockOpensTheVaultFourSec
     EXPECT_EQ(count("[StrongRoom] the vault opens"), 1u);
     // The round door stands open on the vault.
     ASSERT_TRUE(player->clickMarker("vaultOpen"));
-    EXPECT_TRUE(arrived("3D/Vault.wp"));
+    EXPECT_TRUE(arrivedIn("3D/Vault.wp", false));
 }
 
 TEST_F(DemoStrongRoomGlTest, SkippedTheVaultOpensAllTheSameAndQuitLeavesItShut)
