@@ -13,6 +13,7 @@
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ PuzzleBasRelief::~PuzzleBasRelief()
 
 KaString PuzzleBasRelief::partPicture(const KaString& stem, int part)
 {
-    KaString path;
-    path.format("%s%.4d.png", stem.c_str(), part);
-    return KaPath(path);
+    return seriesPicture(stem, part);
 }
 
 KaString PuzzleBasRelief::tilesText() const

@@ -1,11 +1,14 @@
 #include "PuzzleCadenas.h"
 
+#include <algorithm>
+
 #include "base/GuiLookup.h"
 #include "foundation/KaPath.h"
 #include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -43,9 +46,7 @@ int PuzzleCadenas::digitToPosition(int digit)
 
 KaString PuzzleCadenas::wheelPicture(const KaString& base, int position)
 {
-    KaString path;
-    path.format("%s%.4d.png", base.c_str(), position + 1);
-    return KaPath(path);
+    return seriesPicture(base, position + 1);
 }
 
 void PuzzleCadenas::bindWidgets()
@@ -93,18 +94,12 @@ void PuzzleCadenas::updateWheel(int wheel)
 
 bool PuzzleCadenas::isSolved() const
 {
-    for (int i = 0; i < kWheels; ++i)
-        if (values[i] != solution[i])
-            return false;
-    return true;
+    return std::equal(values, values + kWheels, solution);
 }
 
 KaArray<KaString> PuzzleCadenas::pieceButtons() const
 {
-    KaArray<KaString> names;
-    for (int i = 0; i < kWheels; ++i)
-        names.pushBack(numberedName("molette", i));
-    return names;
+    return numberedNames("molette", kWheels);
 }
 
 void PuzzleCadenas::resetState()

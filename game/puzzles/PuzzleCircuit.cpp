@@ -12,8 +12,10 @@
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
 #include "puzzlekit/NumberList.h"
+#include "puzzlekit/PuzzlePieces.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
+#include "ui/KaDragFrame.h"
 #include "ui/KaInputPriority.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -68,18 +70,12 @@ PuzzleCircuit::~PuzzleCircuit()
 
 Piece* PuzzleCircuit::findPieceAt(int row, int col)
 {
-    for (unsigned int i = 0; i < pieces.size(); ++i)
-        if (pieces[i]->row == row && pieces[i]->col == col)
-            return pieces[i];
-    return nullptr;
+    return firstPiece(pieces, [&](const Piece& p) { return p.row == row && p.col == col; });
 }
 
 Piece* PuzzleCircuit::findPieceById(int id)
 {
-    for (unsigned int i = 0; i < pieces.size(); ++i)
-        if (pieces[i]->id == id)
-            return pieces[i];
-    return nullptr;
+    return firstPiece(pieces, [&](const Piece& p) { return p.id == id; });
 }
 
 void PuzzleCircuit::updateCircuit()
@@ -210,26 +206,17 @@ void PuzzleCircuit::updateCircuit()
 
 Tile* PuzzleCircuit::findTileAt(int row, int col)
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->row == row && tiles[i]->col == col)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [&](const Tile& t) { return t.row == row && t.col == col; });
 }
 
 Tile* PuzzleCircuit::findTileById(int id)
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->id == id)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [&](const Tile& t) { return t.id == id; });
 }
 
 Tile* PuzzleCircuit::findSelectedTile()
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->selected)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [](const Tile& t) { return t.selected; });
 }
 
 bool PuzzleCircuit::checkPieces()
@@ -645,23 +632,7 @@ Tile* PuzzleCircuit::restingStockTile(int row)
 bool PuzzleCircuit::pointerPlace(KaVector3f32& place, KaVector3f32& rootSize)
 {
     KaLayout* root = gui.loaded ? guiNode(gui, kName) : nullptr;
-    if (!root)
-        return false;
-    rootSize = root->size();
-    if (rootSize.x <= 0.0f || rootSize.y <= 0.0f)
-        return false;
-    const KaVector3f32 local = root->mouseToLocal(KaInputMgr::instance()->position(0));
-    place = KaVector3f32(local.x + rootSize.x / 2.0f, local.y + rootSize.y / 2.0f, 0.0f);
-    return true;
-}
-
-bool PuzzleCircuit::contains(KaLayout& layout, const KaVector3f32& place, const KaVector3f32& rootSize)
-{
-    const KaVector3f32 at = layout.userPosition();
-    const KaVector3f32 extent = layout.size();
-    const float x = rootSize.x * at.x;
-    const float y = rootSize.y * at.y;
-    return x < place.x && place.x < x + extent.x && y < place.y && place.y < y + extent.y;
+    return root && KaDragFrame::fromCorner(*root, KaInputMgr::instance()->position(0), place, rootSize);
 }
 
 namespace {
@@ -713,10 +684,10 @@ bool PuzzleCircuit::onMouseMove(unsigned int)
 {
     if (!draggedTile || !gui.loaded)
         return false;
-    KaVector3f32 place;
-    KaVector3f32 rootSize;
-    if (pointerPlace(place, rootSize))
-        draggedTile->setPosition(KaVector3f32(place.x / rootSize.x, place.y / rootSize.y, 0.0f));
+    KaLayout* root = guiNode(gui, kName);
+    KaVector3f32 shares;
+    if (root && KaDragFrame::sharesIn(*root, KaInputMgr::instance()->position(0), shares))
+        draggedTile->setPosition(shares);
     if (recheckOnMove) {
         // The lifted tile counts as missing at once.
         recheckOnMove = false;
@@ -742,7 +713,7 @@ bool PuzzleCircuit::onTileUp(int id)
         for (int i = 0; i < kRows && !dropped; ++i) {
             for (int j = 0; j < kTileColumns && !dropped; ++j) {
                 KaLayout* slot = dropLayout(gui, gridName("tileRow", i, "Col", j));
-                if (!slot || !contains(*slot, place, rootSize))
+                if (!slot || !KaDragFrame::holds(*slot, rootSize, place))
                     continue;
                 if (Tile* o = restingTileAt(i, j)) {
                     moveTile(*o, d.restingLayout);
@@ -758,7 +729,7 @@ bool PuzzleCircuit::onTileUp(int id)
         }
         for (int i = 0; i < kRows && !dropped; ++i) {
             KaLayout* stockRow = dropLayout(gui, numberedName("cartouchePos", i));
-            if (!stockRow || !contains(*stockRow, place, rootSize))
+            if (!stockRow || !KaDragFrame::holds(*stockRow, rootSize, place))
                 continue;
             marksOff(d);
             KaLayout* slot = guiNode(gui, gridName("cartouchePos", i, "child", stockColumn));
@@ -793,15 +764,9 @@ bool PuzzleCircuit::onTileTapped(int id)
     Tile* t = findTileById(id);
     if (!t || !gui.loaded)
         return false;
-    Tile* s = findSelectedTile();
-    if (!s) {
-        t->setSelected(true);
+    Tile* s = tapSelection(tiles, *t);
+    if (!s)
         return false;
-    }
-    if (s == t) {
-        t->setSelected(false);
-        return false;
-    }
     KaI3DObject2* tPlace = t->restingLayout;
     KaI3DObject2* sPlace = s->restingLayout;
     moveTile(*t, nullptr);
@@ -825,7 +790,7 @@ bool PuzzleCircuit::onBoardTapped()
         for (int j = 0; j < kTileColumns; ++j) {
             KaLayout* slot = dropLayout(gui, gridName("tileRow", i, "Col", j));
             // An occupied slot is passed over: the tap on a tile ends here.
-            if (!slot || slot->childCount() > 0 || !contains(*slot, place, rootSize))
+            if (!slot || slot->childCount() > 0 || !KaDragFrame::holds(*slot, rootSize, place))
                 continue;
             moveTile(*s, slot);
             s->row = i;
@@ -838,7 +803,7 @@ bool PuzzleCircuit::onBoardTapped()
     for (int i = 0; i < kRows; ++i) {
         KaLayout* stockRow = dropLayout(gui, numberedName("cartouchePos", i));
         KaLayout* slot = dropLayout(gui, gridName("cartouchePos", i, "child", stockColumn));
-        if (!stockRow || !slot || slot->childCount() > 0 || !contains(*stockRow, place, rootSize))
+        if (!stockRow || !slot || slot->childCount() > 0 || !KaDragFrame::holds(*stockRow, rootSize, place))
             continue;
         moveTile(*s, slot);
         s->row = i + kRows * stockColumn;

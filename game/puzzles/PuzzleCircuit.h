@@ -205,9 +205,6 @@ public:
     // The pointer from the root layout's lower-left corner, and its size;
     // false without the root or while it has no size.
     bool pointerPlace(KaVector3f32& place, KaVector3f32& rootSize);
-    // Strictly inside the layout, placed by its user position as a share of
-    // the root's size.
-    static bool contains(KaLayout& layout, const KaVector3f32& place, const KaVector3f32& rootSize);
 
     Tile* draggedTile;
     KaArray<Piece*> pieces;

@@ -1,5 +1,6 @@
 #include "PuzzleColonne.h"
 
+#include <algorithm>
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
@@ -9,6 +10,7 @@
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -41,9 +43,7 @@ PuzzleColonne::~PuzzleColonne()
 
 KaString PuzzleColonne::pinPicture(const KaString& base, int position)
 {
-    KaString path;
-    path.format("%s%.4d.png", base.c_str(), position + 1);
-    return KaPath(path);
+    return seriesPicture(base, position + 1);
 }
 
 KaString PuzzleColonne::statesText() const
@@ -89,18 +89,12 @@ void PuzzleColonne::updatePin(int pin)
 
 bool PuzzleColonne::isSolved() const
 {
-    for (int i = 0; i < kPins; ++i)
-        if (states[i] != solution[i])
-            return false;
-    return true;
+    return std::equal(states, states + kPins, solution);
 }
 
 KaArray<KaString> PuzzleColonne::pieceButtons() const
 {
-    KaArray<KaString> names;
-    for (int i = 0; i < kPins; ++i)
-        names.pushBack(numberedName("pin", i));
-    return names;
+    return numberedNames("pin", kPins);
 }
 
 bool PuzzleColonne::victoryDelayEnded()

@@ -13,6 +13,7 @@
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
+#include "ui/KaDragFrame.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
 
@@ -430,14 +431,12 @@ bool PuzzleEngrenage::onGearDown(const KaString& name)
 bool PuzzleEngrenage::pointerPlace(KaVector3f32& place)
 {
     KaLayout* root = guiNode(gui, kName);
-    if (!root)
+    KaVector3f32 shares;
+    if (!root || !KaDragFrame::sharesIn(*root, KaInputMgr::instance()->position(0), shares))
         return false;
     const KaVector3f32 size = root->size();
-    if (size.x <= 0.0f || size.y <= 0.0f)
-        return false;
-    const KaVector3f32 p = root->mouseToLocal(KaInputMgr::instance()->position(0));
-    float u = (size.x / 2.0f + p.x) / size.x;
-    float v = (size.y / 2.0f + p.y) / size.y;
+    float u = shares.x;
+    float v = shares.y;
     if (KaButtonLayout* bounds = guiButton(gui, "bounds")) {
         const KaVector3f32 at = bounds->userPosition();
         const KaVector3f32 extent = bounds->size();

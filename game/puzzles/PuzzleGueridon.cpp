@@ -9,8 +9,10 @@
 #include "foundation/KaLog.h"
 #include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaDragFrame.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -150,21 +152,14 @@ bool PuzzleGueridon::onWheelPressed()
     KaILayout* centre = guiLayout(gui, "wheel0");
     if (!centre)
         return false;
-    // The pointer from the wheels' common centre.
-    KaVector3f32 local = centre->mouseToLocal(m_drag.lastPosition());
-    const float d2 = local.x * local.x + local.y * local.y;
-    for (int i = kWheels - 1; i >= 0; --i) {
-        KaILayout* wheel = guiLayout(gui, numberedName("wheel", i));
-        if (!wheel)
-            continue;
-        const float r = wheel->size().x * 0.5f;
-        if (d2 <= r * r) {
-            draggedWheel = i;
-            dragging = true;
-            return true;
-        }
-    }
-    return false;
+    // Round the wheels' common centre.
+    const int wheel = KaDragFrame::discAt(*centre, m_drag.lastPosition(), kWheels,
+                                          [this](int i) { return guiLayout(gui, numberedName("wheel", i)); });
+    if (wheel < 0)
+        return false;
+    draggedWheel = wheel;
+    dragging = true;
+    return true;
 }
 
 bool PuzzleGueridon::onPointerMoved(unsigned int)
@@ -247,10 +242,7 @@ bool PuzzleGueridon::isSolved() const
 
 KaArray<KaString> PuzzleGueridon::pieceButtons() const
 {
-    KaArray<KaString> names;
-    for (int i = 0; i < kWheels; ++i)
-        names.pushBack(numberedName("wheel", i));
-    return names;
+    return numberedNames("wheel", kWheels);
 }
 
 void PuzzleGueridon::teardown()

@@ -11,6 +11,7 @@
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -271,10 +272,7 @@ void PuzzleKaragoz::setUpScene()
 
 KaArray<KaString> PuzzleKaragoz::pieceButtons() const
 {
-    KaArray<KaString> keys;
-    for (int i = 0; i < kKeys; ++i)
-        keys.pushBack(numberedName("cle", i));
-    return keys;
+    return numberedNames("cle", kKeys);
 }
 
 void PuzzleKaragoz::teardown()

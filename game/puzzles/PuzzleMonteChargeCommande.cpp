@@ -8,10 +8,12 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaSoundManager.h"
+#include "puzzlekit/PuzzlePieces.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "puzzlekit/NumberList.h"
 #include "ui/KaInputPriority.h"
+#include "ui/KaDragFrame.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {
@@ -138,26 +140,17 @@ KaString PuzzleMonteChargeCommande::positionsText() const
 
 MonteChargeTile* PuzzleMonteChargeCommande::findTileById(int id)
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->id == id)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [&](const MonteChargeTile& t) { return t.id == id; });
 }
 
 MonteChargeTile* PuzzleMonteChargeCommande::findTileInSlot(int slot)
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->slot == slot)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [&](const MonteChargeTile& t) { return t.slot == slot; });
 }
 
 MonteChargeTile* PuzzleMonteChargeCommande::findSelectedTile()
 {
-    for (unsigned int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->selected)
-            return tiles[i];
-    return nullptr;
+    return firstPiece(tiles, [](const MonteChargeTile& t) { return t.selected; });
 }
 
 int PuzzleMonteChargeCommande::homeIndex(const MonteChargeTile& tile) const
@@ -291,28 +284,14 @@ void PuzzleMonteChargeCommande::bindWidgets()
 bool PuzzleMonteChargeCommande::pointerOnBackground(KaVector3f32& point, KaVector3f32& size) const
 {
     KaLayout* background = guiNode(gui, "background");
-    if (!background)
-        return false;
-    size = background->size();
-    if (size.x <= 0.0f || size.y <= 0.0f)
-        return false;
-    const KaVector3f32 local = background->mouseToLocal(KaInputMgr::instance()->position(0));
-    point = KaVector3f32(local.x + size.x * 0.5f, local.y + size.y * 0.5f, 0.0f);
-    return true;
+    return background && KaDragFrame::fromCorner(*background, KaInputMgr::instance()->position(0), point, size);
 }
 
 int PuzzleMonteChargeCommande::slotAt(const KaVector3f32& point, const KaVector3f32& size, bool onlyFree) const
 {
     for (int k = 0; k < kTiles; ++k) {
         KaLayout* slot = slotLayout(k);
-        if (!slot)
-            continue;
-        const KaVector3f32 at = slot->userPosition();
-        const KaVector3f32 extent = slot->size();
-        const float x = at.x * size.x;
-        const float y = at.y * size.y;
-        const bool inside = x < point.x && point.x < x + extent.x && y < point.y && point.y < y + extent.y;
-        if (inside && (!onlyFree || slot->childCount() == 0))
+        if (slot && KaDragFrame::holds(*slot, size, point) && (!onlyFree || slot->childCount() == 0))
             return k;
     }
     return -1;
@@ -370,10 +349,10 @@ bool PuzzleMonteChargeCommande::onMouseMove(unsigned int)
 {
     if (!draggedTile || !gui.loaded)
         return false;
-    KaVector3f32 point;
-    KaVector3f32 size;
-    if (pointerOnBackground(point, size))
-        draggedTile->setPosition(KaVector3f32(point.x / size.x, point.y / size.y, 0.0f));
+    KaLayout* background = guiNode(gui, "background");
+    KaVector3f32 shares;
+    if (background && KaDragFrame::sharesIn(*background, KaInputMgr::instance()->position(0), shares))
+        draggedTile->setPosition(shares);
     return false;
 }
 
@@ -430,15 +409,9 @@ bool PuzzleMonteChargeCommande::onTileTapped(int id)
     if (!t || !gui.loaded)
         return false;
     playClick();
-    MonteChargeTile* s = findSelectedTile();
-    if (!s) {
-        t->setSelected(true);
+    MonteChargeTile* s = tapSelection(tiles, *t);
+    if (!s)
         return false;
-    }
-    if (s == t) {
-        t->setSelected(false);
-        return false;
-    }
     const int tSlot = t->slot;
     const bool tHome = t->atHome;
     KaI3DObject2* tRest = t->restingLayout;

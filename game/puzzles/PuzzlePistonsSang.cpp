@@ -293,10 +293,7 @@ void PuzzlePistonsSang::checkVictory()
 
 bool PuzzlePistonsSang::isSolved() const
 {
-    for (int i = 0; i < kContainers; ++i)
-        if (levels[i] != solution[i])
-            return false;
-    return true;
+    return std::equal(levels, levels + kContainers, solution);
 }
 
 KaArray<KaString> PuzzlePistonsSang::pieceButtons() const

@@ -11,6 +11,7 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaDragFrame.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
@@ -146,20 +147,13 @@ bool PuzzlePorte::onWheelPressed()
     m_drag.start();
     // In the outer ring's own frame: its centre is the rings' centre, and
     // turning it does not change a distance from there.
-    const KaVector3f32 at = outer->mouseToLocal(m_drag.lastPosition());
-    const float d2 = at.x * at.x + at.y * at.y;
-    for (int i = kHub; i >= 0; --i) {
-        KaILayout* ring = guiLayout(gui, numberedName("wheel", i));
-        if (!ring)
-            continue;
-        const float r = ring->size().x * 0.5f;
-        if (d2 <= r * r) {
-            selectedWheel = i;
-            dragging = true;
-            return true;
-        }
-    }
-    return false;
+    const int ring = KaDragFrame::discAt(*outer, m_drag.lastPosition(), kHub + 1,
+                                         [this](int i) { return guiLayout(gui, numberedName("wheel", i)); });
+    if (ring < 0)
+        return false;
+    selectedWheel = ring;
+    dragging = true;
+    return true;
 }
 
 bool PuzzlePorte::onWheelDragged(unsigned int)

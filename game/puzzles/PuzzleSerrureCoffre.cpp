@@ -1,5 +1,6 @@
 #include "PuzzleSerrureCoffre.h"
 
+#include <algorithm>
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
@@ -11,6 +12,7 @@
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
+#include "puzzlekit/PuzzlePieces.h"
 
 namespace {
 
@@ -171,10 +173,7 @@ bool PuzzleSerrureCoffre::onMouseUp(unsigned int)
 
 bool PuzzleSerrureCoffre::isSolved() const
 {
-    for (int i = 0; i < kDials; ++i)
-        if (states[i] != kCombination[i])
-            return false;
-    return true;
+    return std::equal(states, states + kDials, kCombination);
 }
 
 bool PuzzleSerrureCoffre::checkVictory()
@@ -192,10 +191,7 @@ bool PuzzleSerrureCoffre::onLockDownFinished()
 
 KaArray<KaString> PuzzleSerrureCoffre::pieceButtons() const
 {
-    KaArray<KaString> names;
-    for (int i = 0; i < kDials; ++i)
-        names.pushBack(numberedName("bouton", i));
-    return names;
+    return numberedNames("bouton", kDials);
 }
 
 void PuzzleSerrureCoffre::removeInput()
