@@ -9,7 +9,8 @@
 // closes the grid with its sound; a quit forgets the presses, and a new
 // game forgets the open grid. The floor says what to do above its slabs,
 // and the grid it opened stands out on the left wall, framed in light
-// where the shut ones are barred.
+// where the shut ones are barred. The crates' patterns are chalked on the
+// right wall.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -270,6 +271,33 @@ TEST_F(DemoStoreroomGlTest, TheFloorSaysWhatToDoAndTheGridItOpensStandsOutOnTheW
     EXPECT_GT(litFramePixels(*game, centre.x - width / 4, centre.x + width / 4), 500);
     EXPECT_EQ(litFramePixels(*game, 0, centre.x - width / 3), 0);
     EXPECT_EQ(litFramePixels(*game, centre.x + width / 3, width), 0);
+}
+
+TEST_F(DemoStoreroomGlTest, EachCratesPatternIsChalkedOnTheRightWallBesideItsLetter)
+{
+    ASSERT_TRUE(enterStoreroom());
+    katest::PlayerGestures player(*game);
+    // Crate A (pattern 0) above, crate B (pattern 1) below; each cell of a
+    // grid 64 wall units wide, rows counted from the top.
+    const struct
+    {
+        const char* pattern;
+        float top;
+    } grids[] = {{kSquare, 280.0f}, {kCross, -120.0f}};
+    for (const auto& grid : grids) {
+        ASSERT_TRUE(player.lookAt(KaVector3f32(512.0f, grid.top - 128.0f, 0.0f)));
+        ASSERT_TRUE(game->run(300000));
+        std::string seen;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const KaVector2s32 at =
+                    player.projected(KaVector3f32(512.0f, grid.top - 64.0f * float(r), -128.0f + 64.0f * float(c)));
+                ASSERT_GE(at.x, 0) << r << " " << c;
+                // Chalk is pale; the planks are brown.
+                seen += std::string(seen.empty() ? "" : "-") + ((game->pixel(at.x, at.y) >> 8 & 0xff) > 150 ? "1" : "0");
+            }
+        EXPECT_EQ(seen, grid.pattern);
+    }
 }
 
 TEST_F(DemoStoreroomGlTest, SixSlabsOpenAGridAndRaiseEverySlabInTheSameClick)
