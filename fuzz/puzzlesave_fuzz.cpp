@@ -573,6 +573,24 @@ KA_FUZZ_SEEDS(seeds)
                                               "<PuzzlePentacle positions=\"-99\"/>"));
     seeds.add("pentacle-wide.xml", std::string("<PuzzlePentacle playedTime=\"-1\""
                                                " positions=\"-1:-2147483648:4:5:2147483648\"/>"));
+    // Each value in range, the whole never solvable: kept as read here, the
+    // puzzles start again from their script's "init" when next opened.
+    seeds.add("hostile-records.xml", std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzlePentacle\""
+                                                 " played=\"2147483647\" try=\"2147483647\" skip=\"0\""
+                                                 " win=\"0\"/></PuzzleTimeHandler>"
+                                                 "<PuzzlePentacle playedTime=\"5\" positions=\"0:0:0:0:0\"/>"));
+    seeds.add("hostile-pentacle.xml",
+              std::string("<PuzzlePentacle playedTime=\"5\" positions=\"-1:-1:-1:-1:-1\"/>"));
+    seeds.add("hostile-basrelief.xml", std::string("<PuzzleBasRelief playedTime=\"6\" tiles=\"0-99999-25-"
+                                                   "2147483647-1-1-1-1-9-10-11-12-13-14-15-16-17-18-19-20-21-22-"
+                                                   "23-24\"/>"));
+    seeds.add("hostile-strongroom.xml", std::string("<PuzzleChambreForte playedTime=\"7\" medal=\"1\" tiles=\""
+                                                    "solution-solution-solution-solution-solution-solution-"
+                                                    "solution-solution-solution-solution-solution-solution\"/>"));
+    seeds.add("hostile-strongroom-init.xml", std::string("<PuzzleChambreForte medal=\"1\""
+                                                         " tiles=\"init-init-init-init-init-init-init-init-init-"
+                                                         "init-init-init\"/>"));
+    seeds.add("hostile-strongroom-empty.xml", std::string("<PuzzleChambreForte medal=\"0\" tiles=\"-----------\"/>"));
     seeds.add("column-odd.xml", std::string("<PuzzleColonne playedTime=\"-5\" states=\"4--1-2147483647-x\"/>"
                                             "<PuzzleColonne playedTime=\"99999999999\"/>"));
 }

@@ -97,7 +97,9 @@ void PuzzleTimeHandler::start(const KaString& name, int previous, int delay, boo
     }
 
     if (PuzzleTimeData* record = findRecord(name)) {
-        ++record->tries;
+        // Held at the top, as the seconds are: a save may hold any count.
+        if (record->tries < INT_MAX)
+            ++record->tries;
     } else {
         PuzzleTimeData made;
         made.name = name;

@@ -1,5 +1,6 @@
 #include "PuzzleBasRelief.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
 
@@ -102,11 +103,23 @@ void PuzzleBasRelief::bindWidgets()
 
 void PuzzleBasRelief::readValues()
 {
+    int init[kWheels][kParts];
+    std::memcpy(init, mIndex, sizeof(init));
     for (int w = 0; w < kWheels; ++w) {
         readWheel(guiString(gui, numberedName("solution", w)), mSolution[w]);
-        if (pendingInit)
-            readWheel(guiString(gui, numberedName("init", w)), mIndex[w]);
+        readWheel(guiString(gui, numberedName("init", w)), init[w]);
     }
+    // The save is the user's file: wheels that do not hold the parts of
+    // "init" may never be solved, and a part beyond them has no picture.
+    const int* const kept = &mIndex[0][0];
+    if (!pendingInit && !std::is_permutation(kept, kept + kWheels * kParts, &init[0][0])) {
+        KaLog("[PuzzleBasRelief] enter - tiles \"%s\" is no rearrangement of the parts of init: the wheels start "
+              "from init\n",
+              tilesText().c_str());
+        pendingInit = true;
+    }
+    if (pendingInit)
+        std::memcpy(mIndex, init, sizeof(init));
     pendingInit = false;
 }
 

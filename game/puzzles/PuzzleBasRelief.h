@@ -6,7 +6,8 @@
 // the move that puts every part where the solution wants it. Moves are
 // instant, without sound. A skip runs the warp script's "Exit" function
 // before its "Skip" one. The parts keep their slots between visits and in
-// the saved game; the first visit of a game takes the script's "init".
+// the saved game; the first visit of a game takes the script's "init", and
+// so do saved wheels that do not hold the parts of "init".
 //
 // Its GUI script gives the root button "PuzzleBasRelief", the buttons
 // "wheelButton0" … "wheelButton2", "leftButton", "rightButton" and "quit",

@@ -1,5 +1,6 @@
 #include "PuzzleChambreForte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
 
@@ -135,8 +136,17 @@ void PuzzleChambreForte::bindWidgets()
 void PuzzleChambreForte::readValues()
 {
     solution = guiString(gui, "solution").split("-");
+    const KaArray<KaString> init = guiString(gui, "init").split("-");
+    // The save is the user's file: a ring that does not hold the tiles of
+    // "init" may never be solved, and a name beyond them has no picture.
+    if (!tileStates.isEmpty() && (tileStates.size() != init.size() ||
+                                  !std::is_permutation(tileStates.begin(), tileStates.end(), init.begin()))) {
+        KaLog("[PuzzleChambreForte] enter - tiles \"%s\" is no rearrangement of init: the ring starts from init\n",
+              tilesText().c_str());
+        tileStates.clear();
+    }
     if (tileStates.isEmpty())
-        tileStates = guiString(gui, "init").split("-");
+        tileStates = init;
     m_brokenRing = solution.size() != unsigned(kSlots) || tileStates.size() != unsigned(kSlots);
     if (m_brokenRing) {
         KaLog("[PuzzleChambreForte] enter - \"solution\" has %u names and the ring %u, not 12: no tiles, no "

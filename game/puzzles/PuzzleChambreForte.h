@@ -9,7 +9,8 @@
 // Until then a click on the board plays a spoken hint, its text in
 // "helpText" while it speaks (its reading time when it cannot), and the
 // skip button waits; it is armed from the moment the medal comes. The medal and the
-// ring's order last between visits and in the saved game.
+// ring's order last between visits and in the saved game; a saved ring that
+// does not hold the tiles of "init" starts again from "init".
 //
 // Its GUI script gives the root button "PuzzleChambreForte", the buttons
 // "medal", "medalZoom", "leftCenterButton", "rightCenterButton",

@@ -187,8 +187,19 @@ void PuzzlePentacle::readValues()
             positions[i] = -1;
         }
     }
-    if (isArrangement(savedPositions))
-        std::copy(savedPositions, savedPositions + kPoints, positions);
+    if (isArrangement(savedPositions)) {
+        // The save is the user's file: only the pieces "init" lays out can
+        // lie on the points, or the star may never be solved.
+        if (std::is_permutation(savedPositions, savedPositions + kPoints, positions)) {
+            std::copy(savedPositions, savedPositions + kPoints, positions);
+        } else {
+            KaLog("[PuzzlePentacle] enter - positions \"%s\" is no rearrangement of init \"%s\": the pieces start "
+                  "from init\n",
+                  arrangementText(savedPositions).c_str(), arrangementText(positions).c_str());
+            for (int& value : savedPositions)
+                value = kNoRecord;
+        }
+    }
     readArrangement("solution", solution);
 }
 

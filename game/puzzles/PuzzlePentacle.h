@@ -8,7 +8,8 @@
 // "quit" and the top point stay usable and the bag is at hand: the object
 // the script names, used on the top point, calls up the spirit, whose line
 // plays; the puzzle is won 2 s after that line ends. The arrangement lasts
-// between visits and in the saved game.
+// between visits and in the saved game; a saved one that does not lay out
+// the pieces of "init" starts again from "init".
 //
 // Its GUI script gives the root "PuzzlePentacle", the sprite "background"
 // (the star, as large as the root) holding the buttons "holder0" to

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include "PuzzleGlFixture.h"
 
@@ -237,6 +238,33 @@ TEST_F(PuzzleTimeHandlerGlTest, AVisitLongerThanTwoToTheThirtyTwoMicrosecondsGoe
     jump(20LL * 1000000);
     quietly([&] { total = timeHandler.getTotalTime("PuzzleA"); });
     EXPECT_EQ(total, INT_MAX);
+}
+
+TEST_F(PuzzleTimeHandlerGlTest, ASavedCountOfTriesAtItsTopStaysThereAsTheSecondsDo)
+{
+    struct Case
+    {
+        const char* tries;
+        int after;
+    };
+    const Case cases[] = {{"2147483647", INT_MAX}, {"2147483646", INT_MAX}, {"99999999999", INT_MAX}, {"6", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tries);
+        TiXmlDocument saved;
+        saved.Parse((std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleA\" played=\"2147483647\" try=\"") + c.tries +
+                     "\" skip=\"0\" win=\"0\"/></PuzzleTimeHandler>")
+                        .c_str());
+        quietly([&] { timeHandler.load(saved.FirstChildElement("PuzzleTimeHandler")); });
+        start("PuzzleA", INT_MAX, 0, true);
+        EXPECT_EQ(timeHandler.tries("PuzzleA"), c.after);
+        start("PuzzleA", INT_MAX, 0, true);
+        EXPECT_EQ(timeHandler.tries("PuzzleA"), c.after == INT_MAX ? INT_MAX : c.after + 1);
+        int total = 0;
+        jump(3LL * 1000000);
+        quietly([&] { total = timeHandler.getTotalTime("PuzzleA"); });
+        EXPECT_EQ(total, INT_MAX);
+        quietly([&] { timeHandler.leave(); });
+    }
 }
 
 TEST_F(PuzzleTimeHandlerGlTest, AScriptWithoutItsWidgetsIsLoggedAndTheVisitGoesOn)

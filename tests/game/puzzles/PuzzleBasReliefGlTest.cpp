@@ -3,7 +3,8 @@
 // win 5 s after a solving move only, a skip that runs the exit first and a
 // leave in the delay that never wins, "init" taken by the first visit of a
 // game only, the tint under the small-screen platform tag, and the saved
-// element written and read, broken ones included.
+// element written and read, broken ones and wheels of other parts than
+// init's included.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -327,6 +328,58 @@ TEST_F(PuzzleBasReliefGlTest, TheElementSavesTheTwentyFourPartsAndOnlyAFullListI
     writeScript(kSolved, kScrambled);
     enter();
     EXPECT_EQ(tiles(), kScrambledTiles);
+}
+
+TEST_F(PuzzleBasReliefGlTest, SavedWheelsOfOtherPartsThanInitsStartFromInitAndAreSolvedAndSavedSound)
+{
+    startScript();
+    writeScript(kSolved, kScrambled);
+    struct Case
+    {
+        std::string tiles;
+        bool refused;
+    };
+    std::string zeros = "0";
+    for (int i = 1; i < 24; ++i)
+        zeros += "-0";
+    // Each part a number, but never wheels that "init" can become.
+    const Case cases[] = {
+        {zeros, true},
+        {"99999-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20-21-22-23-24", true},
+        {"1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20-21-22-23-25", true},
+        {"1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20-21-22-23-2147483647", true},
+        {"1-1-3-4-5-6-7-8-9-10-11-12-13-14-15-16-17-18-19-20-21-22-23-24", true},
+        {"24-23-22-21-20-19-18-17-16-15-14-13-12-11-10-9-8-7-6-5-4-3-2-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        relief->reset();
+        TiXmlDocument read;
+        read.Parse(("<PuzzleBasRelief playedTime='4' tiles='" + c.tiles + "'/>").c_str());
+        quietly([&] { relief->load(read.FirstChildElement()); });
+        ASSERT_EQ(tiles(), c.tiles);
+        const std::string log = enter();
+        EXPECT_EQ(log.find("[PuzzleBasRelief] enter - tiles \"" + c.tiles +
+                           "\" is no rearrangement of the parts of init: the wheels start from init") !=
+                      std::string::npos,
+                  c.refused)
+            << log;
+        EXPECT_EQ(tiles(), c.refused ? kScrambledTiles : c.tiles);
+        if (!c.refused) {
+            quietly([&] { relief->leave(); });
+            continue;
+        }
+        // Every slot shows a part of init's.
+        EXPECT_EQ(picture(0, 0), "Parts/p0002.png");
+        EXPECT_EQ(picture(1, 7), "Parts/p0004.png");
+        const std::string calls = scriptCalls();
+        solve();
+        run(5100);
+        EXPECT_EQ(scriptCalls(), calls + "PuzzleBasReliefWin;");
+        TiXmlDocument saved;
+        relief->save(&saved);
+        EXPECT_STREQ(saved.FirstChildElement("PuzzleBasRelief")->Attribute("tiles"), kCounting);
+    }
 }
 
 } // namespace

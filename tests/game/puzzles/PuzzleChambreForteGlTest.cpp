@@ -4,7 +4,7 @@
 // twice at once, the win 4 s after a solving move only, a leave in the
 // delay that never wins, a script whose rings are not twelve names, the
 // ring and the medal kept between visits, and the saved element written
-// and read, broken ones included.
+// and read, broken ones and rings of other tiles than init's included.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -398,6 +398,68 @@ TEST_F(PuzzleChambreForteGlTest, TheElementSavesTheMedalAndTheRingAndReadsBackWh
     // Eleven names loaded: the next visit takes "init".
     enter();
     EXPECT_EQ(ring(), kOrdered);
+}
+
+TEST_F(PuzzleChambreForteGlTest, ASavedRingOfOtherTilesThanInitsStartsFromInitAndIsSolvedAndSavedSound)
+{
+    startScript();
+    // "init" two moves from the solution: a left turn, then a swap.
+    const std::string init = "t2-t1-t3-t4-t5-t6-t7-t8-t9-t10-t11-t0";
+    writeScript(kOrdered, init);
+    pointAt(5, 5);
+    auto twelve = [](const std::string& name) {
+        std::string ring = name;
+        for (int i = 1; i < 12; ++i)
+            ring += "-" + name;
+        return ring;
+    };
+    struct Case
+    {
+        std::string ring;
+        bool refused;
+    };
+    // Twelve names each time, but never a ring "init" can become.
+    const Case cases[] = {
+        {twelve("t0"), true},
+        {twelve("solution"), true},
+        {twelve("init"), true},
+        {twelve(""), true},
+        {"t0-t1-t2-t3-t4-t5-t6-t7-t8-t9-t10-t12", true},
+        {"t0-t0-t2-t3-t4-t5-t6-t7-t8-t9-t10-t11", true},
+        {"t1-t0-t2-t3-t4-t5-t6-t7-t8-t9-t10-t11", false},
+    };
+    std::string calls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ring);
+        room->reset();
+        TiXmlDocument read;
+        read.Parse(("<PuzzleChambreForte medal='1' tiles='" + c.ring + "'/>").c_str());
+        quietly([&] { room->load(read.FirstChildElement()); });
+        ASSERT_EQ(ring(), c.ring);
+        const std::string log = enter();
+        EXPECT_EQ(log.find("[PuzzleChambreForte] enter - tiles \"" + c.ring +
+                           "\" is no rearrangement of init: the ring starts from init") != std::string::npos,
+                  c.refused)
+            << log;
+        EXPECT_EQ(ring(), c.refused ? init : c.ring);
+        EXPECT_EQ(shown(), ring());
+        TiXmlDocument up;
+        room->save(&up);
+        EXPECT_STREQ(up.FirstChildElement("PuzzleChambreForte")->Attribute("tiles"), ring().c_str());
+        if (!c.refused) {
+            quietly([&] { room->leave(); });
+            continue;
+        }
+        quietly([&] { click(room->gui, "leftCenterButton"); });
+        ASSERT_TRUE(click(room->gui, "upRightButton"));
+        EXPECT_EQ(ring(), kOrdered);
+        run(4100);
+        calls += "PuzzleChambreForteWin;";
+        EXPECT_EQ(scriptCalls(), calls);
+        TiXmlDocument saved;
+        room->save(&saved);
+        EXPECT_STREQ(saved.FirstChildElement("PuzzleChambreForte")->Attribute("tiles"), kOrdered);
+    }
 }
 
 } // namespace

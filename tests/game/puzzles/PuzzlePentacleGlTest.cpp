@@ -7,7 +7,8 @@
 // line without text is not waited for; the object in hand on the top
 // point, the spirit's line (at once, or at the end of the line that plays)
 // and the win 2 s after its end; the visit left during a slide; the
-// arrangement kept, saved and refused when it does not hold.
+// arrangement kept, saved and refused when it does not hold or holds other
+// pieces than the script's.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -677,6 +678,51 @@ TEST_F(PuzzlePentacleGlTest, TheSaveHoldsTheArrangementOfTheVisitsStartAndBadOne
         enter();
         EXPECT_EQ(arrangement(), c.opens);
         quietly([&] { pentacle->leave(); });
+    }
+}
+
+TEST_F(PuzzlePentacleGlTest, ASavedArrangementOfOtherPiecesThanInitsStartsFromInitAndIsSolvedAndSavedSound)
+{
+    struct Case
+    {
+        const char* positions;
+        bool refused;
+    };
+    // Each point in range, but never a star "init" can become.
+    const Case cases[] = {
+        {"0:0:0:0:0", true},   {"-1:-1:-1:-1:-1", true}, {"0:1:2:3:4", true},
+        {"0:1:2:3:3", true},   {"0:1:2:-1:-1", true},    {"4:1:2:-1:3", true},
+        {"3:-1:0:1:2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.positions);
+        TiXmlElement saved("PuzzlePentacle");
+        saved.SetAttribute("positions", c.positions);
+        quietly([&] { pentacle->load(&saved); });
+        ASSERT_EQ(kept(), c.positions);
+        const std::string log = enter();
+        EXPECT_EQ(log.find("[PuzzlePentacle] enter - positions \"" + std::string(c.positions) +
+                           "\" is no rearrangement of init \"0:1:2:-1:3\": the pieces start from init") !=
+                      std::string::npos,
+                  c.refused)
+            << log;
+        EXPECT_EQ(arrangement(), c.refused ? "0:1:2:-1:3" : c.positions);
+        TiXmlDocument up;
+        pentacle->save(&up);
+        EXPECT_STREQ(up.FirstChildElement("PuzzlePentacle")->Attribute("positions"),
+                     c.refused ? "-99:-99:-99:-99:-99" : c.positions);
+        if (c.refused) {
+            // From init the one slide solves it, and the save holds the star.
+            drag(0, {{150.0f, 60.0f, 0.0f}, {130.0f, 110.0f, 0.0f}});
+            slide();
+            EXPECT_TRUE(pentacle->victoryReached);
+            ASSERT_TRUE(click(pentacle->gui, "quit"));
+            TiXmlDocument after;
+            pentacle->save(&after);
+            EXPECT_STREQ(after.FirstChildElement("PuzzlePentacle")->Attribute("positions"), "-1:1:2:0:3");
+        } else {
+            quietly([&] { pentacle->leave(); });
+        }
     }
 }
 
