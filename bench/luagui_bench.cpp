@@ -8,12 +8,21 @@
 // under 20 ms on one core. A second, larger GUI (500 of each kind) is
 // measured the same way for information.
 //
+// Then a bag's objects: kBagObjects GUIs loaded from one small object
+// script and kept loaded, so that they share the file's text, against the
+// same GUIs each loading its own copy of the script, so that each reads
+// its file as every load did before the text was shared (the compiled form
+// is kept either way). Both in turns, the median per object and the
+// median ratio are printed, with the bare read of the file (open, size,
+// read, close) beside them: what a shared load no longer pays.
+//
 //   luagui_bench [rounds, default 15]
 //
 // The main thread is kept on one core.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +33,7 @@
 
 #include "KaBench.h"
 #include "core/KaCore.h"
+#include "core/KaFile.h"
 #include "ui/KaLuaGUI.h"
 #include "foundation/KaObject.h"
 
@@ -244,6 +254,84 @@ bool measure(unsigned rounds, double* load)
     return true;
 }
 
+const int kBagObjects = 100;
+
+// A bag object's script: a button over its picture and its content's.
+const char* const kObjectScript =
+    "dragThreshold = 8\n"
+    "KaButtonLayout{name = 'object', sizeType = Percent, size = {0.9, 0.9},\n"
+    "  KaSpriteLayout{name = 'upLayout', sizeType = Percent, size = {1, 1}},\n"
+    "  KaSpriteLayout{name = 'content', sizeType = Percent, size = {0.4, 0.4}, positionType = Percent,\n"
+    "    position = {0.78, 0.22}}}\n";
+
+bool writeText(const std::string& path, const char* text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const size_t size = std::strlen(text);
+    const bool written = std::fwrite(text, 1, size, f) == size;
+    return std::fclose(f) == 0 && written;
+}
+
+bool measureBag(unsigned rounds)
+{
+    std::vector<std::string> copies;
+    bool written = writeText("luagui_bench_object.lua", kObjectScript);
+    for (int i = 0; i < kBagObjects; ++i) {
+        copies.push_back("luagui_bench_object" + std::to_string(i) + ".lua");
+        written = writeText(copies.back(), kObjectScript) && written;
+    }
+    std::vector<std::unique_ptr<KaLuaGUI>> guis;
+    for (int i = 0; i < kBagObjects; ++i)
+        guis.emplace_back(new KaLuaGUI());
+    // Every object loaded and kept, from the one path or each from its own.
+    auto loadAll = [&](bool shared) {
+        bool ok = true;
+        for (int i = 0; i < kBagObjects; ++i) {
+            const std::string& path = shared ? std::string("luagui_bench_object.lua") : copies[size_t(i)];
+            ok = guis[size_t(i)]->load(KaPath(path.c_str())) && guis[size_t(i)]->buttonLayout("object") && ok;
+        }
+        for (auto& gui : guis)
+            gui->unload();
+        KaObject::deletePendingObjects();
+        return ok;
+    };
+    auto bareRead = [&]() {
+        bool ok = true;
+        for (int i = 0; i < kBagObjects; ++i) {
+            KaFile file;
+            ok = file.open(KaPath(copies[size_t(i)].c_str()), KaBaseFile::Read) && ok;
+            std::string text(file.size(), '\0');
+            ok = file.readData(&text[0], uint32_t(text.size())) == text.size() && ok;
+            file.close();
+        }
+        return ok;
+    };
+    kabench::Comparison result;
+    kabench::Comparison read;
+    if (written) {
+        withoutOutput([&] {
+            result = kabench::compare([&] { return loadAll(true); }, [&] { return loadAll(false); }, rounds, 0.3);
+            read = kabench::compare(bareRead, [&] { return loadAll(false); }, rounds / 3 + 1, 0.2);
+        });
+    }
+    std::remove("luagui_bench_object.lua");
+    for (const std::string& path : copies)
+        std::remove(path.c_str());
+    if (!result.ok || !read.ok) {
+        std::printf("luagui_bench: a bag's load failed\n");
+        return false;
+    }
+    const double perObject = 1e6 / kBagObjects;
+    std::printf("A bag of %d objects, one GUI script\n", kBagObjects);
+    std::printf("  shared text, per object   %8.2f us\n", perObject / result.ours);
+    std::printf("  own read, per object      %8.2f us\n", perObject / result.reference);
+    std::printf("  bare read, per object     %8.2f us\n", perObject / read.ours);
+    std::printf("  ratio shared / own read (median of rounds) %5.2f\n", result.ratio);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -264,6 +352,8 @@ int main(int argc, char** argv)
     kAnimationsPerKind = 500;
     double large = 0.0;
     if (!measure(rounds / 3 + 1, &large))
+        return 1;
+    if (!measureBag(rounds))
         return 1;
     kabench::printLoad();
     return inBudget ? 0 : 2;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -9,6 +11,7 @@
 
 #include "foundation/KaLog.h"
 #include "KaFile.h"
+#include "KaPathResolver.h"
 #include "foundation/KaPath.h"
 
 namespace {
@@ -68,6 +71,36 @@ int appendBytecode(lua_State*, const void* block, size_t size, void* bytecode)
 {
     static_cast<std::string*>(bytecode)->append(static_cast<const char*>(block), size);
     return 0;
+}
+
+// A script file whole; a file that cannot be opened is logged.
+bool readScript(const KaPath& path, std::string& text)
+{
+    KaFile file;
+    if (!file.open(path, 1))
+    {
+        KaLog("KaLuaThread::executeFile: File %s can't be opened", path.c_str());
+        return false;
+    }
+    const uint32_t size = file.size();
+    text.assign(size, '\0');
+    const uint32_t read = size ? file.readData(&text[0], size) : 0;
+    text.resize(read);
+    file.close();
+    return true;
+}
+
+// The texts that someone holds, by the file their path reaches.
+struct SharedTexts
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, std::weak_ptr<const std::string>> byFile;
+};
+
+SharedTexts& sharedTexts()
+{
+    static SharedTexts* texts = new SharedTexts();
+    return *texts;
 }
 
 // luaL_loadbufferx of the text, through the compiled copy when the same
@@ -452,6 +485,31 @@ KaLuaScript::~KaLuaScript()
     unload();
 }
 
+KaLuaText KaLuaSharedText(const KaPath& path)
+{
+    // The file itself is the key: the language and the variants a path
+    // reaches may change between two loads.
+    const std::string file = KaResolvePath(path).c_str();
+    SharedTexts& shared = sharedTexts();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        const auto it = shared.byFile.find(file);
+        if (it != shared.byFile.end())
+            if (KaLuaText held = it->second.lock())
+                return held;
+    }
+    std::string text;
+    if (!readScript(path, text))
+        return nullptr;
+    KaLuaText made = std::make_shared<const std::string>(std::move(text));
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    // The texts no one holds any more go as new ones come.
+    for (auto it = shared.byFile.begin(); it != shared.byFile.end();)
+        it = it->second.expired() ? shared.byFile.erase(it) : std::next(it);
+    shared.byFile[file] = made;
+    return made;
+}
+
 void KaLuaScript::load(const KaString& path)
 {
     unload();
@@ -475,6 +533,17 @@ bool KaLuaScript::execute()
         return false;
     KaLuaThread* thread = KaLuaThread::create(*m_context);
     const bool ran = thread->executeFile(KaPath(m_path));
+    thread->release();
+    m_loaded = true;
+    return ran;
+}
+
+bool KaLuaScript::executeText(const std::string& text)
+{
+    if (!m_context || !m_context->isValid())
+        return false;
+    KaLuaThread* thread = KaLuaThread::create(*m_context);
+    const bool ran = thread->executeFile(KaPath(m_path), text);
     thread->release();
     m_loaded = true;
     return ran;
@@ -694,29 +763,31 @@ bool KaLuaThread::executeFile(const KaPath& path)
         KaLog("KaLuaThread::executeFile: %s : the thread is already running.\n", path.c_str());
         return false;
     }
-    KaFile file;
-    if (!file.open(path, 1))
+    std::string text;
+    if (!readScript(path, text))
+        return false;
+    return executeFile(path, text);
+}
+
+bool KaLuaThread::executeFile(const KaPath& path, const std::string& text)
+{
+    if (!m_thread)
+        return false;
+    if (m_running)
     {
-        KaLog("KaLuaThread::executeFile: File %s can't be opened", path.c_str());
+        KaLog("KaLuaThread::executeFile: %s : the thread is already running.\n", path.c_str());
         return false;
     }
-    const uint32_t size = file.size();
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    const uint32_t read = size ? file.readData(buffer.data(), size) : 0;
-    buffer[read] = '\0';
-    file.close();
-
     prepareForCall();
     if (!m_thread)
         return false;
-    m_status = loadChunk(m_thread, buffer.data(), read, path.c_str());
+    m_status = loadChunk(m_thread, text.data(), text.size(), path.c_str());
     if (m_status != LUA_OK)
     {
         // The chunk did not compile: there is nothing to run.
         KaLog("KaLuaThread::executeFile: %s\n", valueText(m_thread, -1));
         return false;
     }
-    std::vector<char>().swap(buffer);
     // The thread may be gone after the resume: only its answer is read.
     const int status = _resume(0);
     return status == LUA_OK || status == LUA_YIELD;

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's host around Lua 5.2: states, scripts and coroutines.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include <lua.hpp>
 
@@ -102,6 +104,14 @@ private:
     KaSmartPointer<KaCountedLuaContext> m_holder;
 };
 
+// The text of a script file, shared by whoever holds it: a load of the same
+// file while another holder keeps it takes that text instead of reading
+// the file again (a bag's many objects build their GUIs from one script).
+// Once no one holds it, the next load reads the file afresh, changes and
+// all. Null when the file cannot be opened (logged).
+typedef std::shared_ptr<const std::string> KaLuaText;
+KaLuaText KaLuaSharedText(const KaPath& path);
+
 // A script file bound to a context.
 class KaLuaScript
 {
@@ -116,6 +126,8 @@ public:
     // Runs the whole file in a fresh coroutine. False when there is no
     // state, the file cannot be opened or the script fails.
     bool execute();
+    // The same with the file's text read already.
+    bool executeText(const std::string& text);
     // Calls a global function in a fresh coroutine.
     void execute(const KaString& name);
     void execute(const KaString& name, const KaVariant& argument);
@@ -146,6 +158,8 @@ public:
     // False when the file cannot be opened, does not compile or fails
     // while it runs (a yield is no failure).
     bool executeFile(const KaPath& path);
+    // The same with the file's text read already.
+    bool executeFile(const KaPath& path, const std::string& text);
 
     // Hands the deletion over: now when the coroutine is not suspended,
     // otherwise when a later resume ends without yielding.

@@ -734,7 +734,13 @@ bool KaLuaGUI::load(const KaPath& path)
 
     script.attachToContext(&context);
     script.load(file);
-    const bool ran = script.execute();
+    bool ran = false;
+    // The state stays this GUI's own; the file's text is shared with the
+    // other GUIs loaded from it (a bag's objects), read once while any holds it.
+    if (context.isValid()) {
+        m_text = KaLuaSharedText(file);
+        ran = m_text && script.executeText(*m_text);
+    }
     script.unload();
     if (L)
         lua_sethook(L, nullptr, 0, 0);
@@ -761,6 +767,7 @@ void KaLuaGUI::unload()
     releaseLayouts(extendedTextLayouts);
     m_layoutRecords.clear();
     context.close();
+    m_text.reset();
     loaded = false;
 }
 

@@ -48,7 +48,8 @@ public:
     // Unloads, then runs the script (with the language fallback while the
     // core's variant search is off) in a fresh Lua state. False when the
     // file cannot be opened or the script fails; what it built is kept
-    // either way, and the GUI counts as loaded.
+    // either way, and the GUI counts as loaded. GUIs loaded from one file
+    // share its text while any of them is loaded (KaLuaSharedText).
     bool load(const KaPath& path);
     // Hides the layouts, stops the animations, queues every object for
     // deferred deletion and closes the Lua state.
@@ -136,6 +137,8 @@ private:
     KaMap<KaString, RotationAnimation*> rotationLinearAnimations;
     KaMap<KaString, KaExtendedTextLayout*> extendedTextLayouts;
     KaPath m_scriptPath;
+    // The text of the script of the last load, held until unload.
+    KaLuaText m_text;
     // Every layout of the maps, by the value the script holds for it (its
     // KaObject part): what a script hands back is checked against it.
     std::unordered_map<const void*, LayoutRecord> m_layoutRecords;

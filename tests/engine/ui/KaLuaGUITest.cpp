@@ -1,5 +1,6 @@
 // GUIs described by Lua scripts: the lookups, names, settings globals,
-// unloading, the language fallback and what becomes of bad scripts.
+// unloading, the language fallback, what becomes of bad scripts and the
+// text of a script shared by its GUIs, each in a state of its own.
 // Pictures and texts are drawn in KaLuaGUIGlTest.
 #include <gtest/gtest.h>
 
@@ -394,4 +395,48 @@ TEST_F(KaLuaGUITest, MissingScriptsComeFromTheLanguageFolders)
     EXPECT_EQ(str(gui->value("where").toString()), "bare");
     std::filesystem::remove("en/KaLuaGUITestBare.lua");
     katest::quietly([] { KaCore::instance()->setLanguage("en"); });
+}
+
+TEST_F(KaLuaGUITest, GuisOfOneScriptShareItsTextButEachRunsItInAStateOfItsOwn)
+{
+    // Each run counts itself in its state and names its layout by the count.
+    const std::string script = "runs = (runs or 0) + 1\nKaLayout{name = 'first' .. runs}\n";
+    load(script + "kept = 'old'\n");
+    ASSERT_TRUE(loaded);
+    // Changed on disk while a GUI of the file is loaded: the next ones take
+    // the text already read.
+    katest::writeFile(dir + "/gui.lua", script + "kept = 'new'\n");
+    const KaPath path((dir + "/gui.lua").c_str());
+    KaLuaGUI second;
+    KaLuaGUI third;
+    katest::quietly([&] { second.load(path); third.load(path); });
+    struct Case
+    {
+        const char* what;
+        KaLuaGUI* gui;
+    };
+    const Case cases[] = {{"first", gui.get()}, {"second", &second}, {"third", &third}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.gui->value("runs").toDouble(), 1.0);
+        EXPECT_EQ(str(c.gui->value("kept").toString()), "old");
+        ASSERT_NE(c.gui->layout("first1"), nullptr);
+        EXPECT_EQ(c.gui->layout("first2"), nullptr);
+    }
+    EXPECT_NE(gui->layout("first1"), second.layout("first1"));
+    EXPECT_NE(second.layout("first1"), third.layout("first1"));
+    // One unloaded leaves the others their states.
+    katest::quietly([&] { second.unload(); });
+    EXPECT_EQ(str(gui->value("kept").toString()), "old");
+    EXPECT_EQ(str(third.value("kept").toString()), "old");
+
+    // Once none holds it, the file is read again.
+    katest::quietly([&] { gui->unload(); third.unload(); });
+    katest::quietly([&] { second.load(path); });
+    EXPECT_EQ(str(second.value("kept").toString()), "new");
+    EXPECT_EQ(second.value("runs").toDouble(), 1.0);
+    // So does a GUI that alone held it, loaded again.
+    katest::writeFile(dir + "/gui.lua", script + "kept = 'newer'\n");
+    katest::quietly([&] { second.load(path); });
+    EXPECT_EQ(str(second.value("kept").toString()), "newer");
 }
