@@ -25,8 +25,7 @@ protected:
     bool enterLibrary()
     {
         play("ChangeWarp('3D/Library.wp')");
-        return game->until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60000000);
+        return arrivedIn("3D/Library.wp", false);
     }
 
     // A click on the column itself, the view turned to it first; false when

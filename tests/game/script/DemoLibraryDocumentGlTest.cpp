@@ -37,9 +37,7 @@ protected:
     bool enterReadingRoom()
     {
         play("ChangeWarp('3D/ReadingRoom.wp')");
-        return game->until(
-            [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; },
-            60000000);
+        return arrivedIn("3D/ReadingRoom.wp", false);
     }
 
     // A click on the desk, the view turned to it first; false when no
@@ -187,8 +185,7 @@ TEST_F(DemoLibraryDocumentGlTest, LeftWithQuitTheScriptHearsNothingAndTheFinding
 TEST_F(DemoLibraryDocumentGlTest, TheLibraryLeadsToTheReadingRoomAndBack)
 {
     play("ChangeWarp('3D/Library.wp')");
-    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Library.wp" && warp().fadeColorAnim.timer.stopped; },
-                      60000000));
+    ASSERT_TRUE(arrivedIn("3D/Library.wp", false));
     ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\ReadingRoom"));
     ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/ReadingRoom.wp"; }, 60000000));
     ASSERT_TRUE(game->until([&] { return warp().fadeColorAnim.timer.stopped; }, 60000000));

@@ -20,8 +20,7 @@ protected:
     bool enterGallery()
     {
         play("ChangeWarp('3D/Gallery.wp')");
-        return game->until([&] { return warp().currentWarpName() == "3D/Gallery.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60000000);
+        return arrivedIn("3D/Gallery.wp", false);
     }
     bool openPainting()
     {

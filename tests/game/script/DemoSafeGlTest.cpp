@@ -28,13 +28,11 @@ protected:
     bool enterStudy()
     {
         play("ChangeWarp('3D/Gallery.wp')");
-        if (!game->until([&] { return warp().currentWarpName() == "3D/Gallery.wp" && warp().fadeColorAnim.timer.stopped; },
-                         60000000))
+        if (!arrivedIn("3D/Gallery.wp", false))
             return false;
         clickMarker("3D\\Study");
         return !HasFatalFailure() &&
-               game->until([&] { return warp().currentWarpName() == "3D/Study.wp" && warp().fadeColorAnim.timer.stopped; },
-                           60000000);
+               arrivedIn("3D/Study.wp", false);
     }
 
     // A click on the safe itself, the view turned to it first; false when

@@ -38,14 +38,11 @@ protected:
     bool enterStoreroom()
     {
         play("ChangeWarp('3D/Chapel.wp')");
-        if (!game->until([&] { return warp().currentWarpName() == "3D/Chapel.wp" && warp().fadeColorAnim.timer.stopped; },
-                         60000000))
+        if (!arrivedIn("3D/Chapel.wp", false))
             return false;
         clickMarker("3D\\Storeroom");
         return !HasFatalFailure() &&
-               game->until(
-                   [&] { return warp().currentWarpName() == "3D/Storeroom.wp" && warp().fadeColorAnim.timer.stopped; },
-                   60000000);
+               arrivedIn("3D/Storeroom.wp", false);
     }
     // A click on the crate, the view turned to it; false when the lid does
     // not show.
@@ -177,8 +174,7 @@ TEST_F(DemoStoreroomGlTest, LeftInTheDelayTheCrateStaysShutAndWinsAtTheNextOpeni
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     EXPECT_TRUE(crate().downStates.isEmpty());
     ASSERT_TRUE(warp().load("0.xml"));
-    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Storeroom.wp" && warp().fadeColorAnim.timer.stopped; },
-                            60000000));
+    ASSERT_TRUE(arrivedIn("3D/Storeroom.wp", false));
     EXPECT_EQ(crate().downStates.size(), 25u);
     ASSERT_TRUE(openCrate(1));
     EXPECT_EQ(board(), kCross);

@@ -31,9 +31,7 @@ protected:
     bool enterPhoneRoom()
     {
         clickMarker("3D\\PhoneRoom");
-        return !HasFatalFailure() && game->until([&] {
-            return warp().currentWarpName() == "3D/PhoneRoom.wp" && warp().fadeColorAnim.timer.stopped;
-        }, 60000000);
+        return !HasFatalFailure() && arrivedIn("3D/PhoneRoom.wp", false);
     }
     // A click on the wall telephone, the view turned to it first.
     bool openTelephone()

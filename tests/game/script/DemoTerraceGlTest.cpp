@@ -22,12 +22,10 @@ protected:
     bool enterTerrace()
     {
         play("ChangeWarp('3D/Garden.wp')");
-        if (!game->until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
-                   60000000))
+        if (!arrivedIn("3D/Garden.wp", false))
             return false;
         clickMarker("3D\\Terrace");
-        return game->until([&] { return warp().currentWarpName() == "3D/Terrace.wp" && warp().fadeColorAnim.timer.stopped; },
-                     60000000);
+        return arrivedIn("3D/Terrace.wp", false);
     }
 
     bool global(const char* name)
@@ -140,8 +138,7 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     const std::string saved = savedCompass();
     EXPECT_NE(saved.find("angle=\"" + std::to_string(compass.dialAngle) + "\""), std::string::npos) << saved;
     play("ChangeWarp('3D/Garden.wp')");
-    ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped; },
-                      60000000));
+    ASSERT_TRUE(arrivedIn("3D/Garden.wp", false));
     EXPECT_FALSE(compass.isRunning());
     EXPECT_FALSE(game->shows("needle"));
     EXPECT_TRUE(warp().isScreenFree(false));
