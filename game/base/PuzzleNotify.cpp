@@ -1,6 +1,7 @@
 #include "PuzzleNotify.h"
 
 #include "GameContext.h"
+#include "ReadingTime.h"
 #include "core/KaFile.h"
 #include "foundation/KaLog.h"
 #include "ui/KaITextLayout.h"
@@ -96,11 +97,14 @@ void PuzzleNotify::playNext()
                 KaLog("[PuzzleNotify] playNext - nothing playable for \"%s\": the line stays shown\n",
                       path.c_str());
             } else {
-                KaLog("[PuzzleNotify] playNext - nothing playable for \"%s\": the line ends at the next frame\n",
+                KaLog("[PuzzleNotify] playNext - nothing playable for \"%s\": the line ends after its reading "
+                      "time\n",
                       path.c_str());
                 m_awaitingEnd = true;
+                // Counted from the next frame, as for the first line.
+                m_endTimer.stop();
                 m_endTimer.start();
-                m_endTimer.setAlarm(0);
+                m_endTimer.setAlarm(readingTime(current.key));
             }
         }
     }

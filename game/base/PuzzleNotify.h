@@ -47,6 +47,9 @@ public:
     bool push(const KaString& key, const KaString& sound, bool pending, bool stopAfter, const KaString& name);
     // Starts the next line unless one speaks or the queue has stopped.
     void playNext();
+    // A line has started and its end has not been told yet (a cleared
+    // queue still tells it).
+    bool lineUnderWay() const { return m_awaitingEnd; }
     // The end of the line speaking: told, then the next one starts.
     bool onMusicFinished();
 
@@ -83,7 +86,8 @@ private:
     // ends no line (while it is set up for the next one) is not taken for
     // one.
     bool m_awaitingEnd;
-    // Ends, at the next frame, a line that should have sounded but found
-    // nothing playable: otherwise it would never end.
+    // Ends, once it has been up long enough to read, a line that should
+    // have sounded but found nothing playable: otherwise it would never
+    // end.
     KaTimer m_endTimer;
 };

@@ -2,8 +2,8 @@
 // their text shown, the ends told with the line names, repeated keys, the
 // closing line, the pending slot, clear and reset, the silence standing in
 // for a missing or broken voice, and lines that find nothing to play at
-// all, which end at the next frame. The voices play in real time; the
-// frames run on a driven clock.
+// all, which end once their text has been up its reading time. The voices
+// play in real time; the frames run on a driven clock.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "KaTestEnv.h"
 #include "base/GameContext.h"
 #include "base/PuzzleNotify.h"
+#include "base/ReadingTime.h"
 #include "foundation/KaObject.h"
 #include "katools/SoundWriter.h"
 #include "media/KaSoundManager.h"
@@ -83,6 +84,7 @@ struct Step
         Push,
         WaitEvents, // frames until n events, within ten seconds
         Frames,     // n frames at once
+        Reading,    // the frames of the key's reading time but the last, n of them gone already
         Idle,       // frames for n milliseconds of real time
         Count,      // exactly n events so far
         Clear,
@@ -112,6 +114,12 @@ Step closingLine(const char* key, const char* sound, const char* name)
 Step op(Step::Op o, int n = 0)
 {
     return Step{o, "", "", false, false, "", n};
+}
+// A timer counts no time in its first frame; a line started within a
+// frame has had that frame already.
+Step reading(const char* key, int framesGone = 0)
+{
+    return Step{Step::Reading, key, "", false, false, "", framesGone};
 }
 
 struct Case
@@ -183,7 +191,7 @@ protected:
     void frame()
     {
         manager->update();
-        now += 20000;
+        now += kFrame;
         clock->frame(now);
     }
 
@@ -205,6 +213,10 @@ protected:
             return timeline->events.size() >= size_t(s.n);
         case Step::Frames:
             for (int i = 0; i < s.n; ++i)
+                frame();
+            break;
+        case Step::Reading:
+            for (uint64_t t = uint64_t(kFrame) * uint64_t(s.n); t < readingTime(s.key); t += kFrame)
                 frame();
             break;
         case Step::Idle:
@@ -249,6 +261,7 @@ protected:
         }
     }
 
+    static const int64_t kFrame = 20000;
     KaSoundManager* manager = nullptr;
     std::unique_ptr<katest::DrivenClock> clock;
     int64_t now = 0;
@@ -313,36 +326,40 @@ TEST_F(PuzzleNotifySoundTest, SpeaksLinesInTurnAndTellsTheirEnds)
     runCases(cases);
 }
 
-// Without the silence file a line that should sound finds nothing to play:
-// it ends at the next frame, not during the push, so a closing line still
-// ends its queue. A pending line without a voice keeps its way (shown, no
-// end), and one whose voice cannot play joins it, since its end would only
-// bring it back at once.
-TEST_F(PuzzleNotifySoundTest, ALineWithNothingToPlayEndsAtTheNextFrame)
+// Without the silence file a line that should sound finds nothing to play,
+// as without a sound device: its text stays up its reading time, then it
+// ends, so a closing line still ends its queue. A pending line without a
+// voice keeps its way (shown, no end), and one whose voice cannot play
+// joins it, since its end would only bring it back at once.
+TEST_F(PuzzleNotifySoundTest, ALineWithNothingToPlayEndsAfterItsReadingTime)
 {
     const char* const ends = "[PuzzleNotify] playNext - nothing playable for \"Sounds/Dialogs/a.ogg\": "
-                             "the line ends at the next frame\n";
+                             "the line ends after its reading time\n";
     const std::vector<Case> cases = {
         {"a line",
          {},
-         {line("A", "a", "nA"), op(Step::Count, 1), op(Step::Frames, 1), op(Step::Count, 2)},
+         {line("A", "a", "nA"), op(Step::Count, 1), reading("A"), op(Step::Count, 1), op(Step::Frames, 1),
+          op(Step::Count, 2)},
          {"show A -", "line nA"},
          ends},
         {"a line without a voice",
          {},
-         {line("A", "", "nA"), op(Step::Count, 1), op(Step::Frames, 1), op(Step::Count, 2)},
+         {line("A", "", "nA"), op(Step::Count, 1), reading("A"), op(Step::Count, 1), op(Step::Frames, 1),
+          op(Step::Count, 2)},
          {"show A -", "line nA"},
-         "nothing playable for \"Sounds/Dialogs/silence5s.ogg\": the line ends at the next frame"},
+         "nothing playable for \"Sounds/Dialogs/silence5s.ogg\": the line ends after its reading time"},
         {"the closing line still closes",
          {},
-         {closingLine("A", "a", "victory"), line("B", "b", "nB"), op(Step::Count, 1), op(Step::Frames, 1),
-          op(Step::Count, 2), op(Step::Frames, 3), op(Step::Count, 2)},
+         {closingLine("A", "a", "victory"), line("B", "b", "nB"), op(Step::Count, 1), reading("A"),
+          op(Step::Count, 1), op(Step::Frames, 1), op(Step::Count, 2), reading("B"), op(Step::Frames, 3),
+          op(Step::Count, 2)},
          {"show A -", "stop victory"},
          ends},
-        {"lines with and without a voice in turn, each silent one ending at the next timer step",
+        {"lines with and without a voice in turn, each silent one ending after its reading time",
          {"b.ogg"},
-         {line("A", "a", "nA"), line("B", "b", "nB"), line("C", "c", "nC"), op(Step::Frames, 1),
-          op(Step::Count, 3), op(Step::WaitEvents, 5), op(Step::Frames, 1), op(Step::Count, 6)},
+         {line("A", "a", "nA"), line("B", "b", "nB"), line("C", "c", "nC"), reading("A"), op(Step::Count, 1),
+          op(Step::Frames, 1), op(Step::Count, 3), op(Step::WaitEvents, 5), reading("C", 1), op(Step::Count, 5),
+          op(Step::Frames, 1), op(Step::Count, 6)},
          {"show A -", "line nA", "show B b.ogg", "line nB", "show C -", "line nC"},
          ends},
         {"a pending line whose voice cannot play stays shown",

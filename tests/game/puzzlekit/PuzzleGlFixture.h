@@ -17,6 +17,7 @@
 #include "KaDrivenAnimationClock.h"
 #include "KaTestCapture.h"
 #include "KaTestSupport.h"
+#include "base/PuzzleNotify.h"
 #include "base/RecordingContext.h"
 #include "core/KaCore.h"
 #include "core/KaLua.h"
@@ -158,6 +159,20 @@ protected:
         return capturedStdout([&] {
             const int64_t end = now + milliseconds * 1000;
             while (now < end) {
+                now += 10000;
+                clock->frame(now);
+                KaObject::deletePendingObjects();
+            }
+        });
+    }
+    // Frames of 10 ms until every line of the queue has ended: no voice
+    // plays here, so each stays its reading time. A pending line that
+    // cannot end is not waited for. The log meanwhile.
+    std::string hear(const PuzzleNotify& notify)
+    {
+        return capturedStdout([&] {
+            const int64_t end = now + 60000000;
+            while ((notify.queue.size() > 0 || notify.lineUnderWay()) && now < end) {
                 now += 10000;
                 clock->frame(now);
                 KaObject::deletePendingObjects();

@@ -152,7 +152,7 @@ protected:
 
     // The lines started since entry, "<text>|<voice>", the pending opening
     // line left out; read after each push and each frame (a line without a
-    // voice file lasts one frame).
+    // voice file lasts its reading time).
     void listen()
     {
         const PuzzleNotify::PuzzleNotifyData& line = document->notify.current;
@@ -168,6 +168,13 @@ protected:
             run(10);
             listen();
         }
+    }
+    // Frames until the line under way and those it leads to have ended
+    // (no voice plays here: each stays its reading time).
+    void framesToTheEnd()
+    {
+        for (int i = 0; i < 6000 && document->notify.lineUnderWay(); ++i)
+            frames(1);
     }
     // Takes the magnifier when it is not in hand (or puts down the tool
     // that is), then clicks the zone.
@@ -351,6 +358,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheBoatNameIsSeenSilentlyWithAnotherToolAndTheF
     EXPECT_EQ(timeHandler.gui.buttonLayout("skip")->state(), KaButtonLayout::Disabled);
     frames(3);
     EXPECT_EQ(heard, std::vector<std::string>{"[All]|h5"});
+    framesToTheEnd();
     frames(97);
     EXPECT_EQ(calls(), "DiapoOut;FIV05;");
     frames(3);
@@ -374,6 +382,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheFiveAnnouncedOnceThenTheBoatNameClosesAndWin
     EXPECT_EQ(calls(), "DiapoOut;FIV05;");
     EXPECT_TRUE(document->fiveFoundAnnounced);
     EXPECT_TRUE(enabled("quit"));
+    framesToTheEnd();
 
     // Left and entered again: the marks as they were, the zones enabled,
     // and a second find moves its id to the end without a second event.
@@ -395,6 +404,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheFiveAnnouncedOnceThenTheBoatNameClosesAndWin
     EXPECT_FALSE(enabled("quit"));
     frames(3);
     EXPECT_EQ(heard, std::vector<std::string>{"[Boat]|h4"});
+    framesToTheEnd();
     frames(97);
     EXPECT_EQ(calls(), "DiapoOut;FIV05;");
     frames(3);
@@ -415,6 +425,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheBoatNameFirstThenTheFiveEndOnHelpFive)
     for (const char* zone : kCharacterZones) {
         ASSERT_TRUE(withLoupe(zone)) << zone;
     }
+    framesToTheEnd();
     frames(104);
     EXPECT_EQ(heard, (std::vector<std::string>{"[Boat]|h4", "[All]|h5"}));
     EXPECT_EQ(calls(), "DiapoOut;FIV05;Win;");
@@ -429,7 +440,7 @@ TEST_F(PuzzleBibliothequeGlTest, ALeaveWhileTheWinWaitsBringsNoLaterWin)
         ASSERT_TRUE(withLoupe(zone)) << zone;
     }
     // The closing line has ended: the win is a second away.
-    frames(3);
+    framesToTheEnd();
     ASSERT_TRUE(document->victoryTimer.alarmArmed);
     // What the in-game screen's unload does.
     quietly([&] { document->leave(); });
@@ -477,7 +488,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheHintZoneAnswersByStage)
         if (*c.find) {
             ASSERT_TRUE(withLoupe(c.find));
         }
-        frames(3);
+        framesToTheEnd();
         forget();
         ASSERT_TRUE(click(gui(), "clueZone"));
         listen();
@@ -488,7 +499,7 @@ TEST_F(PuzzleBibliothequeGlTest, TheHintZoneAnswersByStage)
     for (const char* zone : {"lettreV", "chiffre0", "chiffre5"}) {
         ASSERT_TRUE(withLoupe(zone));
     }
-    frames(3);
+    framesToTheEnd();
     forget();
     ASSERT_TRUE(click(gui(), "clueZone"));
     listen();

@@ -147,7 +147,7 @@ protected:
     {
         arm->derviche = true;
         enter();
-        run(50);
+        hear(arm->notify);
     }
     bool clickOn(const char* name)
     {
@@ -268,7 +268,7 @@ TEST_F(PuzzleBrasGlTest, EveryCellOfTheMixingTable)
             const bool refused = brush >= 3 && brush <= 5 && potColours[pot] != 6 && brush != potColours[pot];
             const std::string said = refused ? (pot == 1 ? "[help 6]" : "[help 5]") : "";
             EXPECT_EQ(lines(), said);
-            run(30);
+            hear(arm->notify);
         }
 }
 
@@ -383,7 +383,11 @@ TEST_F(PuzzleBrasGlTest, VoicedLinesHoldQuitAndTheToolsUntilTheyEnd)
         EXPECT_TRUE(disabled(name)) << name;
     EXPECT_FALSE(disabled("red"));
     EXPECT_FALSE(disabled("mancheButton"));
-    run(50);
+    // No voice plays here: the line stays its reading time, 2.48 s.
+    run(2400);
+    for (const char* name : {"quit", "pinceau", "scalpel", "chiffon"})
+        EXPECT_TRUE(disabled(name)) << name;
+    run(100);
     for (const char* name : {"quit", "pinceau", "scalpel", "chiffon"})
         EXPECT_FALSE(disabled(name)) << name;
     EXPECT_EQ(arm->notify.current.key, "[help 1]");
@@ -578,8 +582,9 @@ TEST_F(PuzzleBrasGlTest, ALoopClosesWithinTenPixelsOfItsStartOnlyBeyondTwentyFiv
     // A release after the closure counts nothing.
     releaseFond();
     EXPECT_EQ(arm->mistakes, 1u);
-    // The line ends at the next frame (no voice here), the win a second
-    // later, with the failures of this visit.
+    // The line ends after its reading time (no voice here), the win a
+    // second later, with the failures of this visit.
+    hear(arm->notify);
     run(900);
     EXPECT_TRUE(arm->isRunning());
     run(200);
@@ -599,11 +604,12 @@ TEST_F(PuzzleBrasGlTest, OnATappingPlatformAScalpelPressOnTheBackgroundCutsAtOnc
     pressFond(onMask(100, 50));
     EXPECT_EQ(lines(), "[help 11]");
     EXPECT_FALSE(arm->won);
-    run(50);
+    hear(arm->notify);
     ASSERT_TRUE(clickOn("scalpel"));
     EXPECT_EQ(arm->notify.current.key, "[help 8]");
     pressFond(onMask(100, 50));
     EXPECT_TRUE(arm->won);
+    hear(arm->notify);
     run(1200);
     EXPECT_EQ(scriptCalls(), "PuzzleBrasWin(0);");
 }
@@ -617,6 +623,7 @@ TEST_F(PuzzleBrasGlTest, WithoutTheDervishOneLineThenTheScreenClosesUnwonAndSile
     EXPECT_EQ(lines(), "[help 3]") << log;
     for (const char* name : {"quit", "pinceau", "scalpel", "chiffon"})
         EXPECT_TRUE(disabled(name)) << name;
+    hear(arm->notify);
     run(900);
     EXPECT_TRUE(arm->isRunning());
     run(200);

@@ -280,14 +280,18 @@ TEST_F(PuzzleDiapoGlTest, TheFirstZoomInTheRightOrientationSpeaksBothLinesAndHol
         EXPECT_FALSE(viewer->first);
         EXPECT_EQ(bookCalls(), c.inBook ? std::vector<std::string>()
                                         : std::vector<std::string>{std::string("addDialog 1 ") + c.id});
-        // No voice can play here: each line ends at the next frame. The
-        // first one's end gives the buttons back, not the skip.
-        run(10);
+        // No voice can play here: each line stays its reading time (2.42 s
+        // for the first). The first one's end gives the buttons back, not
+        // the skip.
+        run(2400);
+        EXPECT_EQ(text(), "{T-vic}");
+        EXPECT_EQ(held(), "11111111");
+        run(40);
         EXPECT_EQ(text(), c.second);
         EXPECT_EQ(held(), "00000000");
         EXPECT_TRUE(disabled(timeHandler.gui, "skip"));
         // Once the voices are over the subtitle area stays empty.
-        run(30);
+        hear(viewer->notify);
         EXPECT_EQ(text(), "");
         // The second zoom only shows the zoom.
         ASSERT_TRUE(click(viewer->gui, "zoomLayout"));
@@ -346,7 +350,7 @@ TEST_F(PuzzleDiapoGlTest, TheSkipLeavesUnwonUntilTheVictoryLinesAndNeverAfterThe
 
     enter();
     ASSERT_TRUE(click(viewer->gui, "redPoint"));
-    run(50);
+    hear(viewer->notify);
     EXPECT_TRUE(disabled(timeHandler.gui, "skip"));
     EXPECT_FALSE(click(timeHandler.gui, "skip"));
     ASSERT_TRUE(click(viewer->gui, "quit"));
@@ -389,7 +393,7 @@ TEST_F(PuzzleDiapoGlTest, MissingTextsAreEmptyLoggedOnceAndNeverLeaveTheButtonsH
             EXPECT_NE(at, std::string::npos) << log;
             EXPECT_EQ(log.find(c.logged, at + 1), std::string::npos) << log;
         }
-        log += run(50);
+        log += hear(viewer->notify);
         EXPECT_EQ(held(), "00000000") << log;
         ASSERT_TRUE(click(viewer->gui, "quit"));
         EXPECT_FALSE(viewer->isRunning());
@@ -401,7 +405,7 @@ TEST_F(PuzzleDiapoGlTest, TheSavedElementKeepsTheOrientationTheDigicodeAndTheSai
     viewer->state = 0;
     enter();
     ASSERT_TRUE(click(viewer->gui, "redPoint"));
-    run(50);
+    hear(viewer->notify);
     ASSERT_TRUE(click(viewer->gui, "boutonFlipHorizontal"));
     quietly([&] { viewer->leave(); });
     viewer->playedTime = 12;

@@ -3,8 +3,9 @@
 // for its reading time (2 s and 60 ms a character, at most 10 s) before
 // the game goes on: the tutorial panels of a new game, the telephone's
 // busy line, rings and pick-up and the conversation after them, the strong
-// room plate's hint and the slab floor's two hints; the listening table's
-// traces follow its effects and knobs as they do with sound.
+// room plate's hint, the slab floor's two hints and the slide viewer's two
+// victory lines; the listening table's traces follow its effects and knobs
+// as they do with sound.
 //
 // OpenAL Soft reads its driver list once, at its first use in the process:
 // this program names a driver that does not exist before anything runs,
@@ -24,6 +25,7 @@
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleDalles.h"
+#include "puzzles/PuzzleDiapo.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTelephone.h"
 
@@ -233,6 +235,32 @@ TEST_F(DemoNoSoundGlTest, TheListeningTablesTracesFollowItsEffectsAndKnobsWithNo
     EXPECT_EQ(traces(), "- none none");
     ASSERT_TRUE(click("play"));
     EXPECT_EQ(traces(), "noise 04 05");
+}
+
+TEST_F(DemoNoSoundGlTest, TheSlideViewersVictoryLinesAreReadOneAfterTheOther)
+{
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 30000000));
+    ASSERT_TRUE(player->clickMarker("3D\\Library"));
+    ASSERT_TRUE(arrived("3D/Library.wp"));
+    ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
+    ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+    ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
+    ASSERT_TRUE(arrived("3D/ProjectionRoom.wp"));
+    ASSERT_TRUE(player->clickObject("viewer"));
+    PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
+    ASSERT_TRUE(game->until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
+    const auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(viewer.gui.layout(name)); };
+    const auto subtitle = [&] {
+        KaLayout* text = widget("text");
+        return text && text->worldVisible() ? textOf(text) : std::string();
+    };
+    // Turned the right way, then the red point's close-up.
+    ASSERT_TRUE(player->click(widget("boutonFlipVertical")));
+    ASSERT_TRUE(player->click(widget("boutonFlipHorizontal")));
+    ASSERT_TRUE(game->shows("redPoint0"));
+    ASSERT_TRUE(player->click(widget("redPointHitZone0")));
+    expectReadable("There: read the right way, the red point marks a number.", subtitle);
+    expectReadable("Forty-seven... some keypad in the house must take it.", subtitle);
 }
 
 } // namespace
