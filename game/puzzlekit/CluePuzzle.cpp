@@ -32,8 +32,6 @@ CluePuzzle::CluePuzzle(GameContext& context, PuzzleTimeHandler& timeHandler, con
 
 CluePuzzle::~CluePuzzle()
 {
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove, KaInputPriority::AfterWidgets);
 }
 
 void CluePuzzle::bindWidgets()
@@ -46,17 +44,16 @@ void CluePuzzle::bindWidgets()
     for (int i = 0; i < kTools; ++i)
         if (KaButtonLayout* button = guiButton(gui, kToolNames[i]))
             button->onValidatedSignal.add(this, handlers[i]);
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &CluePuzzle::onMouseMove, KaInputPriority::AfterWidgets);
+    m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &CluePuzzle::onMouseMove,
+                KaInputPriority::AfterWidgets);
     notify.reset(guiText(gui, "text"));
-    notify.onStopLineFinished.add(this, &CluePuzzle::onVictoryLineFinished);
+    m_visit.add(notify.onStopLineFinished, this, &CluePuzzle::onVictoryLineFinished);
     pushHint("help0", false, true, false, KaString());
 }
 
 void CluePuzzle::teardown()
 {
-    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &CluePuzzle::onMouseMove,
-        KaInputPriority::AfterWidgets);
-    notify.onStopLineFinished.remove(this, &CluePuzzle::onVictoryLineFinished);
+    m_visit.clear();
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.
     notify.listener = nullptr;

@@ -135,4 +135,6 @@ protected:
     virtual void afterMagnifierMove(int, int) {}
 
     const KaArray<MagnifierView> m_views;
+    // The move signal and the closing-line listener, for the open visit.
+    KaConnections m_visit;
 };

@@ -87,7 +87,7 @@ void Puzzle::startTimeRun()
     const SkipOffer skip = skipOffer();
     m_timeHandler.start(m_settings.name, playedTime, skip.offered ? skipDelay() : 0, skip.armed);
     addChild(&m_timeHandler);
-    m_timeHandler.skipSignal.add(this, &Puzzle::onSkip);
+    m_skipConnection.add(m_timeHandler.skipSignal, this, &Puzzle::onSkip);
 }
 
 int Puzzle::totalTime()
@@ -148,7 +148,7 @@ void Puzzle::leave()
     if (!gui.loaded)
         return;
     teardown();
-    m_timeHandler.skipSignal.remove(this, &Puzzle::onSkip);
+    m_skipConnection.clear();
     m_timeHandler.leave();
     removeChild(&m_timeHandler);
     // The widgets' callbacks go with the widgets.

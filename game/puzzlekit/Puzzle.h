@@ -25,6 +25,7 @@
 #include "core/KaVariant.h"
 #include "core/KaTimer.h"
 #include "foundation/KaArray.h"
+#include "foundation/KaSignal.h"
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
@@ -219,6 +220,8 @@ protected:
 
     GameContext& m_context;
     PuzzleTimeHandler& m_timeHandler;
+    // onSkip on the time handler's skip, for the open visit.
+    KaConnections m_skipConnection;
 
 private:
     Puzzle(const Puzzle&) = delete;

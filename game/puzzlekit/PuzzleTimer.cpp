@@ -31,7 +31,6 @@ PuzzleTimer::PuzzleTimer(GameContext& context)
 
 PuzzleTimer::~PuzzleTimer()
 {
-    timer.onAlarm.remove(this, &PuzzleTimer::onTick);
 }
 
 void PuzzleTimer::start()

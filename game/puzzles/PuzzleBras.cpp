@@ -76,11 +76,8 @@ PuzzleBras::PuzzleBras(GameContext& context, PuzzleTimeHandler& timeHandler)
 
 PuzzleBras::~PuzzleBras()
 {
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove, KaInputPriority::AfterWidgets);
+    m_visit.clear();
     clearPoints();
-    notify.onStopLineFinished.remove(this, &PuzzleBras::onNotifyStopped);
-    notify.onLineFinished.remove(this, &PuzzleBras::onNotifyFinished);
 }
 
 void PuzzleBras::setDerviche()
@@ -123,10 +120,11 @@ void PuzzleBras::bindWidgets()
         fond->onDownSignal.add(this, &PuzzleBras::onFondPressed);
         fond->onUpSignal.add(this, &PuzzleBras::onFondReleased);
     }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleBras::onMouseMove, KaInputPriority::AfterWidgets);
+    m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleBras::onMouseMove,
+                KaInputPriority::AfterWidgets);
     notify.reset(guiText(gui, "text"));
-    notify.onStopLineFinished.add(this, &PuzzleBras::onNotifyStopped);
-    notify.onLineFinished.add(this, &PuzzleBras::onNotifyFinished);
+    m_visit.add(notify.onStopLineFinished, this, &PuzzleBras::onNotifyStopped);
+    m_visit.add(notify.onLineFinished, this, &PuzzleBras::onNotifyFinished);
 }
 
 void PuzzleBras::readValues()
@@ -166,13 +164,10 @@ void PuzzleBras::drawPieces()
 
 void PuzzleBras::teardown()
 {
-    notify.onStopLineFinished.remove(this, &PuzzleBras::onNotifyStopped);
-    notify.onLineFinished.remove(this, &PuzzleBras::onNotifyFinished);
+    m_visit.clear();
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.
     notify.listener = nullptr;
-    KaInputMgr::instance()->onMovePrioritySignal().remove(this, &PuzzleBras::onMouseMove,
-        KaInputPriority::AfterWidgets);
     // The dots hang under "masque", which goes with the GUI.
     clearPoints();
 }

@@ -179,4 +179,7 @@ private:
     void loadPicture(KaImage& image, const char* valueName);
     // Drops a dot centred on lastPoint.
     void dropPoint();
+
+    // The pointer's moves and the lines' ends, while open.
+    KaConnections m_visit;
 };

@@ -135,7 +135,7 @@ void PuzzleCaisse::readValues()
             break;
         PuzzleCaisseTile* tile = new PuzzleCaisseTile(*this, n, gui.value("TileUp").toString(),
                                                       gui.value("TileDown").toString());
-        tile->onValidatedSignal.add(tile, &PuzzleCaisseTile::onClick);
+        m_tileClicks.add(tile->onValidatedSignal, tile, &PuzzleCaisseTile::onClick);
         slot->addChild(tile);
         tiles.pushBack(tile);
     }
@@ -262,9 +262,9 @@ void PuzzleCaisse::teardown()
     downStates.clear();
     // Inside the click on "quit": the tiles leave the board and their
     // handler now, and are deleted after the dispatch.
+    m_tileClicks.clear();
     for (unsigned int i = 0; i < tiles.size(); ++i) {
         PuzzleCaisseTile* tile = tiles[i];
-        tile->onValidatedSignal.remove(tile, &PuzzleCaisseTile::onClick);
         if (KaI3DObject2* slot = tile->parent())
             slot->removeChild(tile);
         downStates.pushBack(tile->down);

@@ -116,4 +116,6 @@ private:
 
     // The variant's solution, read as the crate opens.
     KaString m_solution;
+    // The tiles' clicks, until the visit's end.
+    KaConnections m_tileClicks;
 };

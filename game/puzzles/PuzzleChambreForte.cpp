@@ -72,9 +72,6 @@ PuzzleChambreForte::~PuzzleChambreForte()
     // Left open (the controller closes it first): the tiles go now.
     for (unsigned int i = 0; i < tiles.size(); ++i)
         delete tiles[i];
-    if (KaSoundManager* sounds = KaSoundManager::existingInstance())
-        sounds->onSoundFinished.remove(this, &PuzzleChambreForte::onSoundFinished);
-    silentHintTimer.onAlarm.remove(this, &PuzzleChambreForte::onHintRead, 0.0f);
 }
 
 void PuzzleChambreForte::addMedal()
@@ -128,7 +125,7 @@ void PuzzleChambreForte::bindWidgets()
         if (b.passThrough)
             button->clickPassThrough = true;
     }
-    KaSoundManager::instance()->onSoundFinished.add(this, &PuzzleChambreForte::onSoundFinished, 0.0f);
+    m_sounds.add(KaSoundManager::instance()->onSoundFinished, this, &PuzzleChambreForte::onSoundFinished, 0.0f);
     helpPlaying = false;
     showHint(false);
 }
@@ -411,7 +408,7 @@ void PuzzleChambreForte::releaseTiles()
 
 void PuzzleChambreForte::teardown()
 {
-    KaSoundManager::instance()->onSoundFinished.remove(this, &PuzzleChambreForte::onSoundFinished);
+    m_sounds.clear();
     releaseTiles();
     helpPlaying = false;
     silentHintTimer.clearAlarm();

@@ -113,4 +113,6 @@ private:
 
     // This visit's script lacks a proper ring: no tiles, no moves.
     bool m_brokenRing;
+    // The sounds' ends, while open.
+    KaConnections m_sounds;
 };

@@ -340,17 +340,15 @@ void PuzzleCircuit::releaseBoards()
 void PuzzleCircuit::removeSchemeInput()
 {
     m_drag.disconnect();
-    if (gui.loaded)
-        if (KaButtonLayout* root = gui.buttonLayout(kName))
-            root->onValidatedSignal.remove(this, &PuzzleCircuit::onBoardTapped);
+    m_boardTap.clear();
 }
 
 void PuzzleCircuit::teardown()
 {
     savedPieces.clear();
+    m_pieceClicks.clear();
     for (unsigned int i = 0; i < pieces.size(); ++i) {
         Piece& p = *pieces[i];
-        p.onValidatedSignal.remove(&p, &Piece::onClicked);
         savedPieces.pushBack(PieceData{p.row, p.col, p.rotation});
     }
     // Stock tiles start again on their own slots at the next visit.
@@ -391,7 +389,7 @@ void PuzzleCircuit::bindWidgets()
     if (m_drags) {
         m_drag.connect();
     } else if (KaButtonLayout* root = guiButton(gui, kName)) {
-        root->onValidatedSignal.add(this, &PuzzleCircuit::onBoardTapped);
+        m_boardTap.add(root->onValidatedSignal, this, &PuzzleCircuit::onBoardTapped);
     }
     draggedTile = nullptr;
     if (KaButtonLayout* left = guiButton(gui, "leftArrow"))
@@ -424,7 +422,7 @@ void PuzzleCircuit::buildPieces()
             const int rotation = read[1];
             const KaString image = guiString(gui, numberedName("Piece", type));
             Piece* piece = new Piece(*this, int(c) + 5 * r, image, r, int(c), type, rotation);
-            piece->onValidatedSignal.add(piece, &Piece::onClicked);
+            m_pieceClicks.add(piece->onValidatedSignal, piece, &Piece::onClicked);
             if (KaLayout* place = guiNode(gui, gridName("pieceRow", r, "Col", int(c))))
                 place->addChild(piece);
             pieces.pushBack(piece);

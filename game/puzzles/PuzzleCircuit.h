@@ -258,4 +258,8 @@ private:
     // This visit drags its tiles (else they are tapped).
     bool m_drags;
     KaDrag m_drag;
+    // The board's taps, while open without drags.
+    KaConnections m_boardTap;
+    // The pieces' clicks, until the visit's end.
+    KaConnections m_pieceClicks;
 };

@@ -53,8 +53,6 @@ PuzzleCrochetage::PuzzleCrochetage(GameContext& context, PuzzleTimeHandler& time
 
 PuzzleCrochetage::~PuzzleCrochetage()
 {
-    // The time records may be gone already: only the input lets go.
-    removeInput();
 }
 
 KaSpriteLayout* PuzzleCrochetage::wrench() const
@@ -84,21 +82,21 @@ void PuzzleCrochetage::bindWidgets()
             KaLog("[PuzzleCrochetage] enter - \"%s\" plays each range once, not forever\n", kWrench);
             frames.repeatCount = 1;
         }
-        frames.onFinished.add(this, &PuzzleCrochetage::onTensorAnimFinished);
+        m_visit.add(frames.onFinished, this, &PuzzleCrochetage::onTensorAnimFinished);
     }
     if (KaButtonLayout* hook = guiButton(gui, "hook")) {
-        hook->onDownSignal.add(this, &PuzzleCrochetage::onHookPressed);
+        m_visit.add(hook->onDownSignal, this, &PuzzleCrochetage::onHookPressed);
         // The press also reaches the root, whose release ends the drag.
         hook->clickPassThrough = true;
     }
     if (KaButtonLayout* tensor = guiButton(gui, "tenseur")) {
-        tensor->onDownSignal.add(this, &PuzzleCrochetage::onTensorPressed);
+        m_visit.add(tensor->onDownSignal, this, &PuzzleCrochetage::onTensorPressed);
         tensor->clickPassThrough = true;
     }
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleCrochetage::onMouseMove,
-        KaInputPriority::AfterWidgets);
+    m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleCrochetage::onMouseMove,
+                KaInputPriority::AfterWidgets);
     if (KaButtonLayout* root = guiButton(gui, settings().name))
-        root->onUpSignal.add(this, &PuzzleCrochetage::onRelease);
+        m_visit.add(root->onUpSignal, this, &PuzzleCrochetage::onRelease);
 
     pressPosition = KaVector2s32(0, 0);
     hookDragging = false;
@@ -324,23 +322,9 @@ Puzzle::SkipOffer PuzzleCrochetage::skipOffer() const
     return SkipOffer{m_tools == 2, settings().armSkip};
 }
 
-void PuzzleCrochetage::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleCrochetage::onMouseMove);
-}
-
 void PuzzleCrochetage::teardown()
 {
-    if (KaSpriteLayout* anim = wrench())
-        anim->surface->frameAnimation.onFinished.remove(this, &PuzzleCrochetage::onTensorAnimFinished);
-    if (KaButtonLayout* hook = gui.buttonLayout("hook"))
-        hook->onDownSignal.remove(this, &PuzzleCrochetage::onHookPressed);
-    if (KaButtonLayout* tensor = gui.buttonLayout("tenseur"))
-        tensor->onDownSignal.remove(this, &PuzzleCrochetage::onTensorPressed);
-    removeInput();
-    if (KaButtonLayout* root = gui.buttonLayout(settings().name))
-        root->onUpSignal.remove(this, &PuzzleCrochetage::onRelease);
+    m_visit.clear();
     hookDragging = false;
     tensorDragging = false;
 }

@@ -76,9 +76,11 @@ private:
     // step is committed at once (logged).
     void playWrench(int64_t first, int64_t count, bool reverse, const char* operation);
     void commitStep();
-    void removeInput();
     KaSpriteLayout* wrench() const;
 
     // Tools carried at this visit's start.
     int m_tools;
+    // The tools' presses, the wrench's end, the pointer's moves and the
+    // release, while open.
+    KaConnections m_visit;
 };

@@ -57,7 +57,7 @@ void PuzzleDalles::enter()
     m_context.setInGame(false);
     m_context.setCursor(kPuzzleCursor);
     if (KaButtonLayout* quit = guiButton(gui, "quit"))
-        quit->onValidatedSignal.add(this, &PuzzleDalles::onExit);
+        m_visit.add(quit->onValidatedSignal, this, &PuzzleDalles::onExit);
 
     slabs.clear();
     const KaArray<KaString> names = gui.buttonNames();
@@ -67,7 +67,7 @@ void PuzzleDalles::enter()
             continue;
         KaLog("[PuzzleDalles] enter - loading dalle %s\n", id.c_str());
         PuzzleDallesTile* slab = new PuzzleDallesTile(*this, id);
-        gui.buttonLayout(names[i])->onValidatedSignal.add(slab, &PuzzleDallesTile::onClick);
+        m_visit.add(gui.buttonLayout(names[i])->onValidatedSignal, slab, &PuzzleDallesTile::onClick);
         slabs.pushBack(slab);
     }
     resetSlabs();
@@ -166,9 +166,8 @@ void PuzzleDalles::close()
     if (!gui.loaded)
         return;
     pressedSlabs.clear();
+    m_visit.clear();
     releaseSlabs();
-    if (KaButtonLayout* quit = gui.buttonLayout("quit"))
-        quit->onValidatedSignal.remove(this, &PuzzleDalles::onExit);
     gui.unload();
     if (m_clearedInGame)
         m_context.setInGame(true);
@@ -177,15 +176,8 @@ void PuzzleDalles::close()
 
 void PuzzleDalles::releaseSlabs()
 {
-    // By every button: a slab named with characters before "dalle" is not
-    // found under its id.
-    const KaArray<KaString> names = gui.buttonNames();
-    for (unsigned int i = 0; i < slabs.size(); ++i) {
-        PuzzleDallesTile* slab = slabs[i];
-        for (unsigned int b = 0; b < names.size(); ++b)
-            gui.buttonLayout(names[b])->onValidatedSignal.remove(slab, &PuzzleDallesTile::onClick);
-        slab->deleteLater();
-    }
+    for (unsigned int i = 0; i < slabs.size(); ++i)
+        slabs[i]->deleteLater();
     slabs.clear();
 }
 

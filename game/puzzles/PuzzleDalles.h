@@ -79,4 +79,6 @@ private:
 
     GameContext& m_context;
     bool m_clearedInGame;
+    // "quit" and the slabs' clicks, while open.
+    KaConnections m_visit;
 };

@@ -59,7 +59,6 @@ PuzzleDataBase::PuzzleDataBase(GameContext& context, PuzzleTimeHandler& timeHand
 
 PuzzleDataBase::~PuzzleDataBase()
 {
-    m_context.dialogFinished().remove(this, &PuzzleDataBase::onWin);
 }
 
 // ----------------------------------------------------------------- visit
@@ -115,8 +114,8 @@ void PuzzleDataBase::startTimeRun()
             holder->addChildBefore(&selector, mark);
         }
     }
-    m_context.dialogFinished().remove(this, &PuzzleDataBase::onWin);
-    m_context.dialogFinished().add(this, &PuzzleDataBase::onWin);
+    m_dialog.clear();
+    m_dialog.add(m_context.dialogFinished(), this, &PuzzleDataBase::onWin);
     for (KaString& selection : selections)
         selection = initText;
     for (Selector& selector : selectors)
@@ -133,7 +132,7 @@ void PuzzleDataBase::teardown()
         timer->clearAlarm();
         timer->stop();
     }
-    m_context.dialogFinished().remove(this, &PuzzleDataBase::onWin);
+    m_dialog.clear();
     for (int k = 0; k < kLists; ++k) {
         selectors[k].clear();
         if (KaI3DObject2* holder = selectors[k].parent())

@@ -83,4 +83,7 @@ private:
     // A text format read from the script; "%s" when the script has none.
     KaString format(const char* valueName);
     void setPopupText(const char* widget, const KaString& id);
+
+    // The dialog's end, while open.
+    KaConnections m_dialog;
 };

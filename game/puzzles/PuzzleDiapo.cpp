@@ -59,7 +59,6 @@ PuzzleDiapo::PuzzleDiapo(GameContext& context, PuzzleTimeHandler& timeHandler)
 
 PuzzleDiapo::~PuzzleDiapo()
 {
-    notify.onLineFinished.remove(this, &PuzzleDiapo::onNotifyFinished);
 }
 
 int PuzzleDiapo::flippedVertically(int orientation)
@@ -98,7 +97,7 @@ void PuzzleDiapo::bindWidgets()
         quitZoom->clickPassThrough = true;
 
     notify.reset(guiText(gui, "text"));
-    notify.onLineFinished.add(this, &PuzzleDiapo::onNotifyFinished);
+    m_visit.add(notify.onLineFinished, this, &PuzzleDiapo::onNotifyFinished);
     // The instruction, without a voice, whenever nothing is spoken.
     say("consigne", false, true, KaString());
 }
@@ -242,7 +241,7 @@ void PuzzleDiapo::setButtonsState(KaButtonLayout::State buttonState)
 
 void PuzzleDiapo::teardown()
 {
-    notify.onLineFinished.remove(this, &PuzzleDiapo::onNotifyFinished);
+    m_visit.clear();
     notify.clear();
     notify.listener = nullptr;
     // The zone goes with the GUI; the button must not keep it.

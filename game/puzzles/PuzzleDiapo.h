@@ -80,4 +80,7 @@ protected:
 private:
     // The eight buttons the victory lines hold, in the given state.
     void setButtonsState(KaButtonLayout::State buttonState);
+
+    // The lines' ends, while open.
+    KaConnections m_visit;
 };

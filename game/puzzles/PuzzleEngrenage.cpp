@@ -114,8 +114,7 @@ PuzzleEngrenage::PuzzleEngrenage(GameContext& context, PuzzleTimeHandler& timeHa
 
 PuzzleEngrenage::~PuzzleEngrenage()
 {
-    removeInput();
-    tickTimer.onAlarm.remove(this, &PuzzleEngrenage::onTick);
+    m_visit.clear();
     tickTimer.clearAlarm();
     tickTimer.stop();
     clearGears();
@@ -125,13 +124,9 @@ void PuzzleEngrenage::clearGears()
 {
     // The records are ours; their buttons the GUI's, which must not call
     // a record that is gone.
-    for (unsigned int i = 0; i < gears.size(); ++i) {
-        if (KaButtonLayout* button = gears[i]->button) {
-            button->onDownSignal.remove(gears[i], &Engrenage::onDown);
-            button->onUpSignal.remove(gears[i], &Engrenage::onUp);
-        }
+    m_gearPresses.clear();
+    for (unsigned int i = 0; i < gears.size(); ++i)
         delete gears[i];
-    }
     gears.clear();
     heldGear = nullptr;
 }
@@ -229,8 +224,8 @@ Engrenage* PuzzleEngrenage::addGear(const KaString& name, bool fixedDriver, bool
     if (mobile)
         gear->lastValidPosition = button->userPosition();
     if (bound) {
-        button->onDownSignal.add(gear, &Engrenage::onDown);
-        button->onUpSignal.add(gear, &Engrenage::onUp);
+        m_gearPresses.add(button->onDownSignal, gear, &Engrenage::onDown);
+        m_gearPresses.add(button->onUpSignal, gear, &Engrenage::onUp);
     }
     gears.pushBack(gear);
     return gear;
@@ -242,11 +237,11 @@ void PuzzleEngrenage::bindWidgets()
 
     guiRotationAnimation(gui, "manivelleRotation");
     if (KaLuaGUI::PositionAnimation* up = guiPositionAnimation(gui, "boatUp")) {
-        up->onFinished.add(this, &PuzzleEngrenage::onBoatUp);
+        m_visit.add(up->onFinished, this, &PuzzleEngrenage::onBoatUp);
         up->target = guiSprite(gui, "boatUpAndDownSprite");
     }
     if (KaLuaGUI::PositionAnimation* down = guiPositionAnimation(gui, "boatDown")) {
-        down->onFinished.add(this, &PuzzleEngrenage::onBoatDown);
+        m_visit.add(down->onFinished, this, &PuzzleEngrenage::onBoatDown);
         down->target = guiSprite(gui, "boatUpAndDownSprite");
     }
     KaLayout* lever = guiNode(gui, "EngrenageLevier");
@@ -271,8 +266,8 @@ void PuzzleEngrenage::bindWidgets()
         crank->target = guiButton(gui, "manivelle");
     }
     if (m_drags)
-        KaInputMgr::instance()->onMovePrioritySignal().add(this, &PuzzleEngrenage::onMouseMove,
-            KaInputPriority::AfterWidgets);
+        m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleEngrenage::onMouseMove,
+                    KaInputPriority::AfterWidgets);
 
     if (!boatPosition)
         if (KaSpriteLayout* boat = guiSprite(gui, "boatUpAndDownSprite"))
@@ -349,12 +344,6 @@ void PuzzleEngrenage::showHelp(const KaString& valueName, const KaString& name)
 
 // ------------------------------------------------------------------ leave
 
-void PuzzleEngrenage::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleEngrenage::onMouseMove);
-}
-
 void PuzzleEngrenage::teardown()
 {
     notify.clear();
@@ -370,11 +359,7 @@ void PuzzleEngrenage::teardown()
     }
     clearGears();
     dragging = false;
-    removeInput();
-    if (KaLuaGUI::PositionAnimation* up = gui.layoutPositionLinearAnimation("boatUp"))
-        up->onFinished.remove(this, &PuzzleEngrenage::onBoatUp);
-    if (KaLuaGUI::PositionAnimation* down = gui.layoutPositionLinearAnimation("boatDown"))
-        down->onFinished.remove(this, &PuzzleEngrenage::onBoatDown);
+    m_visit.clear();
     tickTimer.clearAlarm();
     tickTimer.stop();
 }

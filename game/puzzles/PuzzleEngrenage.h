@@ -152,11 +152,14 @@ private:
     // Everything still: the gears, the conflict, the crank and the sound.
     void stopMachine();
     void endBoatMove(bool up);
-    void removeInput();
     // The pointer's place in shares of the root layout, within "bounds".
     bool pointerPlace(KaVector3f32& place);
     // The held gear's button stayed down under the pointer.
     bool stillHeld(Engrenage& gear);
 
     bool m_drags;
+    // The gear records' presses on their buttons, while the records live.
+    KaConnections m_gearPresses;
+    // The pointer's moves and the boat's rises and falls, while open.
+    KaConnections m_visit;
 };

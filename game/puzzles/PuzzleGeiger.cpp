@@ -48,8 +48,6 @@ PuzzleGeiger::PuzzleGeiger(GameContext& context)
 PuzzleGeiger::~PuzzleGeiger()
 {
     stop();
-    tickTimer.onAlarm.remove(this, &PuzzleGeiger::onTimer);
-    zoneTimer.onAlarm.remove(this, &PuzzleGeiger::onWin);
 }
 
 void PuzzleGeiger::enter()
@@ -74,8 +72,8 @@ void PuzzleGeiger::enter()
     if (!crackle.isEmpty())
         geigerSound.load(crackle);
 
-    m_context.dialogFinished().remove(this, &PuzzleGeiger::onLineFinished);
-    m_context.dialogFinished().add(this, &PuzzleGeiger::onLineFinished, 0.0f);
+    m_dialog.clear();
+    m_dialog.add(m_context.dialogFinished(), this, &PuzzleGeiger::onLineFinished, 0.0f);
     angleValues.clear();
     if (tickTimer.stopped)
         tickTimer.start();
@@ -92,7 +90,7 @@ void PuzzleGeiger::stop()
     zoneTimer.clearAlarm();
     zoneTimer.stop();
     inZone = false;
-    m_context.dialogFinished().remove(this, &PuzzleGeiger::onLineFinished);
+    m_dialog.clear();
     if (gui.loaded)
         gui.unload();
     setVisible(false);

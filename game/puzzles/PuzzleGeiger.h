@@ -100,4 +100,6 @@ private:
     void closeWithoutLine(const char* why);
 
     GameContext& m_context;
+    // The dialog's end, while open.
+    KaConnections m_dialog;
 };

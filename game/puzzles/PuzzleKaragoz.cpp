@@ -251,7 +251,7 @@ void PuzzleKaragoz::setUpScene()
 
     if (KaFrameAnim* bird = frames("oiseau"))
         bird->repeatCount = -1;
-    birdFlight.onFinished.add(this, &PuzzleKaragoz::onBirdFlightFinished);
+    m_birdFlight.add(birdFlight.onFinished, this, &PuzzleKaragoz::onBirdFlightFinished);
     KaSpriteLayout* bird = guiSprite(gui, "oiseau");
     birdFlight.target = bird;
     birdFlight.setter = &KaLayout::setPosition;
@@ -286,7 +286,7 @@ void PuzzleKaragoz::teardown()
     }
     // Both move sprites that go with the GUI.
     birdFlight.stop();
-    birdFlight.onFinished.remove(this, &PuzzleKaragoz::onBirdFlightFinished);
+    m_birdFlight.clear();
     birdFlight.target = nullptr;
     dervicheSpin.stop();
     dervicheSpin.target = nullptr;

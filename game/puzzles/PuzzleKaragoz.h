@@ -160,4 +160,6 @@ private:
     void victory();
 
     bool m_finalReached;
+    // The bird's flights, while open.
+    KaConnections m_birdFlight;
 };

@@ -105,7 +105,7 @@ void PuzzleMonteCharge::bindWidgets()
         gui.buttonLayout(numberedName("lever", i))->onValidatedSignal.add(handler, &MonteChargeButton::onClick);
         leverHandlers.pushBack(handler);
     }
-    leverAnimation.onFinished.add(this, &PuzzleMonteCharge::onLeverAnimationFinished);
+    m_leverMove.add(leverAnimation.onFinished, this, &PuzzleMonteCharge::onLeverAnimationFinished);
 }
 
 void PuzzleMonteCharge::readValues()
@@ -155,13 +155,13 @@ void PuzzleMonteCharge::setPower(bool on)
         return;
     playedTime = liftSeconds();
     const KaString& name = settings().name;
-    m_timeHandler.skipSignal.remove(static_cast<Puzzle*>(this), &Puzzle::onSkip);
+    m_skipConnection.clear();
     removeChild(&m_timeHandler);
     if (on) {
         guiSetState(gui, "trappe", KaButtonLayout::Disabled);
         m_timeHandler.start(name, playedTime, skipDelay(), true);
         addChild(&m_timeHandler);
-        m_timeHandler.skipSignal.add(static_cast<Puzzle*>(this), &Puzzle::onSkip);
+        m_skipConnection.add(m_timeHandler.skipSignal, static_cast<Puzzle*>(this), &Puzzle::onSkip);
     } else {
         // No skip without power, and no overlay.
         m_timeHandler.start(name, playedTime, 0, true);
@@ -279,7 +279,7 @@ void PuzzleMonteCharge::teardown()
     // A move still running must not reach the unloaded handle.
     leverAnimation.stop();
     leverAnimation.target = nullptr;
-    leverAnimation.onFinished.remove(this, &PuzzleMonteCharge::onLeverAnimationFinished);
+    m_leverMove.clear();
     clearLeverHandlers();
     m_clockIsOurs = false;
 }

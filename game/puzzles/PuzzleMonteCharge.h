@@ -116,4 +116,6 @@ private:
     // The time handler's clock measures a run this lift started and the
     // panel has not replaced.
     bool m_clockIsOurs;
+    // The lever's move's end, while open.
+    KaConnections m_leverMove;
 };

@@ -119,7 +119,7 @@ PuzzleMonteChargeCommande::PuzzleMonteChargeCommande(GameContext& context, Puzzl
 
 PuzzleMonteChargeCommande::~PuzzleMonteChargeCommande()
 {
-    removeInput();
+    m_visit.clear();
     m_lift.setControlPanel(nullptr);
     // Left open (the controller always closes it first): the tiles go now.
     for (unsigned int i = 0; i < tiles.size(); ++i)
@@ -263,10 +263,11 @@ void PuzzleMonteChargeCommande::bindWidgets()
 
     KaInputMgr* input = KaInputMgr::instance();
     if (m_drags) {
-        input->onMovePrioritySignal().add(this, &PuzzleMonteChargeCommande::onMouseMove, KaInputPriority::Drag);
+        m_visit.add(input->onMovePrioritySignal(), this, &PuzzleMonteChargeCommande::onMouseMove,
+                    KaInputPriority::Drag);
     } else {
         if (KaButtonLayout* root = guiButton(gui, settings().name))
-            root->onValidatedSignal.add(this, &PuzzleMonteChargeCommande::onPanelTapped);
+            m_visit.add(root->onValidatedSignal, this, &PuzzleMonteChargeCommande::onPanelTapped);
         homeButtons.clear();
         for (int k = 0; k < kTiles; ++k) {
             KaButtonLayout* home = gui.buttonLayout(numberedName("cartouchePos", k));
@@ -519,19 +520,11 @@ bool PuzzleMonteChargeCommande::checkVictory()
     return true;
 }
 
-void PuzzleMonteChargeCommande::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &PuzzleMonteChargeCommande::onMouseMove);
-}
-
 void PuzzleMonteChargeCommande::teardown()
 {
     refreshPositions();
     // Both schemes' handlers let go, whichever ran.
-    removeInput();
-    if (KaButtonLayout* root = gui.buttonLayout(settings().name))
-        root->onValidatedSignal.remove(this, &PuzzleMonteChargeCommande::onPanelTapped);
+    m_visit.clear();
     // They go with the screen's widgets at the end of the frame.
     for (unsigned int i = 0; i < tiles.size(); ++i) {
         tiles[i]->setVisible(false);

@@ -139,10 +139,11 @@ private:
     // Tile's size relative to its parent: the size of a slot.
     void sizeLikeSlot(MonteChargeTile& tile, KaLayout& parent);
     void refreshPositions();
-    void removeInput();
 
     PuzzleMonteCharge& m_lift;
     bool m_drags;
     // "correspondance" as read at enter: the winning text.
     KaString m_winningText;
+    // The pointer's moves or the panel's taps, while open.
+    KaConnections m_visit;
 };

@@ -140,14 +140,14 @@ void PuzzlePasseur::bindWidgets()
     bumpCurve.pushBack(0.3f);
     bumpCurve.pushBack(0.0f);
 
-    boat1MoveAnim.onFinished.add(this, &PuzzlePasseur::onHorizontalMoveEnd);
+    m_boatMoves.add(boat1MoveAnim.onFinished, this, &PuzzlePasseur::onHorizontalMoveEnd);
     boat1MoveAnim.target = guiSprite(gui, "water1Barque");
     boat1MoveAnim.setter = &KaLayout::setPosition;
     boat1MoveAnim.setCurve(fullCurve);
     boatMoveAnim.target = guiSprite(gui, "waterBarque0");
     boatMoveAnim.setter = &KaLayout::setPosition;
     boatMoveAnim.setCurve(fullCurve);
-    boatFadeInAnim.onFinished.add(this, &PuzzlePasseur::onVerticalMoveEnd);
+    m_boatMoves.add(boatFadeInAnim.onFinished, this, &PuzzlePasseur::onVerticalMoveEnd);
     boatFadeInAnim.setter = &KaSpriteLayout::setColor;
     boatFadeInAnim.setCurve(fullCurve);
     boatFadeInAnim.duration = kFade;
@@ -728,8 +728,7 @@ void PuzzlePasseur::teardown()
     victoryTimer.clearAlarm();
     possibleMoves.clear();
     stopMoves();
-    boat1MoveAnim.onFinished.remove(this, &PuzzlePasseur::onHorizontalMoveEnd);
-    boatFadeInAnim.onFinished.remove(this, &PuzzlePasseur::onVerticalMoveEnd);
+    m_boatMoves.clear();
     m_busy = false;
 }
 

@@ -139,4 +139,6 @@ private:
     void playEffect(const char* value);
 
     bool m_busy;
+    // The boat's moves' ends, while open.
+    KaConnections m_boatMoves;
 };

@@ -128,11 +128,6 @@ PuzzlePentacle::~PuzzlePentacle()
     // Left open (the controller closes it first): the pieces go now.
     for (unsigned int i = 0; i < pieces.size(); ++i)
         delete pieces[i];
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
-        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
-    }
-    m_context.dialogFinished().remove(this, &PuzzlePentacle::onLineFinished);
 }
 
 bool PuzzlePentacle::isArrangement(const int (&arrangement)[kPoints])
@@ -214,15 +209,15 @@ void PuzzlePentacle::drawPieces()
         if (!holder)
             continue;
         PentaclePiece* piece = new PentaclePiece(i, guiString(gui, elementNames[element]), i, element);
-        piece->pressedSignal.add(this, &PuzzlePentacle::onPieceDown);
-        piece->clickedSignal.add(this, &PuzzlePentacle::onPieceUp);
+        m_pieceClicks.add(piece->pressedSignal, this, &PuzzlePentacle::onPieceDown);
+        m_pieceClicks.add(piece->clickedSignal, this, &PuzzlePentacle::onPieceUp);
         piece->clickPassThrough = true;
         holder->addChild(piece);
         pieces.pushBack(piece);
     }
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
-    input->onMovePrioritySignal().add(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
+    m_input.add(input->onButtonUpSignal(), this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
+    m_input.add(input->onMovePrioritySignal(), this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
     dragging = false;
     selectedPiece = nullptr;
     victoryReached = false;
@@ -231,8 +226,8 @@ void PuzzlePentacle::drawPieces()
 void PuzzlePentacle::startTimeRun()
 {
     Puzzle::startTimeRun();
-    m_context.dialogFinished().remove(this, &PuzzlePentacle::onLineFinished);
-    m_context.dialogFinished().add(this, &PuzzlePentacle::onLineFinished);
+    m_dialog.clear();
+    m_dialog.add(m_context.dialogFinished(), this, &PuzzlePentacle::onLineFinished);
     if (!checkVictory())
         playLine("consigne");
     if (moveTimer.stopped)
@@ -242,10 +237,9 @@ void PuzzlePentacle::startTimeRun()
 void PuzzlePentacle::releasePieces()
 {
     // A leave can run inside a click: the pieces go after the dispatch.
+    m_pieceClicks.clear();
     for (unsigned int i = 0; i < pieces.size(); ++i) {
         PentaclePiece* piece = pieces[i];
-        piece->pressedSignal.remove(this, &PuzzlePentacle::onPieceDown);
-        piece->clickedSignal.remove(this, &PuzzlePentacle::onPieceUp);
         if (KaI3DObject2* holder = piece->parent())
             holder->removeChild(piece);
         piece->deleteLater();
@@ -257,11 +251,8 @@ void PuzzlePentacle::releasePieces()
 void PuzzlePentacle::teardown()
 {
     releasePieces();
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
-        input->onMovePrioritySignal().remove(this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
-    }
-    m_context.dialogFinished().remove(this, &PuzzlePentacle::onLineFinished);
+    m_input.clear();
+    m_dialog.clear();
     std::copy(positions, positions + kPoints, savedPositions);
     dragging = false;
     // A visit ended during a slide (skip, a game left) gives the bag back.

@@ -151,4 +151,11 @@ private:
     void victoryLineEnded();
     void releasePieces();
     bool readArrangement(const char* valueName, int (&arrangement)[kPoints]);
+
+    // The pieces' presses and clicks, while the pieces stand.
+    KaConnections m_pieceClicks;
+    // The pointer's release and moves, while open.
+    KaConnections m_input;
+    // The dialog's end, while open.
+    KaConnections m_dialog;
 };

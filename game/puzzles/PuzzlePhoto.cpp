@@ -25,7 +25,6 @@ PuzzlePhoto::PuzzlePhoto(GameContext& context) : quitPending(false), m_context(c
 
 PuzzlePhoto::~PuzzlePhoto()
 {
-    flashTimer.onAlarm.remove(this, &PuzzlePhoto::onPhoto);
 }
 
 int PuzzlePhoto::photoYaw(float yaw)

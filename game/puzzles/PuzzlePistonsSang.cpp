@@ -110,7 +110,7 @@ void PuzzlePistonsSang::bindWidgets()
             button->onValidatedSignal.add(this, &PuzzlePistonsSang::onPour, k);
 
     for (int i = 0; i < kContainers; ++i)
-        pistonAnimations[i].onFinished.add(this, &PuzzlePistonsSang::onPistonFinished, i);
+        m_pistonMoves.add(pistonAnimations[i].onFinished, this, &PuzzlePistonsSang::onPistonFinished, i);
 
     for (int i = 0; i < kContainers; ++i) {
         pistonAnimations[i].target = guiSprite(gui, numberedName("piston", i));
@@ -349,8 +349,7 @@ void PuzzlePistonsSang::teardown()
     stopAnimations();
     pourSound.stop();
     gearSound.stop();
-    for (int i = 0; i < kContainers; ++i)
-        pistonAnimations[i].onFinished.remove(this, &PuzzlePistonsSang::onPistonFinished, i);
+    m_pistonMoves.clear();
 }
 
 // It leaves the keys alone: the panorama goes on behind it.

@@ -94,4 +94,7 @@ private:
     bool onPistonFinished(int container);
     bool pistonRunning(int container) const;
     void stopAnimations();
+
+    // The pistons' moves' ends, while open.
+    KaConnections m_pistonMoves;
 };

@@ -50,7 +50,7 @@ void PuzzlePulverisateur::enter()
             KaLog("[PuzzlePulverisateur] enter - the spray plays once, not forever\n");
             frames.repeatCount = 1;
         }
-        frames.onFinished.add(this, &PuzzlePulverisateur::onSprayFinished);
+        m_visit.add(frames.onFinished, this, &PuzzlePulverisateur::onSprayFinished);
         spray->setPositionType(KaILayout::Percent);
     }
 }
@@ -60,8 +60,7 @@ void PuzzlePulverisateur::stop()
     setVisible(false);
     if (!gui.loaded)
         return;
-    if (KaSpriteLayout* spray = gui.spriteLayout(kSpray))
-        spray->surface->frameAnimation.onFinished.remove(this, &PuzzlePulverisateur::onSprayFinished);
+    m_visit.clear();
     gui.unload();
 }
 

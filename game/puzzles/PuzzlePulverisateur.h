@@ -40,4 +40,6 @@ private:
     PuzzlePulverisateur& operator=(const PuzzlePulverisateur&) = delete;
 
     GameContext& m_context;
+    // The spray's end, while on.
+    KaConnections m_visit;
 };

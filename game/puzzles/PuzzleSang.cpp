@@ -175,11 +175,11 @@ void PuzzleSang::bindWidgets()
 
     for (int i = 0; i < kDrops; ++i) {
         KaSpriteLayout* sprite = drop(i);
-        rotationAnimations[i].onFinished.add(this, &PuzzleSang::onDropTurned, i);
+        m_dropMoves.add(rotationAnimations[i].onFinished, this, &PuzzleSang::onDropTurned, i);
         rotationAnimations[i].target = sprite;
         rotationAnimations[i].setter = &KaLayout::setRotation;
         rotationAnimations[i].duration = kFirstTurnMs;
-        moveAnimations[i].onFinished.add(this, &PuzzleSang::onDropMoved, i);
+        m_dropMoves.add(moveAnimations[i].onFinished, this, &PuzzleSang::onDropMoved, i);
         moveAnimations[i].target = sprite;
         moveAnimations[i].setter = &KaLayout::setPosition;
     }
@@ -269,9 +269,8 @@ void PuzzleSang::teardown()
 {
     stopRun();
     restartTimer.clearAlarm();
+    m_dropMoves.clear();
     for (int i = 0; i < kDrops; ++i) {
-        rotationAnimations[i].onFinished.remove(this, &PuzzleSang::onDropTurned, i);
-        moveAnimations[i].onFinished.remove(this, &PuzzleSang::onDropMoved, i);
         // The sprites go with the GUI.
         rotationAnimations[i].target = nullptr;
         moveAnimations[i].target = nullptr;

@@ -129,4 +129,6 @@ private:
     void readNumbers(const char* value, int* numbers, int count);
 
     bool m_canRun;
+    // The drops' turns and moves' ends, while open.
+    KaConnections m_dropMoves;
 };

@@ -55,8 +55,6 @@ PuzzleSerrureCoffre::PuzzleSerrureCoffre(GameContext& context, PuzzleTimeHandler
 
 PuzzleSerrureCoffre::~PuzzleSerrureCoffre()
 {
-    // The time records may be gone already: only the input lets go.
-    removeInput();
 }
 
 KaString PuzzleSerrureCoffre::symbolPicture(const KaString& base, int symbol)
@@ -77,8 +75,8 @@ void PuzzleSerrureCoffre::bindWidgets()
         if (KaButtonLayout* dial = guiButton(gui, numberedName("bouton", i)))
             dial->onDownSignal.add(this, &PuzzleSerrureCoffre::onDialPressed, i);
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &PuzzleSerrureCoffre::onMouseUp, KaInputPriority::Drag);
-    input->onMovePrioritySignal().add(this, &PuzzleSerrureCoffre::onMouseMove, KaInputPriority::Drag);
+    m_input.add(input->onButtonUpSignal(), this, &PuzzleSerrureCoffre::onMouseUp, KaInputPriority::Drag);
+    m_input.add(input->onMovePrioritySignal(), this, &PuzzleSerrureCoffre::onMouseMove, KaInputPriority::Drag);
     // The latch slides by the script's values; the victory plays it.
     KaLuaGUI::PositionAnimation* slide = guiPositionAnimation(gui, "lockDown");
     KaSpriteLayout* latch = guiSprite(gui, "loquet");
@@ -194,17 +192,9 @@ KaArray<KaString> PuzzleSerrureCoffre::pieceButtons() const
     return numberedNames("bouton", kDials);
 }
 
-void PuzzleSerrureCoffre::removeInput()
-{
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &PuzzleSerrureCoffre::onMouseUp);
-        input->onMovePrioritySignal().remove(this, &PuzzleSerrureCoffre::onMouseMove);
-    }
-}
-
 void PuzzleSerrureCoffre::teardown()
 {
-    removeInput();
+    m_input.clear();
 }
 
 void PuzzleSerrureCoffre::resetState()

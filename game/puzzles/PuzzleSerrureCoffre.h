@@ -73,5 +73,6 @@ protected:
     void loadState(const TiXmlElement& element) override;
 
 private:
-    void removeInput();
+    // The pointer's release and moves, while open.
+    KaConnections m_input;
 };

@@ -95,8 +95,6 @@ PuzzleTableEcoute::PuzzleTableEcoute(GameContext& context, PuzzleTimeHandler& ti
 
 PuzzleTableEcoute::~PuzzleTableEcoute()
 {
-    // The tracks stop as they go: their end is no victory voice's.
-    tracks[2].onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
 }
 
 // ------------------------------------------------------------------ model
@@ -398,14 +396,14 @@ bool PuzzleTableEcoute::holdsVictoryDelay()
     voice.setLoop(false);
     voice.load(KaPath(guiString(gui, "voixClaire").c_str()));
     // Exactly once, whatever visits came before.
-    voice.onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
-    voice.onStop.add(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
+    m_voiceEnd.clear();
+    m_voiceEnd.add(voice.onStop, this, &PuzzleTableEcoute::onVictoryVoiceFinished);
     showText("victoire");
     if (!voice.play()) {
         // A voice that never plays never ends: the delay starts now.
         KaLog("[PuzzleTableEcoute] onVictory - the clear voice \"%s\" does not play: the win in 1 s\n",
               guiString(gui, "voixClaire").c_str());
-        voice.onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
+        m_voiceEnd.clear();
         return false;
     }
     return true;
@@ -482,7 +480,7 @@ void PuzzleTableEcoute::showText(const KaString& valueName)
 
 void PuzzleTableEcoute::teardown()
 {
-    tracks[2].onStop.remove(this, &PuzzleTableEcoute::onVictoryVoiceFinished);
+    m_voiceEnd.clear();
     m_slider.disconnect();
     for (KaMusic& track : tracks)
         track.stop();

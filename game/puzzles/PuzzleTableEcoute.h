@@ -143,4 +143,7 @@ private:
     bool m_won;
 
     KaDrag m_slider;
+    // The clear voice's end, while it plays. Declared after the tracks, so
+    // it lets go first: a track stops as it goes, which is no voice's end.
+    KaConnections m_voiceEnd;
 };

@@ -115,7 +115,7 @@ void PuzzleTelephone::loadTone(KaMusic& tone, const char* value, bool (PuzzleTel
     const KaString path = guiString(gui, value);
     tone.load(!path.isEmpty() && KaBaseFile::fileExists(path) ? path : KaString(kSilentTone));
     tone.setLoop(false);
-    tone.onStop.add(this, finished, 0.0f);
+    m_tones.add(tone.onStop, this, finished, 0.0f);
     tone.setChannelName("sfx");
 }
 
@@ -134,23 +134,20 @@ void PuzzleTelephone::loadGui()
     loadTone(ringOkSound, "ringOk", &PuzzleTelephone::onRingOkFinished);
     loadTone(ringBusySound, "ringBusy", &PuzzleTelephone::onRingBusyFinished);
     loadTone(ringAnswerSound, "ringAnswer", &PuzzleTelephone::onRingAnswerFinished);
-    callTimer.onAlarm.add(this, &PuzzleTelephone::onCallTimer, 0.0f);
-    silentToneTimer.onAlarm.add(this, &PuzzleTelephone::onSilentTone, 0.0f);
+    m_timers.add(callTimer.onAlarm, this, &PuzzleTelephone::onCallTimer, 0.0f);
+    m_timers.add(silentToneTimer.onAlarm, this, &PuzzleTelephone::onSilentTone, 0.0f);
     setVisible(false);
 }
 
 void PuzzleTelephone::unloadGui()
 {
-    callTimer.onAlarm.remove(this, &PuzzleTelephone::onCallTimer, 0.0f);
-    silentToneTimer.onAlarm.remove(this, &PuzzleTelephone::onSilentTone, 0.0f);
+    m_timers.clear();
     silentToneTimer.clearAlarm();
     silentToneTimer.stop();
     m_silentToneEnd = nullptr;
     m_caption.clear();
     releaseContacts();
-    ringOkSound.onStop.remove(this, &PuzzleTelephone::onRingOkFinished, 0.0f);
-    ringBusySound.onStop.remove(this, &PuzzleTelephone::onRingBusyFinished, 0.0f);
-    ringAnswerSound.onStop.remove(this, &PuzzleTelephone::onRingAnswerFinished, 0.0f);
+    m_tones.clear();
     if (KaLayout* root = gui.loaded ? dynamic_cast<KaLayout*>(gui.layout(kGuiName)) : nullptr)
         if (root->parent() == static_cast<KaI3DObject2*>(this))
             removeChild(root);

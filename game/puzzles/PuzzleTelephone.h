@@ -169,4 +169,7 @@ private:
     bool (PuzzleTelephone::*m_silentToneEnd)() = nullptr;
     // The text of the tones of the call under way; empty when none.
     KaString m_caption;
+    // The call's timers and the tones' ends, while the screen is loaded.
+    KaConnections m_timers;
+    KaConnections m_tones;
 };

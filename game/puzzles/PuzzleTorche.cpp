@@ -22,7 +22,6 @@ PuzzleTorche::PuzzleTorche(GameContext& context) : stepIndex(0), m_context(conte
 
 PuzzleTorche::~PuzzleTorche()
 {
-    stepTimer.onAlarm.remove(this, &PuzzleTorche::onTimer);
 }
 
 void PuzzleTorche::enter(bool torch)

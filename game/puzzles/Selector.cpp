@@ -34,13 +34,13 @@ void Selector::init(const KaString& format)
     pressed = false;
     pressPosition = KaVector2s32(0, 0);
     removeHandlers();
-    onDownSignal.add(this, &Selector::onPress);
+    m_press.add(onDownSignal, this, &Selector::onPress);
     m_drag.connect();
 }
 
 void Selector::removeHandlers()
 {
-    onDownSignal.remove(this, &Selector::onPress);
+    m_press.clear();
     m_drag.disconnect();
 }
 

@@ -62,4 +62,6 @@ private:
 
     GameContext& m_context;
     KaDrag m_drag;
+    // Its own press, between init and clear.
+    KaConnections m_press;
 };
