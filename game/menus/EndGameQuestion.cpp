@@ -34,8 +34,8 @@ void EndGameQuestion::enter()
         yes->onValidatedSignal.add(this, &EndGameQuestion::onYesButton, 0.0f);
     if (KaButtonLayout* no = guiButton(gui, "noButton"))
         no->onValidatedSignal.add(this, &EndGameQuestion::onNoButton, 0.0f);
-    m_videoPlayer.onVideoFinishedSignal.add(this, &EndGameQuestion::onVideoFinished, 0.0f);
-    music.onStop.add(this, &EndGameQuestion::onSoundFinished, 0.0f);
+    m_visit.add(m_videoPlayer.onVideoFinishedSignal, this, &EndGameQuestion::onVideoFinished, 0.0f);
+    m_visit.add(music.onStop, this, &EndGameQuestion::onSoundFinished, 0.0f);
 
     m_videoPlayer.playMovie(guiString(gui, "videoFirst"), KaString(), KaString(), KaString());
     music.setLoop(false);
@@ -96,8 +96,7 @@ bool EndGameQuestion::onNoButton()
 
 void EndGameQuestion::leave()
 {
-    music.onStop.remove(this, &EndGameQuestion::onSoundFinished, 0.0f);
-    m_videoPlayer.onVideoFinishedSignal.remove(this, &EndGameQuestion::onVideoFinished, 0.0f);
+    m_visit.clear();
     music.stop();
     if (!gui.loaded)
         return;

@@ -40,4 +40,6 @@ private:
 
     GameContext& m_context;
     VideoPlayer& m_videoPlayer;
+    // The video's and the music's ends, while shown.
+    KaConnections m_visit;
 };

@@ -28,7 +28,6 @@ FadeTransition::FadeTransition()
 
 FadeTransition::~FadeTransition()
 {
-    colorAnimation.onFinished.remove(this, &FadeTransition::onFadeTransitionFinished, 0.0f);
     colorAnimation.stop();
     removeChild(&colorSprite);
 }

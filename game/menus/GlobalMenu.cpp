@@ -50,8 +50,6 @@ GlobalMenu::GlobalMenu(GameContext& context, MenuTransition& transition)
 
 GlobalMenu::~GlobalMenu()
 {
-    for (int i = 0; i < kBolts; ++i)
-        lightningTimers[i].onAlarm.remove(this, &GlobalMenu::onLightningTimer, i);
     if (gui.loaded)
         leave();
     if (KaI3DObject2* holder = parent())
@@ -100,7 +98,7 @@ void GlobalMenu::enter(bool usualLogo)
 
     m_sky = guiPositionAnimation(gui, "animatedSky");
     if (m_sky) {
-        m_sky->onFinished.add(this, &GlobalMenu::onAnimatedSkyFinished, 0.0f);
+        m_animationEnds.add(m_sky->onFinished, this, &GlobalMenu::onAnimatedSkyFinished, 0.0f);
         m_sky->target = guiNode(gui, "animatedSky");
         m_sky->play();
     }
@@ -114,7 +112,7 @@ void GlobalMenu::enter(bool usualLogo)
     showLogo(usualLogo);
 
     for (int i = 0; i < kBolts; ++i) {
-        lightningAnims[i].onFinished.add(this, &GlobalMenu::onLightningFinished, i, 0.0f);
+        m_animationEnds.add(lightningAnims[i].onFinished, this, &GlobalMenu::onLightningFinished, i, 0.0f);
         setUp(lightningAnims[i], boltSprite(i), kBoltMilliseconds, kBoltCurve);
     }
     // The bolts' first strikes come half a period apart.
@@ -130,15 +128,14 @@ void GlobalMenu::leave()
 {
     for (KaTimer& timer : lightningTimers)
         timer.clearAlarm();
+    m_animationEnds.clear();
     if (m_sky) {
         m_sky->stop();
-        m_sky->onFinished.remove(this, &GlobalMenu::onAnimatedSkyFinished, 0.0f);
         m_sky = nullptr;
     }
     for (int i = 0; i < kBolts; ++i) {
         // Stopped, the bolt's end is not heard of: nothing is armed again.
         lightningAnims[i].stop();
-        lightningAnims[i].onFinished.remove(this, &GlobalMenu::onLightningFinished, i);
         lightningAnims[i].target = nullptr;
     }
     flashAnim.stop();

@@ -75,4 +75,6 @@ private:
     MenuTransition& m_transition;
     // The sky's animation while it is bound to this background.
     KaLuaGUI::PositionAnimation* m_sky;
+    // The sky's and the bolts' ends, while shown.
+    KaConnections m_animationEnds;
 };

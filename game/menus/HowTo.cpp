@@ -68,11 +68,11 @@ bool HowTo::enter()
     // frame, over the pages; it goes, its storm with it, and the main menu
     // brings it back.
     m_background.leave();
-    pageButton->button.onClick.add(this, &HowTo::onNextPage, 0.0f);
+    m_clicks.add(pageButton->button.onClick, this, &HowTo::onNextPage, 0.0f);
     if (skipButton)
-        skipButton->button.onClick.add(this, &HowTo::finish, 0.0f);
-    KaMainWindow::instance()->onAfterDraw.add(this, &HowTo::onBeforePages, kUnderPages);
-    KaMainWindow::instance()->onAfterDraw.add(this, &HowTo::onAfterPages, kOverPages);
+        m_clicks.add(skipButton->button.onClick, this, &HowTo::finish, 0.0f);
+    m_drawHooks.add(KaMainWindow::instance()->onAfterDraw, this, &HowTo::onBeforePages, kUnderPages);
+    m_drawHooks.add(KaMainWindow::instance()->onAfterDraw, this, &HowTo::onAfterPages, kOverPages);
     m_drawing = true;
     onNextPage();
     fitToWindow();
@@ -107,7 +107,7 @@ bool HowTo::onNextPage()
 
 bool HowTo::finish()
 {
-    removeClickCallbacks();
+    m_clicks.clear();
     if (!m_planks.gui.loaded) {
         onCloseFinished();
         return false;
@@ -118,8 +118,8 @@ bool HowTo::finish()
         skipButton->setVisible(false);
     if (sprite)
         sprite->visible = false;
-    m_planks.onPortraitOpened.remove(this, &HowTo::onCloseFinished);
-    m_planks.onPortraitOpened.add(this, &HowTo::onCloseFinished, 0.0f);
+    m_planksOpened.clear();
+    m_planksOpened.add(m_planks.onPortraitOpened, this, &HowTo::onCloseFinished, 0.0f);
     m_planks.portraitClose();
     // The planks only ever open from here: once they have shut, whatever
     // the script's timing.
@@ -127,7 +127,7 @@ bool HowTo::finish()
     for (const char* name : kClosingPlanks) {
         KaLuaGUI::PositionAnimation* plank = m_planks.gui.layoutPositionLinearAnimation(name);
         if (plank && !plank->timer.stopped) {
-            plank->onFinished.add(this, &HowTo::onPlanksClosed, 0.0f);
+            m_planksClosing.add(plank->onFinished, this, &HowTo::onPlanksClosed, 0.0f);
             m_closing.pushBack(plank);
         }
     }
@@ -160,16 +160,15 @@ void HowTo::leave()
             sprite->unload();
         sprite->setSize(KaVector3f32(0.0f, 0.0f, 0.0f));
     }
-    removeClickCallbacks();
+    m_clicks.clear();
     if (skipButton)
         skipButton->unload();
     if (pageButton)
         pageButton->unload();
-    m_planks.onPortraitOpened.remove(this, &HowTo::onCloseFinished);
+    m_planksOpened.clear();
     stopWatchingPlanks();
     if (m_drawing) {
-        KaMainWindow::instance()->onAfterDraw.remove(this, &HowTo::onBeforePages, kUnderPages);
-        KaMainWindow::instance()->onAfterDraw.remove(this, &HowTo::onAfterPages, kOverPages);
+        m_drawHooks.clear();
         m_drawing = false;
     }
     sprite = nullptr;
@@ -214,17 +213,8 @@ void HowTo::fitToWindow()
     gui.setPosition(KaVector3f32((window.x - page.x * k) / 2.0f, (window.y - page.y * k) / 2.0f, 0.0f));
 }
 
-void HowTo::removeClickCallbacks()
-{
-    if (pageButton)
-        pageButton->button.onClick.remove(this, &HowTo::onNextPage, 0.0f);
-    if (skipButton)
-        skipButton->button.onClick.remove(this, &HowTo::finish, 0.0f);
-}
-
 void HowTo::stopWatchingPlanks()
 {
-    for (unsigned int i = 0; i < m_closing.size(); ++i)
-        m_closing[i]->onFinished.remove(this, &HowTo::onPlanksClosed, 0.0f);
+    m_planksClosing.clear();
     m_closing.clear();
 }

@@ -69,7 +69,6 @@ private:
 
     // The pages' own size scaled, whole, into the window and centred.
     void fitToWindow();
-    void removeClickCallbacks();
     void stopWatchingPlanks();
 
     GameContext& m_context;
@@ -78,4 +77,10 @@ private:
     // The closing animations whose end is awaited.
     KaArray<KaLuaGUI::PositionAnimation*> m_closing;
     bool m_drawing;
+    // The page's and skip's clicks; the planks' opening and closing ends;
+    // the drawing round the pages.
+    KaConnections m_clicks;
+    KaConnections m_planksOpened;
+    KaConnections m_planksClosing;
+    KaConnections m_drawHooks;
 };

@@ -32,14 +32,14 @@ LoadingMenu::SaveButton::SaveButton(LoadingMenu& page, KaButtonLayout* slotButto
     if (KaI3DObject2* parent = button->parent())
         parent->removeChild(button);
     addChild(button);
-    button->onValidatedSignal.add(this, &SaveButton::onClick, 0.0f);
+    m_click.add(button->onValidatedSignal, this, &SaveButton::onClick, 0.0f);
     m_adopted = true;
 }
 
 LoadingMenu::SaveButton::~SaveButton()
 {
     if (m_adopted) {
-        button->onValidatedSignal.remove(this, &SaveButton::onClick);
+        m_click.clear();
         removeChild(button);
     }
     if (KaI3DObject2* holder = parent())
@@ -96,8 +96,6 @@ LoadingMenu::LoadingMenu(GameContext& context, GlobalMenu& background)
 LoadingMenu::~LoadingMenu()
 {
     deleteSaveButtons();
-    if (m_tracking)
-        KaInputMgr::instance()->onMovePrioritySignal().remove(this, &LoadingMenu::onPointerMoved);
 }
 
 KaPath LoadingMenu::saveFileName(int profile, const KaString& name)
@@ -144,7 +142,7 @@ void LoadingMenu::enter()
     if (KaButtonLayout* slide = guiButton(gui, "slideButton"))
         slide->onDownSignal.add(this, &LoadingMenu::onSlidePressed, 0.0f);
     if (!m_tracking) {
-        KaInputMgr::instance()->onMovePrioritySignal().add(this, &LoadingMenu::onPointerMoved, 0.0f);
+        m_pointerMoves.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &LoadingMenu::onPointerMoved, 0.0f);
         m_tracking = true;
     }
     currentIndex = 0;
@@ -169,7 +167,7 @@ void LoadingMenu::leave()
 {
     deleteSaveButtons();
     if (m_tracking) {
-        KaInputMgr::instance()->onMovePrioritySignal().remove(this, &LoadingMenu::onPointerMoved);
+        m_pointerMoves.clear();
         m_tracking = false;
     }
     confirm.gui.unload();

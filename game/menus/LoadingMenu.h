@@ -50,6 +50,7 @@ public:
         LoadingMenu& m_page;
         // The button was adopted and is listened to.
         bool m_adopted;
+        KaConnections m_click;
     };
 
     LoadingMenu(GameContext& context, GlobalMenu& background);
@@ -117,4 +118,5 @@ private:
     GlobalMenu& m_background;
     // Listening to the pointer moves.
     bool m_tracking;
+    KaConnections m_pointerMoves;
 };

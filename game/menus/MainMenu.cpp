@@ -57,8 +57,8 @@ void MainMenu::enter()
     if (KaButtonLayout* button = gui.buttonLayout("helpButton"))
         button->onValidatedSignal.add(this, &MainMenu::onHelpButton, 0.0f);
     // Once, however often the menu is entered.
-    m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
-    m_transition.onTransitionAnimFinished.add(this, &MainMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.clear();
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &MainMenu::onTransitionAnimFinished, 0.0f);
     bindProfileCorner(gui, this, &MainMenu::onProfilButton, m_context.currentProfileIndex());
 }
 
@@ -67,7 +67,7 @@ void MainMenu::leave()
     gui.unload();
     newGameConfirm.gui.unload();
     quitConfirm.gui.unload();
-    m_transition.onTransitionAnimFinished.remove(this, &MainMenu::onTransitionAnimFinished);
+    m_visit.clear();
 }
 
 void MainMenu::continueGame()

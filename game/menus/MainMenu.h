@@ -59,4 +59,6 @@ private:
     GameContext& m_context;
     MenuTransition& m_transition;
     GlobalMenu& m_background;
+    // The transition's ends, while shown.
+    KaConnections m_visit;
 };

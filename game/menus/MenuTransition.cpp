@@ -64,12 +64,12 @@ void collectPictures(KaI3DObject2* node, const KaI3DObject2* skipped,
 
 MenuTransition::TranslationAnim::TranslationAnim() : owner(nullptr), finished(false)
 {
-    KaAnimation::onFinished.add(this, &TranslationAnim::onFinished, 0.0f);
+    m_finished.add(KaAnimation::onFinished, this, &TranslationAnim::onFinished, 0.0f);
 }
 
 MenuTransition::TranslationAnim::~TranslationAnim()
 {
-    KaAnimation::onFinished.remove(this, &TranslationAnim::onFinished, 0.0f);
+    m_finished.clear();
     stop();
     release();
 }
@@ -87,13 +87,12 @@ void MenuTransition::TranslationAnim::setTarget(KaI3DObject2* object)
     target = object;
     setter = &KaI3DObject2::setPosition;
     if (target)
-        target->onWorldVisibleChanged().add(this, &TranslationAnim::onTargetHidden, 0.0f);
+        m_targetHidden.add(target->onWorldVisibleChanged(), this, &TranslationAnim::onTargetHidden, 0.0f);
 }
 
 void MenuTransition::TranslationAnim::release()
 {
-    if (target)
-        target->onWorldVisibleChanged().remove(this, &TranslationAnim::onTargetHidden, 0.0f);
+    m_targetHidden.clear();
     target = nullptr;
 }
 
@@ -144,19 +143,16 @@ MenuTransition::MenuTransition(GameContext& context) : currentStep(0), captured(
     outLayer.setVisible(false);
     addChild(&outLayer);
 
-    stepTimer.onAlarm.add(this, &MenuTransition::onStepTimer, 0.0f);
+    m_own.add(stepTimer.onAlarm, this, &MenuTransition::onStepTimer, 0.0f);
     stepTimer.start();
-    fadeAnimation.onFinished.add(this, &MenuTransition::onMenuTransitionFinished, 0.0f);
-    surface->frameAnimation.onFinished.add(this, &MenuTransition::onInAnimationFinished, 0.0f);
-    outLayer.surface->frameAnimation.onFinished.add(this, &MenuTransition::onOutAnimationFinished, 0.0f);
+    m_own.add(fadeAnimation.onFinished, this, &MenuTransition::onMenuTransitionFinished, 0.0f);
+    m_own.add(surface->frameAnimation.onFinished, this, &MenuTransition::onInAnimationFinished, 0.0f);
+    m_own.add(outLayer.surface->frameAnimation.onFinished, this, &MenuTransition::onOutAnimationFinished, 0.0f);
 }
 
 MenuTransition::~MenuTransition()
 {
-    stepTimer.onAlarm.remove(this, &MenuTransition::onStepTimer, 0.0f);
-    fadeAnimation.onFinished.remove(this, &MenuTransition::onMenuTransitionFinished, 0.0f);
-    surface->frameAnimation.onFinished.remove(this, &MenuTransition::onInAnimationFinished, 0.0f);
-    outLayer.surface->frameAnimation.onFinished.remove(this, &MenuTransition::onOutAnimationFinished, 0.0f);
+    m_own.clear();
     fadeAnimation.stop();
     stop();
     outLayer.stop();

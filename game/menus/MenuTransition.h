@@ -46,6 +46,11 @@ public:
 
     private:
         void release();
+
+        // Its own end, for its whole life.
+        KaConnections m_finished;
+        // The widget's visibility, while it is the target.
+        KaConnections m_targetHidden;
     };
 
     explicit MenuTransition(GameContext& context);
@@ -119,4 +124,6 @@ private:
     void settle();
 
     GameContext& m_context;
+    // Its own timer's and animations' ends, for its whole life.
+    KaConnections m_own;
 };

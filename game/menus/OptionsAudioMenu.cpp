@@ -81,7 +81,7 @@ void OptionsAudioMenu::enter(int mode)
     m_context.playMusic(guiString(gui, "musicPath"), -1, 1.0f);
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &OptionsAudioMenu::onQuitButton, 0.0f);
-    m_transition.onTransitionAnimFinished.add(this, &OptionsAudioMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &OptionsAudioMenu::onTransitionAnimFinished, 0.0f);
     for (const Binding& binding : kButtons)
         if (KaButtonLayout* button = guiButton(gui, binding.button))
             button->onValidatedSignal.add(this, binding.handler, 0.0f);
@@ -91,7 +91,7 @@ void OptionsAudioMenu::enter(int mode)
     updateVideoGauge();
 
     if (mode == 2) {
-        m_transition.onTranslationsFinished.add(this, &OptionsAudioMenu::onTranslationsFinished, 0.0f);
+        m_entrance.add(m_transition.onTranslationsFinished, this, &OptionsAudioMenu::onTranslationsFinished, 0.0f);
         for (const char* name : kEntrance)
             if (KaILayout* widget = guiLayout(gui, name))
                 m_transition.addTranslation("enter", widget, 0, 300.0f, 100.0f);
@@ -101,9 +101,9 @@ void OptionsAudioMenu::enter(int mode)
 
 void OptionsAudioMenu::leave()
 {
-    m_transition.onTransitionAnimFinished.remove(this, &OptionsAudioMenu::onTransitionAnimFinished);
+    m_visit.clear();
     // A chain of the staggered entrance may still be under way.
-    m_transition.onTranslationsFinished.remove(this, &OptionsAudioMenu::onTranslationsFinished);
+    m_entrance.clear();
     gui.unload();
     m_context.writeOptions("options.xml");
     KaLog("[OptionsAudioMenu] leave\n");
@@ -130,7 +130,7 @@ bool OptionsAudioMenu::onQuitButton()
 
 bool OptionsAudioMenu::onTranslationsFinished(KaString name)
 {
-    m_transition.onTranslationsFinished.remove(this, &OptionsAudioMenu::onTranslationsFinished);
+    m_entrance.clear();
     if (name == "leave") {
         leave();
         m_options.enter(2);

@@ -65,7 +65,7 @@ void OptionsGameMenu::enter(int mode)
     m_context.playMusic(guiString(gui, "musicPath"), -1, 1.0f);
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &OptionsGameMenu::onQuitButton, 0.0f);
-    m_transition.onTransitionAnimFinished.add(this, &OptionsGameMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &OptionsGameMenu::onTransitionAnimFinished, 0.0f);
 
     const GameOptions& options = m_context.options();
     lastDifficulty = options.difficulty;
@@ -82,7 +82,7 @@ void OptionsGameMenu::enter(int mode)
             box->onStateChanged.add(this, handlers[i], 0.0f);
 
     if (mode == 2) {
-        m_transition.onTranslationsFinished.add(this, &OptionsGameMenu::onTranslationsFinished, 0.0f);
+        m_entrance.add(m_transition.onTranslationsFinished, this, &OptionsGameMenu::onTranslationsFinished, 0.0f);
         for (const char* name : kEntrance)
             if (KaILayout* widget = guiLayout(gui, name))
                 m_transition.addTranslation("enter", widget, 0, 300.0f, 100.0f);
@@ -92,9 +92,9 @@ void OptionsGameMenu::enter(int mode)
 
 void OptionsGameMenu::leave()
 {
-    m_transition.onTransitionAnimFinished.remove(this, &OptionsGameMenu::onTransitionAnimFinished);
+    m_visit.clear();
     // A chain of the staggered entrance may still be under way.
-    m_transition.onTranslationsFinished.remove(this, &OptionsGameMenu::onTranslationsFinished);
+    m_entrance.clear();
     gui.unload();
     m_context.writeOptions("options.xml");
     KaLog("[OptionsGameMenu] leave\n");
@@ -163,7 +163,7 @@ void OptionsGameMenu::setPermanentHelpBox(State state)
 
 bool OptionsGameMenu::onTranslationsFinished(KaString name)
 {
-    m_transition.onTranslationsFinished.remove(this, &OptionsGameMenu::onTranslationsFinished);
+    m_entrance.clear();
     if (name == "leave") {
         leave();
         m_options.enter(2);

@@ -53,4 +53,7 @@ private:
     MenuTransition& m_transition;
     GlobalMenu& m_background;
     OptionsMenu& m_options;
+    // The transition's ends while shown; the entrance chain's end once.
+    KaConnections m_visit;
+    KaConnections m_entrance;
 };

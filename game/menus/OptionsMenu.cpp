@@ -50,10 +50,10 @@ void OptionsMenu::enter(int mode)
     for (const Binding& binding : kButtons)
         if (KaButtonLayout* button = guiButton(gui, binding.button))
             button->onValidatedSignal.add(this, binding.handler, 0.0f);
-    m_transition.onTransitionAnimFinished.add(this, &OptionsMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &OptionsMenu::onTransitionAnimFinished, 0.0f);
 
     if (mode == 2) {
-        m_transition.onTranslationsFinished.add(this, &OptionsMenu::onTranslationsFinished, 0.0f);
+        m_entrance.add(m_transition.onTranslationsFinished, this, &OptionsMenu::onTranslationsFinished, 0.0f);
         for (const char* name : kEntrance)
             if (KaILayout* widget = guiLayout(gui, name))
                 m_transition.addTranslation("enter", widget, 2, 300.0f, 100.0f);
@@ -63,9 +63,9 @@ void OptionsMenu::enter(int mode)
 
 void OptionsMenu::leave()
 {
-    m_transition.onTransitionAnimFinished.remove(this, &OptionsMenu::onTransitionAnimFinished);
+    m_visit.clear();
     // A chain of the staggered entrance may still be under way.
-    m_transition.onTranslationsFinished.remove(this, &OptionsMenu::onTranslationsFinished);
+    m_entrance.clear();
     gui.unload();
     KaLog("[OptionsMenu] leave\n");
 }
@@ -131,7 +131,7 @@ bool OptionsMenu::onTransitionAnimFinished(KaString name)
 
 bool OptionsMenu::onTranslationsFinished(KaString name)
 {
-    m_transition.onTranslationsFinished.remove(this, &OptionsMenu::onTranslationsFinished);
+    m_entrance.clear();
     if (name == "generalOptions") {
         leave();
         m_gameOptions.enter(2);

@@ -43,4 +43,7 @@ private:
     OptionsGameMenu& m_gameOptions;
     OptionsAudioMenu& m_audioOptions;
     Credits& m_credits;
+    // The transition's ends while shown; the entrance chain's end once.
+    KaConnections m_visit;
+    KaConnections m_entrance;
 };

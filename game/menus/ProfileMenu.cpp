@@ -50,14 +50,14 @@ void ProfileMenu::enter()
         button->onValidatedSignal.add(this, &ProfileMenu::onValidate, 0.0f);
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &ProfileMenu::onQuitButton, 0.0f);
-    m_transition.onTransitionAnimFinished.remove(this, &ProfileMenu::onTransitionAnimFinished);
-    m_transition.onTransitionAnimFinished.add(this, &ProfileMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.clear();
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &ProfileMenu::onTransitionAnimFinished, 0.0f);
     refresh();
 }
 
 void ProfileMenu::leave()
 {
-    m_transition.onTransitionAnimFinished.remove(this, &ProfileMenu::onTransitionAnimFinished);
+    m_visit.clear();
     gui.unload();
 }
 

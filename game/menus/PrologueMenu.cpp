@@ -28,12 +28,12 @@ void PrologueMenu::enter()
         button->onValidatedSignal.add(this, &PrologueMenu::onRestartButton, 0.0f);
     if (KaButtonLayout* button = guiButton(gui, "quitButton"))
         button->onValidatedSignal.add(this, &PrologueMenu::onQuitButton, 0.0f);
-    m_transition.onTransitionAnimFinished.add(this, &PrologueMenu::onTransitionAnimFinished, 0.0f);
+    m_visit.add(m_transition.onTransitionAnimFinished, this, &PrologueMenu::onTransitionAnimFinished, 0.0f);
 }
 
 void PrologueMenu::leave()
 {
-    m_transition.onTransitionAnimFinished.remove(this, &PrologueMenu::onTransitionAnimFinished);
+    m_visit.clear();
     gui.unload();
 }
 

@@ -13,7 +13,6 @@ SplashScreens::SplashScreens(GameContext& context, MenuTransition& transition)
 
 SplashScreens::~SplashScreens()
 {
-    splashTimer.onAlarm.remove(this, &SplashScreens::showNext, 0.0f);
 }
 
 bool SplashScreens::showNext()

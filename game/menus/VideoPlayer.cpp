@@ -31,16 +31,14 @@ VideoPlayer::VideoPlayer(GameContext& context)
     : cursorHandling(true), skipWarpMode(false), skipAllowed(true), m_context(context)
 {
     soundTrack.setChannelName("video");
-    subtitles.onTextChanged.add(this, &VideoPlayer::onSubtitlesText, 0.0f);
-    synthSubtitles.onTextChanged.add(this, &VideoPlayer::onSynthSubtitlesText, 0.0f);
-    skipTimer.onAlarm.add(this, &VideoPlayer::onSkipTimeout, 0.0f);
+    m_own.add(subtitles.onTextChanged, this, &VideoPlayer::onSubtitlesText, 0.0f);
+    m_own.add(synthSubtitles.onTextChanged, this, &VideoPlayer::onSynthSubtitlesText, 0.0f);
+    m_own.add(skipTimer.onAlarm, this, &VideoPlayer::onSkipTimeout, 0.0f);
 }
 
 VideoPlayer::~VideoPlayer()
 {
-    skipTimer.onAlarm.remove(this, &VideoPlayer::onSkipTimeout, 0.0f);
-    synthSubtitles.onTextChanged.remove(this, &VideoPlayer::onSynthSubtitlesText, 0.0f);
-    subtitles.onTextChanged.remove(this, &VideoPlayer::onSubtitlesText, 0.0f);
+    m_own.clear();
     releaseVideo();
 }
 
@@ -48,10 +46,7 @@ void VideoPlayer::releaseVideo()
 {
     // The sprite is deleted after the frame, and a clip still running stops
     // then: its end must not reach a screen that is gone.
-    if (KaSpriteLayout* video = gui.spriteLayout("video")) {
-        video->surface->frameAnimation.onFinished.remove(this, &VideoPlayer::onVideoFinished, 0.0f);
-        video->surface->frameAnimation.onStop.remove(this, &VideoPlayer::onVideoStopped, 0.0f);
-    }
+    m_clip.clear();
     soundTrack.stop();
 }
 
@@ -88,8 +83,8 @@ void VideoPlayer::load()
         background->onValidatedSignal.add(this, &VideoPlayer::onVideoBackgroundButtonValidated, 0.0f);
     }
     if (KaSpriteLayout* video = guiSprite(gui, "video")) {
-        video->surface->frameAnimation.onFinished.add(this, &VideoPlayer::onVideoFinished, 0.0f);
-        video->surface->frameAnimation.onStop.add(this, &VideoPlayer::onVideoStopped, 0.0f);
+        m_clip.add(video->surface->frameAnimation.onFinished, this, &VideoPlayer::onVideoFinished, 0.0f);
+        m_clip.add(video->surface->frameAnimation.onStop, this, &VideoPlayer::onVideoStopped, 0.0f);
         video->setVisible(false);
     }
     currentVideo = KaString();

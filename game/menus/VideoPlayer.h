@@ -98,4 +98,8 @@ private:
                    const KaString& fallback);
 
     GameContext& m_context;
+    // The subtitles' texts and the skip's time-out, for its whole life.
+    KaConnections m_own;
+    // The clip's end and stop, while loaded.
+    KaConnections m_clip;
 };

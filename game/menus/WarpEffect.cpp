@@ -71,8 +71,6 @@ WarpEffect::WarpEffect()
 
 WarpEffect::~WarpEffect()
 {
-    effectTimer.onAlarm.remove(this, &WarpEffect::onWarpEffectFinished);
-    tintAnimation.onFinished.remove(this, &WarpEffect::onIllFadeTick);
     tintAnimation.stop();
     imageAnimation.stop();
     removeChild(&tintSprite);

@@ -26,14 +26,12 @@ void stopSlide(const KaLuaGUI& gui, const char* name)
 
 WarpTutorial::WarpTutorial(GameContext& context) : m_switching(false), m_context(context)
 {
-    voiceLine.onStop.add(this, &WarpTutorial::onVoiceFinished, 0.0f);
-    m_silentEnd.onAlarm.add(this, &WarpTutorial::onSilentEnd, 0.0f);
+    m_own.add(voiceLine.onStop, this, &WarpTutorial::onVoiceFinished, 0.0f);
+    m_own.add(m_silentEnd.onAlarm, this, &WarpTutorial::onSilentEnd, 0.0f);
 }
 
 WarpTutorial::~WarpTutorial()
 {
-    m_silentEnd.onAlarm.remove(this, &WarpTutorial::onSilentEnd, 0.0f);
-    voiceLine.onStop.remove(this, &WarpTutorial::onVoiceFinished, 0.0f);
 }
 
 void WarpTutorial::load()

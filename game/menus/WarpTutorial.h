@@ -80,4 +80,7 @@ private:
     bool m_switching;
     KaTimer m_silentEnd;
     GameContext& m_context;
+    // The voice's end and the silent line's, for its whole life; declared
+    // after the voice, which stops as it goes.
+    KaConnections m_own;
 };
