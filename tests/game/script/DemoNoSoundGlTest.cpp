@@ -241,11 +241,11 @@ TEST_F(DemoNoSoundGlTest, TheSlideViewersVictoryLinesAreReadOneAfterTheOther)
 {
     ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 30000000));
     ASSERT_TRUE(player->clickMarker("3D\\Library"));
-    ASSERT_TRUE(arrived("3D/Library.wp"));
+    ASSERT_TRUE(arrivedIn("3D/Library.wp"));
     ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-    ASSERT_TRUE(arrived("3D/ReadingRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
     ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
-    ASSERT_TRUE(arrived("3D/ProjectionRoom.wp"));
+    ASSERT_TRUE(arrivedIn("3D/ProjectionRoom.wp"));
     ASSERT_TRUE(player->clickObject("viewer"));
     PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
     ASSERT_TRUE(game->until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
