@@ -13,7 +13,6 @@
 #include "Application.h"
 #include "foundation/KaMathUtil.h"
 #include "foundation/KaQuaternion.h"
-#include "puzzles/PuzzleDalles.h"
 #include "scene/KaCamera.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaMainWindow.h"
@@ -43,9 +42,7 @@ bool coveredByAPuzzle(const PuzzleTable& table)
     const KaArray<PuzzleTable::Row>& rows = table.rows();
     for (unsigned int i = 0; i < rows.size(); ++i) {
         const PuzzleTable::Row& row = rows[i];
-        const bool covers = row.puzzle ? row.puzzle->settings().clearsInGame
-                                       // The slabs, a tool, clear the flag themselves.
-                                       : row.entry == &PuzzleDalles::entry;
+        const bool covers = row.puzzle ? row.puzzle->settings().clearsInGame : row.entry->freezesPanorama;
         if (covers && row.entry->isRunning && row.entry->isRunning(*row.layout))
             return true;
     }

@@ -120,7 +120,9 @@ struct PuzzleEntry
     const char* startName = nullptr;
     Start start = NoStart;
     void (*enter)(KaLayout& screen) = nullptr;
-
+    // A tool that clears the in-game flag itself while it runs: the
+    // panorama stays frozen under it, as under a covering puzzle.
+    bool freezesPanorama = false;
 };
 
 // The chain that writes the entry of a screen of the class P.
@@ -195,6 +197,12 @@ public:
     {
         PuzzleEntryOf c = *this;
         c.m_entry.nameElement = &nameWith<nameOperation>;
+        return c;
+    }
+    constexpr PuzzleEntryOf freezingThePanorama() const
+    {
+        PuzzleEntryOf c = *this;
+        c.m_entry.freezesPanorama = true;
         return c;
     }
     constexpr PuzzleEntryOf startingEachGame() const

@@ -192,4 +192,5 @@ void PuzzleDalles::playValue(const char* name)
 const PuzzleEntry PuzzleDalles::entry = PuzzleEntryOf<PuzzleDalles>::tool<&PuzzleDalles::stop>()
                                         .in("puzzleLayout")
                                         .holding(PuzzleEntry::HoldsScreen)
+                                        .freezingThePanorama()
                                         .startedBy(174, "PuzzleDallesStart", PuzzleEntry::Plain);
