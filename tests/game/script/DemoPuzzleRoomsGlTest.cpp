@@ -3,6 +3,7 @@
 // marker opens the puzzle through its start function, the puzzle's "quit"
 // leaves it, and the room is given back: the panorama stepped and drawn
 // where it was, and a drag of the view turns it. One game walks them all.
+#include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,13 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
                     return quit && quit->state() != KaButtonLayout::Disabled && !warp().dialog.isLockButtonVisible();
                 },
                 20000000));
+            // $KA_SCREENSHOTS names a folder that gets each puzzle's
+            // screen as the player first sees it, to be looked at.
+            if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
+                std::string room = v.room;
+                room = room.substr(3, room.size() - 6);
+                EXPECT_TRUE(game->saveFrame(std::string(shots) + "/" + room + "-" + v.thing + ".png"));
+            }
             ASSERT_TRUE(player->click(static_cast<KaLayout*>(quit)));
         }
         ASSERT_TRUE(game->until([&] { return !row->entry->isRunning(*layout); }, 30000000)) << logTail();

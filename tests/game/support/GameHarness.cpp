@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "KaDrivenClock.h"
+#include "KaTestFiles.h"
 #include "KaTestSupport.h"
 #include "app/GameMain.h"
 #include "core/KaCore.h"
@@ -407,6 +408,30 @@ uint32_t GameHarness::pixel(int x, int y) const
     glReadPixels(x, int(size.y) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glReadBuffer(GL_BACK);
     return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+}
+
+bool GameHarness::saveFrame(const std::string& path) const
+{
+    const KaVector3f32 size = KaMainWindow::instance()->size();
+    const int width = int(size.x), height = int(size.y);
+    if (width <= 0 || height <= 0)
+        return false;
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> bottomFirst(row * size_t(height));
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    glReadBuffer(GL_BACK);
+    katest::Bytes topFirst(bottomFirst.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomFirst.data() + size_t(height - 1 - y) * row, row, topFirst.data() + size_t(y) * row);
+    const katest::PngLayout layout{uint32_t(width), uint32_t(height), PNG_COLOR_TYPE_RGB_ALPHA, 8,
+                                   PNG_INTERLACE_NONE, false};
+    const katest::Bytes png = katest::makePng(layout, topFirst);
+    if (png.empty())
+        return false;
+    katest::writeFile(path, png);
+    return true;
 }
 
 std::string GameHarness::saveFolder() const

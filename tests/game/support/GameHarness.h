@@ -105,6 +105,9 @@ public:
 
     // RGBA of a window pixel (origin top-left) of the last frame shown.
     uint32_t pixel(int x, int y) const;
+    // The last frame shown, written as a PNG file, to be looked at as a
+    // player sees it; false when it cannot be written.
+    bool saveFrame(const std::string& path) const;
 
     // A sound effect of that file was started and is still held by the
     // sound manager.
