@@ -67,7 +67,7 @@ local function picture(name, image, x, y, w, h, visible)
 end
 
 KaLayout{
-    name = "PuzzleCaisse", sizeType = Percent, size = {1, 1},
+    name = "PuzzleCaisse", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     KaSpriteLayout{name = "background", sizeType = Percent, size = {1, 1}},
     KaLayout{name = "board", sizeType = Percent, size = {1, 1}, table.unpack(slots)},
     lamps(0, Solution0),

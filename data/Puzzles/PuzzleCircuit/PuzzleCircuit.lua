@@ -49,7 +49,7 @@ local function button(name, x, y, w, h, image)
             color = {110, 110, 110, 150}}}))
 end
 
-local items = {name = "PuzzleCircuit", sizeType = Percent, size = {1, 1},
+local items = {name = "PuzzleCircuit", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     KaSpriteLayout{name = "board", image = "Puzzles/PuzzleCircuit/board.png", sizeType = Percent, size = {1, 1}},
     KaSpriteLayout(at(0.7, 0.025, 0.05, 0.0667, {name = "rightDiodOn",
         image = "Puzzles/PuzzleCircuit/diodeOn.png", visible = false})),

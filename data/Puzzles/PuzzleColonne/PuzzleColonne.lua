@@ -12,7 +12,7 @@ local function pin(i)
 end
 
 KaButtonLayout{
-    name = "PuzzleColonne", sizeType = Percent, size = {1, 1},
+    name = "PuzzleColonne", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     KaSpriteLayout{name = "columnBackground", image = "Puzzles/PuzzleColonne/background.png",
         sizeType = Percent, size = {1, 1}},
     KaSpriteLayout{name = "columnShaft", image = "Puzzles/PuzzleColonne/shaft.png", sizeType = Percent,

@@ -20,7 +20,7 @@ skipDelay = "30"
 -- moves it a twentieth of the handle's width: the lock's picture draws its
 -- pins where the hook's tip then stands.
 KaButtonLayout{
-    name = "PuzzleCrochetage", sizeType = Percent, size = {1, 1},
+    name = "PuzzleCrochetage", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "lockBack", image = "Puzzles/PuzzleCrochetage/lock.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
     KaButtonLayout{name = "hook", sizeType = Percent, size = {0.5, 0.12}, positionType = Percent,

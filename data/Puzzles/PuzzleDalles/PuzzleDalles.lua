@@ -33,7 +33,7 @@ slabs[#slabs + 1] = KaButtonLayout{name = "quit", sizeType = Percent, size = {0.
         size = {1, 1}, color = {200, 200, 200, 255}}}
 
 KaButtonLayout{
-    name = "PuzzleDalles", sizeType = Percent, size = {1, 1},
+    name = "PuzzleDalles", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     KaSpriteLayout{name = "floor", image = "Puzzles/PuzzleDalles/floor.png", sizeType = Percent, size = {1, 1}},
     -- What to do, above the slabs: nothing else on the floor says it.
     menuText("rule", menuLabel("slabs.rule", 18), 0.8, 0.09, 0.5, 0.075),

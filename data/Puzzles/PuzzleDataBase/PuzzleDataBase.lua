@@ -70,7 +70,7 @@ local function mark(i)
 end
 
 KaButtonLayout{
-    name = "PuzzleDataBase", sizeType = Percent, size = {1, 1},
+    name = "PuzzleDataBase", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "screen", image = dir .. "screen.png", sizeType = Percent, size = {1, 1},
         positionType = Percent, position = {0.5, 0.5}},
     list(0), list(1), list(2),

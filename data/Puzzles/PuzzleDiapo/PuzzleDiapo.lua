@@ -48,7 +48,7 @@ end
 local slideSize, slidePlace = place(128, 80, 160, 120)
 
 KaButtonLayout{
-    name = "PuzzleDiapo", sizeType = Percent, size = {1, 1},
+    name = "PuzzleDiapo", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     picture("screen", "screen.png", 128, 96, 256, 192),
     picture("redPoint0", "slide0.png", 128, 80, 160, 120, false),
     picture("redPoint1", "slide1.png", 128, 80, 160, 120, false),

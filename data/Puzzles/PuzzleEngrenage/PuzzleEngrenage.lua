@@ -47,7 +47,7 @@ local function button(name, image, x, y, size)
 end
 
 KaLayout{
-    name = "PuzzleEngrenage", sizeType = Percent, size = {1, 1},
+    name = "PuzzleEngrenage", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "background", image = "Puzzles/PuzzleEngrenage/background.png", sizeType = Percent,
         size = {1, 1}},
     -- The gears are held from the left of the crank's plate to the lever.

@@ -35,7 +35,7 @@ local function button(name, image, size, position)
             size = {1, 1}, color = {110, 110, 110, 200}}}
 end
 
-local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1},
+local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     picture("back", "back.png", {1, 1}, {0.5, 0.5}),
     KaLayout{name = "dayNight", sizeType = Percent, size = {0.16, 0.284}, positionType = Percent,
         position = {0.84, 0.26},

@@ -45,7 +45,7 @@ local function button(name, image, w, h, x, y)
 end
 
 KaButtonLayout{
-    name = "puzzleMonteCharge", sizeType = Percent, size = {1, 1},
+    name = "puzzleMonteCharge", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     picture("liftBackground", "Puzzles/PuzzleMonteCharge/background.png", 1, 1, 0.5, 0.5),
     picture("lampsOff", "Puzzles/PuzzleMonteCharge/lampsOff.png", 0.56, 0.12, 0.575, 0.17),
     lamp(0), lamp(1), lamp(2),

@@ -75,7 +75,7 @@ local function band(name, height, ...)
     return KaLayout(t)
 end
 
-local root = {name = "PuzzlePasseur", sizeType = Percent, size = {1, 1},
+local root = {name = "PuzzlePasseur", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     picture("back", "back.png", {1, 1}, {0.5, 0.5})}
 for r = 0, 2 do
     for c = 0, 8 do

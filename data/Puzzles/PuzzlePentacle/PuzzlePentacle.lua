@@ -35,7 +35,7 @@ local function holder(n, x, y)
 end
 
 KaLayout{
-    name = "PuzzlePentacle", sizeType = Percent, size = {1, 1},
+    name = "PuzzlePentacle", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "background", image = dir .. "star.png", sizeType = Percent, size = {1, 1},
         holder(0, 0.50000, 0.11111),
         holder(1, 0.66406, 0.32222),

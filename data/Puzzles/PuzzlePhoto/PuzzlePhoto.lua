@@ -13,7 +13,7 @@ end
 KaLayout{
     name = "PuzzlePhoto", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "viewfinder", image = "Puzzles/PuzzlePhoto/viewfinder.png", sizeType = Percent,
-        size = {0.9, 0.9}},
+        size = {0.9, 0.9}, ratio = 4 / 3, ratioMode = LetterBox},
     roundButton("photo", "Puzzles/PuzzlePhoto/shutter.png", 0.5, 0.9),
     roundButton("quit", "Puzzles/PuzzlePhoto/quit.png", 0.08, 0.9),
     KaSpriteLayout{name = "flash", image = "Puzzles/PuzzlePhoto/flash.png", sizeType = Percent, size = {1, 1},

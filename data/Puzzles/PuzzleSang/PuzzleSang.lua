@@ -73,7 +73,7 @@ local function drop(i, x, y)
 end
 
 KaLayout{
-    name = "PuzzleSang", sizeType = Percent, size = {1, 1},
+    name = "PuzzleSang", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "background", image = "Puzzles/PuzzleSang/board.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
     square(0, 170, 150),

@@ -29,7 +29,7 @@ end
 KaButtonLayout{
     name = "PuzzleSerrureCoffre", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "safeDoor", image = "Puzzles/PuzzleSerrureCoffre/door.png", sizeType = Percent,
-        size = {0.56, 0.8}, positionType = Percent, position = {0.5, 0.5}},
+        size = {0.56, 0.8}, ratio = 1, ratioMode = LetterBox, positionType = Percent, position = {0.5, 0.5}},
     dial(0), dial(1), dial(2),
     KaSpriteLayout{name = "loquet", image = "Puzzles/PuzzleSerrureCoffre/latch.png", sizeType = Percent,
         size = {0.3, 0.06}, positionType = Percent, position = {0.5, 0.68}},

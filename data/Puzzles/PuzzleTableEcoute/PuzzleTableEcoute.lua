@@ -24,7 +24,7 @@ local function sprite(name, image, hidden)
         positionType = Percent, position = {0.5, 0.5}, visible = not hidden}
 end
 
-local root = {name = "PuzzleTableEcoute", sizeType = Percent, size = {1, 1},
+local root = {name = "PuzzleTableEcoute", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "tableBack", image = dir .. "table.png", sizeType = Percent, size = {1, 1},
         positionType = Percent, position = {0.5, 0.5}}}
 local function add(child) root[#root + 1] = child end

@@ -22,7 +22,7 @@ _G["Ringing_speaker.phoneKeeper"] = "PhoneRinging"
 -- A button with no pictures: a click the list lets through stops here and
 -- never reaches the panorama under the telephone.
 KaButtonLayout{
-    name = "PuzzleTelephone", sizeType = Percent, size = {1, 1},
+    name = "PuzzleTelephone", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
     KaSpriteLayout{name = "telephoneBack", image = "Puzzles/PuzzleTelephone/back.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
     KaLayout{name = "nameList", sizeType = Percent, size = {0.4, 0.6}, positionType = Percent,

@@ -2,12 +2,17 @@
 // the room next door through its door, a click on the puzzle's object or
 // marker opens the puzzle through its start function, the puzzle's "quit"
 // leaves it, and the room is given back: the panorama stepped and drawn
-// where it was, and a drag of the view turns it. One game walks them all.
+// where it was, and a drag of the view turns it. One game walks them all,
+// in the harness's 4:3 window and again in a player's 16:9 one: each
+// puzzle's main picture keeps its own shape in both, letterboxed if need be.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
+#include "ui/KaSpriteLayout.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleBibliotheque.h"
@@ -100,9 +105,51 @@ protected:
         player->drag(from, KaVector2s32(from.x + int(size.x * 0.3f), from.y));
         return game->step() && warp().yaw != yaw;
     }
+
+    // The generated picture's width over its height, read from its PNG
+    // header; 0 when it cannot be read.
+    static float pictureShape(const std::string& path)
+    {
+        const std::string png = katest::readFile(std::string(KA_DEMO_DIR) + "/" + path);
+        if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0)
+            return 0.0f;
+        const auto number = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+        };
+        return number(20) ? float(number(16)) / float(number(20)) : 0.0f;
+    }
+    // The sprite of that name under the puzzle is drawn with its picture's
+    // shape (within 2 %).
+    ::testing::AssertionResult keepsItsShape(KaLayout* puzzle, const char* name)
+    {
+        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(under(puzzle, name));
+        if (!sprite || !sprite->surface)
+            return ::testing::AssertionFailure() << "no picture " << name;
+        const float picture = pictureShape(sprite->surface->path().c_str());
+        const katest::ScreenRect drawn = katest::screenRect(sprite);
+        const float shape = (drawn.right - drawn.left) / (drawn.bottom - drawn.top);
+        if (picture <= 0.0f || std::fabs(shape / picture - 1.0f) > 0.02f)
+            return ::testing::AssertionFailure() << name << " is drawn " << drawn << ", a shape of " << shape
+                                                 << " where its picture's is " << picture;
+        return ::testing::AssertionSuccess();
+    }
+    static KaLayout* under(KaI3DObject2* node, const char* name)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            KaLayout* child = dynamic_cast<KaLayout*>(node->child(i));
+            if (child && child->name() == name)
+                return child;
+            if (KaLayout* found = under(node->child(i), name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void walkEveryPuzzle();
 };
 
-TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceLeft)
+void DemoPuzzleRoomsGlTest::walkEveryPuzzle()
 {
     struct Visit
     {
@@ -113,39 +160,41 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
         // The marker or object that opens the puzzle.
         const char* thing;
         KaLayout* (*puzzle)();
+        // Its main picture, which keeps its shape on any window.
+        const char* board;
         // The puzzle's button that leaves it; null for the arm, whose
         // dervish the story has not fixed yet: it says why and leaves.
         const char* leave = "quit";
     };
     const Visit visits[] = {
-        {"3D/Library.wp", "3D\\Hall", "3D/Hall.wp", "chest", puzzle<PuzzleCadenas>},
-        {"3D/Hall.wp", "3D\\PhoneRoom", "3D/PhoneRoom.wp", "phone", puzzle<PuzzleTelephone>},
-        {"3D/Hall.wp", "3D\\Library", "3D/Library.wp", "column", puzzle<PuzzleColonne>},
-        {"3D/Library.wp", "archive", "3D/Archive.wp", "terminal", puzzle<PuzzleDataBase>},
-        {"3D/Library.wp", "3D\\ReadingRoom", "3D/ReadingRoom.wp", "desk", puzzle<PuzzleBibliotheque>},
+        {"3D/Library.wp", "3D\\Hall", "3D/Hall.wp", "chest", puzzle<PuzzleCadenas>, "padlockBody"},
+        {"3D/Hall.wp", "3D\\PhoneRoom", "3D/PhoneRoom.wp", "phone", puzzle<PuzzleTelephone>, "telephoneBack"},
+        {"3D/Hall.wp", "3D\\Library", "3D/Library.wp", "column", puzzle<PuzzleColonne>, "columnBackground"},
+        {"3D/Library.wp", "archive", "3D/Archive.wp", "terminal", puzzle<PuzzleDataBase>, "screen"},
+        {"3D/Library.wp", "3D\\ReadingRoom", "3D/ReadingRoom.wp", "desk", puzzle<PuzzleBibliotheque>, "paintingFrontBig"},
         {"3D/ReadingRoom.wp", "3D\\ListeningRoom", "3D/ListeningRoom.wp", "console",
-         puzzle<PuzzleTableEcoute>},
-        {"3D/Garden.wp", "3D\\Gallery", "3D/Gallery.wp", "painting", puzzle<PuzzleTurner>},
-        {"3D/Gallery.wp", "3D\\Study", "3D/Study.wp", "safe", puzzle<PuzzleSerrureCoffre>},
-        {"3D/Study.wp", "3D\\Landing", "3D/Landing.wp", "door", puzzle<PuzzleCrochetage>},
-        {"3D/Gallery.wp", "3D\\Booth", "3D/Booth.wp", "theatre", puzzle<PuzzleKaragoz>},
-        {"3D/Garden.wp", "3D\\Terrace", "3D/Terrace.wp", "camera", puzzle<PuzzlePhoto>},
-        {"3D/Terrace.wp", "3D\\Boathouse", "3D/Boathouse.wp", "machine", puzzle<PuzzleEngrenage>},
-        {"3D/Garden.wp", "3D\\RiverBank", "3D/RiverBank.wp", "ferry", puzzle<PuzzlePasseur>},
-        {"3D/Corridor.wp", "3D\\Lift", "3D/Lift.wp", "machinery", puzzle<PuzzleMonteCharge>},
-        {"3D/Basement.wp", "3D\\FuseRoom", "3D/FuseRoom.wp", "fusebox", puzzle<PuzzleCircuit>},
-        {"3D/Cellar.wp", "3D\\Crypt", "3D/Crypt.wp", "door", puzzle<PuzzlePorte>},
-        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "vault", puzzle<PuzzleChambreForte>},
-        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "relief", puzzle<PuzzleBasRelief>},
-        {"3D/Attic.wp", "3D\\Laboratory", "3D/Laboratory.wp", "board", puzzle<PuzzleSang>},
-        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pistons", puzzle<PuzzlePistonsSang>},
-        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pedestal", puzzle<PuzzleGueridon>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate0", puzzle<PuzzleCaisse>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate1", puzzle<PuzzleCaisse>},
-        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "slabs", puzzle<PuzzleDalles>},
-        {"3D/Belvedere.wp", "3D\\Workshop", "3D/Workshop.wp", "arm", puzzle<PuzzleBras>, nullptr},
-        {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<PuzzleDiapo>},
-        {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<PuzzlePentacle>},
+         puzzle<PuzzleTableEcoute>, "tableBack"},
+        {"3D/Garden.wp", "3D\\Gallery", "3D/Gallery.wp", "painting", puzzle<PuzzleTurner>, "paintingFront"},
+        {"3D/Gallery.wp", "3D\\Study", "3D/Study.wp", "safe", puzzle<PuzzleSerrureCoffre>, "safeDoor"},
+        {"3D/Study.wp", "3D\\Landing", "3D/Landing.wp", "door", puzzle<PuzzleCrochetage>, "lockBack"},
+        {"3D/Gallery.wp", "3D\\Booth", "3D/Booth.wp", "theatre", puzzle<PuzzleKaragoz>, "back"},
+        {"3D/Garden.wp", "3D\\Terrace", "3D/Terrace.wp", "camera", puzzle<PuzzlePhoto>, "viewfinder"},
+        {"3D/Terrace.wp", "3D\\Boathouse", "3D/Boathouse.wp", "machine", puzzle<PuzzleEngrenage>, "background"},
+        {"3D/Garden.wp", "3D\\RiverBank", "3D/RiverBank.wp", "ferry", puzzle<PuzzlePasseur>, "back"},
+        {"3D/Corridor.wp", "3D\\Lift", "3D/Lift.wp", "machinery", puzzle<PuzzleMonteCharge>, "liftBackground"},
+        {"3D/Basement.wp", "3D\\FuseRoom", "3D/FuseRoom.wp", "fusebox", puzzle<PuzzleCircuit>, "board"},
+        {"3D/Cellar.wp", "3D\\Crypt", "3D/Crypt.wp", "door", puzzle<PuzzlePorte>, "wheel0Up"},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "vault", puzzle<PuzzleChambreForte>, "plate"},
+        {"3D/Cellar.wp", "3D\\StrongRoom", "3D/StrongRoom.wp", "relief", puzzle<PuzzleBasRelief>, "slab"},
+        {"3D/Attic.wp", "3D\\Laboratory", "3D/Laboratory.wp", "board", puzzle<PuzzleSang>, "background"},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pistons", puzzle<PuzzlePistonsSang>, "panel"},
+        {"3D/Cistern.wp", "3D\\PumpRoom", "3D/PumpRoom.wp", "pedestal", puzzle<PuzzleGueridon>, "top"},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate0", puzzle<PuzzleCaisse>, "background"},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "crate1", puzzle<PuzzleCaisse>, "background"},
+        {"3D/Chapel.wp", "3D\\Storeroom", "3D/Storeroom.wp", "slabs", puzzle<PuzzleDalles>, "floor"},
+        {"3D/Belvedere.wp", "3D\\Workshop", "3D/Workshop.wp", "arm", puzzle<PuzzleBras>, "fondInit", nullptr},
+        {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<PuzzleDiapo>, "screen"},
+        {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<PuzzlePentacle>, "background"},
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(std::string(v.room) + " " + v.thing);
@@ -172,12 +221,16 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
                     return quit && quit->state() != KaButtonLayout::Disabled && !warp().dialog.isLockButtonVisible();
                 },
                 20000000));
+            EXPECT_TRUE(keepsItsShape(layout, v.board));
             // $KA_SCREENSHOTS names a folder that gets each puzzle's
             // screen as the player first sees it, to be looked at.
             if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
                 std::string room = v.room;
                 room = room.substr(3, room.size() - 6);
-                EXPECT_TRUE(game->saveFrame(std::string(shots) + "/" + room + "-" + v.thing + ".png"));
+                const KaVector3f32 window = KaMainWindow::instance()->size();
+                EXPECT_TRUE(game->saveFrame(std::string(shots) + "/" + room + "-" + v.thing + "-" +
+                                            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
+                                            ".png"));
             }
             ASSERT_TRUE(player->click(static_cast<KaLayout*>(quit)));
         }
@@ -188,6 +241,17 @@ TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceL
         EXPECT_TRUE(game->until([] { return settled(); }, 10000000));
         EXPECT_TRUE(viewTurns());
     }
+}
+
+TEST_F(DemoPuzzleRoomsGlTest, EachPuzzleOpensFromItsRoomAndGivesTheViewBackOnceLeft)
+{
+    walkEveryPuzzle();
+}
+
+TEST_F(DemoPuzzleRoomsGlTest, InAWideWindowEachPuzzleKeepsItsShape)
+{
+    restartInPlayersWindow();
+    walkEveryPuzzle();
 }
 
 } // namespace

@@ -79,25 +79,6 @@ protected:
         return ScreenRect{r.left + 0.22f * w, r.top + 0.04f * h, r.left + 0.36f * w, r.top + 0.18f * h};
     }
 
-    // The game again, in a wide window of the player's shape, 16:9 (the
-    // profile's debug resolution, within what the offscreen display
-    // offers), rather than the harness's own 4:3.
-    void restartInPlayersWindow()
-    {
-        ASSERT_EQ(game->shutDown(), 0);
-        const std::string options = game->saveFile("Profile1/options.xml");
-        const std::string comment = "<!-- <DebugResolution x=\"1024\" y=\"768\"/> -->";
-        const size_t at = options.find(comment);
-        ASSERT_NE(at, std::string::npos) << options;
-        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
-                          options.substr(0, at) + "<DebugResolution x=\"1024\" y=\"576\" />" +
-                              options.substr(at + comment.size()));
-        ASSERT_TRUE(game->startNewGame());
-        const KaVector3f32 window = KaMainWindow::instance()->size();
-        ASSERT_EQ(int(window.x), 1024);
-        ASSERT_EQ(int(window.y), 576);
-    }
-
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
     {
