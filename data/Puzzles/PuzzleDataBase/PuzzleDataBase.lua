@@ -7,8 +7,11 @@ local dir = "Puzzles/PuzzleDataBase/"
 local font = "Common/Fonts/DejaVuSans.ttf"
 
 skipDelay = "30"
+-- The lists' entries scale with their frames: 17 at the entries' own
+-- reference width keeps them at 13 pixels or more in a 1024-pixel-wide
+-- window.
 DataTextFormat = "<section style=\"center\" /><color r=\"150\" g=\"255\" b=\"150\"/><font file=\"" .. font ..
-    "\" size=\"15\"/>%s"
+    "\" size=\"17\"/>%s"
 textFormat = "<section style=\"center\" /><color r=\"150\" g=\"255\" b=\"150\"/><font file=\"" .. font ..
     "\" size=\"15\"/>%s"
 initText = "db.any"
