@@ -44,7 +44,9 @@
 // laboratory, whose blood analysis board runs its drops to their tubes
 // through the two valves its angles call for and opens the cold room. Each step checks
 // what the player sees (a layout shown, a text, the score's digits, the
-// pointer) or what the game keeps (the save, the trophies).
+// pointer) or what the game keeps (the save, the trophies); each puzzle's
+// screen, once up, is looked at whole: every text on it reads and every
+// control on it takes its clicks.
 //
 // On the way, a page of the bar has no "Close" that would leave the bar
 // empty, the Documents page closes by its own button back to the bar, and
@@ -71,6 +73,7 @@
 #include "KaTestSupport.h"
 #include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenReadable.h"
 #include "app/Application.h"
 #include "inventory/FirstAidKitObject.h"
 #include "inventory/FirstAidKitSlot.h"
@@ -84,10 +87,15 @@
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
 #include "puzzles/PuzzleBasRelief.h"
+#include "puzzles/PuzzleBibliotheque.h"
+#include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzleBras.h"
+#include "puzzles/PuzzleCadenas.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleChambreForte.h"
 #include "puzzles/PuzzleCircuit.h"
+#include "puzzles/PuzzleColonne.h"
+#include "puzzles/PuzzleCrochetage.h"
 #include "puzzles/PuzzleDalles.h"
 #include "puzzles/PuzzleDataBase.h"
 #include "puzzles/PuzzleDiapo.h"
@@ -99,8 +107,11 @@
 #include "puzzles/PuzzleMonteChargeCommande.h"
 #include "puzzles/PuzzlePasseur.h"
 #include "puzzles/PuzzlePentacle.h"
+#include "puzzles/PuzzlePhoto.h"
 #include "puzzles/PuzzlePistonsSang.h"
+#include "puzzles/PuzzlePorte.h"
 #include "puzzles/PuzzleSang.h"
+#include "puzzles/PuzzleSerrureCoffre.h"
 #include "puzzles/PuzzleTableEcoute.h"
 #include "puzzles/PuzzleTelephone.h"
 #include "puzzles/PuzzleTurner.h"
@@ -195,6 +206,18 @@ protected:
                    app().fadeTransition().colorAnimation.timer.stopped && (warp().inGame || !inGame) &&
                    warp().lookAtYawAnimation.timer.stopped;
         });
+    }
+    // The puzzle's screen up, once the condition holds (at once for a limit
+    // of kAtOnce), and drawn as it stands: there every text reads and every
+    // control takes its clicks (katest::readsAndClicks).
+    static const int64_t kAtOnce = 0;
+    template <class P>
+    bool puzzleUp(const std::function<bool()>& up, int64_t limit = 15000000)
+    {
+        if (!(limit == kAtOnce ? up() : until(up, limit)) || !game->step())
+            return false;
+        EXPECT_TRUE(katest::readsAndClicks(*game, &warp().puzzle<P>()));
+        return true;
     }
     // The marker clicked, then the next warp entered.
     void walkTo(const char* marker, const char* warpName, bool inGame = true)
@@ -543,7 +566,7 @@ void DemoPlaythroughGlTest::carryAndPutDown()
 // 1 9 3 0: a spare key in the chest.
 void DemoPlaythroughGlTest::padlock()
 {
-    ASSERT_TRUE(game->shows("molette0"));
+    ASSERT_TRUE(puzzleUp<PuzzleCadenas>([&] { return game->shows("molette0"); }, kAtOnce));
     const char* digits[4] = {"0001", "0009", "0003", "0010"};
     const size_t before = logSize();
     for (int wheel = 0; wheel < 4; ++wheel) {
@@ -607,7 +630,7 @@ void DemoPlaythroughGlTest::clock()
 void DemoPlaythroughGlTest::column()
 {
     ASSERT_TRUE(player->clickObject("column"));
-    ASSERT_TRUE(game->shows("pin0"));
+    ASSERT_TRUE(puzzleUp<PuzzleColonne>([&] { return game->shows("pin0"); }, kAtOnce));
     const int marks[8] = {1, 3, 0, 2, 2, 0, 3, 1};
     const size_t before = logSize();
     for (int pin = 0; pin < 8; ++pin) {
@@ -769,7 +792,7 @@ void DemoPlaythroughGlTest::wheelDoor()
     expectLogged({"[Crypt] the plaque reads: left door, 3 6 9\n", "[Crypt] the plaque's stone drops into the door\n"},
                  before);
     ASSERT_TRUE(player->clickObject("door"));
-    ASSERT_TRUE(game->shows("wheel0"));
+    ASSERT_TRUE(puzzleUp<PuzzlePorte>([&] { return game->shows("wheel0"); }, kAtOnce));
     EXPECT_TRUE(game->shows("stone0Sprite"));
     for (const char* socket : {"stone1", "stone2"}) {
         ASSERT_NO_FATAL_FAILURE(takeInHand("stone"));
@@ -810,7 +833,8 @@ void DemoPlaythroughGlTest::examine(const char* what, float x, float y)
 void DemoPlaythroughGlTest::manifest()
 {
     ASSERT_TRUE(player->clickObject("desk"));
-    ASSERT_TRUE(game->shows("loupeFront") || game->shows("Loupe"));
+    ASSERT_TRUE(
+        puzzleUp<PuzzleBibliotheque>([&] { return game->shows("loupeFront") || game->shows("Loupe"); }, kAtOnce));
     size_t before = logSize();
     ASSERT_TRUE(player->click("Scalpel"));
     for (int tape = 0; tape < 4; ++tape)
@@ -850,7 +874,7 @@ void DemoPlaythroughGlTest::listeningTable()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ListeningRoom", "3D/ListeningRoom.wp"));
     ASSERT_TRUE(player->clickObject("console"));
     PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
-    ASSERT_TRUE(table.isRunning());
+    ASSERT_TRUE(puzzleUp<PuzzleTableEcoute>([&] { return table.isRunning(); }, kAtOnce));
     const size_t before = logSize();
     for (const char* effect : {"effet0", "effet1", "effet2"})
         ASSERT_TRUE(player->click(effect));
@@ -896,10 +920,10 @@ void DemoPlaythroughGlTest::freightLift()
     ASSERT_TRUE(untilLogged("[Lift] the generator starts\n", before));
     ASSERT_TRUE(player->clickObject("machinery"));
     PuzzleMonteCharge& lift = warp().puzzle<PuzzleMonteCharge>();
-    ASSERT_TRUE(lift.isRunning());
+    ASSERT_TRUE(puzzleUp<PuzzleMonteCharge>([&] { return lift.isRunning(); }, kAtOnce));
     ASSERT_TRUE(player->click(lift.gui.buttonLayout("trappe")));
     PuzzleMonteChargeCommande& panel = warp().puzzle<PuzzleMonteChargeCommande>();
-    ASSERT_TRUE(panel.isRunning());
+    ASSERT_TRUE(puzzleUp<PuzzleMonteChargeCommande>([&] { return panel.isRunning(); }, kAtOnce));
     ASSERT_TRUE(game->shows("diodeInit"));
     before = logSize();
     for (unsigned int i = 0; i < panel.tiles.size(); ++i) {
@@ -934,7 +958,7 @@ void DemoPlaythroughGlTest::painting()
 {
     ASSERT_TRUE(player->clickObject("painting"));
     PuzzleTurner& turner = warp().puzzle<PuzzleTurner>();
-    ASSERT_TRUE(turner.isRunning());
+    ASSERT_TRUE(puzzleUp<PuzzleTurner>([&] { return turner.isRunning(); }, kAtOnce));
     const auto found = [&](const char* id) {
         const Clue* clue = turner.findClue(id);
         return clue && clue->found;
@@ -995,7 +1019,7 @@ void DemoPlaythroughGlTest::safe()
     };
     const int shut = brightness();
     ASSERT_TRUE(player->clickObject("safe"));
-    ASSERT_TRUE(game->shows("bouton0"));
+    ASSERT_TRUE(puzzleUp<PuzzleSerrureCoffre>([&] { return game->shows("bouton0"); }, kAtOnce));
     // The room stays in sight round the lock.
     EXPECT_TRUE(warp().inGame);
     const char* letters[3] = {"3", "1", "5"};
@@ -1034,7 +1058,7 @@ void DemoPlaythroughGlTest::landingLock()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Study", "3D/Study.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Landing", "3D/Landing.wp"));
     ASSERT_TRUE(player->clickObject("door"));
-    ASSERT_TRUE(until([&] { return game->shows("tenseur"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleCrochetage>([&] { return game->shows("tenseur"); }));
     EXPECT_FALSE(warp().inGame);
     KaLayout* picture = game->layout("lockBack");
     KaLayout* hook = game->layout("hook");
@@ -1068,7 +1092,7 @@ void DemoPlaythroughGlTest::ferry()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\RiverBank", "3D/RiverBank.wp"));
     ASSERT_TRUE(player->clickObject("ferry"));
-    ASSERT_TRUE(until([&] { return game->shows("paddleRight"); }));
+    ASSERT_TRUE(puzzleUp<PuzzlePasseur>([&] { return game->shows("paddleRight"); }));
     EXPECT_FALSE(warp().inGame);
     const size_t before = logSize();
     for (const char* paddle : {"paddleRight", "paddleRight", "paddleRight", "paddleDown", "paddleRight", "paddleUp",
@@ -1097,7 +1121,7 @@ void DemoPlaythroughGlTest::gearTrain()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Boathouse", "3D/Boathouse.wp"));
     PuzzleEngrenage& train = warp().puzzle<PuzzleEngrenage>();
     ASSERT_TRUE(player->clickObject("machine"));
-    ASSERT_TRUE(until([&] { return train.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleEngrenage>([&] { return train.isRunning(); }));
     EXPECT_FALSE(warp().inGame);
     auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(train.gui.layout(name)); };
     auto centreOf = [&](const char* name) { return game->centre(widget(name)); };
@@ -1143,7 +1167,7 @@ void DemoPlaythroughGlTest::gearTrain()
     ASSERT_TRUE(player->clickObject("gateOpen"));
     ASSERT_TRUE(untilLogged("[Boathouse] out through the water gate\n", before));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
-    ASSERT_TRUE(until([&] { return game->shows("boussole"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleBoussole>([&] { return game->shows("boussole"); }));
 }
 
 // The terrace's compass lies over the view; its skip button slides in after
@@ -1192,7 +1216,7 @@ void DemoPlaythroughGlTest::photo()
 {
     const size_t before = logSize();
     ASSERT_TRUE(player->clickMarker("camera"));
-    ASSERT_TRUE(game->shows("photo"));
+    ASSERT_TRUE(puzzleUp<PuzzlePhoto>([&] { return game->shows("photo"); }, kAtOnce));
     ASSERT_TRUE(player->lookAt(KaVector3f32(500.0f, 109.0f, 0.0f), 0.02f));
     ASSERT_TRUE(player->click("photo"));
     ASSERT_TRUE(untilLogged("[Terrace] the lighthouse is in the picture\n", before));
@@ -1208,7 +1232,7 @@ void DemoPlaythroughGlTest::telephone()
     PuzzleTelephone& phone = warp().puzzle<PuzzleTelephone>();
     const size_t before = logSize();
     ASSERT_TRUE(player->clickObject("phone"));
-    ASSERT_TRUE(until([&] { return phone.visible() && game->shows("CadreList"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleTelephone>([&] { return phone.visible() && game->shows("CadreList"); }));
     Correspondant* aunt = phone.findCorrespondantByKey("phone.aunt");
     ASSERT_NE(aunt, nullptr);
     ASSERT_TRUE(player->click(aunt));
@@ -1241,7 +1265,7 @@ void DemoPlaythroughGlTest::fuseRoom()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Lift", "3D/Lift.wp"));
     PuzzleMonteCharge& lift = warp().puzzle<PuzzleMonteCharge>();
     ASSERT_TRUE(player->clickObject("machinery"));
-    ASSERT_TRUE(until([&] { return lift.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleMonteCharge>([&] { return lift.isRunning(); }));
     before = logSize();
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(player->click(lift.gui.buttonLayout("lever0"))) << k;
@@ -1255,7 +1279,7 @@ void DemoPlaythroughGlTest::fuseRoom()
 
     PuzzleCircuit& circuit = warp().puzzle<PuzzleCircuit>();
     ASSERT_TRUE(player->clickObject("fusebox"));
-    ASSERT_TRUE(until([&] { return circuit.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleCircuit>([&] { return circuit.isRunning(); }));
     EXPECT_FALSE(warp().inGame);
     auto widget = [&](const std::string& name) { return dynamic_cast<KaLayout*>(circuit.gui.layout(name.c_str())); };
     // The pieces turned, and how many quarter turns each.
@@ -1321,7 +1345,7 @@ void DemoPlaythroughGlTest::shadowTheatre()
     auto boatLow = [&] { return theatre.angleOf("bateau") == 340; };
 
     ASSERT_TRUE(player->clickObject("theatre"));
-    ASSERT_TRUE(until([&] { return theatre.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleKaragoz>([&] { return theatre.isRunning(); }));
     ASSERT_TRUE(press(5));
     ASSERT_TRUE(untilLogged("[Booth] the dervish has fallen off its pivot\n", before));
     ASSERT_TRUE(until([&] { return warp().inGame; }));
@@ -1331,7 +1355,7 @@ void DemoPlaythroughGlTest::shadowTheatre()
     ASSERT_TRUE(player->clickObject("theatre"));
     ASSERT_TRUE(untilLogged("[Booth] the pivot holds the dervish\n", before));
     ASSERT_TRUE(player->clickObject("theatre"));
-    ASSERT_TRUE(until([&] { return theatre.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleKaragoz>([&] { return theatre.isRunning(); }));
     ASSERT_TRUE(shown("cordeFinale"));
 
     ASSERT_TRUE(press(1));
@@ -1453,7 +1477,7 @@ void DemoPlaythroughGlTest::strongRoom()
 
     PuzzleChambreForte& room = warp().puzzle<PuzzleChambreForte>();
     ASSERT_TRUE(player->clickObject("vault"));
-    ASSERT_TRUE(until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleChambreForte>([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
     auto roomWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(room.gui.layout(name)); };
     const std::string init = room.tilesText().c_str();
     // Before the medal the ring does not move, and the plate speaks.
@@ -1474,7 +1498,7 @@ void DemoPlaythroughGlTest::strongRoom()
 
     PuzzleBasRelief& relief = warp().puzzle<PuzzleBasRelief>();
     ASSERT_TRUE(player->clickObject("relief"));
-    ASSERT_TRUE(until([&] { return relief.isRunning() && game->shows("wheelButton0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleBasRelief>([&] { return relief.isRunning() && game->shows("wheelButton0"); }));
     auto reliefWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(relief.gui.layout(name)); };
     EXPECT_EQ(pictureOf("wheel0Part2"), "Puzzles/PuzzleBasRelief/Parts/part0009.png");
     before = logSize();
@@ -1499,14 +1523,14 @@ void DemoPlaythroughGlTest::storeroom()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
     ASSERT_TRUE(player->clickObject("door"));
-    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzlePorte>([&] { return game->shows("wheel0"); }));
     ASSERT_TRUE(player->click("quit"));
     ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Storeroom", "3D/Storeroom.wp"));
 
     PuzzleCaisse& crate = warp().puzzle<PuzzleCaisse>();
     ASSERT_TRUE(player->clickObject("crate1"));
-    ASSERT_TRUE(until([&] { return crate.isRunning() && game->shows("tile0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleCaisse>([&] { return crate.isRunning() && game->shows("tile0"); }));
     size_t before = logSize();
     for (int n : {7, 11, 12, 13, 17})
         ASSERT_TRUE(player->click(static_cast<KaLayout*>(crate.tiles[n]))) << n;
@@ -1515,7 +1539,7 @@ void DemoPlaythroughGlTest::storeroom()
 
     PuzzleDalles& slabs = warp().puzzle<PuzzleDalles>();
     ASSERT_TRUE(player->clickObject("slabs"));
-    ASSERT_TRUE(until([&] { return slabs.isRunning() && game->shows("dalle1"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleDalles>([&] { return slabs.isRunning() && game->shows("dalle1"); }));
     before = logSize();
     for (const char* slab : {"dalle7", "dalle4", "dalle1", "dalle2", "dalle3", "dalle6"})
         ASSERT_TRUE(player->click(slab)) << slab;
@@ -1540,7 +1564,7 @@ void DemoPlaythroughGlTest::paintedArm()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
     ASSERT_TRUE(player->clickObject("door"));
-    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzlePorte>([&] { return game->shows("wheel0"); }));
     ASSERT_NO_FATAL_FAILURE(turnDoorRings({1, 2, 5}));
     EXPECT_TRUE(game->shows("arrowUpOn"));
     size_t before = logSize();
@@ -1551,7 +1575,7 @@ void DemoPlaythroughGlTest::paintedArm()
 
     PuzzleBras& arm = warp().puzzle<PuzzleBras>();
     ASSERT_TRUE(player->clickObject("arm"));
-    ASSERT_TRUE(until([&] { return arm.isRunning() && game->shows("pinceauUp"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleBras>([&] { return arm.isRunning() && game->shows("pinceauUp"); }));
     auto armWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(arm.gui.layout(name)); };
     auto subtitle = [&] { return textOf(arm.gui, "text"); };
     EXPECT_NE(subtitle().find("The dervish dances again"), std::string::npos) << subtitle();
@@ -1605,7 +1629,7 @@ void DemoPlaythroughGlTest::pumpRoom()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Crypt", "3D/Crypt.wp"));
     ASSERT_TRUE(player->clickObject("door"));
-    ASSERT_TRUE(until([&] { return game->shows("wheel0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzlePorte>([&] { return game->shows("wheel0"); }));
     ASSERT_NO_FATAL_FAILURE(turnDoorRings({6, 5, 3}));
     EXPECT_TRUE(game->shows("arrowRightOn"));
     size_t before = logSize();
@@ -1616,7 +1640,7 @@ void DemoPlaythroughGlTest::pumpRoom()
 
     PuzzlePistonsSang& pistons = warp().puzzle<PuzzlePistonsSang>();
     ASSERT_TRUE(player->clickObject("pistons"));
-    ASSERT_TRUE(until([&] { return pistons.isRunning() && game->shows("button0Down"); }));
+    ASSERT_TRUE(puzzleUp<PuzzlePistonsSang>([&] { return pistons.isRunning() && game->shows("button0Down"); }));
     // The panorama stays drawn round the machine.
     EXPECT_TRUE(warp().inGame);
     auto lever = [&](const char* name) { return dynamic_cast<KaLayout*>(pistons.gui.layout(name)); };
@@ -1639,7 +1663,7 @@ void DemoPlaythroughGlTest::pumpRoom()
 
     PuzzleGueridon& table = warp().puzzle<PuzzleGueridon>();
     ASSERT_TRUE(player->clickObject("pedestal"));
-    ASSERT_TRUE(until([&] { return table.isRunning() && game->shows("wheel2"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleGueridon>([&] { return table.isRunning() && game->shows("wheel2"); }));
     auto ring = [&](int i) { return dynamic_cast<KaLayout*>(table.gui.layout(("wheel" + std::to_string(i)).c_str())); };
     const KaVector2s32 tableCentre = game->centre(ring(0));
     const struct
@@ -1685,7 +1709,7 @@ void DemoPlaythroughGlTest::archive()
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
     PuzzleDataBase& terminal = warp().puzzle<PuzzleDataBase>();
     ASSERT_TRUE(player->clickObject("terminal"));
-    ASSERT_TRUE(until([&] { return terminal.isRunning() && game->shows("search"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleDataBase>([&] { return terminal.isRunning() && game->shows("search"); }));
     auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(terminal.gui.layout(name)); };
     // Each list starts on "(any)"; an entry is a fifth of its frame.
     const int entries[] = {3, 3, 1};
@@ -1723,7 +1747,7 @@ void DemoPlaythroughGlTest::slideViewer()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ProjectionRoom", "3D/ProjectionRoom.wp"));
     PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
     ASSERT_TRUE(player->clickObject("viewer"));
-    ASSERT_TRUE(until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleDiapo>([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));
     auto widget = [&](const char* name) { return dynamic_cast<KaLayout*>(viewer.gui.layout(name)); };
     EXPECT_TRUE(game->shows("redPoint2"));
     ASSERT_TRUE(player->click(widget("boutonFlipVertical")));
@@ -1763,7 +1787,7 @@ void DemoPlaythroughGlTest::geigerCounter()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\DarkRoom", "3D/DarkRoom.wp"));
     PuzzleGeiger& counter = warp().puzzle<PuzzleGeiger>();
-    ASSERT_TRUE(until([&] { return counter.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleGeiger>([&] { return counter.isRunning(); }));
     auto widget = [&](const char* name) {
         return counter.gui.loaded ? dynamic_cast<KaLayout*>(counter.gui.layout(name)) : nullptr;
     };
@@ -1777,7 +1801,7 @@ void DemoPlaythroughGlTest::geigerCounter()
     ASSERT_TRUE(until([&] { return !counter.isRunning(); }));
 
     ASSERT_TRUE(player->clickObject("cell"));
-    ASSERT_TRUE(until([&] { return counter.isRunning(); }));
+    ASSERT_TRUE(puzzleUp<PuzzleGeiger>([&] { return counter.isRunning(); }));
     for (int turn = 0; turn < 3 && !shown("sensibility0"); ++turn)
         ASSERT_TRUE(player->click(widget("sensibility")));
     ASSERT_TRUE(shown("sensibility0"));
@@ -1821,8 +1845,13 @@ void DemoPlaythroughGlTest::pentacle()
     PuzzlePentacle& star = warp().puzzle<PuzzlePentacle>();
     before = logSize();
     ASSERT_TRUE(player->clickObject("pentacle"));
-    ASSERT_TRUE(until([&] { return star.isRunning() && game->shows("background"); }));
-    ASSERT_TRUE(untilLogged("[Oratory] line pentacle.rule over\n", before, 30000000));
+    // Its pieces answer once its rule is said.
+    ASSERT_TRUE(puzzleUp<PuzzlePentacle>(
+        [&] {
+            return star.isRunning() && game->shows("background") &&
+                   game->log().find("[Oratory] line pentacle.rule over\n", before) != std::string::npos;
+        },
+        30000000));
     const auto centre = [&](int n) {
         return player->pointIn(dynamic_cast<KaLayout*>(star.gui.layout(KaString().format("holder%d", n))), 0.5f,
                                0.5f);
@@ -1880,7 +1909,7 @@ void DemoPlaythroughGlTest::bloodAnalysis()
 
     PuzzleSang& board = warp().puzzle<PuzzleSang>();
     ASSERT_TRUE(player->clickObject("board"));
-    ASSERT_TRUE(until([&] { return board.isRunning() && game->shows("roundButton0"); }));
+    ASSERT_TRUE(puzzleUp<PuzzleSang>([&] { return board.isRunning() && game->shows("roundButton0"); }));
     auto boardWidget = [&](const char* name) { return dynamic_cast<KaLayout*>(board.gui.layout(name)); };
     ASSERT_TRUE(player->click(boardWidget("roundButton0")));
     ASSERT_TRUE(player->click(boardWidget("roundButton4")));

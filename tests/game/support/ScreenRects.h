@@ -101,7 +101,7 @@ namespace detail {
 // Depth first, in drawing order: every drawing layout after the target
 // (outside the target's own children) whose rectangle meets the area.
 inline void collectDrawnOver(KaI3DObject2* node, KaLayout* target, const ScreenRect& area, bool& after,
-                             std::vector<std::string>& found)
+                             std::vector<KaLayout*>& found)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         KaI3DObject2* child = node->child(i);
@@ -117,7 +117,7 @@ inline void collectDrawnOver(KaI3DObject2* node, KaLayout* target, const ScreenR
         if (after && layout && drawsPixels(layout)) {
             const ScreenRect r = dynamic_cast<KaITextLayout*>(layout) ? textRect(layout) : screenRect(layout);
             if (r.overlaps(area))
-                found.push_back(layout->name().c_str());
+                found.push_back(layout);
         }
         collectDrawnOver(child, target, area, after, found);
     }
@@ -125,14 +125,23 @@ inline void collectDrawnOver(KaI3DObject2* node, KaLayout* target, const ScreenR
 
 } // namespace detail
 
-// The names of what the frame draws over the area after the target: empty
-// when nothing covers it.
-inline std::vector<std::string> drawnOver(KaLayout* target, const ScreenRect& area)
+// What the frame draws over the area after the target: empty when nothing
+// covers it.
+inline std::vector<KaLayout*> layoutsDrawnOver(KaLayout* target, const ScreenRect& area)
 {
-    std::vector<std::string> found;
+    std::vector<KaLayout*> found;
     bool after = false;
     detail::collectDrawnOver(KaMainWindow::instance(), target, area, after, found);
     return found;
+}
+
+// Their names.
+inline std::vector<std::string> drawnOver(KaLayout* target, const ScreenRect& area)
+{
+    std::vector<std::string> names;
+    for (KaLayout* layout : layoutsDrawnOver(target, area))
+        names.push_back(layout->name().c_str());
+    return names;
 }
 
 } // namespace katest
