@@ -216,7 +216,8 @@ protected:
     {
         if (!(limit == kAtOnce ? up() : until(up, limit)) || !game->step())
             return false;
-        EXPECT_TRUE(katest::readsAndClicks(*game, &warp().puzzle<P>()));
+        EXPECT_TRUE(
+            katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, &warp().puzzle<P>()));
         return true;
     }
     // The marker clicked, then the next warp entered.

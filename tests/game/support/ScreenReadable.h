@@ -4,14 +4,15 @@
 // is readable and every control it offers can be clicked. What fails is
 // named with its rectangle, so that a failure says what covers what.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
 #include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaCheckboxLayout.h"
@@ -20,6 +21,10 @@
 #include "ui/KaTextLayout.h"
 
 namespace katest {
+
+// The RGBA (red in the top byte) of a pixel of the frame last shown, in
+// columns and rows from the window's top-left corner.
+typedef std::function<uint32_t(int x, int y)> PixelReader;
 
 // The smallest text a player reads without leaning in: 12 pixels of font
 // in a window 720 pixels high, in proportion to the window's height.
@@ -93,14 +98,14 @@ inline ScreenRect meet(const ScreenRect& a, const ScreenRect& b)
 
 // Some pixel of the area shows the colour: what is drawn over a text there
 // lets it through (a frame round it, a see-through part of a picture).
-inline bool showsColour(const GameHarness& game, const ScreenRect& area, const KaColor& colour)
+inline bool showsColour(const PixelReader& pixel, const ScreenRect& area, const KaColor& colour)
 {
     const int tolerance = 24;
     const KaVector3f32 window = KaMainWindow::instance()->size();
     const int x1 = std::min(int(area.right), int(window.x)), y1 = std::min(int(area.bottom), int(window.y));
     for (int y = std::max(int(area.top), 0); y < y1; ++y)
         for (int x = std::max(int(area.left), 0); x < x1; ++x) {
-            const uint32_t c = game.pixel(x, y);
+            const uint32_t c = pixel(x, y);
             if (std::abs(int(c >> 24) - int(colour.r)) <= tolerance &&
                 std::abs(int((c >> 16) & 0xFF) - int(colour.g)) <= tolerance &&
                 std::abs(int((c >> 8) & 0xFF) - int(colour.b)) <= tolerance)
@@ -160,7 +165,7 @@ inline std::string joined(const std::vector<std::string>& names)
     return all;
 }
 
-inline std::string textFaults(const GameHarness& game, KaTextLayout* text, const ScreenRect& window)
+inline std::string textFaults(const PixelReader& pixel, KaTextLayout* text, const ScreenRect& window)
 {
     std::ostringstream fault;
     const std::string name = std::string("text \"") + text->text().c_str() + "\" (" + text->name().c_str() + ")";
@@ -190,7 +195,7 @@ inline std::string textFaults(const GameHarness& game, KaTextLayout* text, const
     const KaColor colour = text->textBase().colorAt(0);
     for (KaLayout* cover : layoutsDrawnOver(text, glyphs)) {
         const ScreenRect r = dynamic_cast<KaITextLayout*>(cover) ? textRect(cover) : screenRect(cover);
-        if (!showsColour(game, meet(r, glyphs), colour))
+        if (!showsColour(pixel, meet(r, glyphs), colour))
             covers.push_back(cover->name().c_str());
     }
     if (!covers.empty())
@@ -219,7 +224,7 @@ inline std::string controlFaults(KaButtonLayout* button, const ScreenRect& windo
     return fault.str();
 }
 
-inline void collectUnreadable(const GameHarness& game, KaI3DObject2* node, const ScreenRect& window,
+inline void collectUnreadable(const PixelReader& pixel, KaI3DObject2* node, const ScreenRect& window,
                               std::vector<std::string>& faults)
 {
     KaLayout* layout = dynamic_cast<KaLayout*>(node);
@@ -227,7 +232,7 @@ inline void collectUnreadable(const GameHarness& game, KaI3DObject2* node, const
         return;
     KaTextLayout* text = dynamic_cast<KaTextLayout*>(node);
     if (text && shown(text) && text->text().length() != 0) {
-        const std::string fault = textFaults(game, text, window);
+        const std::string fault = textFaults(pixel, text, window);
         if (!fault.empty())
             faults.push_back(fault);
     }
@@ -239,7 +244,7 @@ inline void collectUnreadable(const GameHarness& game, KaI3DObject2* node, const
     }
     for (int i = 0; i < node->childCount(); ++i)
         if (KaI3DObject2* child = node->child(i))
-            collectUnreadable(game, child, window, faults);
+            collectUnreadable(pixel, child, window, faults);
 }
 
 } // namespace detail
@@ -250,21 +255,21 @@ inline void collectUnreadable(const GameHarness& game, KaI3DObject2* node, const
 // or is set under minimumTextPixels(); a control shown and enabled that
 // sticks out of the window or whose middle lies under something drawn
 // after it that takes its clicks. Empty when every part reads and clicks.
-inline std::vector<std::string> unreadableParts(const GameHarness& game, KaLayout* screen)
+inline std::vector<std::string> unreadableParts(const PixelReader& pixel, KaLayout* screen)
 {
     std::vector<std::string> faults;
     const KaVector3f32 size = KaMainWindow::instance()->size();
     if (screen)
-        detail::collectUnreadable(game, screen, ScreenRect{0.0f, 0.0f, size.x, size.y}, faults);
+        detail::collectUnreadable(pixel, screen, ScreenRect{0.0f, 0.0f, size.x, size.y}, faults);
     return faults;
 }
 
 // The same as an assertion: the failure lists every fault.
-inline ::testing::AssertionResult readsAndClicks(const GameHarness& game, KaLayout* screen)
+inline ::testing::AssertionResult readsAndClicks(const PixelReader& pixel, KaLayout* screen)
 {
     if (!screen)
         return ::testing::AssertionFailure() << "no screen";
-    const std::vector<std::string> faults = unreadableParts(game, screen);
+    const std::vector<std::string> faults = unreadableParts(pixel, screen);
     if (faults.empty())
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
