@@ -51,8 +51,7 @@ protected:
     // Up in the belvedere, through its right-hand door.
     bool enterWorkshop()
     {
-        play("ChangeWarp('3D/Belvedere.wp')");
-        return arrivedIn("3D/Belvedere.wp") && player->clickMarker("3D\\Workshop") && arrivedIn("3D/Workshop.wp");
+        return jumpTo("Belvedere") && walkInto("Workshop");
     }
     // The saved game continued where it was left.
     bool continueSaved(const std::string& save)
@@ -229,11 +228,7 @@ TEST_F(DemoArmTapGlTest, AScalpelTapOnTheCanvasCutsAtOnce)
 class DemoArmCasualGlTest : public DemoArmGlTest
 {
 protected:
-    void writeProfileFiles() override
-    {
-        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
-    }
+    void writeProfileFiles() override { writeCasualOptions(); }
 };
 
 TEST_F(DemoArmCasualGlTest, SkippedTheWorkshopHearsOfIt)

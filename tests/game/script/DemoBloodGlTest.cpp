@@ -28,11 +28,7 @@ protected:
     // Into the attic, then through its right door to the laboratory.
     bool enterLaboratory()
     {
-        play("ChangeWarp('3D/Attic.wp')");
-        if (!arrivedIn("3D/Attic.wp", false))
-            return false;
-        clickMarker("3D\\Laboratory");
-        return !HasFatalFailure() && arrivedIn("3D/Laboratory.wp", false);
+        return jumpTo("Attic", false) && walkInto("Laboratory", false);
     }
     // A click on the board on the front wall; false when no point of the
     // screen picks it or the board does not show.
@@ -47,20 +43,6 @@ protected:
         return widget && game->click(dynamic_cast<KaLayout*>(widget));
     }
     bool valveOpen(int k) { return game->shows("activeUp" + std::to_string(k)); }
-    // The door back to the attic seen at some turn of the view.
-    bool doorMarkerShown()
-    {
-        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-            warp().setPitch(0.0f);
-            warp().setYaw(yaw);
-            if (!game->step())
-                return false;
-            KaMarker3* marker = warp().globalWarp.markerByName("3D\\Attic");
-            if (marker && marker->button && marker->button->worldVisible())
-                return true;
-        }
-        return false;
-    }
     const PuzzleTimeHandler::PuzzleTimeData* record() { return warp().puzzleTimeHandler.findRecord("PuzzleSang"); }
     std::string savedRecord()
     {
@@ -74,12 +56,12 @@ TEST_F(DemoBloodGlTest, TheOuterTopValvesAnalyseTheBloodAndOpenTheColdRoom)
 {
     app().options().markers = true;
     ASSERT_TRUE(enterLaboratory());
-    ASSERT_TRUE(doorMarkerShown());
+    ASSERT_TRUE(markerSeen("3D\\Attic"));
     ASSERT_TRUE(openBoard()) << game->log().substr(game->log().size() > 3000 ? game->log().size() - 3000 : 0);
     // Over the frozen room, without its markers.
     EXPECT_FALSE(warp().inGame);
     EXPECT_FALSE(warp().isScreenFree(false));
-    EXPECT_FALSE(doorMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Attic"));
 
     // No valve open: past its bends the right drop faces 90 where its
     // square wants 270, and a second later the board is back.
@@ -111,14 +93,13 @@ TEST_F(DemoBloodGlTest, TheOuterTopValvesAnalyseTheBloodAndOpenTheColdRoom)
     EXPECT_NE(game->log().find("[Laboratory] the blood is analysed, tries 1\n"), std::string::npos);
     EXPECT_FALSE(game->shows("roundButton0"));
     EXPECT_TRUE(warp().inGame);
-    EXPECT_TRUE(doorMarkerShown());
+    EXPECT_TRUE(markerSeen("3D\\Attic"));
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->won);
     EXPECT_EQ(savedElement("PuzzleSang"), "(none)");
     EXPECT_EQ(savedRecord(), "<Puzzle name=\"PuzzleSang\" played=\"" + std::to_string(record()->played) +
                                  "\" try=\"1\" skip=\"0\" win=\"1\" />");
-    clickMarker("3D\\ColdRoom");
-    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp", false));
+    ASSERT_TRUE(walkInto("ColdRoom", false));
 }
 
 TEST_F(DemoBloodGlTest, SkippedTheColdRoomOpensAllTheSame)
@@ -133,13 +114,12 @@ TEST_F(DemoBloodGlTest, SkippedTheColdRoomOpensAllTheSame)
     EXPECT_TRUE(global("bloodSkipped"));
     EXPECT_TRUE(global("coldRoomOpen"));
     EXPECT_FALSE(global("bloodAnalysed"));
-    EXPECT_TRUE(doorMarkerShown());
+    EXPECT_TRUE(markerSeen("3D\\Attic"));
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->skipped);
     EXPECT_FALSE(record()->won);
     EXPECT_EQ(savedElement("PuzzleSang"), "(none)");
-    clickMarker("3D\\ColdRoom");
-    ASSERT_TRUE(arrivedIn("3D/ColdRoom.wp", false));
+    ASSERT_TRUE(walkInto("ColdRoom", false));
 }
 
 TEST_F(DemoBloodGlTest, QuitCallsNothingAndTheMarkersFollowTheOption)
@@ -153,7 +133,7 @@ TEST_F(DemoBloodGlTest, QuitCallsNothingAndTheMarkersFollowTheOption)
         ASSERT_TRUE(enterLaboratory());
         app().options().markers = c.markers;
         ASSERT_TRUE(openBoard());
-        EXPECT_FALSE(doorMarkerShown());
+        EXPECT_FALSE(markerSeen("3D\\Attic"));
         ASSERT_TRUE(clickWidget("roundButton0"));
         ASSERT_TRUE(clickWidget("play"));
         ASSERT_TRUE(game->run(1000000));
@@ -163,7 +143,7 @@ TEST_F(DemoBloodGlTest, QuitCallsNothingAndTheMarkersFollowTheOption)
         EXPECT_FALSE(game->shows("roundButton0"));
         EXPECT_EQ(game->log().find("[Laboratory]", before), std::string::npos) << game->log().substr(before);
         EXPECT_TRUE(warp().inGame);
-        EXPECT_EQ(doorMarkerShown(), c.markers);
+        EXPECT_EQ(markerSeen("3D\\Attic"), c.markers);
         EXPECT_FALSE(global("coldRoomOpen"));
         ASSERT_NE(record(), nullptr);
         EXPECT_FALSE(record()->won);

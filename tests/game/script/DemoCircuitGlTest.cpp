@@ -46,10 +46,7 @@ protected:
     // Down in the basement, through its left doorway.
     bool enterFuseRoom()
     {
-        play("ChangeWarp('3D/Basement.wp')");
-        if (!arrivedIn("3D/Basement.wp"))
-            return false;
-        return player->clickMarker("3D\\FuseRoom") && arrivedIn("3D/FuseRoom.wp");
+        return jumpTo("Basement") && walkInto("FuseRoom");
     }
     bool openFuseBox() { return player->clickObject("fusebox") && game->step() && circuit().isRunning(); }
 
@@ -224,10 +221,8 @@ TEST_F(DemoCircuitGlTest, SkippedTheLampComesOnAndQuitLeavesTheRoomDark)
     EXPECT_TRUE(record->skipped);
     EXPECT_EQ(record->tries, 2);
     // Back in the basement and in again: still lit.
-    ASSERT_TRUE(player->clickMarker("3D\\Basement"));
-    ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\FuseRoom"));
-    ASSERT_TRUE(arrivedIn("3D/FuseRoom.wp"));
+    ASSERT_TRUE(walkInto("Basement"));
+    ASSERT_TRUE(walkInto("FuseRoom"));
     EXPECT_TRUE(lampLit());
 }
 

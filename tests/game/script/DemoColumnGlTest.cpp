@@ -24,8 +24,7 @@ class DemoColumnGlTest : public katest::DemoScriptTest
 protected:
     bool enterLibrary()
     {
-        play("ChangeWarp('3D/Library.wp')");
-        return arrivedIn("3D/Library.wp", false);
+        return jumpTo("Library", false);
     }
 
     // A click on the column itself, the view turned to it first; false when
@@ -40,12 +39,6 @@ protected:
     {
         for (int i = 0; i < clicks; ++i)
             ASSERT_TRUE(game->click("pin" + std::to_string(pin)));
-    }
-
-    bool global(const char* name)
-    {
-        bool value = false;
-        return warp().scriptContext.getGlobalBool(name, value) && value;
     }
 
     // The column's element as the saved game "0.xml" keeps it.

@@ -29,28 +29,16 @@ class DemoDataBaseGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleDataBase& terminal() { return warp().puzzle<PuzzleDataBase>(); }
 
-    // Casual play, as the profile's options say: the skip button may show.
-    void writeProfileFiles() override
-    {
-        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
-    }
+    void writeProfileFiles() override { writeCasualOptions(); }
 
     // From the hall into the library, then through its archive door.
     void toArchive()
     {
-        ASSERT_TRUE(player->clickMarker("3D\\Library"));
-        ASSERT_TRUE(arrivedIn("3D/Library.wp"));
+        ASSERT_TRUE(walkInto("Library"));
         ASSERT_TRUE(player->clickObject("archive"));
         ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
     }
-    void openTerminal()
-    {
-        ASSERT_TRUE(player->clickObject("terminal"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(terminal().isRunning());
-        ASSERT_TRUE(game->shows("search"));
-    }
+    void openTerminal() { openPuzzle(terminal(), Through::Object, "terminal", "search"); }
     KaLayout* widget(const char* name) { return dynamic_cast<KaLayout*>(terminal().gui.layout(name)); }
     bool enabled(const char* name)
     {

@@ -31,19 +31,13 @@ class DemoDoorGlTest : public katest::DemoPlayerTest
 {
 protected:
     static PuzzlePorte& door() { return warp().puzzle<PuzzlePorte>(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
-    static Inventory& bag() { return bar().inventory; }
 
     // Into the cellar, its stone taken, down the arch to the crypt.
     void toTheCrypt()
     {
-        play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrivedIn("3D/Cellar.wp", false));
-        ASSERT_TRUE(player->clickMarker("cellarStone"));
-        ASSERT_TRUE(game->step());
-        ASSERT_EQ(bag().objectCount("stone"), 1);
-        ASSERT_TRUE(player->clickMarker("3D\\Crypt"));
-        ASSERT_TRUE(arrivedIn("3D/Crypt.wp", false));
+        ASSERT_TRUE(jumpTo("Cellar", false));
+        ASSERT_NO_FATAL_FAILURE(pickUp("cellarStone", "stone"));
+        ASSERT_TRUE(walkInto("Crypt", false));
     }
     void openDoor()
     {
@@ -53,36 +47,12 @@ protected:
     }
 
     static KaLayout* doorButton(const char* name) { return static_cast<KaLayout*>(door().gui.buttonLayout(name)); }
-    // The bag's slot holding a stone.
-    static KaLayout* stoneSlot()
-    {
-        KaArray<InventorySlot*> slots = bag().pageSlots();
-        if (bag().stackSlot)
-            slots.pushBack(bag().stackSlot);
-        for (unsigned int i = 0; i < slots.size(); ++i)
-            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
-                if (slots[i]->objects[j]->effectiveId() == "stone")
-                    return slots[i]->layout;
-        return nullptr;
-    }
     // A stone taken in hand from the bag, opened by its button or its key,
     // the bag closed again.
     void takeStone(bool byKey)
     {
-        if (byKey)
-            player->typeKey(SDLK_i);
-        else
-            ASSERT_TRUE(player->click("inventoryButton"));
-        ASSERT_TRUE(bar().isOpened());
-        if (!game->shows("inventory")) {
-            ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("inventoryButton"))));
-        }
-        KaLayout* slot = stoneSlot();
-        ASSERT_NE(slot, nullptr);
-        ASSERT_TRUE(player->click(slot));
-        ASSERT_EQ(bag().selectedObject(), "stone");
-        ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
-        ASSERT_FALSE(bar().isOpened());
+        ASSERT_NO_FATAL_FAILURE(openBag(byKey));
+        ASSERT_NO_FATAL_FAILURE(takeFromOpenBag("stone", Among::First, LeaveBy::BarQuit));
     }
 
     // The ring dragged round the centre by that many marks (twelfths of a
@@ -206,8 +176,7 @@ TEST_F(DemoDoorGlTest, ThreeStonesAndThePlaquesMarksOpenTheLeftWayToTheChapel)
     ASSERT_TRUE(warp().load("0.xml"));
     ASSERT_TRUE(arrivedIn("3D/Chapel.wp", false));
     EXPECT_EQ(door().stones, 3u);
-    ASSERT_TRUE(player->clickMarker("3D\\Crypt"));
-    ASSERT_TRUE(arrivedIn("3D/Crypt.wp", false));
+    ASSERT_TRUE(walkInto("Crypt", false));
     ASSERT_NO_FATAL_FAILURE(openDoor());
     for (int ring = 0; ring < 3; ++ring)
         EXPECT_NEAR(door().wheelAngle(ring), 90.0f * (ring + 1), 1e-3f) << ring;

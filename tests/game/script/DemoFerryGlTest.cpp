@@ -28,15 +28,8 @@ protected:
     // From the hall to the garden, then down to the river bank.
     void walkToTheRiver()
     {
-        ASSERT_TRUE(player->clickMarker("3D\\Garden"));
-        ASSERT_TRUE(game->until([] {
-            return warp().currentWarpName() == "3D/Garden.wp" && warp().fadeColorAnim.timer.stopped && warp().inGame;
-        }, 60000000));
-        ASSERT_TRUE(player->clickMarker("3D\\RiverBank"));
-        ASSERT_TRUE(game->until([] {
-            return warp().currentWarpName() == "3D/RiverBank.wp" && warp().fadeColorAnim.timer.stopped &&
-                   warp().inGame;
-        }, 60000000));
+        ASSERT_TRUE(walkInto("Garden"));
+        ASSERT_TRUE(walkInto("RiverBank"));
     }
     // A click on the ferry, the crossing up over the bank.
     bool openFerry() { return player->clickObject("ferry") && game->step() && ferry().isRunning(); }

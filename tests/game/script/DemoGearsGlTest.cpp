@@ -31,10 +31,7 @@ protected:
     // Out on the terrace, down its steps to the boathouse.
     bool enterBoathouse()
     {
-        play("ChangeWarp('3D/Terrace.wp')");
-        if (!arrivedIn("3D/Terrace.wp"))
-            return false;
-        return player->clickMarker("3D\\Boathouse") && arrivedIn("3D/Boathouse.wp");
+        return jumpTo("Terrace") && walkInto("Boathouse");
     }
     bool openMachine() { return player->clickObject("machine") && game->step() && train().isRunning(); }
 

@@ -34,8 +34,7 @@ protected:
     // From the hall through its low right-hand door: the counter is out.
     void toDarkRoom()
     {
-        ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
-        ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
+        ASSERT_TRUE(walkInto("DarkRoom"));
         ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
         ASSERT_TRUE(shows("case"));
     }
@@ -137,8 +136,7 @@ TEST_F(DemoGeigerGlTest, HeldAtTheTopOfTheScaleAtX1TheCounterFindsThePassageOnce
     // The passage opens and leads on.
     ASSERT_TRUE(player->clickObject("passage"));
     ASSERT_TRUE(arrivedIn("3D/Passage.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\DarkRoom"));
-    ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
+    ASSERT_TRUE(walkInto("DarkRoom"));
     // Found, the counter stays away.
     ASSERT_TRUE(game->run(500000));
     EXPECT_FALSE(counter().isRunning());

@@ -36,8 +36,7 @@ class DemoLibraryDocumentGlTest : public katest::DemoScriptTest
 protected:
     bool enterReadingRoom()
     {
-        play("ChangeWarp('3D/ReadingRoom.wp')");
-        return arrivedIn("3D/ReadingRoom.wp", false);
+        return jumpTo("ReadingRoom", false);
     }
 
     // A click on the desk, the view turned to it first; false when no
@@ -184,8 +183,7 @@ TEST_F(DemoLibraryDocumentGlTest, LeftWithQuitTheScriptHearsNothingAndTheFinding
 
 TEST_F(DemoLibraryDocumentGlTest, TheLibraryLeadsToTheReadingRoomAndBack)
 {
-    play("ChangeWarp('3D/Library.wp')");
-    ASSERT_TRUE(arrivedIn("3D/Library.wp", false));
+    ASSERT_TRUE(jumpTo("Library", false));
     ASSERT_NO_FATAL_FAILURE(clickMarker("3D\\ReadingRoom"));
     ASSERT_TRUE(game->until([&] { return warp().currentWarpName() == "3D/ReadingRoom.wp"; }, 60000000));
     ASSERT_TRUE(game->until([&] { return warp().fadeColorAnim.timer.stopped; }, 60000000));

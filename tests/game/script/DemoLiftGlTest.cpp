@@ -31,10 +31,7 @@ protected:
     // door to the lift's landing.
     bool enterLanding()
     {
-        play("ChangeWarp('3D/Corridor.wp')");
-        if (!arrivedIn("3D/Corridor.wp"))
-            return false;
-        return player->clickMarker("3D\\Lift") && arrivedIn("3D/Lift.wp");
+        return jumpTo("Corridor") && walkInto("Lift");
     }
     bool openMachinery() { return player->clickObject("machinery") && game->step() && lift().isRunning(); }
     bool startGenerator()
@@ -123,8 +120,7 @@ protected:
         EXPECT_TRUE(logged("[Lift] the cage goes down to the basement, ride 1\n"));
         EXPECT_FALSE(lift().isRunning());
         // The gate takes the player back up.
-        ASSERT_TRUE(player->clickMarker("3D\\Lift"));
-        ASSERT_TRUE(arrivedIn("3D/Lift.wp"));
+        ASSERT_TRUE(walkInto("Lift"));
     }
 };
 

@@ -48,16 +48,7 @@ protected:
     // the game continued from the main menu.
     void continueInTheRoom(const std::string& more = std::string())
     {
-        game->closeWindow();
-        EXPECT_FALSE(game->step());
-        ASSERT_EQ(game->shutDown(), 0);
-        katest::writeFile(game->saveFolder() + "/Profile1/save.xml", roomSave(more));
-        ASSERT_TRUE(game->startAtMainMenu());
-        ASSERT_TRUE(player->click("continueGameButton"));
-        ASSERT_TRUE(game->until([] {
-            return warp().currentWarpName() == "3D/ListeningRoom.wp" && warp().fadeColorAnim.timer.stopped &&
-                   warp().inGame;
-        }, 60000000));
+        ASSERT_NO_FATAL_FAILURE(continueFrom(roomSave(more), "3D/ListeningRoom.wp"));
     }
     // A click on the console, the table up over it.
     bool openTable() { return player->clickObject("console") && game->step() && table().isRunning(); }

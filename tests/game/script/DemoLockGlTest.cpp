@@ -45,15 +45,7 @@ protected:
     // the game continued from the main menu.
     void continueOnTheLanding(const std::vector<const char*>& tools)
     {
-        game->closeWindow();
-        EXPECT_FALSE(game->step());
-        ASSERT_EQ(game->shutDown(), 0);
-        katest::writeFile(game->saveFolder() + "/Profile1/save.xml", landingSave(tools));
-        ASSERT_TRUE(game->startAtMainMenu());
-        ASSERT_TRUE(player->click("continueGameButton"));
-        ASSERT_TRUE(game->until([] {
-            return warp().currentWarpName() == "3D/Landing.wp" && warp().fadeColorAnim.timer.stopped && warp().inGame;
-        }, 60000000));
+        ASSERT_NO_FATAL_FAILURE(continueFrom(landingSave(tools), "3D/Landing.wp"));
     }
     // A click on the door, the lock up over it.
     bool openLock() { return player->clickObject("door") && game->step() && lock().isRunning(); }

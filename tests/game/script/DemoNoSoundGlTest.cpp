@@ -118,8 +118,7 @@ TEST_F(DemoNoSoundGlTest, TheTelephonesTonesShowWhatHappensOnTheLineAndTheAnswer
     // The new game's tutorial panels read first.
     ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 30000000));
     // Through the hall's low left door to the wall telephone.
-    ASSERT_TRUE(player->clickMarker("3D\\PhoneRoom"));
-    ASSERT_TRUE(arrivedIn("3D/PhoneRoom.wp"));
+    ASSERT_TRUE(walkInto("PhoneRoom"));
     PuzzleTelephone& telephone = warp().puzzle<PuzzleTelephone>();
     ASSERT_TRUE(katest::clickWarpObject(*game, "phone", {0.0f, 20.0f, -20.0f}, {0.0f, -10.0f, 10.0f}));
     ASSERT_TRUE(game->until([&] { return telephone.visible() && telephone.contacts.size() == 4; }));
@@ -153,10 +152,8 @@ TEST_F(DemoNoSoundGlTest, TheTelephonesTonesShowWhatHappensOnTheLineAndTheAnswer
 
 TEST_F(DemoNoSoundGlTest, TheStrongRoomPlatesHintIsReadBeforeTheMedal)
 {
-    play("ChangeWarp('3D/Cellar.wp')");
-    ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\StrongRoom"));
-    ASSERT_TRUE(arrivedIn("3D/StrongRoom.wp"));
+    ASSERT_TRUE(jumpTo("Cellar"));
+    ASSERT_TRUE(walkInto("StrongRoom"));
     ASSERT_TRUE(player->clickMarker("vault"));
     PuzzleChambreForte& room = warp().puzzle<PuzzleChambreForte>();
     ASSERT_TRUE(game->until([&] { return room.isRunning() && game->shows("leftCenterButton"); }));
@@ -182,10 +179,8 @@ TEST_F(DemoNoSoundGlTest, TheStrongRoomPlatesHintIsReadBeforeTheMedal)
 
 TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
 {
-    play("ChangeWarp('3D/Chapel.wp')");
-    ASSERT_TRUE(arrivedIn("3D/Chapel.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\Storeroom"));
-    ASSERT_TRUE(arrivedIn("3D/Storeroom.wp"));
+    ASSERT_TRUE(jumpTo("Chapel"));
+    ASSERT_TRUE(walkInto("Storeroom"));
     ASSERT_TRUE(katest::clickWarpObject(*game, "slabs", {0.0f, 20.0f, -20.0f}, {-20.0f, -10.0f, -30.0f, 0.0f}));
     ASSERT_TRUE(game->until([&] { return warp().puzzle<PuzzleDalles>().isRunning() && game->shows("dalle1"); }));
     for (const char* slab : {"1", "5", "9", "8", "7", "4"})
@@ -196,8 +191,7 @@ TEST_F(DemoNoSoundGlTest, TheSlabFloorsHintsAreReadOneAfterTheOther)
 
 TEST_F(DemoNoSoundGlTest, TheListeningTablesTracesFollowItsEffectsAndKnobsWithNothingToHear)
 {
-    play("ChangeWarp('3D/ListeningRoom.wp')");
-    ASSERT_TRUE(arrivedIn("3D/ListeningRoom.wp"));
+    ASSERT_TRUE(jumpTo("ListeningRoom"));
     ASSERT_TRUE(player->clickObject("console"));
     PuzzleTableEcoute& table = warp().puzzle<PuzzleTableEcoute>();
     ASSERT_TRUE(game->until([&] { return table.isRunning() && game->shows("play"); }));
@@ -240,12 +234,9 @@ TEST_F(DemoNoSoundGlTest, TheListeningTablesTracesFollowItsEffectsAndKnobsWithNo
 TEST_F(DemoNoSoundGlTest, TheSlideViewersVictoryLinesAreReadOneAfterTheOther)
 {
     ASSERT_TRUE(game->until([&] { return !game->shows("tutorialLockButton"); }, 30000000));
-    ASSERT_TRUE(player->clickMarker("3D\\Library"));
-    ASSERT_TRUE(arrivedIn("3D/Library.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-    ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
-    ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
-    ASSERT_TRUE(arrivedIn("3D/ProjectionRoom.wp"));
+    ASSERT_TRUE(walkInto("Library"));
+    ASSERT_TRUE(walkInto("ReadingRoom"));
+    ASSERT_TRUE(walkInto("ProjectionRoom"));
     ASSERT_TRUE(player->clickObject("viewer"));
     PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
     ASSERT_TRUE(game->until([&] { return viewer.isRunning() && game->shows("boutonFlipVertical"); }));

@@ -39,12 +39,6 @@ protected:
             ASSERT_TRUE(game->click("molette" + std::to_string(wheel)));
     }
 
-    bool global(const char* name)
-    {
-        bool value = false;
-        return warp().scriptContext.getGlobalBool(name, value) && value;
-    }
-
     const PuzzleTimeHandler::PuzzleTimeData* record()
     {
         return warp().puzzleTimeHandler.findRecord("PuzzleCadenas");

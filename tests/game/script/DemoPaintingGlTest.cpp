@@ -19,18 +19,12 @@ class DemoPaintingGlTest : public katest::DemoScriptTest
 protected:
     bool enterGallery()
     {
-        play("ChangeWarp('3D/Gallery.wp')");
-        return arrivedIn("3D/Gallery.wp", false);
+        return jumpTo("Gallery", false);
     }
     bool openPainting()
     {
         return katest::clickWarpObject(*game, "painting", {0.0f, 90.0f, 180.0f, 270.0f}, {0.0f, 10.0f}) &&
                game->shows("Loupe");
-    }
-    bool global(const char* name)
-    {
-        bool value = false;
-        return warp().scriptContext.getGlobalBool(name, value) && value;
     }
     bool found(const char* id)
     {

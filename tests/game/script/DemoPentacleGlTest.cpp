@@ -35,29 +35,17 @@ class DemoPentacleGlTest : public katest::DemoPlayerTest
 {
 protected:
     static PuzzlePentacle& star() { return warp().puzzle<PuzzlePentacle>(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
-    static Inventory& bag() { return bar().inventory; }
 
     // Into the cellar, then through the small door of its left wall.
     void toOratory()
     {
-        play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
-        ASSERT_TRUE(player->clickMarker("3D\\Oratory"));
-        ASSERT_TRUE(arrivedIn("3D/Oratory.wp"));
+        ASSERT_TRUE(jumpTo("Cellar"));
+        ASSERT_TRUE(walkInto("Oratory"));
     }
-    void takeCandle()
-    {
-        ASSERT_TRUE(player->clickMarker("candle"));
-        ASSERT_TRUE(game->step());
-        ASSERT_EQ(bag().objectCount("candle"), 1);
-    }
+    void takeCandle() { pickUp("candle", "candle"); }
     void openStar()
     {
-        ASSERT_TRUE(player->clickMarker("pentacle"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(star().isRunning());
-        ASSERT_TRUE(game->shows("background"));
+        ASSERT_NO_FATAL_FAILURE(openPuzzle(star(), Through::Marker, "pentacle", "background"));
         EXPECT_FALSE(warp().inGame);
         ASSERT_TRUE(game->run(1000000));
         ASSERT_NO_FATAL_FAILURE(waitForTheLesson());
@@ -123,24 +111,7 @@ protected:
     void selectCandle()
     {
         ASSERT_NO_FATAL_FAILURE(waitForTheLesson());
-        ASSERT_TRUE(player->click("inventoryButton"));
-        ASSERT_TRUE(bar().isOpened());
-        if (!game->shows("inventory")) {
-            ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("inventoryButton"))));
-        }
-        KaArray<InventorySlot*> slots = bag().pageSlots();
-        if (bag().stackSlot)
-            slots.pushBack(bag().stackSlot);
-        KaLayout* slot = nullptr;
-        for (unsigned int i = 0; i < slots.size(); ++i)
-            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
-                if (slots[i]->objects[j]->effectiveId() == "candle")
-                    slot = slots[i]->layout;
-        ASSERT_NE(slot, nullptr);
-        ASSERT_TRUE(player->click(slot));
-        ASSERT_EQ(bag().selectedObject(), "candle");
-        ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
-        ASSERT_FALSE(bar().isOpened());
+        ASSERT_NO_FATAL_FAILURE(takeInHand("candle", Among::Last, LeaveBy::BarQuit));
     }
     size_t logSize() const { return game->log().size(); }
     bool queued(const std::string& line, size_t from) const

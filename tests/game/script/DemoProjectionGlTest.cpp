@@ -23,33 +23,19 @@ class DemoProjectionGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleDiapo& viewer() { return warp().puzzle<PuzzleDiapo>(); }
 
-    // Casual play, as the profile's options say: the skip button may show.
-    void writeProfileFiles() override
-    {
-        katest::writeFile(game->saveFolder() + "/Profile1/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
-    }
+    void writeProfileFiles() override { writeCasualOptions(); }
 
     // From the hall through the library to the reading room.
     void toReadingRoom()
     {
-        ASSERT_TRUE(player->clickMarker("3D\\Library"));
-        ASSERT_TRUE(arrivedIn("3D/Library.wp"));
-        ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-        ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
+        ASSERT_TRUE(walkInto("Library"));
+        ASSERT_TRUE(walkInto("ReadingRoom"));
     }
     void toProjectionRoom()
     {
-        ASSERT_TRUE(player->clickMarker("3D\\ProjectionRoom"));
-        ASSERT_TRUE(arrivedIn("3D/ProjectionRoom.wp"));
+        ASSERT_TRUE(walkInto("ProjectionRoom"));
     }
-    void openViewer()
-    {
-        ASSERT_TRUE(player->clickObject("viewer"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(viewer().isRunning());
-        ASSERT_TRUE(game->shows("boutonFlipVertical"));
-    }
+    void openViewer() { openPuzzle(viewer(), Through::Object, "viewer", "boutonFlipVertical"); }
     KaLayout* widget(const std::string& name) { return dynamic_cast<KaLayout*>(viewer().gui.layout(name.c_str())); }
     bool enabled(const char* name)
     {
@@ -187,8 +173,7 @@ TEST_F(DemoProjectionGlTest, LeftTurnedWrongTheViewerIsOnlyLeftAndTheSkipSolvesI
     ASSERT_TRUE(game->until([&] { return !viewer().isRunning() && warp().inGame; }));
     EXPECT_EQ(count("[ProjectionRoom] the slide is skipped\n"), 1);
     EXPECT_TRUE(global("slideRead"));
-    ASSERT_TRUE(player->clickMarker("3D\\ReadingRoom"));
-    ASSERT_TRUE(arrivedIn("3D/ReadingRoom.wp"));
+    ASSERT_TRUE(walkInto("ReadingRoom"));
 }
 
 } // namespace

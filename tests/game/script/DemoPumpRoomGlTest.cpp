@@ -42,25 +42,11 @@ protected:
     // Into the cistern, then down its low arch.
     void toPumpRoom()
     {
-        play("ChangeWarp('3D/Cistern.wp')");
-        ASSERT_TRUE(arrivedIn("3D/Cistern.wp", false));
-        ASSERT_TRUE(player->clickMarker("3D\\PumpRoom"));
-        ASSERT_TRUE(arrivedIn("3D/PumpRoom.wp", false));
+        ASSERT_TRUE(jumpTo("Cistern", false));
+        ASSERT_TRUE(walkInto("PumpRoom", false));
     }
-    void openPistons()
-    {
-        ASSERT_TRUE(player->clickMarker("pistons"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(pistons().isRunning());
-        ASSERT_TRUE(game->shows("button0Down"));
-    }
-    void openPedestal()
-    {
-        ASSERT_TRUE(player->clickMarker("pedestal"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(pedestal().isRunning());
-        ASSERT_TRUE(game->shows("wheel0"));
-    }
+    void openPistons() { openPuzzle(pistons(), Through::Marker, "pistons", "button0Down"); }
+    void openPedestal() { openPuzzle(pedestal(), Through::Marker, "pedestal", "wheel0"); }
     static KaLayout* pistonsWidget(const char* name) { return dynamic_cast<KaLayout*>(pistons().gui.layout(name)); }
     static KaLayout* pedestalWidget(const char* name)
     {

@@ -27,12 +27,7 @@ protected:
     // Into the gallery, then through its door to the study.
     bool enterStudy()
     {
-        play("ChangeWarp('3D/Gallery.wp')");
-        if (!arrivedIn("3D/Gallery.wp", false))
-            return false;
-        clickMarker("3D\\Study");
-        return !HasFatalFailure() &&
-               arrivedIn("3D/Study.wp", false);
+        return jumpTo("Gallery", false) && walkInto("Study", false);
     }
 
     // A click on the safe itself, the view turned to it first; false when
@@ -59,21 +54,6 @@ protected:
         }
     }
 
-    // The room's door marker seen at some turn of the view.
-    bool doorMarkerShown()
-    {
-        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-            warp().setPitch(0.0f);
-            warp().setYaw(yaw);
-            if (!game->step())
-                return false;
-            KaMarker3* marker = warp().globalWarp.markerByName("3D\\Gallery");
-            if (marker && marker->button && marker->button->worldVisible())
-                return true;
-        }
-        return false;
-    }
-
     const PuzzleTimeHandler::PuzzleTimeData* record()
     {
         return warp().puzzleTimeHandler.findRecord("PuzzleSerrureCoffre");
@@ -98,13 +78,13 @@ TEST_F(DemoSafeGlTest, TheLettersOfTheNoteOpenTheSafeTwoSecondsAfterTheLatchSlid
     app().options().markers = true;
     ASSERT_TRUE(enterStudy());
     EXPECT_EQ(savedElement("PuzzleSerrureCoffre"), "(none)");
-    ASSERT_TRUE(doorMarkerShown());
+    ASSERT_TRUE(markerSeen("3D\\Gallery"));
     ASSERT_TRUE(openSafe()) << game->log().substr(game->log().size() > 3000 ? game->log().size() - 3000 : 0);
     // Over the room, drawn and stepped behind it, without its markers.
     EXPECT_TRUE(warp().inGame);
     EXPECT_FALSE(warp().isScreenFree(false));
     EXPECT_FALSE(warp().isScreenFree(true));
-    EXPECT_FALSE(doorMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Gallery"));
     EXPECT_EQ(middle(0), "Puzzles/PuzzleSerrureCoffre/Dial0/symbol5.png");
     // C A E from E E E: two back, two on (round the wrap), none.
     ASSERT_NO_FATAL_FAILURE(roll(0, -2));
@@ -124,7 +104,7 @@ TEST_F(DemoSafeGlTest, TheLettersOfTheNoteOpenTheSafeTwoSecondsAfterTheLatchSlid
     EXPECT_FALSE(game->shows("bouton0"));
     EXPECT_EQ(held("hook"), 1);
     EXPECT_EQ(held("wrench"), 1);
-    EXPECT_TRUE(doorMarkerShown());
+    EXPECT_TRUE(markerSeen("3D\\Gallery"));
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->won);
     EXPECT_EQ(savedElement("PuzzleSerrureCoffre"),
@@ -158,7 +138,7 @@ TEST_F(DemoSafeGlTest, SkippedTheSafeOpensAllTheSame)
     ASSERT_TRUE(enterStudy());
     ASSERT_TRUE(openSafe());
     ASSERT_NO_FATAL_FAILURE(roll(2, 1));
-    EXPECT_FALSE(doorMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Gallery"));
     ASSERT_TRUE(skipPuzzle());
     EXPECT_FALSE(game->shows("bouton0"));
     EXPECT_TRUE(global("safeSkipped"));
@@ -166,7 +146,7 @@ TEST_F(DemoSafeGlTest, SkippedTheSafeOpensAllTheSame)
     EXPECT_FALSE(global("safeSolved"));
     EXPECT_EQ(held("hook"), 1);
     EXPECT_EQ(held("wrench"), 1);
-    EXPECT_TRUE(doorMarkerShown());
+    EXPECT_TRUE(markerSeen("3D\\Gallery"));
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->skipped);
     EXPECT_FALSE(record()->won);
@@ -182,7 +162,7 @@ TEST_F(DemoSafeGlTest, QuitLeavesTheSafeShutAndTheMarkersAsTheOptionSays)
     app().options().markers = false;
     ASSERT_TRUE(openSafe());
     ASSERT_NO_FATAL_FAILURE(roll(0, 1));
-    EXPECT_FALSE(doorMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Gallery"));
     ASSERT_TRUE(game->click(static_cast<KaLayout*>(safe().gui.buttonLayout("quit"))));
     ASSERT_TRUE(game->step());
     EXPECT_FALSE(game->shows("bouton0"));
@@ -190,7 +170,7 @@ TEST_F(DemoSafeGlTest, QuitLeavesTheSafeShutAndTheMarkersAsTheOptionSays)
     EXPECT_FALSE(global("safeOpen"));
     EXPECT_EQ(held("hook"), 0);
     // The option is off: the door's marker stays hidden.
-    EXPECT_FALSE(doorMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Gallery"));
     ASSERT_NE(record(), nullptr);
     EXPECT_FALSE(record()->won);
     EXPECT_FALSE(record()->skipped);

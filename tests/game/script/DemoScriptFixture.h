@@ -7,12 +7,16 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
 #include "PlayerGestures.h"
 #include "app/Application.h"
+#include "inventory/InventoryObject.h"
+#include "inventory/InventorySlot.h"
+#include "puzzlekit/Puzzle.h"
 #include "script/GameScriptApi.h"
 #include "ui/KaMainWindow.h"
 #include "warp/KaMarker3.h"
@@ -39,6 +43,8 @@ protected:
 
     static Application& app() { return *Application::instance(); }
     static GameWarp& warp() { return app().gameWarp(); }
+    static InventoryMenu& bar() { return warp().inventoryMenu; }
+    static Inventory& bag() { return bar().inventory; }
 
     // The game again, in a wide window of the player's shape, 16:9 (the
     // profile's debug resolution, within what the offscreen display
@@ -165,6 +171,72 @@ protected:
             60000000);
     }
 
+    // A set-up, not a player's walk: the game moved to the room as a
+    // script's ChangeWarp moves it, and the room's fade waited for.
+    bool jumpTo(const std::string& room, bool inGame = true)
+    {
+        play("ChangeWarp('3D/" + room + ".wp')");
+        return arrivedIn(("3D/" + room + ".wp").c_str(), inGame);
+    }
+    // Through the current room's door marker into the room of that name,
+    // its fade over.
+    bool walkInto(const std::string& room, bool inGame = true)
+    {
+        return clickDoor(("3D\\" + room).c_str()) && arrivedIn(("3D/" + room + ".wp").c_str(), inGame);
+    }
+    // The marker seen at some turn of the view.
+    bool markerSeen(const char* name)
+    {
+        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
+            warp().setPitch(0.0f);
+            warp().setYaw(yaw);
+            if (!game->step())
+                return false;
+            KaMarker3* marker = warp().globalWarp.markerByName(name);
+            if (marker && marker->button && marker->button->worldVisible())
+                return true;
+        }
+        return false;
+    }
+    // The program quit by its window and started again at the main menu,
+    // with the profile's save written meanwhile when one is given.
+    void restartAtMainMenu(const std::string& save = std::string())
+    {
+        game->closeWindow();
+        EXPECT_FALSE(game->step());
+        ASSERT_EQ(game->shutDown(), 0);
+        if (!save.empty())
+            writeFile(game->saveFolder() + "/Profile1/save.xml", save);
+        ASSERT_TRUE(game->startAtMainMenu());
+    }
+
+    // Where several of the bag's slots hold the object: the first or the
+    // last of them.
+    enum class Among { First, Last };
+    // The bag's slot, on its page or its stack, holding an object of that
+    // id; null when none does.
+    static KaLayout* slotHolding(const std::string& id, Among among = Among::First)
+    {
+        KaArray<InventorySlot*> slots = bag().pageSlots();
+        if (bag().stackSlot)
+            slots.pushBack(bag().stackSlot);
+        KaLayout* found = nullptr;
+        for (unsigned int i = 0; i < slots.size(); ++i)
+            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
+                if (slots[i]->objects[j]->effectiveId() == id.c_str()) {
+                    if (among == Among::First)
+                        return slots[i]->layout;
+                    found = slots[i]->layout;
+                }
+        return found;
+    }
+
+    // Casual play, as the profile's options say: the skip button may show.
+    void writeCasualOptions()
+    {
+        writeFile(game->saveFolder() + "/Profile1/options.xml", "<?xml version=\"1.0\" ?>\n<Difficulty value=\"0\" />\n");
+    }
+
     // A puzzle whose skip button shows after 30 s skipped as a player does:
     // the button waited for, clicked, the question answered yes.
     bool skipPuzzle()
@@ -174,6 +246,14 @@ protected:
     }
 
     std::unique_ptr<GameHarness> game;
+
+private:
+    // A door marker clicked, the view turned to it as clickMarker turns it.
+    virtual bool clickDoor(const char* marker)
+    {
+        clickMarker(marker);
+        return !HasFatalFailure();
+    }
 };
 
 // The same game with a player's gestures at hand.
@@ -192,7 +272,75 @@ protected:
         DemoScriptTest::TearDown();
     }
 
+    // The program quit, the save written, the program started again and
+    // the game continued from the main menu into the room it names.
+    void continueFrom(const std::string& save, const char* warpName)
+    {
+        ASSERT_NO_FATAL_FAILURE(restartAtMainMenu(save));
+        ASSERT_TRUE(player->click("continueGameButton"));
+        ASSERT_TRUE(arrivedIn(warpName));
+    }
+
+    // The thing's marker clicked: one of the object of that id in the bag.
+    void pickUp(const char* marker, const char* id)
+    {
+        ASSERT_TRUE(player->clickMarker(marker));
+        ASSERT_TRUE(game->step());
+        ASSERT_EQ(bag().objectCount(id), 1);
+    }
+    // What a player clicks to open a puzzle: its marker, or the object
+    // itself.
+    enum class Through { Marker, Object };
+    // The puzzle opened by a click: it runs and shows that widget.
+    void openPuzzle(const Puzzle& puzzle, Through through, const char* name, const char* shown)
+    {
+        ASSERT_TRUE(through == Through::Marker ? player->clickMarker(name) : player->clickObject(name));
+        ASSERT_TRUE(game->step());
+        ASSERT_TRUE(puzzle.isRunning());
+        ASSERT_TRUE(game->shows(shown));
+    }
+
+    // The bag opened from the bar, by its button or by its key; from
+    // another page of the bar, the bar's bag button brings the bag's up.
+    void openBag(bool byKey = false)
+    {
+        if (byKey)
+            player->typeKey(SDLK_i);
+        else
+            ASSERT_TRUE(player->click("inventoryButton"));
+        ASSERT_TRUE(bar().isOpened());
+        if (!game->shows("inventory")) {
+            ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("inventoryButton"))));
+        }
+    }
+    // How the open bag is left: by the bar's own "quitButton", or by the
+    // first one on screen.
+    enum class LeaveBy { BarQuit, QuitShown };
+    // The object taken in hand from the open bag, then the bag left.
+    void takeFromOpenBag(const std::string& id, Among among, LeaveBy leave)
+    {
+        KaLayout* slot = slotHolding(id, among);
+        ASSERT_NE(slot, nullptr) << id;
+        ASSERT_TRUE(player->click(slot)) << id;
+        ASSERT_EQ(std::string(bag().selectedObject().c_str()), id);
+        if (leave == LeaveBy::BarQuit)
+            ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
+        else
+            ASSERT_TRUE(player->click("quitButton"));
+        ASSERT_FALSE(bar().isOpened());
+    }
+    // Through the bag: the object taken in hand, the bag left.
+    void takeInHand(const std::string& id, Among among = Among::First, LeaveBy leave = LeaveBy::QuitShown)
+    {
+        ASSERT_NO_FATAL_FAILURE(openBag());
+        ASSERT_NO_FATAL_FAILURE(takeFromOpenBag(id, among, leave));
+    }
+
     std::unique_ptr<PlayerGestures> player;
+
+private:
+    // The player looks for the door and clicks it.
+    bool clickDoor(const char* marker) override { return player->clickMarker(marker); }
 };
 
 } // namespace katest

@@ -37,12 +37,7 @@ protected:
     // Into the chapel, then through its left door to the storeroom.
     bool enterStoreroom()
     {
-        play("ChangeWarp('3D/Chapel.wp')");
-        if (!arrivedIn("3D/Chapel.wp", false))
-            return false;
-        clickMarker("3D\\Storeroom");
-        return !HasFatalFailure() &&
-               arrivedIn("3D/Storeroom.wp", false);
+        return jumpTo("Chapel", false) && walkInto("Storeroom", false);
     }
     // A click on the crate, the view turned to it; false when the lid does
     // not show.

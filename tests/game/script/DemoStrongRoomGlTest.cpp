@@ -42,64 +42,23 @@ class DemoStrongRoomGlTest : public katest::DemoPlayerTest
 protected:
     static PuzzleChambreForte& room() { return warp().puzzle<PuzzleChambreForte>(); }
     static PuzzleBasRelief& relief() { return warp().puzzle<PuzzleBasRelief>(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
-    static Inventory& bag() { return bar().inventory; }
 
     // Into the cellar, then through its low door to the strong room.
     void toStrongRoom()
     {
-        play("ChangeWarp('3D/Cellar.wp')");
-        ASSERT_TRUE(arrivedIn("3D/Cellar.wp", false));
-        ASSERT_TRUE(player->clickMarker("3D\\StrongRoom"));
-        ASSERT_TRUE(arrivedIn("3D/StrongRoom.wp", false));
+        ASSERT_TRUE(jumpTo("Cellar", false));
+        ASSERT_TRUE(walkInto("StrongRoom", false));
     }
-    void takeMedal()
-    {
-        ASSERT_TRUE(player->clickMarker("medal"));
-        ASSERT_TRUE(game->step());
-        ASSERT_EQ(bag().objectCount("medal"), 1);
-    }
-    void openVault()
-    {
-        ASSERT_TRUE(player->clickMarker("vault"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(room().isRunning());
-        ASSERT_TRUE(game->shows("leftCenterButton"));
-    }
-    void openRelief()
-    {
-        ASSERT_TRUE(player->clickMarker("relief"));
-        ASSERT_TRUE(game->step());
-        ASSERT_TRUE(relief().isRunning());
-        ASSERT_TRUE(game->shows("wheelButton0"));
-    }
+    void takeMedal() { pickUp("medal", "medal"); }
+    void openVault() { openPuzzle(room(), Through::Marker, "vault", "leftCenterButton"); }
+    void openRelief() { openPuzzle(relief(), Through::Marker, "relief", "wheelButton0"); }
     static KaLayout* roomButton(const char* name) { return static_cast<KaLayout*>(room().gui.buttonLayout(name)); }
     static KaLayout* reliefButton(const char* name)
     {
         return static_cast<KaLayout*>(relief().gui.buttonLayout(name));
     }
     // The medal taken in hand from the bag, the bag closed again.
-    void selectMedal()
-    {
-        ASSERT_TRUE(player->click("inventoryButton"));
-        ASSERT_TRUE(bar().isOpened());
-        if (!game->shows("inventory")) {
-            ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("inventoryButton"))));
-        }
-        KaArray<InventorySlot*> slots = bag().pageSlots();
-        if (bag().stackSlot)
-            slots.pushBack(bag().stackSlot);
-        KaLayout* slot = nullptr;
-        for (unsigned int i = 0; i < slots.size(); ++i)
-            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
-                if (slots[i]->objects[j]->effectiveId() == "medal")
-                    slot = slots[i]->layout;
-        ASSERT_NE(slot, nullptr);
-        ASSERT_TRUE(player->click(slot));
-        ASSERT_EQ(bag().selectedObject(), "medal");
-        ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
-        ASSERT_FALSE(bar().isOpened());
-    }
+    void selectMedal() { takeInHand("medal", Among::Last, LeaveBy::BarQuit); }
     // The wall beside the ring: the board, off every button.
     bool clickBoard() { return player->clickIn(roomButton("PuzzleChambreForte"), 0.06f, 0.45f); }
     // A centre arrow clicked on its outer half, away from the medal.

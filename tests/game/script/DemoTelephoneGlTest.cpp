@@ -30,8 +30,7 @@ protected:
     // Through the hall's low left door into the side room.
     bool enterPhoneRoom()
     {
-        clickMarker("3D\\PhoneRoom");
-        return !HasFatalFailure() && arrivedIn("3D/PhoneRoom.wp", false);
+        return walkInto("PhoneRoom", false);
     }
     // A click on the wall telephone, the view turned to it first.
     bool openTelephone()
@@ -52,19 +51,6 @@ protected:
             if (!telephone().contacts[i]->button.isEnabled())
                 return false;
         return quit && quit->isEnabled();
-    }
-    bool hallMarkerShown()
-    {
-        for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-            warp().setPitch(0.0f);
-            warp().setYaw(yaw);
-            if (!game->step())
-                return false;
-            KaMarker3* marker = warp().globalWarp.markerByName("3D\\Hall");
-            if (marker && marker->button && marker->button->worldVisible())
-                return true;
-        }
-        return false;
     }
     KaSpriteLayout& perso() { return *telephone().gui.spriteLayout("perso"); }
     bool persoRunning() { return !perso().surface->frameAnimation.timer.stopped; }
@@ -87,7 +73,7 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
 {
     ASSERT_TRUE(enterPhoneRoom());
     ASSERT_TRUE(openTelephone());
-    EXPECT_FALSE(hallMarkerShown());
+    EXPECT_FALSE(markerSeen("3D\\Hall"));
     EXPECT_TRUE(game->shows("CadreList"));
     // Three people and a blank line, which is not drawn.
     EXPECT_EQ(telephone().contacts[3]->key, KaString("fake0"));
@@ -161,7 +147,7 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
     ASSERT_TRUE(game->click(telephone().gui.buttonLayout("quit")));
     ASSERT_TRUE(game->until([&] { return !telephone().visible(); }));
     EXPECT_TRUE(global("telephoneLeft"));
-    EXPECT_TRUE(hallMarkerShown());
+    EXPECT_TRUE(markerSeen("3D\\Hall"));
 
     warp().saveAs("0.xml");
     EXPECT_NE(game->saveFile("Profile1/0.xml")

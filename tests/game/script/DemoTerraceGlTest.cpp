@@ -21,18 +21,9 @@ class DemoTerraceGlTest : public katest::DemoScriptTest
 protected:
     bool enterTerrace()
     {
-        play("ChangeWarp('3D/Garden.wp')");
-        if (!arrivedIn("3D/Garden.wp", false))
-            return false;
-        clickMarker("3D\\Terrace");
-        return arrivedIn("3D/Terrace.wp", false);
+        return jumpTo("Garden", false) && walkInto("Terrace", false);
     }
 
-    bool global(const char* name)
-    {
-        bool value = false;
-        return warp().scriptContext.getGlobalBool(name, value) && value;
-    }
     double number(const char* name) { return warp().scriptContext.global(name).toDouble(); }
 
     // The view turned as a player leaves it, one frame drawn.
@@ -137,8 +128,7 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     // The rose's angle is saved, and the compass goes with the terrace.
     const std::string saved = savedCompass();
     EXPECT_NE(saved.find("angle=\"" + std::to_string(compass.dialAngle) + "\""), std::string::npos) << saved;
-    play("ChangeWarp('3D/Garden.wp')");
-    ASSERT_TRUE(arrivedIn("3D/Garden.wp", false));
+    ASSERT_TRUE(jumpTo("Garden", false));
     EXPECT_FALSE(compass.isRunning());
     EXPECT_FALSE(game->shows("needle"));
     EXPECT_TRUE(warp().isScreenFree(false));

@@ -27,23 +27,13 @@ class DemoTheatreGlTest : public katest::DemoPlayerTest
 {
 protected:
     static PuzzleKaragoz& theatre() { return warp().puzzle<PuzzleKaragoz>(); }
-    static InventoryMenu& bar() { return warp().inventoryMenu; }
-    static Inventory& bag() { return bar().inventory; }
 
-    void walk(const char* marker, const char* warpName)
-    {
-        ASSERT_TRUE(player->clickMarker(marker)) << marker;
-        ASSERT_TRUE(game->until([&] {
-            return warp().currentWarpName() == warpName && warp().fadeColorAnim.timer.stopped && warp().inGame;
-        }, 60000000))
-            << warpName;
-    }
     // From the hall through the garden and the gallery to the booth.
     void walkToTheBooth()
     {
-        ASSERT_NO_FATAL_FAILURE(walk("3D\\Garden", "3D/Garden.wp"));
-        ASSERT_NO_FATAL_FAILURE(walk("3D\\Gallery", "3D/Gallery.wp"));
-        ASSERT_NO_FATAL_FAILURE(walk("3D\\Booth", "3D/Booth.wp"));
+        ASSERT_TRUE(walkInto("Garden"));
+        ASSERT_TRUE(walkInto("Gallery"));
+        ASSERT_TRUE(walkInto("Booth"));
     }
     bool openMachine() { return player->clickObject("theatre") && game->step() && theatre().isRunning(); }
 
@@ -92,28 +82,6 @@ protected:
         ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 10000000));
         EXPECT_NE(game->log().find("[Booth] the dervish has fallen off its pivot\n"), std::string::npos);
         ASSERT_TRUE(game->until([] { return warp().inGame; }, 1000000));
-    }
-    // Through the bag: the object taken in hand, the bag closed.
-    void takeInHand(const char* id)
-    {
-        ASSERT_TRUE(player->click("inventoryButton"));
-        ASSERT_TRUE(bar().isOpened());
-        if (!game->shows("inventory")) {
-            ASSERT_TRUE(player->click(bar().gui.buttonLayout("inventoryButton")));
-        }
-        KaLayout* slot = nullptr;
-        KaArray<InventorySlot*> slots = bag().pageSlots();
-        if (bag().stackSlot)
-            slots.pushBack(bag().stackSlot);
-        for (unsigned int i = 0; i < slots.size() && !slot; ++i)
-            for (unsigned int j = 0; j < slots[i]->objects.size(); ++j)
-                if (slots[i]->objects[j]->effectiveId() == id)
-                    slot = slots[i]->layout;
-        ASSERT_NE(slot, nullptr) << id;
-        ASSERT_TRUE(player->click(slot)) << id;
-        EXPECT_EQ(std::string(bag().selectedObject().c_str()), id);
-        ASSERT_TRUE(player->click("quitButton"));
-        ASSERT_FALSE(bar().isOpened());
     }
     // The pivot from the shelf, used on the machine.
     void repairWithThePivot()
@@ -254,9 +222,7 @@ TEST_F(DemoTheatreGlTest, ASaveWrittenAfterALoadAndBeforeAnyVisitReadsBack)
         player->typeKey(SDLK_ESCAPE);
         ASSERT_TRUE(game->until([&] { return game->shows("continueGameButton"); }, 20000000));
         ASSERT_TRUE(player->click("continueGameButton"));
-        ASSERT_TRUE(game->until([] {
-            return warp().currentWarpName() == "3D/Booth.wp" && warp().fadeColorAnim.timer.stopped && warp().inGame;
-        }, 60000000));
+        ASSERT_TRUE(arrivedIn("3D/Booth.wp"));
         EXPECT_FALSE(theatre().dervicheBroken);
         EXPECT_EQ(savedElement("PuzzleKaragozFull"), element);
         EXPECT_EQ(savedElement("PuzzleKaragoz"), "(none)");
