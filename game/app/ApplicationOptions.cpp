@@ -9,6 +9,7 @@
 
 #include "base/ProfileFiles.h"
 #include "base/Volumes.h"
+#include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "core/KaDirectory.h"
 #include "core/KaPathResolver.h"
@@ -33,11 +34,21 @@ struct VolumeKey
 const VolumeKey kVolumes[] = {
     {"SFXVolume", "sfx"}, {"MusicVolume", "music"}, {"DialogVolume", "dialog"}, {"VideoVolume", "video"}};
 
+// A whole number of an attribute; one that is there but no number is
+// logged with what happens instead, and read as missing.
+bool wholeAttribute(const TiXmlElement& element, const char* name, int& value, const char* who, const char* instead)
+{
+    const KaAttributeRead read = readWholeAttribute(element, name, value);
+    if (read == KaAttributeRead::Bad)
+        KaLog("[%s] %s %s \"%s\" is no number: %s\n", who, element.Value(), name, element.Attribute(name), instead);
+    return read == KaAttributeRead::Read;
+}
+
 // The integer of the attribute "value"; 0 when it is missing or not a number.
 int intValue(const TiXmlElement* element)
 {
     int value = 0;
-    if (element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
+    if (!wholeAttribute(*element, "value", value, "Application::readOptions", "0"))
         value = 0;
     return value;
 }
@@ -174,7 +185,7 @@ void Application::applyDebugResolution(const TiXmlDocument& document)
     static const char* const names[2] = {"x", "y"};
     for (int i = 0; i < 2; ++i) {
         int value = 0;
-        if (element->QueryIntAttribute(names[i], &value) != TIXML_SUCCESS)
+        if (!wholeAttribute(*element, names[i], value, "Application::readOptions", "ignored"))
             continue;
         // Without the display's size to bound it, no side from the file is
         // taken.
@@ -213,7 +224,7 @@ void Application::readOptions(const KaString& fileName)
     applyDebugResolution(document);
     if (const TiXmlElement* element = document.FirstChildElement("DebugFullScreen")) {
         int value = 0;
-        if (element->QueryIntAttribute("value", &value) == TIXML_SUCCESS) {
+        if (wholeAttribute(*element, "value", value, "Application::readOptions", "ignored")) {
             KaMainWindow::instance()->setFullscreen(value > 0);
             m_options.debugFullScreenSet = true;
         }
@@ -339,7 +350,7 @@ void Application::readActiveProfile(const KaString& fileName)
         return;
     const TiXmlElement* element = document.FirstChildElement("ActiveProfile");
     int value = 0;
-    if (!element || element->QueryIntAttribute("value", &value) != TIXML_SUCCESS)
+    if (!element || !wholeAttribute(*element, "value", value, "Application::readActiveProfile", "none is active"))
         return;
     if (value < 0 || value >= kProfileCount) {
         KaLog("[Application::readActiveProfile] no profile %d: none is active\n", value);

@@ -273,7 +273,9 @@ void GameWarp::readOwnElements(const TiXmlDocument& document)
     // Without a path the music plays on as it was.
     if (const TiXmlElement* e = document.FirstChildElement("Music")) {
         int loopCount = -1;
-        e->QueryIntAttribute("loopCountRemaining", &loopCount);
+        if (readWholeAttribute(*e, "loopCountRemaining", loopCount) == KaAttributeRead::Bad)
+            KaLog("[GameWarp::Load] Music loopCountRemaining \"%s\" is no number: the music loops endlessly\n",
+                  e->Attribute("loopCountRemaining"));
         const float volume = volumeAttribute(*e, "volume", 1.0f);
         const char* path = e->Attribute("path");
         // Played as the save names it: a file of the data, or none (an

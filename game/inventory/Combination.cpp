@@ -1,12 +1,11 @@
 #include "Combination.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include <tinyxml.h>
 
 #include "base/DataNames.h"
+#include "base/WholeNumber.h"
 
 bool sameCombination(const Combination& a, const Combination& b)
 {
@@ -20,16 +19,11 @@ bool sameCombination(const Combination& a, const Combination& b)
 
 bool readDecimalAttribute(const TiXmlElement& element, const char* name, int32_t& number)
 {
-    const char* text = element.Attribute(name);
-    if (!text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long read = std::strtoll(text, &end, 10);
     // Out of range is no number at all: "%d" would be undefined there.
-    if (end == text || errno == ERANGE || read > INT32_MAX || read < INT32_MIN)
+    int read = 0;
+    if (readWholeNumber(element.Attribute(name), read) != WholeNumber::Read)
         return false;
-    number = int32_t(read);
+    number = read;
     return true;
 }
 

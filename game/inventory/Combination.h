@@ -23,8 +23,8 @@ bool sameCombination(const Combination& a, const Combination& b);
 
 // Both files that hold combinations write them alike: the value in the
 // attribute "value", each medicine an "in" child with a "name".
-// The value reads as "%d" would (blanks, a sign, digits, anything after
-// ignored); absent, not a number or beyond 32 bits gives 0.
+// The value is a whole number (a sign and digits, blanks around them and
+// nothing else); absent, not a number or beyond 32 bits gives 0.
 int32_t readCombinationValue(const TiXmlElement& element);
 // The attribute read the same way; false, the number untouched, when it is
 // absent, not a number or beyond 32 bits.

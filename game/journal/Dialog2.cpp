@@ -4,6 +4,7 @@
 #include "base/GameContext.h"
 #include "base/FrameLoops.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/ReadingTime.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
@@ -209,14 +210,10 @@ void Dialog2::pushDialog(const KaString& id, const KaString& text, const KaStrin
     line.voice = KaPath(voicePath);
     if (!KaBaseFile::fileExists(line.voice))
         line.voice = kSilentVoice;
-    if (!ranges.isEmpty()) {
-        int talkFirst = 0, talkLast = 0, idleFirst = 0, idleLast = 0;
-        ranges.scanf("%d-%d:%d-%d", &talkFirst, &talkLast, &idleFirst, &idleLast);
-        line.talkStart = talkFirst;
-        line.talkLength = talkLast - talkFirst;
-        line.idleStart = idleFirst;
-        line.idleLength = idleLast - idleFirst;
-    }
+    if (parseFrameRanges(ranges, line.talkStart, line.talkLength, line.idleStart, line.idleLength) != 4 &&
+        !ranges.isEmpty())
+        KaLog("[Dialog2] pushDialog - frames \"%s\" are not two frame ranges: the missing numbers count as 0\n",
+              ranges.c_str());
     queue.pushBack(line);
     if (dialogsBook && !dialogsBook->hasDialog(id)) {
         dialogsBook->addDialog(!lineRecorded, id);

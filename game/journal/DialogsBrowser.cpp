@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "base/WholeNumber.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 
@@ -27,7 +28,10 @@ const MenuPageTraits kTraits = {"dialogsBrowser",
 bool flag(const TiXmlElement* element, const char* name)
 {
     int value = 0;
-    return element->QueryIntAttribute(name, &value) == TIXML_SUCCESS && value == 1;
+    const KaAttributeRead read = readWholeAttribute(*element, name, value);
+    if (read == KaAttributeRead::Bad)
+        KaLog("[DialogsBrowser] loadState - %s \"%s\" is no number: false\n", name, element->Attribute(name));
+    return read == KaAttributeRead::Read && value == 1;
 }
 
 } // namespace
@@ -122,8 +126,11 @@ void DialogsBrowser::loadState(const TiXmlElement* element)
     clearPages();
     currentPage = 0;
     int page = 0;
-    if (element->QueryIntAttribute("currentPage", &page) == TIXML_SUCCESS)
+    const KaAttributeRead read = readWholeAttribute(*element, "currentPage", page);
+    if (read == KaAttributeRead::Read)
         currentPage = unsigned(page);
+    else if (read == KaAttributeRead::Bad)
+        KaLog("[DialogsBrowser] loadState - currentPage \"%s\" is no number: 0\n", element->Attribute("currentPage"));
     for (const TiXmlElement* child = element->FirstChildElement("Page"); child;
          child = child->NextSiblingElement("Page")) {
         BrowserPage* stored = new BrowserPage();

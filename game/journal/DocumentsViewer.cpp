@@ -3,6 +3,7 @@
 #include "base/GameContext.h"
 #include "base/GuiLookup.h"
 #include "base/ScriptCalls.h"
+#include "base/WholeNumber.h"
 #include "core/KaFile.h"
 #include "core/KaLua.h"
 #include "foundation/KaPath.h"
@@ -286,9 +287,10 @@ void DocumentsViewer::setLayoutVisible(const KaString& objectName, bool visible)
     }
     if (contextual && contains(objectName, "button")) {
         layout->setVisible(visible);
-        // A name without a number after "button" has no marker.
-        int32_t n = -1;
-        if (objectName.scanf("button%d", &n) == 1 && n >= 0)
+        // A name that is not "button" and a number has no marker.
+        const KaString prefix("button");
+        int n = -1;
+        if (objectName.beginsWith(prefix) && scanWholeNumber(objectName.c_str() + prefix.length(), n) && n >= 0)
             if (KaSpriteLayout* marker = documentGui.spriteLayout(numberedName("marker", n)))
                 marker->setVisible(false);
         if (!visible)

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "base/WholeNumber.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 
@@ -62,7 +63,10 @@ bool Objectif::loadAt(const TiXmlElement* element, int level)
         return true;
     id = savedId;
     int savedVisible = 0;
-    visible = element->QueryIntAttribute("visible", &savedVisible) == TIXML_SUCCESS && savedVisible != 0;
+    const KaAttributeRead read = readWholeAttribute(*element, "visible", savedVisible);
+    if (read == KaAttributeRead::Bad)
+        KaLog("[Objectif] \"%s\" visible \"%s\" is no number: completed\n", savedId, element->Attribute("visible"));
+    visible = read == KaAttributeRead::Read && savedVisible != 0;
     bool whole = true;
     for (const TiXmlElement* child = element->FirstChildElement("Objectif"); child;
          child = child->NextSiblingElement("Objectif")) {

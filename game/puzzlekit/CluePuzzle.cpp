@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "NumberList.h"
 #include "PuzzleTimeHandler.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
 #include "media/KaFormat.h"
 #include "media/KaSoundManager.h"

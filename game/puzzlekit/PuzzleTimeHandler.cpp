@@ -29,6 +29,15 @@ int clampedSeconds(int64_t seconds)
     return int(seconds);
 }
 
+// A saved count of seconds or of tries: never below zero.
+void readCount(const TiXmlElement& puzzle, const char* name, int& value, const KaString& record)
+{
+    if (readWholeAttribute(puzzle, name, value) == KaAttributeRead::Read && value < 0) {
+        KaLog("[PuzzleTimeHandler] load - \"%s\" %s %d is below zero: 0\n", record.c_str(), name, value);
+        value = 0;
+    }
+}
+
 } // namespace
 
 const char* const PuzzleTimeHandler::kScript = "Puzzles/PuzzleTimeHandler/PuzzleTimeHandler.lua";
@@ -262,8 +271,8 @@ void PuzzleTimeHandler::load(const TiXmlElement* element)
         int tries = record.tries;
         int skipped = 0;
         int won = 0;
-        readWholeAttribute(*puzzle, "played", played);
-        readWholeAttribute(*puzzle, "try", tries);
+        readCount(*puzzle, "played", played, record.name);
+        readCount(*puzzle, "try", tries, record.name);
         readWholeAttribute(*puzzle, "skip", skipped);
         readWholeAttribute(*puzzle, "win", won);
         record.played = played;

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "core/KaCore.h"
 #include "foundation/KaColor.h"
 #include "foundation/KaLog.h"
@@ -12,7 +13,6 @@
 #include "foundation/KaQuaternion.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 #include "puzzlekit/PuzzlePieces.h"
 
@@ -30,8 +30,6 @@ Puzzle::Settings basReliefSettings()
     return settings;
 }
 
-const char* const kWheelFormat = "%d-%d-%d-%d-%d-%d-%d-%d";
-
 KaString holderName(int wheel, int slot)
 {
     KaString name;
@@ -47,12 +45,12 @@ KaString partName(int wheel, int slot)
 }
 
 // Eight numbers of a wheel; the ones the text lacks stay as they are.
-void readWheel(const KaString& text, int (&parts)[PuzzleBasRelief::kParts])
+void readWheel(KaLuaGUI& gui, const KaString& name, int (&parts)[PuzzleBasRelief::kParts])
 {
-    int read[PuzzleBasRelief::kParts];
-    std::memcpy(read, parts, sizeof(read));
-    text.scanf(kWheelFormat, &read[0], &read[1], &read[2], &read[3], &read[4], &read[5], &read[6], &read[7]);
-    std::memcpy(parts, read, sizeof(read));
+    const KaString text = guiString(gui, name);
+    if (NumberList(text.c_str(), NumberListStyle::Dashes).scan(parts) != PuzzleBasRelief::kParts && !text.isEmpty())
+        KaLog("[PuzzleBasRelief] enter - \"%s\" \"%s\" is not eight parts: the others stay as they are\n",
+              name.c_str(), text.c_str());
 }
 
 } // namespace
@@ -106,8 +104,8 @@ void PuzzleBasRelief::readValues()
     int init[kWheels][kParts];
     std::memcpy(init, mIndex, sizeof(init));
     for (int w = 0; w < kWheels; ++w) {
-        readWheel(guiString(gui, numberedName("solution", w)), mSolution[w]);
-        readWheel(guiString(gui, numberedName("init", w)), init[w]);
+        readWheel(gui, numberedName("solution", w), mSolution[w]);
+        readWheel(gui, numberedName("init", w), init[w]);
     }
     // The save is the user's file: wheels that do not hold the parts of
     // "init" may never be solved, and a part beyond them has no picture.

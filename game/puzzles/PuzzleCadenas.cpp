@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaPath.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzlePieces.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"

@@ -4,11 +4,11 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 #include "puzzlekit/PuzzlePieces.h"
 
@@ -61,8 +61,10 @@ void PuzzleColonne::bindWidgets()
 
 void PuzzleColonne::readValues()
 {
-    int* s = solution;
-    guiString(gui, "solution").scanf("%d-%d-%d-%d-%d-%d-%d-%d", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]);
+    // A value that does not scan fully leaves the rest as they were.
+    const KaString text = guiString(gui, "solution");
+    if (NumberList(text.c_str(), NumberListStyle::Dashes).scan(solution) != kPins)
+        KaLog("[PuzzleColonne] enter - \"solution\" \"%s\" is not eight states\n", text.c_str());
 }
 
 void PuzzleColonne::drawPin(int pin)

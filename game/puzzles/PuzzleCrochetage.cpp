@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"

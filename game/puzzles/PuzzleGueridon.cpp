@@ -5,9 +5,9 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaDragFrame.h"
 #include "warp/KaWarpAttributes.h"

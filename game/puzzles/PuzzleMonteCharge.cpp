@@ -4,12 +4,12 @@
 
 #include "PuzzleMonteChargeCommande.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaButtonLayout.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "PuzzleMonteCharge.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "core/KaCore.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -11,7 +12,6 @@
 #include "puzzlekit/PuzzlePieces.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaInputPriority.h"
 #include "ui/KaDragFrame.h"
 #include "puzzlekit/PuzzleEntry.h"

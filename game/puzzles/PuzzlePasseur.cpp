@@ -1,6 +1,7 @@
 #include "PuzzlePasseur.h"
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
@@ -37,13 +38,16 @@ KaString cellName(int row, int column)
     return name;
 }
 
-// The rule values are data: numbers missing from a value count as 0.
-void scanNumbers(const KaString& name, const KaString& text, const char* format, int (&n)[4])
+// The rule values are data: numbers missing from a value count as 0. A
+// value of cells holds two "row x column" pairs, the others four numbers.
+void scanNumbers(const KaString& name, const KaString& text, bool cells, int (&n)[4])
 {
     n[0] = n[1] = n[2] = n[3] = 0;
     if (text.isEmpty())
         return;
-    if (text.scanf(format, &n[0], &n[1], &n[2], &n[3]) != 4)
+    const unsigned read = cells ? scanPairs(text.c_str(), NumberListStyle::Crosses, n, 4)
+                                : NumberList(text.c_str(), NumberListStyle::Colons).scan(n);
+    if (read != 4)
         KaLog("[PuzzlePasseur] \"%s\" \"%s\" is not four numbers: the missing ones count as 0\n", name.c_str(),
               text.c_str());
 }
@@ -208,10 +212,11 @@ void PuzzlePasseur::resetState()
 void PuzzlePasseur::readStartCell()
 {
     const KaString init = gui.value("init").toString();
-    currentRow = -1;
-    currentColumn = -1;
-    if (!init.isEmpty() && init.scanf("%dx%d", &currentRow, &currentColumn) != 2)
+    int cell[2] = {-1, -1};
+    if (!init.isEmpty() && scanPairs(init.c_str(), NumberListStyle::Crosses, cell, 2) != 2)
         KaLog("[PuzzlePasseur] enter - \"init\" \"%s\" is not a cell \"row x column\"\n", init.c_str());
+    currentRow = cell[0];
+    currentColumn = cell[1];
 }
 
 void PuzzlePasseur::buildPaddleTable()
@@ -225,7 +230,7 @@ void PuzzlePasseur::buildPaddleTable()
             if (text.isEmpty())
                 continue;
             int n[4];
-            scanNumbers(name, text, "%d:%d:%d:%d", n);
+            scanNumbers(name, text, false, n);
             // The value reads clockwise: up, right, down, left.
             possibleMoves.pushBack({r, c, n[0] != 0, n[2] != 0, n[3] != 0, n[1] != 0});
         }
@@ -270,7 +275,7 @@ bool PuzzlePasseur::isMovePossible()
         if (text.isEmpty())
             break;
         int s[4];
-        scanNumbers(name, text, "%dx%d:%dx%d", s);
+        scanNumbers(name, text, true, s);
         KaLog("[PuzzlePasseur] isMovePossible - move %dx%d -> %dx%d - testing %dx%d-%dx%d\n", currentRow,
               currentColumn, targetRow, targetColumn, s[0], s[1], s[2], s[3]);
         // A segment blocks its passage both ways.
@@ -290,9 +295,9 @@ bool PuzzlePasseur::isMovePossible()
     int n[4];
     // The value read second decides.
     if (!reverseText.isEmpty())
-        scanNumbers(reverse, reverseText, "%d:%d:%d:%d", n);
+        scanNumbers(reverse, reverseText, false, n);
     else
-        scanNumbers(forward, forwardText, "%d:%d:%d:%d", n);
+        scanNumbers(forward, forwardText, false, n);
     const int withoutStone = waterHigh ? n[0] : n[2];
     const int withStone = waterHigh ? n[1] : n[3];
     if (withoutStone == 0 && withStone == 0)

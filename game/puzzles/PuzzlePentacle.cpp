@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
@@ -12,7 +13,6 @@
 #include "media/KaSoundManager.h"
 #include "puzzlekit/PuzzleTimeHandler.h"
 #include "ui/KaInputMgr.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaInputPriority.h"
 #include "puzzlekit/PuzzleEntry.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
 

@@ -4,12 +4,12 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaQuaternion.h"
 #include "inventory/Inventory.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/NumberList.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaDragFrame.h"
 #include "ui/KaSpriteLayout.h"

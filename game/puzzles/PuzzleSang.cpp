@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/NumberList.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzlekit/PuzzleEntry.h"

@@ -4,13 +4,13 @@
 #include <tinyxml.h>
 
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 #include "puzzlekit/PuzzlePieces.h"
 

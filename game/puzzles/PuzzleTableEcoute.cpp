@@ -4,6 +4,7 @@
 
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 #include "media/KaFormat.h"
@@ -13,7 +14,6 @@
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
-#include "puzzlekit/NumberList.h"
 #include "puzzlekit/PuzzleEntry.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include "base/FrameLoops.h"
 #include "base/GameFormat.h"
 #include "base/GuiLookup.h"
+#include "base/NumberList.h"
 #include "base/ReadingTime.h"
 #include "core/KaFile.h"
 #include "core/LocFile.h"
 #include "foundation/KaLog.h"
 #include "foundation/KaMathUtil.h"
-#include "puzzlekit/NumberList.h"
 #include "media/KaFormat.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaITextLayout.h"
@@ -38,21 +38,6 @@ KaVector3f32 vec(float x, float y, float z)
 }
 
 } // namespace
-
-void parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount, int32_t& idleFirst,
-                      int32_t& idleCount)
-{
-    // "first-last:first-last", read up to the first piece that is no number.
-    int values[4] = {0, 0, 0, 0};
-    const KaArray<KaString> halves = ranges.split(":");
-    const NumberList speaking(halves.size() > 0 ? halves[0].c_str() : nullptr, NumberListStyle::Dashes);
-    if (speaking.scan(values, 2) == 2 && speaking.size() == 2 && halves.size() > 1)
-        NumberList(halves[1].c_str(), NumberListStyle::Dashes).scan(values + 2, 2);
-    speakingFirst = values[0];
-    speakingCount = int32_t(uint32_t(values[1]) - uint32_t(values[0]));
-    idleFirst = values[2];
-    idleCount = int32_t(uint32_t(values[3]) - uint32_t(values[2]));
-}
 
 // ------------------------------------------------------------ the contact
 

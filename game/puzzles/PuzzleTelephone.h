@@ -60,10 +60,6 @@ private:
     PuzzleTelephone& m_telephone;
 };
 
-// "first-last:first-last" (speaking, then idle) into first frames and
-// counts (last minus first); a number the text lacks counts as 0.
-void parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount, int32_t& idleFirst,
-                      int32_t& idleCount);
 struct PuzzleEntry;
 
 class PuzzleTelephone : public KaLayout

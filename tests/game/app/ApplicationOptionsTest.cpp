@@ -1,6 +1,8 @@
 // The options file of a profile and the active-profile record: what is
 // read from them (missing keys, repeated keys, values out of range, broken
 // files) and exactly what is written.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -334,6 +336,41 @@ TEST_F(ApplicationOptionsTest, ActiveProfileOutsideZeroToFourMeansNone)
         app->setCurrentProfileIndex(2);
         quietly([this] { app->readActiveProfile("options.xml"); });
         EXPECT_EQ(app->currentProfileIndex(), c.expected) << (c.text ? c.text : "no file");
+    }
+}
+
+TEST_F(ApplicationOptionsTest, NumbersAreWholeOrLoggedAndTakenAsMissing)
+{
+    const KaVector2s32 desktop = KaMainWindow::desktopSize();
+    int largestWidth = 0;
+    int largestHeight = 0;
+    ASSERT_TRUE(kaPlatformLargestDisplaySize(largestWidth, largestHeight));
+    struct Case
+    {
+        const char* value;
+        bool number;
+        int read; // the number, when it is one
+    };
+    const Case cases[] = {
+        {"3abc", false, 0}, {"99999999999", true, INT_MAX}, {"-", false, 0}, {"", false, 0}, {" 3 ", true, 3}};
+    KaMainWindow* window = KaMainWindow::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string value = std::string("value=\"") + c.value + "\"";
+        std::string log = readProfile(1, xml("<Subtitles " + value + "/><DebugFullScreen " + value +
+                                             "/><DebugResolution x=\"" + c.value + "\"/>"));
+        EXPECT_EQ(app->options().subtitles, c.number);
+        EXPECT_EQ(app->options().debugFullScreenSet, c.number);
+        EXPECT_EQ(window->size().x, float(!c.number ? desktop.x : std::min(c.read, largestWidth)));
+        for (const char* line : {"Subtitles value", "DebugFullScreen value", "DebugResolution x"})
+            EXPECT_EQ(log.find(std::string(line) + " \"" + c.value + "\" is no number") != std::string::npos,
+                      !c.number)
+                << log;
+
+        folders.writeSave("options.xml", xml("<ActiveProfile " + value + "/>"));
+        log = capturedStdout([this] { app->readActiveProfile("options.xml"); });
+        EXPECT_EQ(app->currentProfileIndex(), c.read == 3 ? 3 : -1);
+        EXPECT_EQ(log.find("is no number: none is active") != std::string::npos, !c.number) << log;
     }
 }
 

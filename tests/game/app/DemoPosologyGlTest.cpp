@@ -132,7 +132,7 @@ TEST_F(DemoPosologyTest, ABrokenListLoadsWhatItCan)
     const std::string broken =
         "<Posology><Combination value=\"99999999999\"><in name=\"syrup\" /><in /></Combination>"
         "<Other value=\"2\" /><Combination value=\"2x\"><out name=\"a\" /><in name=\"water\" /></Combination>"
-        "<Combination /></Posology>";
+        "<Combination /><Combination value=\" 5 \"><in name=\"aspirin\" /></Combination></Posology>";
     if (empty == at)
         saved.replace(at, std::string("<Posology />").size(), broken);
     else
@@ -141,7 +141,8 @@ TEST_F(DemoPosologyTest, ABrokenListLoadsWhatItCan)
     ASSERT_TRUE(game->click("continueGameButton"));
     ASSERT_TRUE(game->run(1500000));
     ASSERT_TRUE(warp().inGame);
-    EXPECT_EQ(listed(), "syrup+=0 water=2 =0");
+    // A value beyond int or with a tail is none.
+    EXPECT_EQ(listed(), "syrup+=0 water=0 =0 aspirin=5");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // restores from one, the saves that must not be played, and the names and
 // moments under which nothing is written.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -543,24 +544,34 @@ TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
         const char* path; // of the current channel after the load
         int remainingPlays;
         float volume;
-        bool refused; // logged as leading out of the data
+        const char* logged; // the line logged, if any
     };
+    const char* const refused = "is not a path inside the data folder: the music plays on";
+    const char* const endless = "is no number: the music loops endlessly";
     const Case cases[] = {
-        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f, false},
-        {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f, false},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Other.ogg", 2, 0.5f,
+         nullptr},
+        {"<Music path=\"Music/Other.ogg\" />", "Music/Other.ogg", -1, 1.0f, nullptr},
         // A volume that is not a number is silence, as in the options; one
         // beyond 0 to 1 is brought back within.
-        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f, false},
-        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f, false},
-        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f, false},
-        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f, false},
+        {"<Music path=\"Music/Other.ogg\" volume=\"nan\" />", "Music/Other.ogg", -1, 0.0f, nullptr},
+        {"<Music path=\"Music/Other.ogg\" volume=\"loud\" />", "Music/Other.ogg", -1, 0.0f, nullptr},
+        {"<Music path=\"Music/Other.ogg\" volume=\"5\" />", "Music/Other.ogg", -1, 1.0f, nullptr},
+        {"<Music path=\"Music/Other.ogg\" volume=\"-1\" />", "Music/Other.ogg", -1, 0.0f, nullptr},
+        // A count of plays is a whole number, or none: endless.
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"5abc\" />", "Music/Other.ogg", -1, 1.0f, endless},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"99999999999\" />", "Music/Other.ogg", INT_MAX, 1.0f,
+         nullptr},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"-\" />", "Music/Other.ogg", -1, 1.0f, endless},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\"\" />", "Music/Other.ogg", -1, 1.0f, endless},
+        {"<Music path=\"Music/Other.ogg\" loopCountRemaining=\" 7 \" />", "Music/Other.ogg", 7, 1.0f, nullptr},
         // Without a path the music of the game before plays on.
-        {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, false},
-        {"", "Music/Theme.ogg", 4, 0.25f, false},
+        {"<Music loopCountRemaining=\"2\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, nullptr},
+        {"", "Music/Theme.ogg", 4, 0.25f, nullptr},
         // So does it with a path that leads out of the data, logged.
-        {"<Music path=\"/tmp/Music/Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, true},
-        {"<Music path=\"../Music/Other.ogg\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, true},
-        {"<Music path=\"Music\\..\\..\\Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, true},
+        {"<Music path=\"/tmp/Music/Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, refused},
+        {"<Music path=\"../Music/Other.ogg\" volume=\"0.5\" />", "Music/Theme.ogg", 4, 0.25f, refused},
+        {"<Music path=\"Music\\..\\..\\Other.ogg\" />", "Music/Theme.ogg", 4, 0.25f, refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -568,8 +579,8 @@ TEST_F(GameWarpSaveGlTest, TheMusicIsRequestedAgainOnlyWithAPath)
         const size_t before = harness->log().size();
         ASSERT_TRUE(loadSave(saveWith(c.element)));
         const std::string log = logSince(before);
-        EXPECT_EQ(log.find("is not a path inside the data folder: the music plays on") != std::string::npos, c.refused)
-            << log;
+        for (const char* line : {refused, endless})
+            EXPECT_EQ(log.find(line) != std::string::npos, c.logged == line) << log;
         EXPECT_EQ(std::string(music().filePath().c_str()), c.path);
         EXPECT_EQ(app().remainingPlays(), c.remainingPlays);
         EXPECT_EQ(app().musicVolume(), c.volume);

@@ -364,6 +364,9 @@ TEST_F(FirstAidKitPageGlTest, LoadingReadsTheHealthAttributesWithTheirDefaults)
         // Not a number, or beyond 32 bits: the default.
         {"HP=\"many\" GoodHealthCare=\"no\" Malaise=\"yes\"", 20, true, false},
         {"HP=\"99999999999\"", 20, true, false},
+        {"HP=\"5abc\" GoodHealthCare=\"0abc\" Malaise=\"1abc\"", 20, true, false},
+        {"HP=\"-\" GoodHealthCare=\"\" Malaise=\"-\"", 20, true, false},
+        {"HP=\" 14 \" GoodHealthCare=\" 0 \" Malaise=\" 1 \"", 14, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);

@@ -89,8 +89,9 @@ const ReadCase kReadCases[] = {
     {"missing or bad values and names",
      "<combinations><combination><in/><in name=\"\"/></combination><combination value=\"x3\"/>"
      "<combination value=\" +12abc\"/><combination value=\"2147483647\"/><combination value=\"-2147483648\"/>"
-     "<combination value=\"2147483648\"/><combination value=\"-99999999999999999999\"/></combinations>",
-     "0 - [] [];0 -;12 -;2147483647 -;-2147483648 -;0 -;0 -;", false},
+     "<combination value=\"2147483648\"/><combination value=\"-99999999999999999999\"/>"
+     "<combination value=\"-\"/><combination value=\"\"/><combination value=\" +7 \"/></combinations>",
+     "0 - [] [];0 -;0 -;2147483647 -;-2147483648 -;0 -;0 -;0 -;0 -;7 -;", false},
     {"other elements are skipped",
      "<!-- c --><combinations>text<recipe value=\"1\"/><combination value=\"1\"><out name=\"a\"/>"
      "<in name=\"b\"/><!-- c --></combination></combinations><combinations><combination/></combinations>",

@@ -59,8 +59,8 @@ TEST(PosologySaveTest, ReadingTakesWhatItCanAndListsEveryCombination)
         int value;
         std::vector<std::string> names;
     };
-    // Beyond 32 bits is no number.
-    const Expected expected[] = {{12, {"a", ""}}, {0, {}}, {0, {"b"}}, {0, {"c"}}, {-2147483647 - 1, {}}};
+    // A tail after the digits or beyond 32 bits is no number.
+    const Expected expected[] = {{0, {"a", ""}}, {0, {}}, {0, {"b"}}, {0, {"c"}}, {-2147483647 - 1, {}}};
     ASSERT_EQ(page.combinations.size(), 5u);
     for (unsigned int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);

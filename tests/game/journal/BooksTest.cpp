@@ -1,12 +1,14 @@
 // The dialogs book and the objectives book on the menu bar's fixture: what
 // they record, how their stored pages print and split on two facing pages,
 // the page turns, and their saved elements.
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "KaTestCapture.h"
 #include "KaTestXml.h"
 
 #include "MenuPagesFixture.h"
@@ -246,6 +248,34 @@ TEST_F(BooksTest, TheDialogsSaveWritesEveryLineAndReadsOnlyOneAsTrue)
     EXPECT_EQ(saved(dialogs()), "<DialogsBrowser currentPage=\"0\"><Page>"
                                 "<Played id=\"\" first=\"0\" show=\"0\" />"
                                 "<Played id=\"d.bye\" first=\"1\" show=\"0\" /></Page><Page /></DialogsBrowser>");
+}
+
+TEST_F(BooksTest, TheDialogsSaveNumbersAreWholeOrLoggedAndZero)
+{
+    struct Case
+    {
+        const char* value;
+        bool number;
+        int read; // the number, when it is one
+    };
+    const Case cases[] = {
+        {"1abc", false, 0}, {"99999999999", true, INT_MAX}, {"-", false, 0}, {"", false, 0}, {" 1 ", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string value = std::string("\"") + c.value + "\"";
+        const std::string log = katest::capturedStdout([&] {
+            load(dialogs(), "<DialogsBrowser currentPage=" + value + "><Page><Played id=\"d.hello\" first=" + value +
+                                " show=" + value + "/></Page></DialogsBrowser>");
+        });
+        EXPECT_EQ(dialogs().currentPage, unsigned(c.read));
+        ASSERT_EQ(dialogs().pages.size(), 1u);
+        ASSERT_EQ(dialogs().pages[0]->lines.size(), 1u);
+        EXPECT_EQ(dialogs().pages[0]->lines[0].first, c.read == 1);
+        EXPECT_EQ(dialogs().pages[0]->lines[0].show, c.read == 1);
+        for (const char* name : {"currentPage", "first", "show"})
+            EXPECT_EQ(log.find(std::string(name) + " " + value + " is no number") != std::string::npos, !c.number)
+                << log;
+    }
 }
 
 TEST_F(BooksTest, TheObjectivesBookPrintsTheTreeIndentedWithCompletedLinesUnderlined)

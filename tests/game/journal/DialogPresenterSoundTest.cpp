@@ -5,6 +5,7 @@
 // in the context's calls, in one order with what the two ask of the
 // application.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,11 @@ TEST_F(DialogPresenterTest, TheFrameRangesOfALine)
         {"", 0, 0, 0, 0},
         {"5-9", 5, 4, 0, 0},
         {"nonsense", 0, 0, 0, 0},
+        // Each number whole, up to the first that is not.
+        {"5abc-9:0-30", 0, 0, 0, 0},
+        {"0-99999999999:0-30", 0, INT_MAX, 0, 30},
+        {"31-60:-", 31, 29, 0, 0},
+        {" 31 - 60 : 0 - 30 ", 31, 29, 0, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ranges);

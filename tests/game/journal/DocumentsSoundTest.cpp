@@ -347,13 +347,17 @@ TEST_F(DocumentsSoundTest, WithTheContextualCursorMarkersStayHiddenAndFollowThei
         EXPECT_EQ(gui.buttonLayout("button0")->visible(), row.button0);
         EXPECT_EQ(calls, row.arrow ? katest::Calls{"setCursor 2D/arrow6.png"} : katest::Calls{});
     }
-    // "button" with no number after it names no marker: none is touched.
-    gui.spriteLayout("marker0")->setVisible(true);
-    gui.spriteLayout("marker1")->setVisible(true);
-    quietly([&] { viewer.setLayoutVisible("buttonless", false); });
-    EXPECT_FALSE(gui.layout("buttonless")->visible());
-    EXPECT_TRUE(gui.spriteLayout("marker0")->visible());
-    EXPECT_TRUE(gui.spriteLayout("marker1")->visible());
+    // "button" with no number after it, or more than a number, names no
+    // marker: none is touched.
+    for (const char* name : {"buttonless", "button1s"}) {
+        SCOPED_TRACE(name);
+        gui.spriteLayout("marker0")->setVisible(true);
+        gui.spriteLayout("marker1")->setVisible(true);
+        quietly([&] { viewer.setLayoutVisible(name, false); });
+        EXPECT_FALSE(gui.layout(name)->visible());
+        EXPECT_TRUE(gui.spriteLayout("marker0")->visible());
+        EXPECT_TRUE(gui.spriteLayout("marker1")->visible());
+    }
 
     // Without the option every layout simply shows or hides.
     context.gameOptions.contextualCursor = false;

@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include "KaTestCapture.h"
 #include "KaTestXml.h"
 
 #include "base/RecordingContext.h"
@@ -228,6 +229,30 @@ TEST(ObjectivesBrowserTest, BrokenSavedAttributesKeepTheNodeOrReadAsCompleted)
     EXPECT_TRUE(node.children[0]->visible);
     EXPECT_TRUE(node.children[0]->id.isEmpty());
     EXPECT_EQ(node.children[0]->children.size(), 0u);
+}
+
+TEST(ObjectivesBrowserTest, ASavedFlagIsAWholeNumberOrLoggedAndCompleted)
+{
+    struct Case
+    {
+        const char* value;
+        bool visible;
+        bool logged;
+    };
+    const Case cases[] = {{"3abc", false, true},
+                          {"99999999999", true, false},
+                          {"-", false, true},
+                          {"", false, true},
+                          {" 7 ", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Objectif node;
+        const std::string text = std::string("<Objectif id=\"a\" visible=\"") + c.value + "\"/>";
+        const std::string log = katest::capturedStdout([&] { load(node, text.c_str()); });
+        EXPECT_EQ(node.visible, c.visible);
+        const std::string line = "[Objectif] \"a\" visible \"" + std::string(c.value) + "\" is no number";
+        EXPECT_EQ(log.find(line) != std::string::npos, c.logged) << log;
+    }
 }
 
 TEST(ObjectivesBrowserTest, ADeeplyNestedSaveLoadsUpToTheDepthLimit)

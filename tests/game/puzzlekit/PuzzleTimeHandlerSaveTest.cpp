@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "KaTestCapture.h"
 #include "KaTestXml.h"
 #include "base/RecordingContext.h"
 #include "core/KaXml.h"
@@ -78,6 +79,41 @@ TEST(PuzzleTimeHandlerSaveTest, MissingOrBrokenAttributesKeepANewRecordsValues)
     EXPECT_EQ(c.tries, 0);
     EXPECT_TRUE(c.skipped);
     EXPECT_FALSE(c.won);
+}
+
+TEST(PuzzleTimeHandlerSaveTest, ACountBelowZeroIsLoggedAndReadAsZero)
+{
+    struct Case
+    {
+        const char* played;
+        const char* tries;
+        int seconds;
+        int count;
+        const char* logged; // the attributes logged, in order
+    };
+    const Case cases[] = {{"-5", "-1", 0, 0, "played try"},
+                          {"-2147483648", "2", 0, 2, "played"},
+                          {"-99999999999", "-99999999999", 0, 0, "played try"},
+                          {"0", "0", 0, 0, ""},
+                          {"12", "3", 12, 3, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.played) + " " + c.tries);
+        TiXmlDocument document;
+        const std::string text = std::string("<PuzzleTimeHandler><Puzzle name=\"PuzzleTurner\" played=\"") + c.played +
+                                 "\" try=\"" + c.tries + "\"/></PuzzleTimeHandler>";
+        ASSERT_TRUE(KaXmlParse(document, text.c_str()));
+        PuzzleTimeHandler handler(context());
+        const std::string log = katest::capturedStdout([&] { handler.load(document.RootElement()); });
+        ASSERT_EQ(handler.records.size(), 1u);
+        EXPECT_EQ(handler.records[0].played, c.seconds);
+        EXPECT_EQ(handler.records[0].tries, c.count);
+        std::string logged;
+        for (const char* name : {"played", "try"})
+            if (log.find(std::string("\"PuzzleTurner\" ") + name + " -") != std::string::npos)
+                logged += logged.empty() ? name : std::string(" ") + name;
+        EXPECT_EQ(logged, c.logged) << log;
+        EXPECT_EQ(log.find("is below zero: 0") != std::string::npos, *c.logged != '\0') << log;
+    }
 }
 
 TEST(PuzzleTimeHandlerSaveTest, ARecordIsFoundByItsExactName)

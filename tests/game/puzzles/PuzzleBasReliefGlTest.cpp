@@ -5,6 +5,7 @@
 // game only, the tint under the small-screen platform tag, and the saved
 // element written and read, broken ones and wheels of other parts than
 // init's included.
+#include <climits>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -111,6 +112,32 @@ protected:
 
     PuzzleBasRelief* relief = nullptr;
 };
+
+TEST_F(PuzzleBasReliefGlTest, AWheelHoldsWholeNumbersOnlyTheOthersStayAsTheyWere)
+{
+    // Each number is the last of wheel 0's solution.
+    struct Case
+    {
+        const char* number;
+        int last;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"5abc", 99, true}, {"99999999999", INT_MAX, false}, {"-", 99, true}, {"", 99, true}, {" 8 ", 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string wheel = std::string("1-2-3-4-5-6-7-") + c.number;
+        const char* solution[3] = {wheel.c_str(), kSolved[1], kSolved[2]};
+        writeScript(solution, kSolved);
+        relief->mSolution[0][7] = 99;
+        const std::string log = enter();
+        EXPECT_EQ(relief->mSolution[0][6], 7);
+        EXPECT_EQ(relief->mSolution[0][7], c.last);
+        EXPECT_EQ(log.find("\"solution0\" \"" + wheel + "\" is not eight parts") != std::string::npos, c.logged)
+            << log;
+        quietly([&] { relief->leave(); });
+    }
+}
 
 TEST_F(PuzzleBasReliefGlTest, TheWheelsTurnAndTheCrossSwapsExchangeTheirSlots)
 {

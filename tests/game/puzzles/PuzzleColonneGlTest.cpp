@@ -3,6 +3,7 @@
 // kept between visits; a solution of eight zeros that still wins; a press in
 // the delay; a leave in the delay that brings no later win; the saved
 // element written and read, with states and times from a broken file.
+#include <climits>
 #include <string>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -95,6 +96,33 @@ TEST_F(PuzzleColonneGlTest, APressTurnsAPinAQuarterAndItsPictureIsItsStatePlusOn
     }
     EXPECT_EQ(states(), "0-0-0-0-0-0-0-0");
     EXPECT_EQ(PuzzleColonne::pinPicture("a\\\\b/", 3), "a/b/0004.png");
+}
+
+TEST_F(PuzzleColonneGlTest, TheSolutionHoldsWholeNumbersOnlyTheOthersStayAsTheyWere)
+{
+    startScript();
+    // Each number is the last of the solution.
+    struct Case
+    {
+        const char* number;
+        int last;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"5abc", 9, true}, {"99999999999", INT_MAX, false}, {"-", 9, true}, {"", 9, true}, {" 3 ", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string solution = std::string("3-2-1-0-3-2-1-") + c.number;
+        writeScript(solution.c_str());
+        for (int& pin : column->solution)
+            pin = 9;
+        const std::string log = entered([&] { column->enter(); });
+        EXPECT_EQ(column->solution[6], 1);
+        EXPECT_EQ(column->solution[7], c.last);
+        EXPECT_EQ(log.find("\"solution\" \"" + solution + "\" is not eight states") != std::string::npos, c.logged)
+            << log;
+        quietly([&] { column->leave(); });
+    }
 }
 
 TEST_F(PuzzleColonneGlTest, SolvedItStandsTwoSecondsFallsBackOneSecondThenWins)

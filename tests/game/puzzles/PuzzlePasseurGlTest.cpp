@@ -4,6 +4,7 @@
 // as their animations draw them; the water, the algae, the stones and the
 // drowning; "reset" at rest and while something runs; the winning move
 // off the grid; cells the script lacks; each visit's own seconds.
+#include <climits>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,38 @@ TEST_F(PuzzlePasseurGlTest, ThePaddleTableReadsMovesClockwise)
     EXPECT_TRUE(ferry->waterHigh);
     EXPECT_EQ(ferry->algaeSet, 0);
     EXPECT_EQ(ferry->stoneCount, 0u);
+}
+
+TEST_F(PuzzlePasseurGlTest, TheRuleValuesHoldWholeNumbersOnly)
+{
+    // Each number is the last of "init" and of a "moves" value.
+    struct Case
+    {
+        const char* number;
+        int column;   // of the start cell
+        bool left;    // the last of the moves
+        bool logged;  // both values as not what they should be
+    };
+    const Case cases[] = {{"5abc", -1, false, true},
+                          {"99999999999", INT_MAX, true, false},
+                          {"-", -1, false, true},
+                          {"", -1, false, true},
+                          {" 7 ", 7, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string init = std::string("1x") + c.number;
+        const std::string moves = std::string("1:0:0:") + c.number;
+        const std::string log = enter("init = '" + init + "'\nmoves1x2 = '" + moves + "'\n");
+        EXPECT_EQ(ferry->currentRow, 1);
+        EXPECT_EQ(ferry->currentColumn, c.column);
+        ASSERT_EQ(ferry->possibleMoves.size(), 1u);
+        EXPECT_TRUE(ferry->possibleMoves[0].up);
+        EXPECT_EQ(ferry->possibleMoves[0].left, c.left);
+        EXPECT_EQ(log.find("\"init\" \"" + init + "\" is not a cell") != std::string::npos, c.logged) << log;
+        EXPECT_EQ(log.find("\"moves1x2\" \"" + moves + "\" is not four numbers") != std::string::npos, c.logged)
+            << log;
+        quietly([&] { ferry->leave(); });
+    }
 }
 
 TEST_F(PuzzlePasseurGlTest, ARefusedHorizontalMoveGoesThreeTenthsAndBack)

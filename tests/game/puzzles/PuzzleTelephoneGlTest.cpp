@@ -128,29 +128,6 @@ protected:
     std::unique_ptr<PuzzleTelephone> telephone;
 };
 
-TEST(PuzzleTelephoneRanges, TheTextGivesFirstFramesAndCountsAMissingNumberCountingAsZero)
-{
-    struct Case
-    {
-        const char* text;
-        int speakingFirst, speakingCount, idleFirst, idleCount;
-    };
-    const Case cases[] = {{"31-60:0-30", 31, 29, 0, 30},
-                          {"", 0, 0, 0, 0},
-                          {"5-9", 5, 4, 0, 0},
-                          {"garbage", 0, 0, 0, 0},
-                          {"2-1:7-x", 2, -1, 7, -7}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        int32_t values[4] = {-5, -5, -5, -5};
-        parseFrameRanges(c.text, values[0], values[1], values[2], values[3]);
-        EXPECT_EQ(values[0], c.speakingFirst);
-        EXPECT_EQ(values[1], c.speakingCount);
-        EXPECT_EQ(values[2], c.idleFirst);
-        EXPECT_EQ(values[3], c.idleCount);
-    }
-}
-
 TEST_F(PuzzleTelephoneGlTest, InitCallOpensTheScreenWithOrWithoutItsListAndHideCallClosesIt)
 {
     for (bool showList : {true, false}) {

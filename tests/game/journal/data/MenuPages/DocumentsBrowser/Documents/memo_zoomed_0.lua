@@ -7,4 +7,5 @@ KaLayout{
     KaSpriteLayout{name = "marker1", size = {32, 32}, position = {100, 250}},
     KaSpriteLayout{name = "seal", size = {64, 64}, position = {400, 400}, color = {10, 20, 30, 255}},
     KaLayout{name = "buttonless", size = {10, 10}},
+    KaLayout{name = "button1s", size = {10, 10}},
 }

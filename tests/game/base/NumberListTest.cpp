@@ -5,8 +5,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "base/NumberList.h"
 #include "base/WholeNumber.h"
-#include "puzzlekit/NumberList.h"
 
 namespace {
 
@@ -98,6 +98,7 @@ TEST(NumberListTest, ListsSplitIntoPiecesEachReadOnItsOwn)
         {"1x:0:", ended, "?,0", 0u},
         {"1:0:1", ended, "1,0,1", 3u},
         {"", ended, "", 0u},
+        {"3x-1x", NumberListStyle::Crosses, "3,-1,?", 2u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
@@ -137,6 +138,70 @@ TEST(NumberListTest, WrittenListsReadBackAsTheyWere)
     }
     const int fixed[3] = {5, 0, 3};
     EXPECT_STREQ(numberListText(fixed, NumberListStyle::Dashes).c_str(), "5-0-3");
+}
+
+TEST(NumberListTest, PairsAreReadUpToTheFirstPieceThatIsNoNumber)
+{
+    struct Case
+    {
+        const char* text;
+        NumberListStyle style;
+        unsigned count;
+        unsigned stored;
+        const char* read; // the values, "." for one left as it was
+    };
+    const NumberListStyle crosses = NumberListStyle::Crosses;
+    const NumberListStyle dashes = NumberListStyle::Dashes;
+    const Case cases[] = {
+        {"1x2:3x4", crosses, 4u, 4u, "1,2,3,4"},
+        {"2x7", crosses, 2u, 2u, "2,7"},
+        {"2x7x9:1x1", crosses, 4u, 2u, "2,7,.,."},
+        {"2:7", crosses, 2u, 1u, "2,."},
+        {"5abcx2", crosses, 2u, 0u, ".,."},
+        {"1x99999999999", crosses, 2u, 2u, "1,2147483647"},
+        {"-", crosses, 2u, 0u, ".,."},
+        {"", crosses, 2u, 0u, ".,."},
+        {" 7 x 3 ", crosses, 2u, 2u, "7,3"},
+        {"1x2:3x", crosses, 4u, 3u, "1,2,3,."},
+        {"1x2:3x4:5x6", crosses, 4u, 4u, "1,2,3,4"},
+        {"-1--2:3-4", dashes, 4u, 4u, "-1,-2,3,4"},
+        {"1-2:3-4", dashes, 3u, 3u, "1,2,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int values[4] = {-7, -7, -7, -7};
+        const unsigned stored = scanPairs(c.text, c.style, values, c.count);
+        std::string text;
+        for (unsigned i = 0; i < c.count; ++i)
+            text += (i > 0 ? "," : "") + (values[i] == -7 ? std::string(".") : std::to_string(values[i]));
+        EXPECT_EQ(text, c.read);
+        EXPECT_EQ(stored, c.stored);
+        for (unsigned i = c.count; i < 4; ++i)
+            EXPECT_EQ(values[i], -7);
+    }
+}
+
+TEST(NumberListTest, FrameRangesGiveFirstFramesAndCountsAMissingNumberCountingAsZero)
+{
+    struct Case
+    {
+        const char* text;
+        int speakingFirst, speakingCount, idleFirst, idleCount;
+    };
+    const Case cases[] = {{"31-60:0-30", 31, 29, 0, 30},
+                          {"", 0, 0, 0, 0},
+                          {"5-9", 5, 4, 0, 0},
+                          {"garbage", 0, 0, 0, 0},
+                          {"2-1:7-x", 2, -1, 7, -7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t values[4] = {-5, -5, -5, -5};
+        parseFrameRanges(c.text, values[0], values[1], values[2], values[3]);
+        EXPECT_EQ(values[0], c.speakingFirst);
+        EXPECT_EQ(values[1], c.speakingCount);
+        EXPECT_EQ(values[2], c.idleFirst);
+        EXPECT_EQ(values[3], c.idleCount);
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 //   Dashes      "1-2-3"   a piece may carry its own sign: "4--1" is 4, -1
 //   Colons      "1:2:3"
 //   ColonEnded  "1:2:3:"  each number closed by a colon
+//   Crosses     "1x2"     a cell's row and column
+#include <cstdint>
+
 #include "base/WholeNumber.h"
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
@@ -14,7 +17,8 @@ enum class NumberListStyle
 {
     Dashes,
     Colons,
-    ColonEnded
+    ColonEnded,
+    Crosses
 };
 
 KaString numberListText(const int* values, unsigned count, NumberListStyle style);
@@ -52,3 +56,15 @@ public:
 private:
     KaArray<KaString> m_pieces;
 };
+
+// Pairs of the given style parted by colons ("1-2:3-4", "1x2:3x4") into
+// values, count at the most, as a scan of "%d-%d:%d-%d" stores them: up to
+// the first piece that is no number, and no further than a pair of more
+// than two pieces. How many were stored.
+unsigned scanPairs(const char* text, NumberListStyle pairStyle, int* values, unsigned count);
+
+// "first-last:first-last" (speaking, then idle) into first frames and
+// counts (last minus first); a number the text lacks counts as 0. How
+// many of the four numbers the text held.
+unsigned parseFrameRanges(const KaString& ranges, int32_t& speakingFirst, int32_t& speakingCount,
+                          int32_t& idleFirst, int32_t& idleCount);
