@@ -17,6 +17,7 @@
 #include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
+#include "puzzles/PuzzleSang.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 
@@ -77,6 +78,24 @@ protected:
         const ScreenRect r = screenRect(node(object.gui, "upLayout"));
         const float w = r.right - r.left, h = r.bottom - r.top;
         return ScreenRect{r.left + 0.22f * w, r.top + 0.04f * h, r.left + 0.36f * w, r.top + 0.18f * h};
+    }
+
+    // From the main menu's prologue in the attic through its right door to
+    // the laboratory, where a click on the wall's board opens it.
+    void openBloodBoard()
+    {
+        game->typeKey(SDLK_ESCAPE);
+        ASSERT_TRUE(game->until([&] { return game->shows("prologueButton"); }));
+        ASSERT_TRUE(game->click("prologueButton"));
+        ASSERT_TRUE(arrivedIn("3D/Attic.wp", false));
+        clickMarker("3D\\Laboratory");
+        ASSERT_TRUE(arrivedIn("3D/Laboratory.wp", false));
+        ASSERT_TRUE(katest::clickWarpObject(*game, "board", {0.0f, 20.0f, -20.0f}, {-20.0f, -10.0f, -30.0f, 0.0f}));
+        ASSERT_TRUE(game->until([&] { return game->shows("roundButton0"); }));
+    }
+    static KaLayout* boardWidget(const char* name)
+    {
+        return node(warp().puzzle<PuzzleSang>().gui, name);
     }
 
     // The skip button slid in on a click on the film, then validated.
@@ -293,6 +312,25 @@ TEST_F(DemoScreenFitGlTest, TheMagnifiersRingStaysOnTheSheetAtItsEdges)
             }
         EXPECT_EQ(changed, 0) << lens << " " << sheet;
         EXPECT_GT(count(lens, [](const Rgb& c) { return c.r >= 50 && c.r <= 70 && c.b >= 32 && c.b <= 48; }), 20);
+    }
+}
+
+TEST_F(DemoScreenFitGlTest, TheBloodBoardsLabelsStandClearOfTheButtonsInItsCorners)
+{
+    restartInPlayersWindow();
+    openBloodBoard();
+    ASSERT_TRUE(game->run(500000));
+    // A pixel of the board's pale labels (200, 215, 210, greener than red)
+    // or of their edges on the board's green; not of the valves' grey, the
+    // racks' brown, the buttons' gold, red and white.
+    const auto label = [](const Rgb& c) { return c.g > c.r + 4 && c.g >= c.b && c.r >= 100; };
+    for (KaLayout* button : {boardWidget("quit"), game->layout("inventoryButton")}) {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->name().c_str());
+        // A label under the button would show round its edges.
+        const ScreenRect r = screenRect(button);
+        const ScreenRect around{r.left - 16.0f, r.top - 16.0f, r.right + 16.0f, r.bottom};
+        EXPECT_EQ(count(around, label), 0) << around;
     }
 }
 
