@@ -60,9 +60,22 @@ local function valve(k, x, y)
         picture("inactiveDown" .. k, "valveOffDown.png", true),
         picture("inactiveRollover" .. k, "valveOffOver.png", true)}))
 end
+-- The tick drawn turned back by the square's angle, which the board turns
+-- it by: upright on every square (a quarter turn each, as the board asks).
+local squareAngles = {}
+for angle in squareRotations:gmatch("-?%d+") do
+    squareAngles[#squareAngles + 1] = tonumber(angle) % 360
+end
+local function tick(j)
+    local angle = squareAngles[j + 1] or 0
+    if angle % 90 ~= 0 or angle == 0 then
+        return "Puzzles/PuzzleSang/markWhite.png"
+    end
+    return "Puzzles/PuzzleSang/markWhite" .. angle .. ".png"
+end
 local function square(j, x, y)
     return KaLayout(with(area(x, y, 28, 28), {name = "squareButton" .. j,
-        KaSpriteLayout{name = "squareButtonWhite" .. j, image = "Puzzles/PuzzleSang/markWhite.png",
+        KaSpriteLayout{name = "squareButtonWhite" .. j, image = tick(j),
             sizeType = Percent, size = {1, 1}, positionType = Percent, position = {0.5, 0.5}, visible = false},
         KaSpriteLayout{name = "squareButtonRed" .. j, image = "Puzzles/PuzzleSang/markRed.png",
             sizeType = Percent, size = {1, 1}, positionType = Percent, position = {0.5, 0.5}, visible = false}}))

@@ -334,6 +334,49 @@ TEST_F(DemoScreenFitGlTest, TheBloodBoardsLabelsStandClearOfTheButtonsInItsCorne
     }
 }
 
+TEST_F(DemoScreenFitGlTest, TheBloodBoardsTicksStandUprightOnEverySquare)
+{
+    restartInPlayersWindow();
+    openBloodBoard();
+    // The two top valves of the outer channels: every square is passed.
+    for (const char* name : {"roundButton0", "roundButton4", "play"})
+        ASSERT_TRUE(game->click(boardWidget(name))) << name;
+    ASSERT_TRUE(game->until([&] { return game->shows("becher"); }, 15000000));
+    ASSERT_TRUE(game->step());
+
+    // How a tick's white shares out between the four quarters inside its
+    // square's frame: upright, it lies mostly low and right.
+    const auto quarters = [&](int j) {
+        const ScreenRect r = screenRect(boardWidget(("squareButtonWhite" + std::to_string(j)).c_str()));
+        const float w = r.right - r.left, h = r.bottom - r.top;
+        const float x0 = r.left + 0.15f * w, y0 = r.top + 0.15f * h, xm = r.left + 0.5f * w, ym = r.top + 0.5f * h;
+        const float x1 = r.right - 0.15f * w, y1 = r.bottom - 0.15f * h;
+        const ScreenRect parts[4] = {{x0, y0, xm, ym}, {xm, y0, x1, ym}, {x0, ym, xm, y1}, {xm, ym, x1, y1}};
+        const auto white = [](const Rgb& c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; };
+        std::vector<float> shares;
+        int total = 0;
+        for (const ScreenRect& part : parts) {
+            shares.push_back(float(count(part, white)));
+            total += int(shares.back());
+        }
+        for (float& share : shares)
+            share /= float(std::max(total, 1));
+        return shares;
+    };
+    // The square that asks 0 shows the tick as it is drawn.
+    const PuzzleSang& board = warp().puzzle<PuzzleSang>();
+    const int* upright = std::find(board.squareRotations, board.squareRotations + 6, 0);
+    ASSERT_NE(upright, board.squareRotations + 6);
+    const std::vector<float> reference = quarters(int(upright - board.squareRotations));
+    ASSERT_LT(reference[0], 0.2f);
+    for (int j = 0; j < 6; ++j) {
+        SCOPED_TRACE("square " + std::to_string(j) + " at " + std::to_string(board.squareRotations[j]));
+        const std::vector<float> shares = quarters(j);
+        for (int q = 0; q < 4; ++q)
+            EXPECT_NEAR(shares[q], reference[q], 0.1f) << "quarter " << q;
+    }
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
