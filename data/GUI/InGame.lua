@@ -29,11 +29,14 @@ KaLayout{
     KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.0625, 0.0833},
         positionType = Percent, position = {0.83, 0.92}},
     KaButtonLayout{name = "lockClicks", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
-    layer("puzzleLayout"),
+    -- The bag's button stays over the screens that leave the bag open to
+    -- the player; the other puzzles cover it and their widgets hear the
+    -- pointer before it.
     layer("puzzleWithInventoryAccessLayout"),
     layer("documentViewerWithInventoryAccess"),
     roundButton("inventoryButton", "2D/InGame/inventoryButton.png", 96, 0.94, 0.92),
     roundButton("helpButton", "2D/InGame/helpButton.png", 64, 0.05, 0.93, false),
+    layer("puzzleLayout"),
     layer("dialogLayout"),
     layer("documentViewerWithoutInventoryAccess"),
     KaSpriteLayout{name = "fadeCapture", sizeType = Percent, size = {1, 1}, visible = false},

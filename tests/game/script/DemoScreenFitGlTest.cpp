@@ -377,6 +377,16 @@ TEST_F(DemoScreenFitGlTest, TheBloodBoardsTicksStandUprightOnEverySquare)
     }
 }
 
+TEST_F(DemoScreenFitGlTest, AFullScreenPuzzleCoversTheBagsButton)
+{
+    restartInPlayersWindow();
+    openBloodBoard();
+    ASSERT_TRUE(game->step());
+    KaLayout* bag = game->layout("inventoryButton");
+    ASSERT_TRUE(bag->worldVisible());
+    EXPECT_EQ(drawnOver(boardWidget("background"), screenRect(bag)), std::vector<std::string>());
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
