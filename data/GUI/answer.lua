@@ -7,9 +7,9 @@ textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/>
 
 KaButtonLayout{
     name = "answer", sizeType = Percent, size = {1, 1},
-    upLayout = KaSpriteLayout{name = "answerUp", image = "2D/Menus/button_up.png", sizeType = Percent,
+    upLayout = KaSpriteLayout{name = "answerUp", image = "2D/Dialogs/answerUp.png", sizeType = Percent,
         size = {1, 1}},
-    rollOverLayout = KaSpriteLayout{name = "answerOver", image = "2D/Menus/button_over.png",
+    rollOverLayout = KaSpriteLayout{name = "answerOver", image = "2D/Dialogs/answerOver.png",
         sizeType = Percent, size = {1, 1}},
     menuText("text", "", 0.94, 0.8, 0.5, 0.5, 480),
     KaSpriteLayout{name = "shadow", image = "2D/Dialogs/answerShadow.png", sizeType = Percent, size = {1, 1},

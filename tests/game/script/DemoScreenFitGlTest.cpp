@@ -387,6 +387,25 @@ TEST_F(DemoScreenFitGlTest, AFullScreenPuzzleCoversTheBagsButton)
     EXPECT_EQ(drawnOver(boardWidget("background"), screenRect(bag)), std::vector<std::string>());
 }
 
+TEST_F(DemoScreenFitGlTest, TheKeepersAnswersHideWhatLiesBehindThem)
+{
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(arrivedIn("3D/Library.wp"));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "keeper", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, -10.0f, 10.0f}));
+    Question2& question = warp().question;
+    ASSERT_TRUE(game->until([&] { return question.answers.size() == 2 && question.isLockButtonVisible(); }, 20000000));
+    // The pointer away from them, and their rise over.
+    game->moveMouse(2, 2);
+    ASSERT_TRUE(game->run(1000000));
+    for (unsigned i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // Above the answer's words, inside its frame: its own colour only,
+        // wherever the keeper's head or the room lies behind.
+        const ScreenRect answer = screenRect(static_cast<KaLayout*>(question.answers[i]->answerLayout())).inset(0.03f, 0.0f);
+        EXPECT_TRUE(rowIs(answer, int(answer.top + 0.15f * (answer.bottom - answer.top)), Rgb{30, 36, 60}));
+    }
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
