@@ -406,6 +406,43 @@ TEST_F(DemoScreenFitGlTest, TheKeepersAnswersHideWhatLiesBehindThem)
     }
 }
 
+TEST_F(DemoScreenFitGlTest, ThePaintingsGroundHidesTheRoomsMarkersUnderIt)
+{
+    clickMarker("3D\\Garden");
+    ASSERT_TRUE(arrivedIn("3D/Garden.wp"));
+    clickMarker("3D\\Gallery");
+    ASSERT_TRUE(arrivedIn("3D/Gallery.wp"));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "painting", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, -15.0f, 15.0f}));
+    ASSERT_TRUE(game->until([&] { return game->shows("turnerBackground"); }));
+    game->moveMouse(2, 2);
+    ASSERT_TRUE(game->run(500000));
+
+    // The tutorial's panel gone from over it.
+    ASSERT_TRUE(game->until(
+        [&] { return game->log().find("[WarpTutorial] onAnimationDownFinished") != std::string::npos; }, 60000000));
+
+    // The rows of the markers still shown under the puzzle that none of
+    // its widgets covers: the ground's colour alone there.
+    KaLayout* ground = game->layout("turnerBackground");
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const ScreenRect screen{0.0f, 0.0f, window.x, window.y};
+    KaLayout& markers = warp().globalWarp.markerLayout();
+    int rows = 0;
+    for (int i = 0; i < markers.childCount(); ++i) {
+        KaLayout* marker = dynamic_cast<KaLayout*>(markers.child(i));
+        if (!marker || !marker->worldVisible() || !screen.contains(screenRect(marker)))
+            continue;
+        const ScreenRect r = screenRect(marker);
+        for (int y = int(r.top) + 1; y < int(r.bottom) - 1; y += 3) {
+            if (!drawnOver(ground, ScreenRect{r.left, float(y), r.right, float(y + 1)}).empty())
+                continue;
+            ++rows;
+            EXPECT_TRUE(rowIs(r, y, Rgb{40, 34, 30}));
+        }
+    }
+    EXPECT_GT(rows, 4);
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
