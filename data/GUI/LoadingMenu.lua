@@ -3,8 +3,11 @@
 -- arrows and the way back to the main menu.
 dofile("GUI/MenuStyle.lua")
 
--- The distance between two slots, in shares of the strip's width.
-slideTranslation = 0.4
+-- The strip is as wide as its window, 0.72 of the page: three slots of
+-- 0.216 of the page, 0.24 apart, show whole, and the window ends in the
+-- gaps before the next ones. The distance between two slots and a slide,
+-- in shares of that width.
+slideTranslation = 0.24 / 0.72
 
 -- The slot buttons stand alone: the page hangs each into its place in the
 -- strip, in the order of the time played in their saves.
@@ -24,7 +27,7 @@ for i = 0, 5 do
 end
 
 local function place(j)
-    return KaLayout{name = "slot" .. j, sizeType = Percent, size = {0.36, 0.9}, positionType = Percent,
+    return KaLayout{name = "slot" .. j, sizeType = Percent, size = {0.216 / 0.72, 0.9}, positionType = Percent,
         position = {0.5 + slideTranslation * j, 0.5}}
 end
 
@@ -39,10 +42,11 @@ local function arrow(name, file, x)
 end
 
 menuPage("menu", "menu.loadGame",
-    -- The strip shows through a window the width of three slots.
-    KaClipLayout{name = "slotsWindow", sizeType = Percent, size = {0.8, 0.42}, positionType = Percent,
+    -- The strip shows through a window of three slots, the focused one in
+    -- the middle.
+    KaClipLayout{name = "slotsWindow", sizeType = Percent, size = {0.72, 0.42}, positionType = Percent,
         position = {0.5, 0.5},
-        KaLayout{name = "slots", sizeType = Percent, size = {0.75, 1}, positionType = Percent,
+        KaLayout{name = "slots", sizeType = Percent, size = {1, 1}, positionType = Percent,
             position = {0.5, 0.5},
             place(0), place(1), place(2), place(3), place(4), place(5)}},
     -- Over the strip: a press goes on to the slot beneath, a drag moves

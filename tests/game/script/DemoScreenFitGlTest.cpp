@@ -443,6 +443,39 @@ TEST_F(DemoScreenFitGlTest, ThePaintingsGroundHidesTheRoomsMarkersUnderIt)
     EXPECT_GT(rows, 4);
 }
 
+TEST_F(DemoScreenFitGlTest, TheLoadPagesWindowShowsItsSlotsWholeOrNotAtAll)
+{
+    // Four saves of the player's, then the load page from the main menu.
+    for (const char* name : {"0.xml", "1.xml", "2.xml", "3.xml"})
+        katest::writeFile(game->saveFolder() + "/Profile1/" + name,
+                          "<?xml version=\"1.0\" ?>\n<GameVersion major=\"1\" minor=\"0\" />\n<WarpName "
+                          "name=\"3D/Hall.wp\" />\n<PlayedTime value=\"100\" />\n");
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->until([&] { return game->shows("loadGameButton"); }));
+    ASSERT_TRUE(game->click("loadGameButton"));
+    LoadingMenu& page = app().loadingMenu();
+    ASSERT_TRUE(game->until([&] { return page.gui.loaded && game->shows("rightButton"); }));
+    ASSERT_TRUE(game->run(1500000));
+    const ScreenRect window = screenRect(node(page.gui, "slotsWindow"));
+    // At the first slot and after a move to the right: the focused slot in
+    // the middle, its neighbours whole beside it, no other.
+    for (int move = 0; move < 2; ++move) {
+        SCOPED_TRACE(move);
+        int whole = 0;
+        for (int j = 0; j < 6; ++j) {
+            const ScreenRect slot = screenRect(node(page.gui, ("slot" + std::to_string(j)).c_str()));
+            EXPECT_TRUE(window.contains(slot) || !window.overlaps(slot)) << j << " " << slot << " in " << window;
+            whole += window.contains(slot) ? 1 : 0;
+        }
+        EXPECT_EQ(whole, 2 + move);
+        // The focused slot in the window's middle.
+        const ScreenRect focus = screenRect(node(page.gui, ("slot" + std::to_string(page.currentIndex)).c_str()));
+        EXPECT_NEAR((focus.left + focus.right) / 2.0f, (window.left + window.right) / 2.0f, 1.0f);
+        ASSERT_TRUE(game->click("rightButton"));
+        ASSERT_TRUE(game->run(500000));
+    }
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
