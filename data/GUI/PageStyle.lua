@@ -48,13 +48,15 @@ bookPageFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220
     .. menuFont .. "\" size=\"16\"/>%s"
 
 -- The two facing pages of a book, which receive its printed lines, and
--- their numbers below them; last in a page's children.
+-- their numbers below them, under the level of the arrows that turn them
+-- (their foot at 0.755 of the page) and above the help text; last in a
+-- page's children.
 function bookPages()
     local function side(name, x)
         return KaLayout{name = name, sizeType = Percent, size = {0.4, 0.5}, positionType = Percent,
             position = {x, 0.45}}
     end
     return side("leftPage", 0.27), side("rightPage", 0.73),
-        menuText("leftPageNumber", "", 0.2, 0.05, 0.27, 0.76, 200),
-        menuText("rightPageNumber", "", 0.2, 0.05, 0.73, 0.76, 200)
+        menuText("leftPageNumber", "", 0.2, 0.05, 0.27, 0.8, 200),
+        menuText("rightPageNumber", "", 0.2, 0.05, 0.73, 0.8, 200)
 end

@@ -476,6 +476,44 @@ TEST_F(DemoScreenFitGlTest, TheLoadPagesWindowShowsItsSlotsWholeOrNotAtAll)
     }
 }
 
+TEST_F(DemoScreenFitGlTest, TheDialogsBooksPageNumbersStandApartFromItsArrows)
+{
+    // The keeper's lines, the first answer and its reply; the letter he
+    // gives closed by a double click.
+    restartInPlayersWindow();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(arrivedIn("3D/Library.wp"));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "keeper", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, -10.0f, 10.0f}));
+    Question2& question = warp().question;
+    ASSERT_TRUE(game->until([&] { return question.answers.size() == 2 && question.isLockButtonVisible(); }, 20000000));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(question.answers[0]->answerLayout())));
+    ASSERT_TRUE(game->until([&] { return warp().documentsViewer.hasDocument(); }, 20000000));
+    ASSERT_TRUE(game->run(500000));
+    for (int i = 0; i < 2; ++i) {
+        game->pressMouse(20, 20);
+        game->releaseMouse(20, 20);
+    }
+    ASSERT_TRUE(game->until([&] { return !warp().documentsViewer.hasDocument(); }));
+
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->until([&] { return game->shows("dialogsButton"); }));
+    ASSERT_TRUE(game->click("dialogsButton"));
+    ASSERT_TRUE(game->until([&] { return game->shows("leftPageNumber"); }));
+    ASSERT_TRUE(game->step());
+    // Where each arrow shows once the book has other pages, and half a
+    // line round it: no page number there.
+    for (const auto& pair : {std::make_pair("leftPageNumber", "previousPage"), std::make_pair("rightPageNumber", "nextPage")}) {
+        SCOPED_TRACE(pair.first);
+        KaLuaGUI& book = warp().inventoryMenu.dialogsBrowser.gui;
+        const ScreenRect number = textRect(node(book, pair.first));
+        ASSERT_FALSE(number.empty());
+        const ScreenRect arrow = screenRect(node(book, pair.second));
+        const float margin = (number.bottom - number.top) / 2.0f;
+        const ScreenRect around{arrow.left - margin, arrow.top - margin, arrow.right + margin, arrow.bottom + margin};
+        EXPECT_FALSE(around.overlaps(number)) << number << " by " << arrow;
+    }
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
