@@ -514,6 +514,37 @@ TEST_F(DemoScreenFitGlTest, TheDialogsBooksPageNumbersStandApartFromItsArrows)
     }
 }
 
+TEST_F(DemoScreenFitGlTest, TheTutorialsPanelLeavesTheAtticsChestInSight)
+{
+    // The prologue from the main menu, its tutorial's panel up.
+    restartInPlayersWindow();
+    game->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->until([&] { return game->shows("prologueButton"); }));
+    ASSERT_TRUE(game->click("prologueButton"));
+    ASSERT_TRUE(arrivedIn("3D/Attic.wp", false));
+    KaLayout* panel = node(warp().warpTutorial.gui, "tutorial");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game->until([&] { return panel->worldVisible() && panel->anchor().y >= 1.0f; }));
+    ASSERT_TRUE(game->step());
+
+    // Neither the chest's marker nor a point that picks the chest lies
+    // under the panel or flush on its top edge, where its sparkles burst
+    // (a quarter of its height above it).
+    const ScreenRect edge = screenRect(panel);
+    const ScreenRect covered{edge.left, edge.top - (edge.bottom - edge.top) / 4.0f, edge.right, edge.bottom};
+    KaMarker3* marker = warp().globalWarp.markerByName("chest");
+    ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+    EXPECT_FALSE(covered.overlaps(screenRect(marker->button))) << covered;
+    int picked = 0;
+    for (int y = int(covered.top) + 2; y < int(covered.bottom); y += 12)
+        for (int x = int(covered.left) + 2; x < int(covered.right); x += 12) {
+            game->moveMouse(x, y);
+            if (warp().globalWarp.pickedObjectName() == "chest")
+                ++picked;
+        }
+    EXPECT_EQ(picked, 0) << covered;
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
