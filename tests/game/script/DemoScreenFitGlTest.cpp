@@ -545,6 +545,27 @@ TEST_F(DemoScreenFitGlTest, TheTutorialsPanelLeavesTheAtticsChestInSight)
     EXPECT_EQ(picked, 0) << covered;
 }
 
+TEST_F(DemoScreenFitGlTest, ClicksReachTheGameWhileTheTutorialsPanelSlidesDown)
+{
+    // The new game's texts read, the panel starts down: over its slide the
+    // lock button still covers the screen.
+    ASSERT_TRUE(game->until([&] { return game->log().find("[WarpTutorial] hideTutorial") != std::string::npos; },
+                            60000000));
+    KaLayout* panel = node(warp().warpTutorial.gui, "tutorial");
+    const auto sliding = [&] {
+        return game->shows("tutorialLockButton") && panel->anchor().y > 0.0f && panel->anchor().y < 1.0f;
+    };
+    const size_t before = game->log().size();
+    clickMarker("key");
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(sliding());
+    EXPECT_NE(game->log().find("[Hall] took the key\n", before), std::string::npos);
+    ASSERT_TRUE(game->click("inventoryButton"));
+    EXPECT_TRUE(sliding());
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(warp().inventoryMenu.isOpened());
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
