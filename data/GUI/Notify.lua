@@ -34,8 +34,10 @@ local function area(suffix, x, y, w, h, withIcon)
     return KaLayout(children)
 end
 
-area("Left", 0.2, 0.12, 0.34, 0.12, true)
-area("Right", 0.8, 0.12, 0.34, 0.12, true)
+-- The corners' areas lie in the band between the menu bar's tabs and its
+-- pages, clear of the tabs and the portrait when the bar is open.
+area("Left", 0.19, 0.13, 0.34, 0.08, true)
+area("Right", 0.81, 0.13, 0.34, 0.08, true)
 area("Score", 0.5, 0.06, 0.2, 0.08, false)
 
 -- Fade in, stay, fade out: the code points them at the frame on screen.

@@ -28,9 +28,11 @@ function pageButton(name, key, x, y, w, h)
 end
 
 -- The page's root: its panel, title and help text around the children.
+-- It leaves a band under the bar's tabs, where the corner notifications
+-- show without covering the tabs or the portrait.
 function pageRoot(name, titleKey, children)
     local root = {
-        name = name, sizeType = Percent, size = {0.76, 0.76}, positionType = Percent, position = {0.6, 0.5},
+        name = name, sizeType = Percent, size = {0.76, 0.76}, positionType = Percent, position = {0.6, 0.55},
         KaSpriteLayout{name = name .. "Panel", image = "2D/Menus/popup.png", sizeType = Percent, size = {1, 1}},
         menuText(name .. "Title", menuLabel(titleKey, 32), 0.9, 0.1, 0.5, 0.08, 700),
         menuText("text", "", 0.9, 0.16, 0.5, 0.86, 700),

@@ -566,6 +566,38 @@ TEST_F(DemoScreenFitGlTest, ClicksReachTheGameWhileTheTutorialsPanelSlidesDown)
     EXPECT_TRUE(warp().inventoryMenu.isOpened());
 }
 
+TEST_F(DemoScreenFitGlTest, TheCornerNotificationsLeaveTheMenuBarsTabsAndPortraitFree)
+{
+    // The key taken is announced, its trophy after it; the bag opened at
+    // once shows the menu bar under both.
+    restartInPlayersWindow();
+    clickMarker("key");
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->until([&] { return warp().inventoryMenu.isOpened(); }));
+    KaLuaGUI& bar = warp().inventoryMenu.gui;
+    std::vector<std::string> seen, covered;
+    ASSERT_TRUE(game->until(
+        [&] {
+            for (const char* name : {"notifyLeft", "notifyRight"}) {
+                KaLayout* notification = game->layout(name);
+                if (!notification || !notification->worldVisible())
+                    continue;
+                if (std::find(seen.begin(), seen.end(), name) == seen.end())
+                    seen.push_back(name);
+                for (const char* part : {"inventoryButton", "firstAidKitButton", "posologyButton", "trophiesButton",
+                                         "diaryButton", "dialogsButton", "documentsButton", "objectivesButton",
+                                         "avatar"})
+                    if (screenRect(notification).overlaps(screenRect(node(bar, part))) &&
+                        std::find(covered.begin(), covered.end(), part) == covered.end())
+                        covered.push_back(part);
+            }
+            return seen.size() == 2;
+        },
+        15000000));
+    EXPECT_EQ(covered, std::vector<std::string>());
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
