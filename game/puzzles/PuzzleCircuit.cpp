@@ -12,7 +12,7 @@
 #include "foundation/KaPath.h"
 #include "foundation/KaQuaternion.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaDragFrame.h"

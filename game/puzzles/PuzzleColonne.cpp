@@ -10,7 +10,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/KaDragFrame.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 
 namespace {
 

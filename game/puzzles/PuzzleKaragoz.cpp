@@ -11,7 +11,7 @@
 #include "ui/KaButtonLayout.h"
 #include "warp/KaWarpAttributes.h"
 #include "puzzlekit/PuzzleEntry.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "media/KaSoundManager.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 #include "puzzlekit/PuzzleScreen.h"
 #include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"

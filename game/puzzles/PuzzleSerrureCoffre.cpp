@@ -12,7 +12,7 @@
 #include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
-#include "puzzlekit/PuzzlePieces.h"
+#include "puzzlekit/PuzzleSeries.h"
 
 namespace {
 

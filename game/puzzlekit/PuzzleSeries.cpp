@@ -1,4 +1,4 @@
-#include "PuzzlePieces.h"
+#include "PuzzleSeries.h"
 
 #include "base/GuiLookup.h"
 #include "foundation/KaPath.h"

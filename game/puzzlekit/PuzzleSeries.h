@@ -1,6 +1,6 @@
 #pragma once
-// A puzzle's numbered pieces (tiles, pins, wheels): finding one, their
-// buttons' names, their pictures.
+// A puzzle's numbered series of pieces (tiles, pins, wheels): finding
+// one, their buttons' names, their pictures.
 #include "foundation/KaArray.h"
 #include "foundation/KaString.h"
 
