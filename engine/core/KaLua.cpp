@@ -756,17 +756,8 @@ int KaLuaThread::_resume(int argumentCount)
 
 bool KaLuaThread::executeFile(const KaPath& path)
 {
-    if (!m_thread)
-        return false;
-    if (m_running)
-    {
-        KaLog("KaLuaThread::executeFile: %s : the thread is already running.\n", path.c_str());
-        return false;
-    }
     std::string text;
-    if (!readScript(path, text))
-        return false;
-    return executeFile(path, text);
+    return readScript(path, text) && executeFile(path, text);
 }
 
 bool KaLuaThread::executeFile(const KaPath& path, const std::string& text)
