@@ -1,16 +1,18 @@
 // Every demo room that holds a puzzle, visited as a player visits it: from
 // the room next door through its door, a click on the puzzle's object or
-// marker opens the puzzle through its start function, the puzzle's "quit"
-// leaves it, and the room is given back: the panorama stepped and drawn
-// where it was, and a drag of the view turns it. One game walks them all,
-// in the harness's 4:3 window and again in a player's 16:9 one: each
-// puzzle's main picture keeps its own shape in both, letterboxed if need be.
+// marker opens the puzzle through its start function, a line said over it
+// reads whole, the puzzle's "quit" leaves it, and the room is given back:
+// the panorama stepped and drawn where it was, and a drag of the view turns
+// it. One game walks them all, in the harness's 4:3 window and again in a
+// player's 16:9 one: each puzzle's main picture keeps its own shape in
+// both, letterboxed if need be.
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "ScreenReadable.h"
 #include "ScreenRects.h"
 #include "ui/KaSpriteLayout.h"
 #include "ui/KaButtonLayout.h"
@@ -146,6 +148,26 @@ protected:
         return nullptr;
     }
 
+    // A line said over the puzzle: once its box is up, its text reads
+    // whole on the window, nothing of the puzzle drawn over it. The line
+    // is then heard out.
+    ::testing::AssertionResult lineReadsOver()
+    {
+        play("DrawText('strongroom.hint', 'strongroom.hint.ogg')");
+        if (!game->until([] { return warp().dialog.isLockButtonVisible() && warp().dialog.isBoxUp(); }, 5000000))
+            return ::testing::AssertionFailure() << "the line's box never came up";
+        const ::testing::AssertionResult reads = katest::readsAndClicks(
+            [&](int x, int y) { return game->pixel(x, y); }, dynamic_cast<KaLayout*>(warp().dialog.gui.layout("text")));
+        if (!game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000))
+            return ::testing::AssertionFailure() << reads.message() << "\n  the line never ended";
+        return reads;
+    }
+    static bool tutorialShown()
+    {
+        KaILayout* lock = warp().warpTutorial.gui.layout("tutorialLockButton");
+        return lock && lock->visible();
+    }
+
     void walkEveryPuzzle();
 };
 
@@ -196,6 +218,9 @@ void DemoPuzzleRoomsGlTest::walkEveryPuzzle()
         {"3D/ReadingRoom.wp", "3D\\ProjectionRoom", "3D/ProjectionRoom.wp", "viewer", puzzle<PuzzleDiapo>, "screen"},
         {"3D/Cellar.wp", "3D\\Oratory", "3D/Oratory.wp", "pentacle", puzzle<PuzzlePentacle>, "background"},
     };
+    // The new game's tutorial panels read out first: a line hides the
+    // panel it comes over, and the script answers with the next one.
+    ASSERT_TRUE(game->until([] { return !tutorialShown(); }, 60000000));
     for (const Visit& v : visits) {
         SCOPED_TRACE(std::string(v.room) + " " + v.thing);
         KaLayout* layout = v.puzzle();
@@ -232,6 +257,7 @@ void DemoPuzzleRoomsGlTest::walkEveryPuzzle()
                                             std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
                                             ".png"));
             }
+            EXPECT_TRUE(lineReadsOver());
             ASSERT_TRUE(player->click(static_cast<KaLayout*>(quit)));
         }
         ASSERT_TRUE(game->until([&] { return !row->entry->isRunning(*layout); }, 30000000)) << logTail();
