@@ -3,11 +3,13 @@
 // pop-up, the end-of-game pop-up stands beside the menu's buttons and
 // inside the page's frame, the pop-ups hide what lies under them, a film's
 // own caption stays clear of its subtitles, the magnifier's lens stays on
-// the sheet, a slot of stacked objects shows the top one alone, and the
-// dialog's way out carries its name.
+// the sheet, a slot of stacked objects shows the top one alone, the corner
+// notifications leave the tutorial's text and the menu bar's tabs free in
+// both window shapes, and the dialog's way out carries its name.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -97,6 +99,8 @@ protected:
     {
         return node(warp().puzzle<PuzzleSang>().gui, name);
     }
+
+    void checkTheCornerNotifications();
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -566,36 +570,67 @@ TEST_F(DemoScreenFitGlTest, ClicksReachTheGameWhileTheTutorialsPanelSlidesDown)
     EXPECT_TRUE(warp().inventoryMenu.isOpened());
 }
 
-TEST_F(DemoScreenFitGlTest, TheCornerNotificationsLeaveTheMenuBarsTabsAndPortraitFree)
+// The key taken is announced, its trophy after it, while the bag's lesson
+// shows its panel; the bag opened at once shows the menu bar under both.
+// Neither announcement covers the panel's text, a tab of the bar or its
+// portrait.
+void DemoScreenFitGlTest::checkTheCornerNotifications()
 {
-    // The key taken is announced, its trophy after it; the bag opened at
-    // once shows the menu bar under both.
-    restartInPlayersWindow();
-    clickMarker("key");
-    ASSERT_TRUE(game->step());
-    ASSERT_TRUE(game->click("inventoryButton"));
-    ASSERT_TRUE(game->until([&] { return warp().inventoryMenu.isOpened(); }));
     KaLuaGUI& bar = warp().inventoryMenu.gui;
+    KaLayout* lesson = node(warp().warpTutorial.gui, "text");
+    ASSERT_NE(lesson, nullptr);
     std::vector<std::string> seen, covered;
-    ASSERT_TRUE(game->until(
-        [&] {
-            for (const char* name : {"notifyLeft", "notifyRight"}) {
-                KaLayout* notification = game->layout(name);
-                if (!notification || !notification->worldVisible())
-                    continue;
-                if (std::find(seen.begin(), seen.end(), name) == seen.end())
-                    seen.push_back(name);
+    bool lessonSeen = false;
+    const auto look = [&] {
+        for (const char* name : {"notifyLeft", "notifyRight"}) {
+            KaLayout* notification = game->layout(name);
+            if (!notification || !notification->worldVisible())
+                continue;
+            if (std::find(seen.begin(), seen.end(), name) == seen.end())
+                seen.push_back(name);
+            std::vector<std::pair<std::string, ScreenRect>> parts;
+            if (lesson->worldVisible() && katest::drawsPixels(lesson)) {
+                lessonSeen = true;
+                parts.emplace_back("lesson", textRect(lesson));
+            }
+            if (warp().inventoryMenu.isOpened())
                 for (const char* part : {"inventoryButton", "firstAidKitButton", "posologyButton", "trophiesButton",
                                          "diaryButton", "dialogsButton", "documentsButton", "objectivesButton",
                                          "avatar"})
-                    if (screenRect(notification).overlaps(screenRect(node(bar, part))) &&
-                        std::find(covered.begin(), covered.end(), part) == covered.end())
-                        covered.push_back(part);
-            }
-            return seen.size() == 2;
+                    parts.emplace_back(part, screenRect(node(bar, part)));
+            for (const auto& part : parts)
+                if (screenRect(notification).overlaps(part.second) &&
+                    std::find(covered.begin(), covered.end(), part.first) == covered.end())
+                    covered.push_back(part.first);
+        }
+    };
+    clickMarker("key");
+    // The first announcement over the lesson's panel.
+    ASSERT_TRUE(game->until(
+        [&] {
+            look();
+            return !seen.empty() && lessonSeen;
+        },
+        10000000));
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->until(
+        [&] {
+            look();
+            return seen.size() == 2 && warp().inventoryMenu.isOpened();
         },
         15000000));
     EXPECT_EQ(covered, std::vector<std::string>());
+}
+
+TEST_F(DemoScreenFitGlTest, TheCornerNotificationsLeaveTheLessonTheMenuBarsTabsAndPortraitFree)
+{
+    checkTheCornerNotifications();
+}
+
+TEST_F(DemoScreenFitGlTest, InAWideWindowTheCornerNotificationsLeaveTheLessonTheMenuBarsTabsAndPortraitFree)
+{
+    restartInPlayersWindow();
+    checkTheCornerNotifications();
 }
 
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
