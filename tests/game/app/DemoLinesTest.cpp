@@ -1,0 +1,80 @@
+// Every line the demo speaks has its words in both languages, so that a
+// player with no sound reads it: the lines the scripts say by id, the
+// puzzles' lines (each voiced by a file named after its id) and the
+// tutorial's texts. Read from the data's sources.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every first group of the pattern in the files of the data ending so.
+std::set<std::string> found(const std::string& extension, const std::regex& pattern)
+{
+    std::set<std::string> all;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(KA_DEMO_SOURCE))
+        if (entry.is_regular_file() && entry.path().extension() == extension) {
+            const std::string text = readAll(entry.path());
+            for (std::sregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m)
+                all.insert((*m)[1].str());
+        }
+    return all;
+}
+
+// The texts of a language's table, by entry name.
+std::map<std::string, std::string> texts(const std::string& language)
+{
+    std::map<std::string, std::string> table;
+    TiXmlDocument document;
+    const std::string xml = readAll(fs::path(KA_DEMO_SOURCE) / "Texts" / (language + ".xml"));
+    document.Parse(xml.c_str());
+    const TiXmlElement* root = document.FirstChildElement("texts");
+    for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
+        if (const char* name = e->Attribute("name"))
+            table[name] = e->Attribute("text") ? e->Attribute("text") : "";
+    return table;
+}
+
+TEST(DemoLinesTest, EveryLineSpokenHasItsTextInEnglishAndFrench)
+{
+    std::set<std::string> ids = found(".lua", std::regex("DrawText\\(\\s*\"([^\"]+)\""));
+    EXPECT_GE(ids.size(), 5u) << "the scripts' lines were not found";
+    // A puzzle says a line with the voice named after its id.
+    const std::set<std::string> voiced =
+        found(".gen", std::regex("(?:^|\\n)voice Sounds/Dialogs/([^ /]+\\.[^ /]+)\\.ogg"));
+    EXPECT_GE(voiced.size(), 20u) << "the puzzles' voices were not found";
+    ids.insert(voiced.begin(), voiced.end());
+    // The tutorial's texts, several joined by "+".
+    for (const std::string& joined :
+         found(".lua", std::regex("(?:DrawTutorialText|StartTutorial|SetInventoryTutorialText)\\(\\s*\"([^\"]+)\""))) {
+        std::stringstream pieces(joined);
+        for (std::string id; std::getline(pieces, id, '+');)
+            ids.insert(id);
+    }
+    for (const char* language : {"en", "fr"}) {
+        const std::map<std::string, std::string> table = texts(language);
+        ASSERT_FALSE(table.empty()) << language;
+        for (const std::string& id : ids) {
+            const auto text = table.find(id);
+            EXPECT_TRUE(text != table.end() && !text->second.empty()) << language << " has no text for " << id;
+        }
+    }
+}
+
+} // namespace
