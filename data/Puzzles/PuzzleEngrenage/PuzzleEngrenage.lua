@@ -84,8 +84,9 @@ KaLayout{
     lamp("upAndDownOn", "Puzzles/PuzzleEngrenage/lampOn.png", 0.84, false),
     lamp("rotationOff", "Puzzles/PuzzleEngrenage/lampOff.png", 0.9, true),
     lamp("rotationOn", "Puzzles/PuzzleEngrenage/lampOn.png", 0.9, false),
+    -- The spoken lines, under the title and what to do.
     KaTextLayout{name = "text", sizeType = Percent, size = {0.6, 0.06}, positionType = Percent,
-        position = {0.45, 0.06}},
+        position = {0.5, 0.17}},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
         position = {0.05, 0.9},
         upLayout = picture("quitUp", "Puzzles/PuzzleEngrenage/quit.png", 255),
