@@ -320,6 +320,11 @@ bool Canvas::text(Font& font, float x, float y, uint32_t size, Rgba color, const
     }
     const double width = pen / 64.0;
     const double left = align == Align::Left ? x : align == Align::Center ? x - width / 2.0 : x - width;
+    // A text cut by the picture's edge shows on screen as a mistake.
+    if (left < 0.0 || left + width > double(m_width) || y < 0.0f || y + float(size) > float(m_height)) {
+        error = "the text \"" + text + "\" runs out of the picture";
+        return false;
+    }
     const long originX = std::lround(left * 64.0);
     const long baseline = std::lround(y) + floorDiv64(face->size->metrics.ascender + 63);
     for (size_t i = 0; i < glyphs.size(); ++i) {

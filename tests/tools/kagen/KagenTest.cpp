@@ -627,6 +627,10 @@ TEST_F(KagenTest, MistakesStopTheRunNamingTheirFileAndLine)
         {{{"a.gen", "tone a.ogg 1 440 loud 3\n"}}, "a.gen:1", "unknown option for tone: loud"},
         {{{"a.gen", "picture a.png 8 8 extra\n"}}, "a.gen:1", "unexpected word after picture: extra"},
         {{{"a.gen", "picture \"a.png 8 8\n"}}, "a.gen:1", "a quote is not closed"},
+        {{{"a.gen", "picture a.png 60 40\n  text 30 4 12 9 9 9 \"Far too long\" center\n"}}, "a.gen:2",
+         "the text \"Far too long\" runs out of the picture"},
+        {{{"a.gen", "picture a.png 60 40\n  text 2 30 12 9 9 9 \"ab\"\n"}}, "a.gen:2",
+         "the text \"ab\" runs out of the picture"},
         {{{"a.gen", "frames a.png 3 8 8\n"}}, "a.gen:1", "the pattern needs one number field"},
         // Paths and files.
         {{{"a.gen", "picture a.gif 8 8\n"}}, "a.gen:1", "a picture is a .png or a .jpg file: a.gif"},
