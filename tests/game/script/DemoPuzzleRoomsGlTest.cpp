@@ -5,14 +5,20 @@
 // the panorama stepped and drawn where it was, and a drag of the view turns
 // it. One game walks them all, in the harness's 4:3 window and again in a
 // player's 16:9 one: each puzzle's main picture keeps its own shape in
-// both, letterboxed if need be.
+// both, letterboxed if need be, and none of its large pictures lets the
+// room show through.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "ScreenReadable.h"
+#include "codec/KaImage.h"
+#include "codec/KaPng.h"
 #include "ScreenRects.h"
 #include "ui/KaSpriteLayout.h"
 #include "ui/KaButtonLayout.h"
@@ -136,6 +142,59 @@ protected:
                                                  << " where its picture's is " << picture;
         return ::testing::AssertionSuccess();
     }
+    // A picture of the puzzle whose ground the room shows through: the
+    // alpha most of its pixels have is neither opaque nor clear (a round
+    // picture's corners are clear, a ground is opaque).
+    static bool seeThrough(const std::string& path)
+    {
+        KaPng png;
+        if (!png.loadFile(KaPath((std::string(KA_DEMO_DIR) + "/" + path).c_str())) ||
+            png.format() != int(KaImage::RGBA))
+            return false;
+        KaImage image;
+        if (!image.create(KaImage::RGBA, png.width(), png.height(), png.width(), png.height()) ||
+            !png.update(0, image))
+            return false;
+        uint32_t counts[256] = {};
+        for (uint32_t y = 0; y < png.height(); ++y)
+            for (uint32_t x = 0; x < png.width(); ++x)
+                ++counts[image.pixelAddress(x, y)[3]];
+        const int most = int(std::max_element(counts, counts + 256) - counts);
+        return most != 0 && most != 255;
+    }
+    // The puzzle's large pictures (a tenth of the window and more) hide
+    // the room behind them: nothing of its markers or walls shows through.
+    // A see-through picture laid on an opaque one of the puzzle (water on
+    // its river) lets that one through, not the room.
+    static void collectSeeThrough(KaI3DObject2* node, float window, std::vector<katest::ScreenRect>& grounds,
+                                  std::string& found)
+    {
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(node->child(i));
+            if (sprite && katest::drawsPixels(sprite)) {
+                const katest::ScreenRect r = katest::screenRect(sprite);
+                const std::string path = sprite->surface->path().c_str();
+                if ((r.right - r.left) * (r.bottom - r.top) >= 0.1f * window) {
+                    if (!seeThrough(path) && sprite->worldColor().a == 255)
+                        grounds.push_back(r);
+                    else if (std::none_of(grounds.begin(), grounds.end(),
+                                          [&](const katest::ScreenRect& g) { return g.contains(r); }))
+                        found += " " + std::string(sprite->name().c_str()) + " (" + path + ")";
+                }
+            }
+            collectSeeThrough(node->child(i), window, grounds, found);
+        }
+    }
+    ::testing::AssertionResult hidesTheRoom(KaLayout* puzzle)
+    {
+        const KaVector3f32 size = KaMainWindow::instance()->size();
+        std::vector<katest::ScreenRect> grounds;
+        std::string found;
+        collectSeeThrough(puzzle, size.x * size.y, grounds, found);
+        if (found.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the room shows through" << found;
+    }
     static KaLayout* under(KaI3DObject2* node, const char* name)
     {
         for (int i = 0; node && i < node->childCount(); ++i) {
@@ -247,6 +306,7 @@ void DemoPuzzleRoomsGlTest::walkEveryPuzzle()
                 },
                 20000000));
             EXPECT_TRUE(keepsItsShape(layout, v.board));
+            EXPECT_TRUE(hidesTheRoom(layout));
             // $KA_SCREENSHOTS names a folder that gets each puzzle's
             // screen as the player first sees it, to be looked at.
             if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
