@@ -8,8 +8,6 @@
 #include "foundation/KaLog.h"
 #include "foundation/KaPath.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaInputMgr.h"
-#include "ui/KaInputPriority.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzlekit/PuzzleEntry.h"
 #include "puzzlekit/PuzzleSeries.h"
@@ -49,7 +47,8 @@ PuzzleSerrureCoffre::PuzzleSerrureCoffre(GameContext& context, PuzzleTimeHandler
       dragging(false),
       pressPosition(0, 0),
       states{kResetState, kResetState, kResetState},
-      selectedDial(-1)
+      selectedDial(-1),
+      m_drag(this, &PuzzleSerrureCoffre::onMouseMove, &PuzzleSerrureCoffre::onMouseUp)
 {
 }
 
@@ -74,9 +73,7 @@ void PuzzleSerrureCoffre::bindWidgets()
     for (int i = 0; i < kDials; ++i)
         if (KaButtonLayout* dial = guiButton(gui, numberedName("bouton", i)))
             dial->onDownSignal.add(this, &PuzzleSerrureCoffre::onDialPressed, i);
-    KaInputMgr* input = KaInputMgr::instance();
-    m_input.add(input->onButtonUpSignal(), this, &PuzzleSerrureCoffre::onMouseUp, KaInputPriority::Drag);
-    m_input.add(input->onMovePrioritySignal(), this, &PuzzleSerrureCoffre::onMouseMove, KaInputPriority::Drag);
+    m_drag.connect();
     // The latch slides by the script's values; the victory plays it.
     KaLuaGUI::PositionAnimation* slide = guiPositionAnimation(gui, "lockDown");
     KaSpriteLayout* latch = guiSprite(gui, "loquet");
@@ -119,7 +116,8 @@ bool PuzzleSerrureCoffre::onDialPressed(int dial)
     if (dragging)
         return false;
     dragging = true;
-    pressPosition = KaInputMgr::instance()->position(0);
+    m_drag.start();
+    pressPosition = m_drag.lastPosition();
     selectedDial = dial;
     return false;
 }
@@ -137,7 +135,7 @@ bool PuzzleSerrureCoffre::onMouseMove(unsigned int)
     if (h <= 0.0f)
         return false;
     const float p0 = dial->mouseToLocal(pressPosition).y / h;
-    const float p1 = dial->mouseToLocal(KaInputMgr::instance()->position(0)).y / h;
+    const float p1 = dial->mouseToLocal(m_drag.step()).y / h;
     float y = p1 + 0.5f - p0;
     if (y < -0.5f)
         y = -0.5f;
@@ -158,7 +156,7 @@ bool PuzzleSerrureCoffre::onMouseUp(unsigned int)
         return false;
     if (KaButtonLayout* dial = guiButton(gui, numberedName("bouton", k))) {
         const float half = dial->size().y * 0.5f;
-        const int dy = KaInputMgr::instance()->position(0).y - pressPosition.y;
+        const int dy = m_drag.step().y - pressPosition.y;
         if (float(dy) >= half)
             states[k] = (states[k] + 1) % kSymbols;
         else if (float(-dy) >= half)
@@ -194,7 +192,7 @@ KaArray<KaString> PuzzleSerrureCoffre::pieceButtons() const
 
 void PuzzleSerrureCoffre::teardown()
 {
-    m_input.clear();
+    m_drag.disconnect();
 }
 
 void PuzzleSerrureCoffre::resetState()

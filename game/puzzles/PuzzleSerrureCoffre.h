@@ -20,6 +20,7 @@
 //   <PuzzleSerrureCoffre playedTime="…" states="s0-s1-s2"/>
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 struct PuzzleEntry;
 
@@ -74,5 +75,5 @@ protected:
 
 private:
     // The pointer's release and moves, while open.
-    KaConnections m_input;
+    KaDrag m_drag;
 };
