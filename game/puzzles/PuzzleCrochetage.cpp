@@ -40,14 +40,14 @@ PuzzleCrochetage::PuzzleCrochetage(GameContext& context, PuzzleTimeHandler& time
     : Puzzle(context, timeHandler, lockSettings()),
       hookDragging(false),
       tensorDragging(false),
-      pressPosition(0, 0),
       hookStart(0.0f, 0.0f, 0.0f),
       hookPin(0),
       tensionStep(0),
       pendingStep(0),
       solution{0, 0, 0, 0, 0},
       tensorFrames{0, 0, 0, 0, 0, 0},
-      m_tools(0)
+      m_tools(0),
+      m_drag(this, &PuzzleCrochetage::onMouseMove, &PuzzleCrochetage::onPointerReleased, KaInputPriority::AfterWidgets)
 {
 }
 
@@ -93,12 +93,10 @@ void PuzzleCrochetage::bindWidgets()
         m_visit.add(tensor->onDownSignal, this, &PuzzleCrochetage::onTensorPressed);
         tensor->clickPassThrough = true;
     }
-    m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleCrochetage::onMouseMove,
-                KaInputPriority::AfterWidgets);
+    m_drag.connect();
     if (KaButtonLayout* root = guiButton(gui, settings().name))
         m_visit.add(root->onUpSignal, this, &PuzzleCrochetage::onRelease);
 
-    pressPosition = KaVector2s32(0, 0);
     hookDragging = false;
     tensorDragging = false;
 }
@@ -166,7 +164,7 @@ bool PuzzleCrochetage::onHookPressed()
     if (!gui.loaded)
         return false;
     hookDragging = true;
-    pressPosition = KaInputMgr::instance()->position(0);
+    m_drag.start();
     if (KaSpriteLayout* sprite = guiSprite(gui, "hookSprite"))
         hookStart = sprite->userPosition();
     return false;
@@ -181,7 +179,7 @@ bool PuzzleCrochetage::onTensorPressed()
         if (!anim->surface->frameAnimation.timer.stopped)
             return false;
     tensorDragging = true;
-    pressPosition = KaInputMgr::instance()->position(0);
+    m_drag.start();
     return false;
 }
 
@@ -199,7 +197,7 @@ bool PuzzleCrochetage::onMouseMove(unsigned int)
         // A handle without width has no share to slide by.
         if (w <= 0.0f)
             return false;
-        const float d = (hook->mouseToLocal(at).x - hook->mouseToLocal(pressPosition).x) / w;
+        const float d = (hook->mouseToLocal(at).x - hook->mouseToLocal(m_drag.lastPosition()).x) / w;
         sprite->setPosition(KaVector3f32(hookStart.x + d, hookStart.y, hookStart.z));
         if (sprite->userPosition().x < 0.0f)
             sprite->setPosition(KaVector3f32(0.0f, 0.0f, 0.0f));
@@ -217,9 +215,9 @@ bool PuzzleCrochetage::onMouseMove(unsigned int)
         KaButtonLayout* tensor = guiButton(gui, "tenseur");
         if (!tensor)
             return false;
-        if (float(std::abs(at.y - pressPosition.y)) >= kWrenchShare * tensor->size().y) {
+        if (float(std::abs(at.y - m_drag.lastPosition().y)) >= kWrenchShare * tensor->size().y) {
             onTensorMove();
-            pressPosition = at;
+            m_drag.step();
         }
     }
     return false;
@@ -233,6 +231,11 @@ bool PuzzleCrochetage::onRelease()
     }
     if (tensorDragging)
         tensorDragging = false;
+    return false;
+}
+
+bool PuzzleCrochetage::onPointerReleased(unsigned int)
+{
     return false;
 }
 
@@ -251,7 +254,7 @@ void PuzzleCrochetage::onTensorMove()
         return;
     tensorDragging = false;
     const int s = tensionStep;
-    const int dy = KaInputMgr::instance()->position(0).y - pressPosition.y;
+    const int dy = KaInputMgr::instance()->position(0).y - m_drag.lastPosition().y;
     // Differences of the script's numbers, taken wide.
     int64_t first = 0;
     int64_t count = 0;
@@ -325,6 +328,7 @@ Puzzle::SkipOffer PuzzleCrochetage::skipOffer() const
 void PuzzleCrochetage::teardown()
 {
     m_visit.clear();
+    m_drag.disconnect();
     hookDragging = false;
     tensorDragging = false;
 }

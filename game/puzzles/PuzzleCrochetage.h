@@ -20,6 +20,7 @@
 
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 class KaSpriteLayout;
 struct PuzzleEntry;
@@ -42,6 +43,9 @@ public:
     bool onMouseMove(unsigned int pointer);
     // The root button went up: the drags end.
     bool onRelease();
+    // The drag's release does nothing: the root's release ends the drags,
+    // and it also comes when the held pointer leaves the lock.
+    bool onPointerReleased(unsigned int pointer);
     // The hook let go: its pin from where its picture stands.
     void onHookUp();
     // One step on or back, or the spring back to rest; the grab ends.
@@ -52,7 +56,6 @@ public:
 
     bool hookDragging;
     bool tensorDragging;
-    KaVector2s32 pressPosition;
     KaVector3f32 hookStart;
     int hookPin;
     int tensionStep;
@@ -80,7 +83,10 @@ private:
 
     // Tools carried at this visit's start.
     int m_tools;
-    // The tools' presses, the wrench's end, the pointer's moves and the
-    // release, while open.
+    // The tools' presses, the wrench's end and the root's release, while
+    // open.
     KaConnections m_visit;
+    // The pointer's moves while open, from the press or the wrench's last
+    // step.
+    KaDrag m_drag;
 };
