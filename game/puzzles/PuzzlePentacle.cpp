@@ -113,7 +113,8 @@ PuzzlePentacle::PuzzlePentacle(GameContext& context, PuzzleTimeHandler& timeHand
       spiritShown(false),
       victoryLineStarted(false),
       minSpeed(3.0f),
-      maxSpeed(40.0f)
+      maxSpeed(40.0f),
+      m_drag(this, &PuzzlePentacle::onMouseMove, &PuzzlePentacle::onButtonUp, KaInputPriority::AfterWidgets)
 {
     for (int i = 0; i < kPoints; ++i) {
         positions[i] = -1;
@@ -215,9 +216,7 @@ void PuzzlePentacle::drawPieces()
         holder->addChild(piece);
         pieces.pushBack(piece);
     }
-    KaInputMgr* input = KaInputMgr::instance();
-    m_input.add(input->onButtonUpSignal(), this, &PuzzlePentacle::onButtonUp, KaInputPriority::Drag);
-    m_input.add(input->onMovePrioritySignal(), this, &PuzzlePentacle::onMouseMove, KaInputPriority::AfterWidgets);
+    m_drag.connect();
     dragging = false;
     selectedPiece = nullptr;
     victoryReached = false;
@@ -251,7 +250,7 @@ void PuzzlePentacle::releasePieces()
 void PuzzlePentacle::teardown()
 {
     releasePieces();
-    m_input.clear();
+    m_drag.disconnect();
     m_dialog.clear();
     std::copy(positions, positions + kPoints, savedPositions);
     dragging = false;
@@ -319,12 +318,12 @@ bool PuzzlePentacle::pointCentre(int point, const KaVector3f32& frame, KaVector3
     return true;
 }
 
-KaVector3f32 PuzzlePentacle::pointerInFrame(const KaVector3f32& frame)
+KaVector3f32 PuzzlePentacle::pointerInFrame(const KaVector3f32& frame, const KaVector2s32& windowPosition)
 {
     KaLayout* root = guiNode(gui, kName);
     if (!root)
         return KaVector3f32();
-    KaVector3f32 p = root->mouseToLocal(KaInputMgr::instance()->position(0)) + half(frame);
+    KaVector3f32 p = root->mouseToLocal(windowPosition) + half(frame);
     p.z = 0.0f;
     return p;
 }
@@ -411,7 +410,8 @@ bool PuzzlePentacle::onPieceDown(int id)
     piece->setSize(toShares(top->size(), area));
     background->addChild(piece);
     piece->setPosition(holder->userPosition());
-    lastMouse = root->mouseToLocal(KaInputMgr::instance()->position(0)) + half(area);
+    m_drag.start();
+    lastMouse = root->mouseToLocal(m_drag.lastPosition()) + half(area);
     lastMouse.z = 0.0f;
     pieceCentre = holder->position() + half(area);
     pieceCentre.z = 0.0f;
@@ -427,7 +427,7 @@ bool PuzzlePentacle::onMouseMove(unsigned int)
         return false;
     PentaclePiece* piece = selectedPiece;
     const KaVector3f32 frame = rootSize();
-    const KaVector3f32 m = pointerInFrame(frame);
+    const KaVector3f32 m = pointerInFrame(frame, m_drag.step());
     KaVector3f32 p0;
     if (!pointCentre(piece->point, frame, p0))
         return false;

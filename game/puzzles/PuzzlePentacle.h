@@ -25,6 +25,7 @@
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaPressTracker.h"
 #include "ui/KaSpriteLayout.h"
 
 // One piece: its picture fills its point, and it answers the pointer in a
@@ -140,8 +141,8 @@ private:
     // size; false when the GUI lacks the point.
     KaVector3f32 rootSize();
     bool pointCentre(int point, const KaVector3f32& frame, KaVector3f32& centre);
-    // The pointer in the drag frame of a reference of that size.
-    KaVector3f32 pointerInFrame(const KaVector3f32& frame);
+    // A window position in the drag frame of a reference of that size.
+    KaVector3f32 pointerInFrame(const KaVector3f32& frame, const KaVector2s32& windowPosition);
     // The line of that value through the dialog presenter: true when it
     // will play (it has a text), and then a line is marked as playing.
     bool playLine(const char* valueName);
@@ -154,8 +155,8 @@ private:
 
     // The pieces' presses and clicks, while the pieces stand.
     KaConnections m_pieceClicks;
-    // The pointer's release and moves, while open.
-    KaConnections m_input;
+    // A piece's drag: the pointer's release and moves, while open.
+    KaDrag m_drag;
     // The dialog's end, while open.
     KaConnections m_dialog;
 };
