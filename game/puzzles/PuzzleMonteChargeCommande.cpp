@@ -112,13 +112,16 @@ PuzzleMonteChargeCommande::PuzzleMonteChargeCommande(GameContext& context, Puzzl
       positions{-1, -1, -1, -1, -1, -1},
       correspondance{0, 1, 2, 3, 4, 5},
       m_lift(lift),
-      m_drags(true)
+      m_drags(true),
+      m_drag(this, &PuzzleMonteChargeCommande::onMouseMove, &PuzzleMonteChargeCommande::onPointerReleased,
+             KaInputPriority::Drag)
 {
     m_lift.setControlPanel(this);
 }
 
 PuzzleMonteChargeCommande::~PuzzleMonteChargeCommande()
 {
+    m_drag.disconnect();
     m_visit.clear();
     m_lift.setControlPanel(nullptr);
     // Left open (the controller always closes it first): the tiles go now.
@@ -261,10 +264,8 @@ void PuzzleMonteChargeCommande::bindWidgets()
         tile->atHome = false;
     }
 
-    KaInputMgr* input = KaInputMgr::instance();
     if (m_drags) {
-        m_visit.add(input->onMovePrioritySignal(), this, &PuzzleMonteChargeCommande::onMouseMove,
-                    KaInputPriority::Drag);
+        m_drag.connect();
     } else {
         if (KaButtonLayout* root = guiButton(gui, settings().name))
             m_visit.add(root->onValidatedSignal, this, &PuzzleMonteChargeCommande::onPanelTapped);
@@ -342,6 +343,7 @@ bool PuzzleMonteChargeCommande::onTileDown(int id)
     background->addChild(tile);
     draggedTile = tile;
     tile->imageSprite.setVisible(true);
+    m_drag.start();
     onMouseMove(0);
     return false;
 }
@@ -352,8 +354,13 @@ bool PuzzleMonteChargeCommande::onMouseMove(unsigned int)
         return false;
     KaLayout* background = guiNode(gui, "background");
     KaVector3f32 shares;
-    if (background && KaDragFrame::sharesIn(*background, KaInputMgr::instance()->position(0), shares))
+    if (background && KaDragFrame::sharesIn(*background, m_drag.step(), shares))
         draggedTile->setPosition(shares);
+    return false;
+}
+
+bool PuzzleMonteChargeCommande::onPointerReleased(unsigned int)
+{
     return false;
 }
 
@@ -524,6 +531,7 @@ void PuzzleMonteChargeCommande::teardown()
 {
     refreshPositions();
     // Both schemes' handlers let go, whichever ran.
+    m_drag.disconnect();
     m_visit.clear();
     // They go with the screen's widgets at the end of the frame.
     for (unsigned int i = 0; i < tiles.size(); ++i) {

@@ -22,6 +22,7 @@
 // with each tile's slot, -1 at home.
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaPressTracker.h"
 #include "ui/KaSpriteLayout.h"
 
 class PuzzleMonteCharge;
@@ -91,6 +92,9 @@ public:
     bool onTileDown(int id);
     bool onMouseMove(unsigned int pointer);
     bool onTileUp(int id);
+    // The pointer's release leaves the drop to the tile's own up signal,
+    // which also comes when the tile loses the pointer; returns false.
+    bool onPointerReleased(unsigned int pointer);
     // Tap scheme. A home holding its own tile leaves the press to the tile.
     bool onTileTapped(int id);
     bool onPanelTapped();
@@ -144,6 +148,8 @@ private:
     bool m_drags;
     // "correspondance" as read at enter: the winning text.
     KaString m_winningText;
-    // The pointer's moves or the panel's taps, while open.
+    // The tiles' drag: the pointer's moves, while open in the drag scheme.
+    KaDrag m_drag;
+    // The panel's taps, while open in the tap scheme.
     KaConnections m_visit;
 };
