@@ -11,7 +11,6 @@
 #include "foundation/KaPath.h"
 #include "media/KaFormat.h"
 #include "puzzlekit/PuzzleScreen.h"
-#include "ui/KaInputMgr.h"
 #include "ui/KaInputPriority.h"
 #include "ui/KaDragFrame.h"
 #include "warp/KaWarpAttributes.h"
@@ -107,13 +106,15 @@ PuzzleEngrenage::PuzzleEngrenage(GameContext& context, PuzzleTimeHandler& timeHa
       levier(false),
       boatAngle(0),
       blocked(false),
-      m_drags(true)
+      m_drags(true),
+      m_drag(this, &PuzzleEngrenage::onMouseMove, &PuzzleEngrenage::onPointerReleased, KaInputPriority::AfterWidgets)
 {
     tickTimer.onAlarm.add(this, &PuzzleEngrenage::onTick);
 }
 
 PuzzleEngrenage::~PuzzleEngrenage()
 {
+    m_drag.disconnect();
     m_visit.clear();
     tickTimer.clearAlarm();
     tickTimer.stop();
@@ -266,8 +267,7 @@ void PuzzleEngrenage::bindWidgets()
         crank->target = guiButton(gui, "manivelle");
     }
     if (m_drags)
-        m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleEngrenage::onMouseMove,
-                    KaInputPriority::AfterWidgets);
+        m_drag.connect();
 
     if (!boatPosition)
         if (KaSpriteLayout* boat = guiSprite(gui, "boatUpAndDownSprite"))
@@ -359,6 +359,7 @@ void PuzzleEngrenage::teardown()
     }
     clearGears();
     dragging = false;
+    m_drag.disconnect();
     m_visit.clear();
     tickTimer.clearAlarm();
     tickTimer.stop();
@@ -402,6 +403,7 @@ bool PuzzleEngrenage::onGearDown(const KaString& name)
             gears[i]->button->setEnable(false);
     gear->lastValidPosition = gear->button->userPosition();
     dragging = true;
+    m_drag.start();
     // Drawn above the other gears.
     if (KaLayout* layout = guiNode(gui, "EngrenageLayout")) {
         if (gear->button->parent() == layout) {
@@ -413,11 +415,11 @@ bool PuzzleEngrenage::onGearDown(const KaString& name)
     return false;
 }
 
-bool PuzzleEngrenage::pointerPlace(KaVector3f32& place)
+bool PuzzleEngrenage::pointerPlace(const KaVector2s32& windowPosition, KaVector3f32& place)
 {
     KaLayout* root = guiNode(gui, kName);
     KaVector3f32 shares;
-    if (!root || !KaDragFrame::sharesIn(*root, KaInputMgr::instance()->position(0), shares))
+    if (!root || !KaDragFrame::sharesIn(*root, windowPosition, shares))
         return false;
     const KaVector3f32 size = root->size();
     float u = shares.x;
@@ -449,7 +451,7 @@ bool PuzzleEngrenage::onMouseMove(unsigned int)
         return false;
     Engrenage& gear = *heldGear;
     KaVector3f32 place;
-    if (!pointerPlace(place))
+    if (!pointerPlace(m_drag.step(), place))
         return false;
     gear.button->setPosition(place);
     // Held back at an edge, the gear may have left the pointer: its button
@@ -460,6 +462,11 @@ bool PuzzleEngrenage::onMouseMove(unsigned int)
         if (areOverlapping(gear, *gears[i]))
             return false;
     gear.lastValidPosition = place;
+    return false;
+}
+
+bool PuzzleEngrenage::onPointerReleased(unsigned int)
+{
     return false;
 }
 

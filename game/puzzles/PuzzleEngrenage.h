@@ -23,6 +23,7 @@
 #include "media/KaMusic.h"
 #include "puzzlekit/Puzzle.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaPressTracker.h"
 
 class PuzzleEngrenage;
 
@@ -99,6 +100,9 @@ public:
     bool onGearDown(const KaString& name);
     bool onGearUp(const KaString& name);
     bool onMouseMove(unsigned int pointer);
+    // The pointer's release leaves the drop to the gear's own up signal,
+    // which also comes when the gear loses the pointer; returns false.
+    bool onPointerReleased(unsigned int pointer);
     void showHelp(const KaString& valueName, const KaString& name);
 
     bool onManivelle();
@@ -152,14 +156,18 @@ private:
     // Everything still: the gears, the conflict, the crank and the sound.
     void stopMachine();
     void endBoatMove(bool up);
-    // The pointer's place in shares of the root layout, within "bounds".
-    bool pointerPlace(KaVector3f32& place);
+    // A window position's place in shares of the root layout, within
+    // "bounds".
+    bool pointerPlace(const KaVector2s32& windowPosition, KaVector3f32& place);
     // The held gear's button stayed down under the pointer.
     bool stillHeld(Engrenage& gear);
 
     bool m_drags;
     // The gear records' presses on their buttons, while the records live.
     KaConnections m_gearPresses;
-    // The pointer's moves and the boat's rises and falls, while open.
+    // The mobile gears' drag: the pointer's moves, while open where gears
+    // drag.
+    KaDrag m_drag;
+    // The boat's rises and falls, while open.
     KaConnections m_visit;
 };
