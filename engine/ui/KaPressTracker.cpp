@@ -190,14 +190,16 @@ void KaDrag::connect()
 {
     disconnect();
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(m_released);
+    if (m_released)
+        input->onButtonUpSignal().add(m_released);
     input->onMovePrioritySignal().add(m_moved);
 }
 
 void KaDrag::disconnect()
 {
     if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(m_released);
+        if (m_released)
+            input->onButtonUpSignal().remove(m_released);
         input->onMovePrioritySignal().remove(m_moved);
     }
 }

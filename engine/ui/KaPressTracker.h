@@ -123,10 +123,20 @@ public:
           m_last(0, 0)
     {
     }
+    // A drag whose end the dragged widget hears itself (its own release,
+    // which also comes when it loses the pointer): only the moves.
+    template <class C>
+    KaDrag(C* owner, bool (C::*moved)(unsigned int), float movePriority)
+        : m_moved(new KaCallback1Param<unsigned int, C>(owner, moved, movePriority)),
+          m_released(),
+          m_pointer(0),
+          m_last(0, 0)
+    {
+    }
     // Disconnects.
     ~KaDrag();
 
-    // Registers the two handlers (once, however often it is called), the
+    // Registers the handlers (once, however often it is called), the
     // release first; disconnect removes them.
     void connect();
     void disconnect();

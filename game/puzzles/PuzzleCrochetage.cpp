@@ -47,7 +47,7 @@ PuzzleCrochetage::PuzzleCrochetage(GameContext& context, PuzzleTimeHandler& time
       solution{0, 0, 0, 0, 0},
       tensorFrames{0, 0, 0, 0, 0, 0},
       m_tools(0),
-      m_drag(this, &PuzzleCrochetage::onMouseMove, &PuzzleCrochetage::onPointerReleased, KaInputPriority::AfterWidgets)
+      m_drag(this, &PuzzleCrochetage::onMouseMove, KaInputPriority::AfterWidgets)
 {
 }
 
@@ -231,11 +231,6 @@ bool PuzzleCrochetage::onRelease()
     }
     if (tensorDragging)
         tensorDragging = false;
-    return false;
-}
-
-bool PuzzleCrochetage::onPointerReleased(unsigned int)
-{
     return false;
 }
 

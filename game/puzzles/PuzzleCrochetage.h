@@ -43,9 +43,6 @@ public:
     bool onMouseMove(unsigned int pointer);
     // The root button went up: the drags end.
     bool onRelease();
-    // The drag's release does nothing: the root's release ends the drags,
-    // and it also comes when the held pointer leaves the lock.
-    bool onPointerReleased(unsigned int pointer);
     // The hook let go: its pin from where its picture stands.
     void onHookUp();
     // One step on or back, or the spring back to rest; the grab ends.

@@ -107,7 +107,7 @@ PuzzleEngrenage::PuzzleEngrenage(GameContext& context, PuzzleTimeHandler& timeHa
       boatAngle(0),
       blocked(false),
       m_drags(true),
-      m_drag(this, &PuzzleEngrenage::onMouseMove, &PuzzleEngrenage::onPointerReleased, KaInputPriority::AfterWidgets)
+      m_drag(this, &PuzzleEngrenage::onMouseMove, KaInputPriority::AfterWidgets)
 {
     tickTimer.onAlarm.add(this, &PuzzleEngrenage::onTick);
 }
@@ -462,11 +462,6 @@ bool PuzzleEngrenage::onMouseMove(unsigned int)
         if (areOverlapping(gear, *gears[i]))
             return false;
     gear.lastValidPosition = place;
-    return false;
-}
-
-bool PuzzleEngrenage::onPointerReleased(unsigned int)
-{
     return false;
 }
 

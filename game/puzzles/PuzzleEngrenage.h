@@ -100,9 +100,6 @@ public:
     bool onGearDown(const KaString& name);
     bool onGearUp(const KaString& name);
     bool onMouseMove(unsigned int pointer);
-    // The pointer's release leaves the drop to the gear's own up signal,
-    // which also comes when the gear loses the pointer; returns false.
-    bool onPointerReleased(unsigned int pointer);
     void showHelp(const KaString& valueName, const KaString& name);
 
     bool onManivelle();

@@ -113,8 +113,7 @@ PuzzleMonteChargeCommande::PuzzleMonteChargeCommande(GameContext& context, Puzzl
       correspondance{0, 1, 2, 3, 4, 5},
       m_lift(lift),
       m_drags(true),
-      m_drag(this, &PuzzleMonteChargeCommande::onMouseMove, &PuzzleMonteChargeCommande::onPointerReleased,
-             KaInputPriority::Drag)
+      m_drag(this, &PuzzleMonteChargeCommande::onMouseMove, KaInputPriority::Drag)
 {
     m_lift.setControlPanel(this);
 }
@@ -356,11 +355,6 @@ bool PuzzleMonteChargeCommande::onMouseMove(unsigned int)
     KaVector3f32 shares;
     if (background && KaDragFrame::sharesIn(*background, m_drag.step(), shares))
         draggedTile->setPosition(shares);
-    return false;
-}
-
-bool PuzzleMonteChargeCommande::onPointerReleased(unsigned int)
-{
     return false;
 }
 

@@ -92,9 +92,6 @@ public:
     bool onTileDown(int id);
     bool onMouseMove(unsigned int pointer);
     bool onTileUp(int id);
-    // The pointer's release leaves the drop to the tile's own up signal,
-    // which also comes when the tile loses the pointer; returns false.
-    bool onPointerReleased(unsigned int pointer);
     // Tap scheme. A home holding its own tile leaves the press to the tile.
     bool onTileTapped(int id);
     bool onPanelTapped();

@@ -363,6 +363,28 @@ TEST_F(KaPressTrackerGlTest, ADragHearsThePointerOffItsLayoutUntilTheRelease)
     EXPECT_EQ(d.releases, 1);
 }
 
+TEST_F(KaPressTrackerGlTest, ADragWithoutAReleaseHandlerHearsTheMovesAlone)
+{
+    // Its end comes from the dragged widget; nothing waits on the release.
+    Dragger d(window);
+    KaDrag movesOnly(&d, &Dragger::moved, KaInputPriority::Drag);
+    KaInputMgr* input = KaInputMgr::instance();
+    const unsigned ups = input->onButtonUpSignal().size();
+    const unsigned moves = input->onMovePrioritySignal().size();
+    movesOnly.connect();
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves + 1);
+    press(0, 0);
+    move(200, 150);
+    EXPECT_EQ(d.moves, 1);
+    release(200, 150);
+    movesOnly.disconnect();
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+    press(0, 0);
+    move(20, 15);
+    EXPECT_EQ(d.moves, 1);
+}
+
 TEST_F(KaPressTrackerGlTest, ADragMeasuresTurnsRoundItsLayoutsOrigin)
 {
     Dragger d(window);
