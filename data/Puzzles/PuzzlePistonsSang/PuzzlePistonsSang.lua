@@ -62,15 +62,16 @@ local machine = KaLayout{
     lever("button2Up", "CtoA.png", {0.84, 0.69}),
     picture("engrenage0", "gear.png", {0.15, 0.2}, {0.22, 0.8}),
     picture("engrenage1", "gear.png", {0.15, 0.2}, {0.335, 0.8}),
-    picture("plaque0", "plate.png", {0.16, 0.06}, {0.55, 0.9}),
-    picture("plaque1", "plate.png", {0.16, 0.06}, {0.75, 0.72}),
+    -- The plates between the gears and the levers, clear of both.
+    picture("plaque0", "plate.png", {0.14, 0.06}, {0.5, 0.9}),
+    picture("plaque1", "plate.png", {0.14, 0.06}, {0.66, 0.72}),
     lever("quit", "quit.png", {0.08, 0.9}),
 }
 
 KaButtonLayout{name = "PuzzlePistonsSang", sizeType = Percent, size = {1, 1}, machine}
 
 -- The plates: the first rises, the second comes down beside it.
-KaLayoutPositionLinearAnimation{name = "plaque0Up", duration = 1500, startValue = {0.55, 0.9},
-    endValue = {0.55, 0.72}, curve = {0, 1}}
-KaLayoutPositionLinearAnimation{name = "plaque1Down", duration = 1500, startValue = {0.75, 0.72},
-    endValue = {0.75, 0.9}, curve = {0, 1}}
+KaLayoutPositionLinearAnimation{name = "plaque0Up", duration = 1500, startValue = {0.5, 0.9},
+    endValue = {0.5, 0.72}, curve = {0, 1}}
+KaLayoutPositionLinearAnimation{name = "plaque1Down", duration = 1500, startValue = {0.66, 0.72},
+    endValue = {0.66, 0.9}, curve = {0, 1}}
