@@ -60,9 +60,11 @@ for r = 0, 4 do
         items[#items + 1] = KaLayout(at(0.04 + 0.095 * c, 0.15 + 0.127 * r, 0.09, 0.12,
             {name = "pieceRow" .. r .. "Col" .. c}))
     end
-    items[#items + 1] = KaSpriteLayout(at(0.43, 0.19 + 0.127 * r, 0.03, 0.04,
+    -- Each row's lamp between the left grid's edge (0.415) and the marks
+    -- the board draws for the middle rows (from 0.453).
+    items[#items + 1] = KaSpriteLayout(at(0.418, 0.19 + 0.127 * r, 0.03, 0.04,
         {name = "middleDiod" .. r .. "On", image = "Puzzles/PuzzleCircuit/diodeOn.png", visible = false}))
-    items[#items + 1] = KaSpriteLayout(at(0.43, 0.19 + 0.127 * r, 0.03, 0.04,
+    items[#items + 1] = KaSpriteLayout(at(0.418, 0.19 + 0.127 * r, 0.03, 0.04,
         {name = "middleDiod" .. r .. "Off", image = "Puzzles/PuzzleCircuit/diodeOff.png"}))
     for c = 0, 1 do
         items[#items + 1] = KaLayout(at(0.48 + 0.105 * c, 0.1 + 0.14 * r, 0.1, 0.1333,
