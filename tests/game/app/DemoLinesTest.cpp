@@ -3,7 +3,6 @@
 // puzzles' lines (each voiced by a file named after its id) and the
 // tutorial's texts. Read from the data's sources.
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,17 +11,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "KaTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every first group of the pattern in the files of the data ending so.
 std::set<std::string> found(const std::string& extension, const std::regex& pattern)
@@ -30,7 +23,7 @@ std::set<std::string> found(const std::string& extension, const std::regex& patt
     std::set<std::string> all;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(KA_DEMO_SOURCE))
         if (entry.is_regular_file() && entry.path().extension() == extension) {
-            const std::string text = readAll(entry.path());
+            const std::string text = katest::readFile(entry.path().string());
             for (std::sregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m)
                 all.insert((*m)[1].str());
         }
@@ -42,7 +35,7 @@ std::map<std::string, std::string> texts(const std::string& language)
 {
     std::map<std::string, std::string> table;
     TiXmlDocument document;
-    const std::string xml = readAll(fs::path(KA_DEMO_SOURCE) / "Texts" / (language + ".xml"));
+    const std::string xml = katest::readFile((fs::path(KA_DEMO_SOURCE) / "Texts" / (language + ".xml")).string());
     document.Parse(xml.c_str());
     const TiXmlElement* root = document.FirstChildElement("texts");
     for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())

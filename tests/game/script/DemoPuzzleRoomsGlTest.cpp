@@ -114,18 +114,14 @@ protected:
         return game->step() && warp().yaw != yaw;
     }
 
-    // The generated picture's width over its height, read from its PNG
-    // header; 0 when it cannot be read.
+    // The generated picture's width over its height; 0 when it cannot be
+    // read.
     static float pictureShape(const std::string& path)
     {
-        const std::string png = katest::readFile(std::string(KA_DEMO_DIR) + "/" + path);
-        if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0)
+        KaPng png;
+        if (!png.loadFile(KaPath((std::string(KA_DEMO_DIR) + "/" + path).c_str())) || png.height() == 0)
             return 0.0f;
-        const auto number = [&](size_t at) {
-            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
-                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
-        };
-        return number(20) ? float(number(16)) / float(number(20)) : 0.0f;
+        return float(png.width()) / float(png.height());
     }
     // The sprite of that name under the puzzle is drawn with its picture's
     // shape (within 2 %).
