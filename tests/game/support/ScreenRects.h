@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ParticleEffect.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaLayout.h"
@@ -113,6 +114,9 @@ inline void collectDrawnOver(KaI3DObject2* node, KaLayout* target, const ScreenR
             continue;
         }
         if (layout && !layout->visible())
+            continue;
+        // A sparkle flies over for a moment and hides nothing for long.
+        if (dynamic_cast<Particle*>(child))
             continue;
         if (after && layout && drawsPixels(layout)) {
             const ScreenRect r = dynamic_cast<KaITextLayout*>(layout) ? textRect(layout) : screenRect(layout);
