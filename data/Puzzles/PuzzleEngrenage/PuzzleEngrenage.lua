@@ -70,9 +70,9 @@ KaLayout{
     button("manivelle", "Puzzles/PuzzleEngrenage/crank.png", 0.08, 0.3, 0.12),
     button("levier", "Puzzles/PuzzleEngrenage/lever.png", 0.08, 0.6, 0.12),
     KaSpriteLayout{name = "levierGauche", image = "Puzzles/PuzzleEngrenage/leverLeft.png", sizeType = Percent,
-        size = {0.08, 0.04}, positionType = Percent, position = {0.08, 0.7}},
+        size = {0.14, 0.035}, positionType = Percent, position = {0.08, 0.7}},
     KaSpriteLayout{name = "levierDroite", image = "Puzzles/PuzzleEngrenage/leverRight.png", sizeType = Percent,
-        size = {0.08, 0.04}, positionType = Percent, position = {0.08, 0.7}},
+        size = {0.14, 0.035}, positionType = Percent, position = {0.08, 0.7}},
     -- The shaft: the boat at its top, down at its bottom.
     KaLayout{name = "shaft", sizeType = Percent, size = {0.15, 0.7}, positionType = Percent,
         position = {0.89, 0.45},

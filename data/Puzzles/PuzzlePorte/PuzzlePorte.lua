@@ -5,6 +5,7 @@
 -- "quit" then goes through that door. The plaque beside the door gives the
 -- left one: outer ring 3 marks, middle 6, inner 9, each a twelfth of a
 -- turn clockwise.
+dofile("GUI/MenuStyle.lua")
 leftDoor = "90:180:270"
 centerDoor = "120:240:60"
 rightDoor = "300:30:150"
@@ -72,4 +73,7 @@ KaButtonLayout{
     arrow("arrowRightOff", "arrowRightOff.png", {0.07, 0.062}, {0.77, 0.53}, true),
     arrow("arrowRightOn", "arrowRightOn.png", {0.07, 0.062}, {0.77, 0.53}, false),
     pictureButton("quit", "quit.png", {0.0625, 0.0833}, {0.08, 0.9}),
+    -- What to do, under the rings between "quit" and the bag's button:
+    -- the lit arrow only shows the way, "quit" takes it.
+    menuText("rule", menuLabel("door.rule", 16), 0.7, 0.06, 0.5, 0.955),
 }
