@@ -184,7 +184,7 @@ void MenuPage::showRestingText()
 void MenuPage::connectVoiceLines(PuzzleNotify& queue)
 {
     m_voiceLines = &queue;
-    queue.onLineFinished.add(this, &MenuPage::onNotifyFinished, 0.0f);
+    m_voiceLineEnds.add(queue.onLineFinished, this, &MenuPage::onNotifyFinished, 0.0f);
 }
 
 void MenuPage::resetVoiceLines()
@@ -198,7 +198,7 @@ void MenuPage::disconnectVoiceLines()
     if (!m_voiceLines)
         return;
     m_voiceLines->clear();
-    m_voiceLines->onLineFinished.remove(this, &MenuPage::onNotifyFinished);
+    m_voiceLineEnds.clear();
     m_voiceLines = nullptr;
 }
 

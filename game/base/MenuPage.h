@@ -128,7 +128,7 @@ public:
     // A highlight on every layout of the "+" list while the page is shown.
     void showTutorialParticles(const KaString& names);
     // A voice line ended: the resting text comes back.
-    bool onNotifyFinished(KaString name);
+    virtual bool onNotifyFinished(KaString name);
     // While a tutorial runs, "OnTutorialEvent" with the page's prefix, "-"
     // and the event.
     void tutorialEvent(const char* event);
@@ -183,17 +183,17 @@ protected:
                 button->onValidatedSignal.add(page, binding.handler, 0.0f);
         }
     }
-    // The two arrows of a scrolling page, told when pressed: "flecheUp"
-    // starts disabled, "flecheDown" up.
+    // The two arrows of a scrolling page, told when pressed while `held`
+    // keeps them: "flecheUp" starts disabled, "flecheDown" up.
     template <class Page>
-    void bindArrows(Page* page)
+    void bindArrows(Page* page, KaConnections& held)
     {
         if (KaButtonLayout* up = guiButton(gui, "flecheUp")) {
-            up->onDownSignal.add(page, &Page::onUp, 0.0f);
+            held.add(up->onDownSignal, page, &Page::onUp, 0.0f);
             up->setState(KaButtonLayout::Disabled);
         }
         if (KaButtonLayout* down = guiButton(gui, "flecheDown")) {
-            down->onDownSignal.add(page, &Page::onDown, 0.0f);
+            held.add(down->onDownSignal, page, &Page::onDown, 0.0f);
             down->setState(KaButtonLayout::Up);
         }
     }
@@ -225,4 +225,5 @@ private:
     const MenuPageTraits& m_traits;
     // Not owned: a member of the page; null for the pages that never speak.
     PuzzleNotify* m_voiceLines;
+    KaConnections m_voiceLineEnds;
 };

@@ -62,7 +62,7 @@ Particle::Particle(const KaString& image, const KaVector3f32& relativePoint, uin
     const KaPath path(image.c_str());
     load(path);
     animated = path.find(".anim");
-    surface->frameAnimation.onFinished.add(this, &Particle::onSpriteFinished, 0.0f);
+    m_own.add(surface->frameAnimation.onFinished, this, &Particle::onSpriteFinished, 0.0f);
 
     const KaColor colour = color();
     fade.startValue = KaColor(colour.r, colour.g, colour.b, 0);
@@ -76,8 +76,8 @@ Particle::Particle(const KaString& image, const KaVector3f32& relativePoint, uin
 
     KaMainWindow::instance()->addChild(this);
     timer.start();
-    timer.onAlarm.add(this, &Particle::onDelayElapsed, 0.0f);
-    fade.onFinished.add(this, &Particle::onFadeFinished, 0.0f);
+    m_own.add(timer.onAlarm, this, &Particle::onDelayElapsed, 0.0f);
+    m_own.add(fade.onFinished, this, &Particle::onFadeFinished, 0.0f);
 }
 
 Particle::~Particle()
@@ -85,9 +85,7 @@ Particle::~Particle()
     if (animated)
         stop();
     unload();
-    surface->frameAnimation.onFinished.remove(this, &Particle::onSpriteFinished, 0.0f);
-    timer.onAlarm.remove(this, &Particle::onDelayElapsed, 0.0f);
-    fade.onFinished.remove(this, &Particle::onFadeFinished, 0.0f);
+    m_own.clear();
     movement.stop();
     fade.stop();
     timer.stop();
@@ -271,12 +269,12 @@ ParticleTrajectory::ParticleTrajectory(const KaString& trajectoryName, ParticleE
       playing(false)
 {
     timer.start();
-    timer.onAlarm.add(this, &ParticleTrajectory::onStep, 0.0f);
+    m_own.add(timer.onAlarm, this, &ParticleTrajectory::onStep, 0.0f);
 }
 
 ParticleTrajectory::~ParticleTrajectory()
 {
-    timer.onAlarm.remove(this, &ParticleTrajectory::onStep, 0.0f);
+    m_own.clear();
     timer.stop();
     points.clear();
 }

@@ -55,6 +55,10 @@ public:
     bool dead;
     // The picture is a sprite animation (".anim").
     bool animated;
+
+private:
+    // The ends of its own timer, fade and picture.
+    KaConnections m_own;
 };
 
 class ParticleList : public KaLayout
@@ -146,6 +150,8 @@ public:
 private:
     ParticleTrajectory(const ParticleTrajectory&) = delete;
     ParticleTrajectory& operator=(const ParticleTrajectory&) = delete;
+
+    KaConnections m_own;
 };
 
 // Group name -> image paths (still images, or sprite animations when the

@@ -9,14 +9,13 @@
 PuzzleNotify::PuzzleNotify()
     : hasPendingLine(false), listener(nullptr), stopped(false), m_awaitingEnd(false)
 {
-    music.onStop.add(this, &PuzzleNotify::onMusicFinished, 0.0f);
-    m_endTimer.onAlarm.add(this, &PuzzleNotify::onEndDue, 0.0f);
+    m_own.add(music.onStop, this, &PuzzleNotify::onMusicFinished, 0.0f);
+    m_own.add(m_endTimer.onAlarm, this, &PuzzleNotify::onEndDue, 0.0f);
 }
 
 PuzzleNotify::~PuzzleNotify()
 {
-    m_endTimer.onAlarm.remove(this, &PuzzleNotify::onEndDue, 0.0f);
-    music.onStop.remove(this, &PuzzleNotify::onMusicFinished, 0.0f);
+    m_own.clear();
 }
 
 void PuzzleNotify::reset(KaITextLayout* newListener)

@@ -90,4 +90,6 @@ private:
     // have sounded but found nothing playable: otherwise it would never
     // end.
     KaTimer m_endTimer;
+    // The ends of its own voice and timer.
+    KaConnections m_own;
 };

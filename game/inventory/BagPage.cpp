@@ -31,11 +31,9 @@ template <class Object, class Slot>
 BagPage<Object, Slot>::BagPage(GameContext& context, const MenuPageTraits& traits, const BagPageTraits& bagTraits)
     : MenuPage(context, traits), stackSlot(nullptr), avatarSlot(nullptr), selected(nullptr), m_bagTraits(bagTraits)
 {
-    connectVoiceLines(voiceLines);
     // The end of a voice line brings back the selection's text, not only
-    // the resting one.
-    voiceLines.onLineFinished.remove(static_cast<MenuPage*>(this), &MenuPage::onNotifyFinished);
-    voiceLines.onLineFinished.add(this, &BagPage::onNotifyFinished, 0.0f);
+    // the resting one (its own onNotifyFinished).
+    connectVoiceLines(voiceLines);
 }
 
 template <class Object, class Slot>
@@ -44,7 +42,6 @@ BagPage<Object, Slot>::~BagPage() = default;
 template <class Object, class Slot>
 void BagPage<Object, Slot>::close()
 {
-    voiceLines.onLineFinished.remove(this, &BagPage::onNotifyFinished);
     disconnectVoiceLines();
     unload();
 }

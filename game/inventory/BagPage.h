@@ -93,7 +93,7 @@ public:
     // The localised texts of the ids ("+" list) as one voice line.
     void drawText(const KaString& ids, const KaString& voice);
     // A voice line ended: the selection's text, else the resting text.
-    bool onNotifyFinished(KaString name);
+    bool onNotifyFinished(KaString name) override;
     // The page's highlights, and one "objectPart" on every object of the
     // "+" list lying in a page slot, numbered by its slot.
     void showTutorialParticles(const KaString& names);

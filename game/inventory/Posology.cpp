@@ -52,14 +52,14 @@ Posology::Posology(GameContext& context)
       ArrowScroll(scrollStep, kEndTolerance, ArrowScroll::KeepPosition),
       kitRecipes(nullptr)
 {
-    scrollTimer.onAlarm.add(this, &Posology::onScrollTick, 0.0f);
+    m_own.add(scrollTimer.onAlarm, this, &Posology::onScrollTick, 0.0f);
     connectVoiceLines(notify);
 }
 
 Posology::~Posology()
 {
     disconnectVoiceLines();
-    scrollTimer.onAlarm.remove(this, &Posology::onScrollTick);
+    m_own.clear();
     deleteLines();
 }
 
@@ -69,17 +69,17 @@ void Posology::Load()
     setPositionType(Percent);
     resetVoiceLines();
     if (KaButtonLayout* up = guiButton(gui, "flecheUp")) {
-        up->onValidatedSignal.add(this, &Posology::onUpReleased, 0.0f);
-        up->onDownSignal.add(this, &Posology::onUp, 0.0f);
+        m_arrows.add(up->onValidatedSignal, this, &Posology::onUpReleased, 0.0f);
+        m_arrows.add(up->onDownSignal, this, &Posology::onUp, 0.0f);
         up->setState(KaButtonLayout::Disabled);
     }
     if (KaButtonLayout* down = guiButton(gui, "flecheDown")) {
-        down->onValidatedSignal.add(this, &Posology::onDownReleased, 0.0f);
-        down->onDownSignal.add(this, &Posology::onDown, 0.0f);
+        m_arrows.add(down->onValidatedSignal, this, &Posology::onDownReleased, 0.0f);
+        m_arrows.add(down->onDownSignal, this, &Posology::onDown, 0.0f);
         down->setState(KaButtonLayout::Up);
     }
     if (KaScrollingLayout* scroll = scrollArea())
-        scroll->onScrollPositionChanged.add(this, &Posology::onScrollChanged, 0.0f);
+        m_arrows.add(scroll->onScrollPositionChanged, this, &Posology::onScrollChanged, 0.0f);
     setVisible(false);
 }
 
@@ -110,16 +110,7 @@ void Posology::unload()
 {
     if (!gui.loaded)
         return;
-    if (KaButtonLayout* up = gui.buttonLayout("flecheUp")) {
-        up->onValidatedSignal.remove(this, &Posology::onUpReleased);
-        up->onDownSignal.remove(this, &Posology::onUp);
-    }
-    if (KaButtonLayout* down = gui.buttonLayout("flecheDown")) {
-        down->onValidatedSignal.remove(this, &Posology::onDownReleased);
-        down->onDownSignal.remove(this, &Posology::onDown);
-    }
-    if (KaScrollingLayout* scroll = gui.scrollingLayout("scrollLayoutPosology"))
-        scroll->onScrollPositionChanged.remove(this, &Posology::onScrollChanged);
+    m_arrows.clear();
     unloadGui();
     deleteLines();
     linePictures.release();

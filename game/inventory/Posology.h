@@ -93,4 +93,8 @@ private:
     // The first line's height from the screen's definition, then "Cadre"
     // as high as the lines in "clipLayout" units.
     void sizeLines();
+
+    // The scroll timer's ticks; the arrows' and the list's while loaded.
+    KaConnections m_own;
+    KaConnections m_arrows;
 };

@@ -45,17 +45,15 @@ Dialog2::Dialog2(GameContext& context)
     : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), dialogsBook(nullptr), m_switching(false),
       m_quitWanted(false), m_answersShown(false), m_context(context)
 {
-    voice.onStop.add(this, &Dialog2::onVoiceFinished, 0.0f);
-    m_silentTimer.onAlarm.add(this, &Dialog2::onSilentLineEnd, 0.0f);
+    m_own.add(voice.onStop, this, &Dialog2::onVoiceFinished, 0.0f);
+    m_own.add(m_silentTimer.onAlarm, this, &Dialog2::onSilentLineEnd, 0.0f);
 }
 
 Dialog2::~Dialog2()
 {
-    voice.onStop.remove(this, &Dialog2::onVoiceFinished, 0.0f);
-    m_silentTimer.onAlarm.remove(this, &Dialog2::onSilentLineEnd, 0.0f);
+    m_own.clear();
     m_silentTimer.stop();
-    if (KaSpriteLayout* video = gui.spriteLayout("video"))
-        video->surface->frameAnimation.onFinished.remove(this, &Dialog2::onMediaFinished, 0.0f);
+    m_boxVideoEnd.clear();
     unloadMediaGui();
 }
 
@@ -137,7 +135,7 @@ void Dialog2::Load()
     if (mediaSprite) {
         KaFrameAnim& frames = mediaSprite->surface->frameAnimation;
         frames.repeatCount = 1;
-        frames.onFinished.add(this, &Dialog2::onMediaFinished, 0.0f);
+        m_boxVideoEnd.add(frames.onFinished, this, &Dialog2::onMediaFinished, 0.0f);
     }
 
     if (KaButtonLayout* lock = guiButton(gui, "dialogLockButton")) {
@@ -353,7 +351,7 @@ void Dialog2::unloadMediaGui()
     if (KaSpriteLayout* video = mediaGui.spriteLayout("video")) {
         video->stop();
         video->unload();
-        video->surface->frameAnimation.onFinished.remove(this, &Dialog2::onMediaFinished, 0.0f);
+        m_mediaEnd.clear();
         if (mediaSprite == video)
             mediaSprite = nullptr;
     }
@@ -389,7 +387,7 @@ void Dialog2::showMedia(const KaString& name)
         return;
     mediaSprite = sprite;
     if (picture.isEmpty()) {
-        sprite->surface->frameAnimation.onFinished.add(this, &Dialog2::onMediaFinished, 0.0f);
+        m_mediaEnd.add(sprite->surface->frameAnimation.onFinished, this, &Dialog2::onMediaFinished, 0.0f);
         sprite->load(video);
         sprite->setVisible(true);
         sprite->playVideo();

@@ -162,4 +162,9 @@ private:
     bool m_answersShown;
     KaString m_noAvatar;
     GameContext& m_context;
+    // The voice's and the silent timer's ends; the box's video end; a
+    // media GUI's video end while it is loaded.
+    KaConnections m_own;
+    KaConnections m_boxVideoEnd;
+    KaConnections m_mediaEnd;
 };

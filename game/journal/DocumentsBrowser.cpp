@@ -70,7 +70,7 @@ void Document::load(const KaString& documentName)
     if (KaSpriteLayout* icon = guiSprite(gui, "upLayout"))
         icon->load(KaPath(imagePath()));
     if (button)
-        button->onValidatedSignal.add(this, &Document::onButtonClicked, 0.0f);
+        m_click.add(button->onValidatedSignal, this, &Document::onButtonClicked, 0.0f);
     if (KaITextLayout* title = guiText(gui, "text")) {
         KaString text(kTitleHeader);
         if (browser)
@@ -104,7 +104,7 @@ void Document::unload()
     if (!gui.loaded)
         return;
     if (KaButtonLayout* button = gui.buttonLayout("object")) {
-        button->onValidatedSignal.remove(this, &Document::onButtonClicked, 0.0f);
+        m_click.clear();
         removeChild(button);
     }
     gui.unload();

@@ -44,6 +44,8 @@ public:
 private:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+
+    KaConnections m_click;
 };
 
 class DocumentsBrowser : public MenuPage

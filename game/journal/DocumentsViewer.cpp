@@ -63,12 +63,12 @@ bool DocumentsViewer::FadeAnim::onEnded()
 
 DocumentsViewer::DocumentsViewer(GameContext& context) : level(0), clickCount(0), m_context(context)
 {
-    clickTimer.onAlarm.add(this, &DocumentsViewer::resolveClicks, 0.0f);
+    m_own.add(clickTimer.onAlarm, this, &DocumentsViewer::resolveClicks, 0.0f);
 }
 
 DocumentsViewer::~DocumentsViewer()
 {
-    clickTimer.onAlarm.remove(this, &DocumentsViewer::resolveClicks, 0.0f);
+    m_own.clear();
     stopFades();
     destroyButtons();
 }
@@ -82,7 +82,7 @@ void DocumentsViewer::Load()
     gui.load("DocumentsViewer/DocumentsViewer.lua");
     if (KaButtonLayout* viewer = guiButton(gui, "documentsViewer")) {
         addChild(viewer);
-        viewer->onValidatedSignal.add(this, &DocumentsViewer::onViewerClicked, 0.0f);
+        m_viewerClicks.add(viewer->onValidatedSignal, this, &DocumentsViewer::onViewerClicked, 0.0f);
     }
 }
 
@@ -90,7 +90,7 @@ void DocumentsViewer::unload()
 {
     hideDocument();
     if (KaButtonLayout* viewer = gui.buttonLayout("documentsViewer")) {
-        viewer->onValidatedSignal.remove(this, &DocumentsViewer::onViewerClicked, 0.0f);
+        m_viewerClicks.clear();
         removeChild(viewer);
     }
     gui.unload();

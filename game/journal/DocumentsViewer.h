@@ -127,4 +127,7 @@ private:
     void stopFades();
 
     GameContext& m_context;
+    // The click timer's alarms; the viewer's clicks while loaded.
+    KaConnections m_own;
+    KaConnections m_viewerClicks;
 };

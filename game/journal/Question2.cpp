@@ -28,8 +28,7 @@ Question2::Answer::Answer() : called(false)
 
 Question2::Answer::~Answer()
 {
-    if (KaButtonLayout* button = answerLayout())
-        button->onValidatedSignal.remove(this, &Answer::onAnswerClicked, 0.0f);
+    m_click.clear();
 }
 
 void Question2::Answer::load(const KaString& answerId, const KaString& text, const KaString& guiFile)
@@ -40,7 +39,7 @@ void Question2::Answer::load(const KaString& answerId, const KaString& text, con
     if (KaITextLayout* label = guiText(gui, "text"))
         label->setText(KaFillFormat(guiString(gui, "textFormat"), text));
     if (KaButtonLayout* button = guiButton(gui, "answer"))
-        button->onValidatedSignal.add(this, &Answer::onAnswerClicked, 0.0f);
+        m_click.add(button->onValidatedSignal, this, &Answer::onAnswerClicked, 0.0f);
 }
 
 void Question2::Answer::unload()

@@ -44,6 +44,8 @@ public:
     private:
         Answer(const Answer&) = delete;
         Answer& operator=(const Answer&) = delete;
+
+        KaConnections m_click;
     };
 
     static const unsigned int kMaxAnswers = 4;

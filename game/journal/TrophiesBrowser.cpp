@@ -58,12 +58,12 @@ Trophy::Trophy(const KaString& id, const KaString& name, const KaString& descrip
     if (KaLayout* content = guiNode(mGui, "Trophy"))
         addChild(content);
     update(false);
-    onValidatedSignal.add(this, &Trophy::onClicked, 0.0f);
+    m_click.add(onValidatedSignal, this, &Trophy::onClicked, 0.0f);
 }
 
 Trophy::~Trophy()
 {
-    onValidatedSignal.remove(this, &Trophy::onClicked);
+    m_click.clear();
     if (KaLayout* content = dynamic_cast<KaLayout*>(mGui.layout("Trophy")))
         removeChild(content);
     mGui.unload();
@@ -87,12 +87,12 @@ bool Trophy::onClicked()
 TrophiesBrowser::TrophiesBrowser(GameContext& context) : MenuPage(context, kTraits), m_wonListRead(false)
 {
     connectVoiceLines(mNotify);
-    mScrollTimer.onAlarm.add(this, &TrophiesBrowser::scrollStep, 0.0f);
+    m_own.add(mScrollTimer.onAlarm, this, &TrophiesBrowser::scrollStep, 0.0f);
 }
 
 TrophiesBrowser::~TrophiesBrowser()
 {
-    mScrollTimer.onAlarm.remove(this, &TrophiesBrowser::scrollStep);
+    m_own.clear();
     deleteButtons();
     disconnectVoiceLines();
 }
@@ -101,13 +101,13 @@ void TrophiesBrowser::loadGui()
 {
     MenuPage::loadGui();
     resetVoiceLines();
-    bindArrows(this);
+    bindArrows(this, m_arrows);
     if (KaButtonLayout* up = guiButton(gui, "flecheUp"))
-        up->onValidatedSignal.add(this, &TrophiesBrowser::onUpReleased, 0.0f);
+        m_arrows.add(up->onValidatedSignal, this, &TrophiesBrowser::onUpReleased, 0.0f);
     if (KaButtonLayout* down = guiButton(gui, "flecheDown"))
-        down->onValidatedSignal.add(this, &TrophiesBrowser::onDownReleased, 0.0f);
+        m_arrows.add(down->onValidatedSignal, this, &TrophiesBrowser::onDownReleased, 0.0f);
     if (KaScrollingLayout* scroll = list())
-        scroll->onScrollPositionChanged.add(this, &TrophiesBrowser::onScrollChanged, 0.0f);
+        m_arrows.add(scroll->onScrollPositionChanged, this, &TrophiesBrowser::onScrollChanged, 0.0f);
     Load();
     setVisible(false);
 }
@@ -159,16 +159,7 @@ void TrophiesBrowser::unload()
 {
     if (!gui.loaded)
         return;
-    if (KaButtonLayout* up = gui.buttonLayout("flecheUp")) {
-        up->onDownSignal.remove(this, &TrophiesBrowser::onUp);
-        up->onValidatedSignal.remove(this, &TrophiesBrowser::onUpReleased);
-    }
-    if (KaButtonLayout* down = gui.buttonLayout("flecheDown")) {
-        down->onDownSignal.remove(this, &TrophiesBrowser::onDown);
-        down->onValidatedSignal.remove(this, &TrophiesBrowser::onDownReleased);
-    }
-    if (KaScrollingLayout* scroll = gui.scrollingLayout("scrollLayoutTrophies"))
-        scroll->onScrollPositionChanged.remove(this, &TrophiesBrowser::onScrollChanged);
+    m_arrows.clear();
     mTrophies.clear();
     mWonTrophies.clear();
     m_wonListRead = false;

@@ -64,6 +64,7 @@ private:
     Trophy& operator=(const Trophy&) = delete;
 
     TrophiesBrowser& m_page;
+    KaConnections m_click;
 };
 
 class TrophiesBrowser : public MenuPage
@@ -154,4 +155,7 @@ private:
     // The won list was read from the file since construction or the last
     // unload: only then may it be written.
     bool m_wonListRead;
+    // The scroll timer's steps; the arrows' and the list's while loaded.
+    KaConnections m_own;
+    KaConnections m_arrows;
 };
