@@ -193,10 +193,14 @@ void KaDrag::connect()
     if (m_released)
         input->onButtonUpSignal().add(m_released);
     input->onMovePrioritySignal().add(m_moved);
+    m_connected = true;
 }
 
 void KaDrag::disconnect()
 {
+    if (!m_connected)
+        return;
+    m_connected = false;
     if (KaInputMgr* input = KaInputMgr::existingInstance()) {
         if (m_released)
             input->onButtonUpSignal().remove(m_released);

@@ -114,11 +114,14 @@ private:
 class KaDrag
 {
 public:
+    // The release stands at Drag unless told: a held object that owns the
+    // pointer hears it at First.
     template <class C>
     KaDrag(C* owner, bool (C::*moved)(unsigned int), bool (C::*released)(unsigned int),
-           float movePriority = KaInputPriority::Drag)
+           float movePriority = KaInputPriority::Drag, float releasePriority = KaInputPriority::Drag)
         : m_moved(new KaCallback1Param<unsigned int, C>(owner, moved, movePriority)),
-          m_released(new KaCallback1Param<unsigned int, C>(owner, released, KaInputPriority::Drag)),
+          m_released(new KaCallback1Param<unsigned int, C>(owner, released, releasePriority)),
+          m_connected(false),
           m_pointer(0),
           m_last(0, 0)
     {
@@ -129,6 +132,7 @@ public:
     KaDrag(C* owner, bool (C::*moved)(unsigned int), float movePriority)
         : m_moved(new KaCallback1Param<unsigned int, C>(owner, moved, movePriority)),
           m_released(),
+          m_connected(false),
           m_pointer(0),
           m_last(0, 0)
     {
@@ -137,9 +141,12 @@ public:
     ~KaDrag();
 
     // Registers the handlers (once, however often it is called), the
-    // release first; disconnect removes them.
+    // release first; disconnect removes them. A drag not connected touches
+    // no signal: the input's long handler lists are searched only when it
+    // registered something there.
     void connect();
     void disconnect();
+    bool connected() const { return m_connected; }
 
     // Measures from where the pointer is now.
     void start(unsigned int pointer = 0);
@@ -176,6 +183,7 @@ private:
 
     InputCallback m_moved;
     InputCallback m_released;
+    bool m_connected;
     unsigned int m_pointer;
     KaVector2s32 m_last;
 };

@@ -385,6 +385,57 @@ TEST_F(KaPressTrackerGlTest, ADragWithoutAReleaseHandlerHearsTheMovesAlone)
     EXPECT_EQ(d.moves, 1);
 }
 
+TEST_F(KaPressTrackerGlTest, ADragsReleaseMayStandAtFirst)
+{
+    // A handler between Drag and First takes every release.
+    struct Taker
+    {
+        bool take(unsigned int) { return true; }
+    } taker;
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onButtonUpSignal().add(&taker, &Taker::take, KaInputPriority::Drag + 1.0f);
+    Dragger d(window);
+    d.drag.connect();
+    press(0, 0);
+    release(0, 0);
+    EXPECT_EQ(d.releases, 0);
+    d.drag.disconnect();
+
+    KaDrag first(&d, &Dragger::moved, &Dragger::released, KaInputPriority::Drag, KaInputPriority::First);
+    first.connect();
+    press(0, 0);
+    release(0, 0);
+    EXPECT_EQ(d.releases, 1);
+    first.disconnect();
+    input->onButtonUpSignal().remove(&taker, &Taker::take);
+}
+
+TEST_F(KaPressTrackerGlTest, ADragRemovesOnlyWhatItRegistered)
+{
+    // Handlers equal to the drag's, registered by hand, are someone else's.
+    Dragger d(window);
+    KaInputMgr* input = KaInputMgr::instance();
+    input->onMovePrioritySignal().add(&d, &Dragger::moved, KaInputPriority::Drag);
+    input->onButtonUpSignal().add(&d, &Dragger::released, KaInputPriority::Drag);
+    const unsigned ups = input->onButtonUpSignal().size();
+    const unsigned moves = input->onMovePrioritySignal().size();
+    EXPECT_FALSE(d.drag.connected());
+    d.drag.disconnect();
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+    d.drag.connect();
+    EXPECT_TRUE(d.drag.connected());
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups + 1);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves + 1);
+    d.drag.disconnect();
+    d.drag.disconnect();
+    EXPECT_FALSE(d.drag.connected());
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves);
+    input->onMovePrioritySignal().remove(&d, &Dragger::moved);
+    input->onButtonUpSignal().remove(&d, &Dragger::released);
+}
+
 TEST_F(KaPressTrackerGlTest, ADragMeasuresTurnsRoundItsLayoutsOrigin)
 {
     Dragger d(window);
