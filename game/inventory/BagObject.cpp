@@ -37,7 +37,11 @@ float perAxis(float value, float extent, float kept)
 } // namespace
 
 template <class Self, class Slot>
-BagObject<Self, Slot>::BagObject() : slot(nullptr), dragging(false), usedUp(false)
+BagObject<Self, Slot>::BagObject()
+    : slot(nullptr),
+      dragging(false),
+      usedUp(false),
+      m_press(this, &BagObject::onMouseMove, &BagObject::onButtonUp, KaInputPriority::First, KaInputPriority::First)
 {
 }
 
@@ -48,7 +52,7 @@ void BagObject<Self, Slot>::leave()
         slot->removeObject(&self());
     slot = nullptr;
     // An object deleted in the middle of a press leaves no handler behind.
-    releaseInput();
+    m_press.disconnect();
     unload();
 }
 
@@ -143,7 +147,7 @@ void BagObject<Self, Slot>::settleInSlot()
     setSize(KaVector3f32(1.0f, 1.0f, 1.0f));
     setPosition(KaVector3f32(0.5f, 0.5f, 0.5f));
     dragging = false;
-    releaseInput();
+    m_press.disconnect();
     if (KaButtonLayout* button = guiButton(gui, "object")) {
         button->onDownSignal.remove(this, &BagObject::onButtonDown);
         button->onDownSignal.add(this, &BagObject::onButtonDown, 0.0f);
@@ -180,14 +184,11 @@ bool BagObject<Self, Slot>::onButtonDown()
 template <class Self, class Slot>
 void BagObject<Self, Slot>::startPress()
 {
-    KaInputMgr* input = KaInputMgr::instance();
-    input->onMovePrioritySignal().add(this, &BagObject::onMouseMove, KaInputPriority::First);
-    input->onButtonUpSignal().add(this, &BagObject::onButtonUp, KaInputPriority::First);
-    ++m_pressHandlers;
+    m_press.connect();
     if (KaButtonLayout* button = guiButton(gui, "object"))
         button->onDownSignal.remove(this, &BagObject::onButtonDown);
     dragging = false;
-    pressPosition = input->position(0);
+    pressPosition = KaInputMgr::instance()->position(0);
     if (slot)
         onPressed.call(self());
 }
@@ -268,17 +269,6 @@ void BagObject<Self, Slot>::followPointer()
     setPosition(KaVector3f32(perAxis(local.x + extent.x / 2.0f, extent.x, at.x),
                              perAxis(local.y + extent.y / 2.0f, extent.y, at.y),
                              perAxis(local.z + extent.z / 2.0f, extent.z, at.z)));
-}
-
-template <class Self, class Slot>
-void BagObject<Self, Slot>::releaseInput()
-{
-    KaInputMgr* input = KaInputMgr::existingInstance();
-    if (!input || m_pressHandlers == 0)
-        return;
-    --m_pressHandlers;
-    input->onMovePrioritySignal().remove(this, &BagObject::onMouseMove);
-    input->onButtonUpSignal().remove(this, &BagObject::onButtonUp);
 }
 
 template <class Self, class Object, class Owner>

@@ -16,6 +16,7 @@
 #include "foundation/KaVector.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLuaGUI.h"
+#include "ui/KaPressTracker.h"
 #include "ui/KaTextLayout.h"
 
 class TiXmlElement;
@@ -94,11 +95,11 @@ private:
     int32_t dragThreshold();
     void startDrag();
     void followPointer();
-    void releaseInput();
 
-    // Move and release handlers registered by presses and not removed yet:
-    // the input's long handler lists are searched only when there are some.
-    unsigned int m_pressHandlers = 0;
+    // The moves and the release of a press, ahead of everything: the held
+    // object owns the pointer. Connected from the press to the fall back
+    // into the slot (or the object's end).
+    KaDrag m_press;
 };
 
 template <class Self, class Object, class Owner>

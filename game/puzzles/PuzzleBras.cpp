@@ -69,13 +69,15 @@ PuzzleBras::PuzzleBras(GameContext& context, PuzzleTimeHandler& timeHandler)
       tracing(false),
       mistakes(0),
       derviche(false),
-      dervicheIntro(true)
+      dervicheIntro(true),
+      m_trace(this, &PuzzleBras::onMouseMove, KaInputPriority::AfterWidgets)
 {
     reset();
 }
 
 PuzzleBras::~PuzzleBras()
 {
+    m_trace.disconnect();
     m_visit.clear();
     clearPoints();
 }
@@ -120,8 +122,7 @@ void PuzzleBras::bindWidgets()
         fond->onDownSignal.add(this, &PuzzleBras::onFondPressed);
         fond->onUpSignal.add(this, &PuzzleBras::onFondReleased);
     }
-    m_visit.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &PuzzleBras::onMouseMove,
-                KaInputPriority::AfterWidgets);
+    m_trace.connect();
     notify.reset(guiText(gui, "text"));
     m_visit.add(notify.onStopLineFinished, this, &PuzzleBras::onNotifyStopped);
     m_visit.add(notify.onLineFinished, this, &PuzzleBras::onNotifyFinished);
@@ -164,6 +165,7 @@ void PuzzleBras::drawPieces()
 
 void PuzzleBras::teardown()
 {
+    m_trace.disconnect();
     m_visit.clear();
     notify.clear();
     // "text" goes with the GUI; a line still speaking ends unseen.

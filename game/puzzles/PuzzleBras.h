@@ -29,6 +29,7 @@
 #include "foundation/KaArray.h"
 #include "foundation/KaVector.h"
 #include "puzzlekit/Puzzle.h"
+#include "ui/KaPressTracker.h"
 
 class KaSpriteLayout;
 struct PuzzleEntry;
@@ -180,6 +181,9 @@ private:
     // Drops a dot centred on lastPoint.
     void dropPoint();
 
-    // The pointer's moves and the lines' ends, while open.
+    // The cut's trace: the pointer's moves while open (the background's own
+    // release ends a trace).
+    KaDrag m_trace;
+    // The lines' ends, while open.
     KaConnections m_visit;
 };

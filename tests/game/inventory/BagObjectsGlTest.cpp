@@ -243,6 +243,31 @@ TEST_F(BagObjectsGlTest, AnObjectWithoutSlotIsNotSignalledAtThePressAndEndsWitho
     EXPECT_EQ(loose->parent(), nullptr);
 }
 
+TEST_F(BagObjectsGlTest, AnObjectDeletedWhilePressedLeavesNoHandler)
+{
+    InventoryObject* key = place("key", slots[1]);
+    InventoryObject* lamp = place("lamp", slots[0]);
+    frame();
+    const unsigned int ups = input->onButtonUpSignal().size();
+    const unsigned int moves = input->onMovePrioritySignal().size();
+    objects.erase(objects.begin());
+    katest::quietly([&] { delete key; });
+    // What an object never pressed takes with it: its widgets' handlers.
+    const unsigned int widgetUps = ups - input->onButtonUpSignal().size();
+    const unsigned int widgetMoves = moves - input->onMovePrioritySignal().size();
+    pressSlot(slots[0]);
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups - widgetUps + 1);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves - widgetMoves + 1);
+    objects.pop_back();
+    katest::quietly([&] { delete lamp; });
+    EXPECT_EQ(input->onButtonUpSignal().size(), ups - 2 * widgetUps);
+    EXPECT_EQ(input->onMovePrioritySignal().size(), moves - 2 * widgetMoves);
+    // The rest of the press reaches nothing.
+    pointerAt(KaVector2s32(5, 5));
+    button(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"press lamp"}));
+}
+
 TEST_F(BagObjectsGlTest, SlotsCountTheirObjectsAndLetThemGo)
 {
     EXPECT_STREQ(slots[0]->text.text().c_str(), "");
