@@ -4,21 +4,16 @@
 // when its save is corrupt); the prologue continued or restarted; the end
 // of the prologue with its score trophy, its new game and its restart.
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaLayout.h"
 
 namespace {
-
-using katest::GameHarness;
 
 const int64_t kWipe = 1500000;
 
@@ -28,37 +23,10 @@ std::string save(const char* warp, const char* playedTime)
            "\" />\n<PlayedTime value=\"" + playedTime + "\" />\n";
 }
 
-class DemoLoadMenusTest : public ::testing::Test
+class DemoLoadMenusTest : public katest::DemoHarnessApiTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-    }
-
-    void TearDown() override { game.reset(); }
-
-    void restart()
-    {
-        game->closeWindow();
-        EXPECT_FALSE(game->step());
-        ASSERT_EQ(game->shutDown(), 0);
-        ASSERT_TRUE(game->startAtMainMenu());
-    }
-
-    static Application& app() { return *Application::instance(); }
-    static GameWarp& warp() { return app().gameWarp(); }
     static LoadingMenu& loading() { return app().loadingMenu(); }
-
-    bool hasProfileFile(const std::string& name) const { return game->hasSaveFile("Profile1/" + name); }
-    std::string profileFile(const std::string& name) const { return game->saveFile("Profile1/" + name); }
-    void writeProfileFile(const std::string& name, const std::string& text) const
-    {
-        katest::writeFile(game->saveFolder() + "/Profile1/" + name, text);
-    }
 
     std::string strip() const
     {
@@ -97,8 +65,6 @@ protected:
         ASSERT_TRUE(game->until([&] { return game->shows("endPrologueMenu"); }, 5000000));
         ASSERT_TRUE(game->run(1100000));
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoLoadMenusTest, TheStripSortsTheSavesAndMovesByArrowsAndDrags)
@@ -219,7 +185,7 @@ TEST_F(DemoLoadMenusTest, TheProloguePageContinuesOrRestartsThePrologue)
         EXPECT_EQ(warp().currentWarpName(), c.warp);
         EXPECT_EQ(hasProfileFile("prologue_save.xml"), c.saveKept);
         EXPECT_FALSE(game->layout("prologueMenu"));
-        restart();
+        restartAtMainMenu();
     }
     // The profile corner leads to the profile page.
     writeProfileFile("prologue_save.xml", save("3D/Hall.wp", "10"));
@@ -256,7 +222,7 @@ TEST_F(DemoLoadMenusTest, TheEndOfThePrologueAwardsTheScoreTrophyOnceThenLeadsIn
     EXPECT_TRUE(warp().prologue);
     EXPECT_FALSE(warp().afterPrologue);
     EXPECT_EQ(warp().currentWarpName(), "3D/Attic.wp");
-    restart();
+    restartAtMainMenu();
 
     // New game: the main game's saves go but the 31st, and it starts in the
     // hall with the prologue's combinations.

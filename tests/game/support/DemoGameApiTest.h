@@ -1,7 +1,9 @@
 #pragma once
-// DemoGameTest with the game's script interface installed before the game
-// starts, as the program installs it: for the tests of game/script.
+// DemoGameTest and DemoHarnessTest with the game's script interface
+// installed before the game starts, as the program installs it: for the
+// tests of game/script.
 #include "DemoGameTest.h"
+#include "DemoHarnessTest.h"
 #include "script/GameScriptApi.h"
 
 namespace katest {
@@ -13,6 +15,16 @@ protected:
     {
         installGameScriptApi();
         DemoGameTest::SetUp();
+    }
+};
+
+class DemoHarnessApiTest : public DemoHarnessTest
+{
+protected:
+    void SetUp() override
+    {
+        installGameScriptApi();
+        DemoHarnessTest::SetUp();
     }
 };
 
