@@ -5,17 +5,14 @@
 // and the garden's music, the greeting of a new game, and the points, the
 // trophy and the condition that the save keeps.
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
 #include "app/GameSound.h"
 #include "inventory/InventoryObject.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaMainWindow.h"
@@ -24,27 +21,13 @@
 
 namespace {
 
-using katest::GameHarness;
-
-class DemoWalkGlTest : public ::testing::Test
+class DemoWalkGlTest : public katest::DemoHarnessApiTest
 {
 protected:
-    void SetUp() override
-    {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-    }
-
-    void TearDown() override { game.reset(); }
-
     void toMainMenu()
     {
         ASSERT_TRUE(game->startAtMainMenu());
     }
-
-    static GameWarp& warp() { return Application::instance()->gameWarp(); }
 
     // The button of the marker of that name in the current warp, the view
     // turned (as the player drags it) to the first side where it shows on
@@ -170,8 +153,6 @@ protected:
         ASSERT_TRUE(game->shows("skipVideoButton"));
         ASSERT_TRUE(game->click("skipVideoButton"));
     }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTurnsTheViewOnReturn)
