@@ -6,20 +6,15 @@
 // plays telling the script before the panel goes, and the demo's first
 // warp with its two panels in a row.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoGameApiTest.h"
 #include "app/Application.h"
-#include "script/GameScriptApi.h"
 #include "ui/KaITextLayout.h"
 
 namespace {
-
-using katest::GameHarness;
 
 // What the panel reports, and whether its down slide ran by then.
 struct Reports
@@ -36,15 +31,12 @@ struct Reports
     std::vector<bool> slidingDown;
 };
 
-class DemoTutorialGlTest : public ::testing::Test
+class DemoTutorialGlTest : public katest::DemoHarnessApiTest
 {
 protected:
     void SetUp() override
     {
-        installGameScriptApi();
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        DemoHarnessApiTest::SetUp();
         ASSERT_TRUE(game->startNewGame());
         reports.panel = &panel();
     }
@@ -53,10 +45,9 @@ protected:
     {
         if (Application::instance())
             panel().onTutorialFinishedSignal.remove(&reports, &Reports::onTutorialFinished);
-        game.reset();
+        DemoHarnessApiTest::TearDown();
     }
 
-    static Application& app() { return *Application::instance(); }
     static WarpTutorial& panel() { return app().gameWarp().warpTutorial; }
 
     // Lua in the warp script's state, as a warp script runs it.
@@ -79,7 +70,6 @@ protected:
         return up && up->anchor().y >= 1.0f && game->shows("tutorial");
     }
 
-    std::unique_ptr<GameHarness> game;
     Reports reports;
 };
 
