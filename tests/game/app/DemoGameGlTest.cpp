@@ -9,14 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
+#include "DemoHarnessTest.h"
 #include "app/Application.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
@@ -25,8 +23,6 @@
 #include "warp/KaWarp3.h"
 
 namespace {
-
-using katest::GameHarness;
 
 struct Rgb
 {
@@ -49,18 +45,9 @@ std::string describe(const Rgb& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
-class DemoGameTest : public ::testing::Test
+class DemoGameTest : public katest::DemoHarnessTest
 {
 protected:
-    void SetUp() override
-    {
-        game.reset(new GameHarness(KA_DEMO_DIR, katest::freshDir(katest::testName())));
-        katest::writeFile(game->saveFolder() + "/options.xml",
-                          "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
-    }
-
-    void TearDown() override { game.reset(); }
-
     void toMainMenu()
     {
         ASSERT_TRUE(game->startAtMainMenu());
@@ -79,25 +66,8 @@ protected:
         ASSERT_FALSE(game->shows("menuTransition"));
     }
 
-    void restart()
-    {
-        game->closeWindow();
-        EXPECT_FALSE(game->step());
-        ASSERT_EQ(game->shutDown(), 0);
-        toMainMenu();
-    }
-
-    static Application& app() { return *Application::instance(); }
-    static GameWarp& warp() { return app().gameWarp(); }
     static KaVariant global(const char* name) { return warp().scriptContext.global(name); }
     static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
-
-    std::string profileFile(const std::string& name) const { return game->saveFile("Profile1/" + name); }
-    bool hasProfileFile(const std::string& name) const { return game->hasSaveFile("Profile1/" + name); }
-    void writeProfileFile(const std::string& name, const std::string& text) const
-    {
-        katest::writeFile(game->saveFolder() + "/Profile1/" + name, text);
-    }
 
     Rgb centre() const
     {
@@ -115,8 +85,6 @@ protected:
     // Where the text first appears in the log from 'from' on; npos when it
     // does not.
     size_t logAt(const std::string& text, size_t from = 0) const { return game->log().find(text, from); }
-
-    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(DemoGameTest, ANewGameClearsTheSavesAndEntersTheHallAfterTheGameEntryScript)
@@ -228,7 +196,7 @@ TEST_F(DemoGameTest, ARestartContinuesWhereTheSaveLeftOff)
     EXPECT_NE(save.find("<WarpName name=\"3D/Library.wp\" />"), std::string::npos) << save;
     EXPECT_NE(save.find("<Orientation x=\"30.000000\" y=\"-10.000000\" />"), std::string::npos) << save;
 
-    restart();
+    restartAtMainMenu();
     EXPECT_EQ(stateOf("continueGameButton"), KaButtonLayout::Up);
     ASSERT_TRUE(game->click("continueGameButton"));
     EXPECT_TRUE(hasProfileFile("save.xml"));
