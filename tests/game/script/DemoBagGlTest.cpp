@@ -158,12 +158,7 @@ TEST_F(DemoBagTest, ADoublePressClosesTheBarAndTheBagComesBackFromTheSave)
     take("battery");
     EXPECT_EQ(contents(), "battery | lamp | key |  |  | ");
     openBag();
-    ASSERT_TRUE(game->click("mainMenuButton"));
-    ASSERT_FALSE(warp().inGame);
-    game->closeWindow();
-    EXPECT_FALSE(game->step());
-    ASSERT_EQ(game->shutDown(), 0);
-    ASSERT_TRUE(game->startAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(saveAndRestart());
     ASSERT_TRUE(game->click("continueGameButton"));
     ASSERT_TRUE(warp().inGame);
     EXPECT_EQ(contents(), "battery | lamp | key |  |  | ");
