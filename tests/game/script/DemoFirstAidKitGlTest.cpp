@@ -124,12 +124,7 @@ TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
     warp().addToFirstAidKit("syrup");
     kit().stackSlot->objects[1]->setSlot(kit().pageSlots()[2]);
     ASSERT_EQ(contents(), "aspirin | _ _ | _ _ syrup _ _");
-    ASSERT_TRUE(game->click("mainMenuButton"));
-    ASSERT_FALSE(warp().inGame);
-    game->closeWindow();
-    EXPECT_FALSE(game->step());
-    ASSERT_EQ(game->shutDown(), 0);
-    ASSERT_TRUE(game->startAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(saveAndRestart());
     const size_t restarted = game->log().size();
     ASSERT_TRUE(game->click("continueGameButton"));
     ASSERT_TRUE(warp().inGame);
