@@ -3,26 +3,21 @@
 // on the in-game screen and the hall loaded through the global warp state,
 // as the menus and the first warp change will: what the in-game tests
 // start from.
-#include <memory>
-#include <string>
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
-#include "KaTestSupport.h"
-#include "app/Application.h"
+#include "DemoHarnessTest.h"
 #include "ui/KaMainWindow.h"
 #include "warp/KaSceneWarp3.h"
 #include "warp/KaWarp3.h"
 
 namespace katest {
 
-class InGameTest : public ::testing::Test
+class InGameTest : public DemoHarnessTest
 {
 protected:
     void SetUp() override
     {
-        game.reset(new GameHarness(KA_DEMO_DIR, freshDir(testName())));
-        writeFile(game->saveFolder() + "/options.xml", "<?xml version=\"1.0\" ?>\n<ActiveProfile value=\"1\" />\n");
+        DemoHarnessTest::SetUp();
         // A new game leaves the main menu with its background.
         ASSERT_TRUE(game->startAtMainMenu());
         app().mainMenu().leave();
@@ -41,11 +36,6 @@ protected:
         height = int(size.y);
     }
 
-    void TearDown() override { game.reset(); }
-
-    static Application& app() { return *Application::instance(); }
-    static GameWarp& warp() { return app().gameWarp(); }
-
     // A Lua chunk run in the warp script's state.
     static bool runLua(const char* chunk)
     {
@@ -53,7 +43,6 @@ protected:
     }
     static double luaNumber(const char* global) { return warp().scriptContext.global(global).toDouble(); }
 
-    std::unique_ptr<GameHarness> game;
     int width = 0;
     int height = 0;
 };
