@@ -306,18 +306,6 @@ protected:
         return side ? player->pointIn(side, x / 256.0f, y / 192.0f) : KaVector2s32(-1, -1);
     }
 
-    // The first layout of that name under the node, depth first.
-    static KaLayout* under(KaI3DObject2* node, const char* name)
-    {
-        for (int i = 0; node && i < node->childCount(); ++i) {
-            KaLayout* child = dynamic_cast<KaLayout*>(node->child(i));
-            if (child && child->name() == name)
-                return child;
-            if (KaLayout* found = under(node->child(i), name))
-                return found;
-        }
-        return nullptr;
-    }
     // The inner layout lies whole within the outer one on the window.
     bool within(KaLayout* inner, KaLayout* outer)
     {
@@ -677,7 +665,7 @@ void DemoPlaythroughGlTest::trophiesPage()
                                "trophy_end"};
     for (int i = 0; i < 5; ++i) {
         KaLayout* slot = game->layout("trophy" + std::to_string(i));
-        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(under(slot, "sprite"));
+        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(katest::layoutUnder(slot, "sprite"));
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(std::string(sprite->surface->path().c_str()),
                   std::string("TrophiesBrowser/Trophies/") + pictures[i] + ".png");

@@ -250,6 +250,11 @@ KaLayout* GameHarness::layout(const std::string& name) const
     return findLayout(KaMainWindow::instance(), name);
 }
 
+KaLayout* layoutUnder(KaI3DObject2* node, const std::string& name)
+{
+    return node ? findLayout(node, name) : nullptr;
+}
+
 bool GameHarness::shows(const std::string& name) const
 {
     std::vector<KaLayout*> found;

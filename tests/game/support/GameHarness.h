@@ -22,6 +22,7 @@
 
 #include "foundation/KaVector.h"
 
+class KaI3DObject2;
 class KaLayout;
 
 namespace katest {
@@ -148,5 +149,10 @@ private:
     bool m_running = false;
     std::string m_startFolder;
 };
+
+// The first layout of that name under the node, depth first, as
+// GameHarness::layout finds one under the main window; null when there is
+// none, or no node.
+KaLayout* layoutUnder(KaI3DObject2* node, const std::string& name);
 
 } // namespace katest
