@@ -127,7 +127,7 @@ protected:
     // shape (within 2 %).
     ::testing::AssertionResult keepsItsShape(KaLayout* puzzle, const char* name)
     {
-        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(under(puzzle, name));
+        KaSpriteLayout* sprite = dynamic_cast<KaSpriteLayout*>(katest::layoutUnder(puzzle, name));
         if (!sprite || !sprite->surface)
             return ::testing::AssertionFailure() << "no picture " << name;
         const float picture = pictureShape(sprite->surface->path().c_str());
@@ -190,17 +190,6 @@ protected:
         if (found.empty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the room shows through" << found;
-    }
-    static KaLayout* under(KaI3DObject2* node, const char* name)
-    {
-        for (int i = 0; node && i < node->childCount(); ++i) {
-            KaLayout* child = dynamic_cast<KaLayout*>(node->child(i));
-            if (child && child->name() == name)
-                return child;
-            if (KaLayout* found = under(node->child(i), name))
-                return found;
-        }
-        return nullptr;
     }
 
     // A line said over the puzzle: once its box is up, its text reads
