@@ -327,6 +327,9 @@ KaRenderer::TransparentMeshSource KaMesh::transparentSource() const
     const KaArrayImplementation<KaVector3f32>& v = vertexSource();
     const KaArrayImplementation<KaVector3f32>& n = normalSource();
     const KaArray<KaMaterial>& list = materials;
+    // The list's storage is read only when it holds a material: without,
+    // its data is one more cold line a mesh would wait on.
+    const unsigned int materialCount = list.size();
     // Made whole at once: every mesh a frame draws makes one.
     return KaRenderer::TransparentMeshSource{mode,
                                              indices.data,
@@ -339,8 +342,8 @@ KaRenderer::TransparentMeshSource KaMesh::transparentSource() const
                                              textureCoords.size,
                                              colors.data,
                                              colors.size,
-                                             list.data(),
-                                             list.size(),
+                                             materialCount ? list.data() : nullptr,
+                                             materialCount,
                                              queueTransparent,
                                              textureEnvMode};
 }
