@@ -498,6 +498,40 @@ inline bool sameMaterial(const KaMaterial& a, const KaMaterial& b)
            a.lighting == b.lighting && a.textureGeneration == b.textureGeneration && a.shininess == b.shininess;
 }
 
+// Stable radix sort by the 32-bit key in passes of Bits bits (the last pass
+// takes what is left), 'from' and 'to' taking turns as the target. Returns
+// the buffer that holds the sorted records.
+template <unsigned int Bits, class Record>
+Record* radixSortRecords(Record* from, Record* to, unsigned int n)
+{
+    constexpr unsigned int passes = (32u + Bits - 1u) / Bits;
+    constexpr unsigned int digits = 1u << Bits;
+    constexpr uint32_t mask = digits - 1u;
+    unsigned int counts[passes][digits] = {};
+    for (unsigned int k = 0; k < n; ++k) {
+        const uint32_t key = from[k].key;
+        for (unsigned int pass = 0; pass < passes; ++pass)
+            ++counts[pass][(key >> (Bits * pass)) & mask];
+    }
+    for (unsigned int pass = 0; pass < passes; ++pass) {
+        unsigned int* start = counts[pass];
+        const unsigned int shift = Bits * pass;
+        // A digit that is the same in every key orders nothing.
+        if (start[(from[0].key >> shift) & mask] == n)
+            continue;
+        unsigned int offset = 0;
+        for (unsigned int d = 0; d < digits; ++d) {
+            const unsigned int c = start[d];
+            start[d] = offset;
+            offset += c;
+        }
+        for (unsigned int k = 0; k < n; ++k)
+            to[start[(from[k].key >> shift) & mask]++] = from[k];
+        std::swap(from, to);
+    }
+    return from;
+}
+
 // Turns a client array on or off when it is not so already.
 void setClientArray(GLenum array, bool& on, bool wanted)
 {
@@ -825,33 +859,12 @@ void KaRenderer::sortTransparentRecords()
     }
     reserveQueue(m_transparentRecordsSpare, n);
     QueuedRecord* to = m_transparentRecordsSpare.data;
-    // Four passes of 8 bits over the 32-bit key: small tables, which the
-    // scattering writes stay within the cache with.
-    const unsigned int digits = 256;
-    unsigned int counts[4][digits] = {};
-    for (unsigned int k = 0; k < n; ++k) {
-        const uint32_t key = from[k].key;
-        ++counts[0][key & 0xFFu];
-        ++counts[1][(key >> 8) & 0xFFu];
-        ++counts[2][(key >> 16) & 0xFFu];
-        ++counts[3][key >> 24];
-    }
-    for (unsigned int pass = 0; pass < 4; ++pass) {
-        unsigned int* start = counts[pass];
-        const unsigned int shift = 8u * pass;
-        // A digit that is the same in every key orders nothing.
-        if (start[(from[0].key >> shift) & 0xFFu] == n)
-            continue;
-        unsigned int offset = 0;
-        for (unsigned int d = 0; d < digits; ++d) {
-            const unsigned int c = start[d];
-            start[d] = offset;
-            offset += c;
-        }
-        for (unsigned int k = 0; k < n; ++k)
-            to[start[(from[k].key >> shift) & 0xFFu]++] = from[k];
-        std::swap(from, to);
-    }
+    // Wider digits take fewer passes but longer tables: 8 bits while the
+    // tables' clearing and summing weigh against a pass over the records.
+    if (n < 16384)
+        from = radixSortRecords<8>(from, to, n);
+    else
+        from = radixSortRecords<11>(from, to, n);
     m_drawingOrder = from;
 }
 
