@@ -128,13 +128,11 @@ Application::~Application()
 void Application::releaseServices()
 {
     releaseMusic();
-    m_endGamePopUp.onQuestionSignal.remove(this, &Application::onEndGameQuestion, 0.0f);
+    m_endGameAnswers.clear();
     m_endGameQuestion.leave();
     m_videoPlayer.leave();
     writeOptions("options.xml");
-    KaMainWindow::instance()->onActivationChanged.remove(this, &Application::onWindowActivation, 0.0f);
-    if (KaInputMgr* input = KaInputMgr::existingInstance())
-        input->onMovePrioritySignal().remove(this, &Application::onMouseMove, 0.0f);
+    m_windowAndPointer.clear();
 }
 
 KaString Application::chooseEdition()
@@ -163,7 +161,7 @@ void Application::Create()
 {
     KaMainWindow* window = KaMainWindow::instance();
     KaCore* core = KaCore::instance();
-    window->onActivationChanged.add(this, &Application::onWindowActivation, 0.0f);
+    m_windowAndPointer.add(window->onActivationChanged, this, &Application::onWindowActivation, 0.0f);
     KaScreen::instance()->setColor(0.0f, 0.0f, 0.0f, 1.0f);
 
     KaString path = textsPath(core->language());
@@ -202,7 +200,7 @@ void Application::Create()
     // above the orientation layout.
     window->addChildBefore(&m_mouseCursor, &m_rotationAnim);
 
-    KaInputMgr::instance()->onMovePrioritySignal().add(this, &Application::onMouseMove, 0.0f);
+    m_windowAndPointer.add(KaInputMgr::instance()->onMovePrioritySignal(), this, &Application::onMouseMove, 0.0f);
 
     updateDefinition();
     const KaVector3f32 size = window->size();
@@ -217,7 +215,7 @@ void Application::Create()
     kaSrand(static_cast<unsigned int>(KaRealTimer::systemTime() & 0xFFFFFFFFu));
     m_running = true;
     m_fadeTransition.onFadeFinishedSignal.add(this, &Application::onFadeFinished, 0.0f);
-    m_endGamePopUp.onQuestionSignal.add(this, &Application::onEndGameQuestion, 0.0f);
+    m_endGameAnswers.add(m_endGamePopUp.onQuestionSignal, this, &Application::onEndGameQuestion, 0.0f);
 
     const float ppi = KaMainWindow::pixelsPerInch();
     const float w = size.x / ppi;

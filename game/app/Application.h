@@ -318,6 +318,10 @@ private:
     // focus, given back when it regains it.
     float m_volumeBeforeDeactivation;
     bool m_silencedByDeactivation;
+    // Until the services are released: the end-game question's answers;
+    // the window's activation and the pointer's moves.
+    KaConnections m_endGameAnswers;
+    KaConnections m_windowAndPointer;
     // Last: it leaves its game while the rest of the application exists.
     GameWarp m_gameWarp;
 };

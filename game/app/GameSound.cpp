@@ -4,13 +4,13 @@
 
 GameSound::GameSound(GameWarp& owner) : ownVolume(1.0f), keep(false), m_owner(owner)
 {
-    onStop.add(this, &GameSound::onStopped, 0.0f);
+    m_stop.add(onStop, this, &GameSound::onStopped, 0.0f);
 }
 
 GameSound::~GameSound()
 {
     // The music stops in its own destructor, when this part is gone.
-    onStop.remove(this, &GameSound::onStopped, 0.0f);
+    m_stop.clear();
 }
 
 bool GameSound::onStopped()

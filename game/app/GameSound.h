@@ -29,4 +29,5 @@ private:
     GameSound& operator=(const GameSound&) = delete;
 
     GameWarp& m_owner;
+    KaConnections m_stop;
 };

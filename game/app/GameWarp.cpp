@@ -106,12 +106,12 @@ GameWarp::GameWarp(Application& application)
     inventoryMenu.inventory.showCurrentObject = [this](const KaString& path) { setCurrentObjectSprite(path); };
 
     // For the controller's whole life.
-    globalWarp.onObjectHit.add(this, &GameWarp::onWarpObjectHit, 0.0f);
-    globalWarp.onAnimationFinished.add(this, &GameWarp::onAnimationFinished, 0.0f);
-    question.answered.add(this, &GameWarp::onAnswered, 0.0f);
-    dialog.dialogFinished.add(this, &GameWarp::onDialogFinished, 0.0f);
-    inventoryMenu.documentsBrowser.showDocumentSignal.add(this, &GameWarp::onDocumentChosen, 0.0f);
-    warpTutorial.onTutorialFinishedSignal.add(this, &GameWarp::onWarpTutorialFinished, 0.0f);
+    m_own.add(globalWarp.onObjectHit, this, &GameWarp::onWarpObjectHit, 0.0f);
+    m_own.add(globalWarp.onAnimationFinished, this, &GameWarp::onAnimationFinished, 0.0f);
+    m_own.add(question.answered, this, &GameWarp::onAnswered, 0.0f);
+    m_own.add(dialog.dialogFinished, this, &GameWarp::onDialogFinished, 0.0f);
+    m_own.add(inventoryMenu.documentsBrowser.showDocumentSignal, this, &GameWarp::onDocumentChosen, 0.0f);
+    m_own.add(warpTutorial.onTutorialFinishedSignal, this, &GameWarp::onWarpTutorialFinished, 0.0f);
     wirePuzzles();
 }
 
@@ -119,12 +119,7 @@ GameWarp::~GameWarp()
 {
     unloadInGameGui();
     // The members that emit them go after this body.
-    globalWarp.onObjectHit.remove(this, &GameWarp::onWarpObjectHit, 0.0f);
-    globalWarp.onAnimationFinished.remove(this, &GameWarp::onAnimationFinished, 0.0f);
-    question.answered.remove(this, &GameWarp::onAnswered, 0.0f);
-    dialog.dialogFinished.remove(this, &GameWarp::onDialogFinished, 0.0f);
-    inventoryMenu.documentsBrowser.showDocumentSignal.remove(this, &GameWarp::onDocumentChosen, 0.0f);
-    warpTutorial.onTutorialFinishedSignal.remove(this, &GameWarp::onWarpTutorialFinished, 0.0f);
+    m_own.clear();
 }
 
 KaLayout* GameWarp::inGameLayout(const char* name) const
@@ -211,8 +206,9 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     // After every widget: a press or release a widget took never reaches
     // the view.
     KaInputMgr* input = KaInputMgr::instance();
-    input->onButtonUpSignal().add(this, &GameWarp::onMouseButtonUp, KaInputPriority::AfterWidgets);
-    input->onButtonDownSignal().add(this, &GameWarp::onMouseButtonDown, KaInputPriority::AfterWidgets);
+    m_viewPresses.add(input->onButtonUpSignal(), this, &GameWarp::onMouseButtonUp, KaInputPriority::AfterWidgets);
+    m_viewPresses.add(input->onButtonDownSignal(), this, &GameWarp::onMouseButtonDown,
+                      KaInputPriority::AfterWidgets);
     connectGameEvents();
 
     yaw = 0.0f;
@@ -319,10 +315,7 @@ void GameWarp::unloadInGameGui()
 
     globalWarp.unloadWarps();
 
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onButtonUpSignal().remove(this, &GameWarp::onMouseButtonUp, KaInputPriority::AfterWidgets);
-        input->onButtonDownSignal().remove(this, &GameWarp::onMouseButtonDown, KaInputPriority::AfterWidgets);
-    }
+    m_viewPresses.clear();
 
     // What waits to be announced belongs to the game left.
     notify.queue.clear();

@@ -112,6 +112,7 @@ public:
         WaitTimer& operator=(const WaitTimer&) = delete;
 
         GameWarp& m_owner;
+        KaConnections m_alarm;
     };
 
     explicit GameWarp(Application& application);
@@ -482,5 +483,10 @@ private:
     void deleteInGameSprites();
 
     Application& m_application;
+    // The controller's links for its whole life; the view's presses while
+    // a game's screen is loaded; the game's events (connectGameEvents).
+    KaConnections m_own;
+    KaConnections m_viewPresses;
+    KaConnections m_gameEvents;
 };
 

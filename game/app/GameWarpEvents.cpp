@@ -38,13 +38,10 @@ void playButtonSound(const char* path)
 
 GameWarp::WaitTimer::WaitTimer(GameWarp& owner, const KaString& waitName) : name(waitName), m_owner(owner)
 {
-    timer.onAlarm.add(this, &WaitTimer::onAlarm, 0.0f);
+    m_alarm.add(timer.onAlarm, this, &WaitTimer::onAlarm, 0.0f);
 }
 
-GameWarp::WaitTimer::~WaitTimer()
-{
-    timer.onAlarm.remove(this, &WaitTimer::onAlarm, 0.0f);
-}
+GameWarp::WaitTimer::~WaitTimer() = default;
 
 bool GameWarp::WaitTimer::onAlarm()
 {
@@ -285,29 +282,19 @@ void GameWarp::connectGameEvents()
     inGameGui.buttonLayout("inventoryButton")->onValidatedSignal.add(this, &GameWarp::onInventoryButtonClicked, 0.0f);
     inGameGui.buttonLayout("helpButton")->onValidatedSignal.add(this, &GameWarp::onHelpButtonClicked, 0.0f);
     VideoPlayer& video = m_application.videoPlayer();
-    video.onSkipWarpSignal.add(this, &GameWarp::onSkipWarp, 0.0f);
-    video.onVideoStoppedSignal.add(this, &GameWarp::onMovieFinished, 0.0f);
-    inGameGui.buttonLayout("warpLayout")->onMouseOverSignal.add(this, &GameWarp::onWarpMouseOver, 0.0f);
-    inGameGui.buttonLayout("lockClicks")->onMouseOverSignal.add(this, &GameWarp::resetCursor, 0.0f);
+    m_gameEvents.add(video.onSkipWarpSignal, this, &GameWarp::onSkipWarp, 0.0f);
+    m_gameEvents.add(video.onVideoStoppedSignal, this, &GameWarp::onMovieFinished, 0.0f);
+    m_gameEvents.add(inGameGui.buttonLayout("warpLayout")->onMouseOverSignal, this, &GameWarp::onWarpMouseOver, 0.0f);
+    m_gameEvents.add(inGameGui.buttonLayout("lockClicks")->onMouseOverSignal, this, &GameWarp::resetCursor, 0.0f);
     KaInputMgr* input = KaInputMgr::instance();
-    input->onKeyDownSignal().add(this, &GameWarp::onKeyPressed, 0.0f);
-    input->onKeyUpSignal.add(this, &GameWarp::onEscapeKey, 0.0f);
-    lookAtYawAnimation.onFinished.add(this, &GameWarp::onLookAtFinished, 0.0f);
-    warpEffect.onEffectFinishedSignal.add(this, &GameWarp::onWarpEffectFinished, 0.0f);
+    m_gameEvents.add(input->onKeyDownSignal(), this, &GameWarp::onKeyPressed, 0.0f);
+    m_gameEvents.add(input->onKeyUpSignal, this, &GameWarp::onEscapeKey, 0.0f);
+    m_gameEvents.add(lookAtYawAnimation.onFinished, this, &GameWarp::onLookAtFinished, 0.0f);
+    m_gameEvents.add(warpEffect.onEffectFinishedSignal, this, &GameWarp::onWarpEffectFinished, 0.0f);
 }
 
 void GameWarp::disconnectGameEvents()
 {
-    lookAtYawAnimation.onFinished.remove(this, &GameWarp::onLookAtFinished, 0.0f);
-    warpEffect.onEffectFinishedSignal.remove(this, &GameWarp::onWarpEffectFinished, 0.0f);
-    // The buttons' own signals go with the screen.
-    inGameGui.buttonLayout("warpLayout")->onMouseOverSignal.remove(this, &GameWarp::onWarpMouseOver, 0.0f);
-    inGameGui.buttonLayout("lockClicks")->onMouseOverSignal.remove(this, &GameWarp::resetCursor, 0.0f);
-    VideoPlayer& video = m_application.videoPlayer();
-    video.onSkipWarpSignal.remove(this, &GameWarp::onSkipWarp, 0.0f);
-    video.onVideoStoppedSignal.remove(this, &GameWarp::onMovieFinished, 0.0f);
-    if (KaInputMgr* input = KaInputMgr::existingInstance()) {
-        input->onKeyDownSignal().remove(this, &GameWarp::onKeyPressed, 0.0f);
-        input->onKeyUpSignal.remove(this, &GameWarp::onEscapeKey, 0.0f);
-    }
+    // The bag's and help's clicks go with the screen.
+    m_gameEvents.clear();
 }
