@@ -154,8 +154,8 @@ InventoryMenu::InventoryMenu(GameContext& context)
 
 InventoryMenu::~InventoryMenu()
 {
-    timer.onAlarm.remove(this, &InventoryMenu::onParticlesAlarm);
-    m_context.menuTransitionFinished().remove(this, &InventoryMenu::onTransitionFinished);
+    m_particlesAlarm.clear();
+    m_transitionEnd.clear();
 }
 
 void InventoryMenu::Load()
@@ -186,8 +186,8 @@ void InventoryMenu::Load()
     guiSetVisible(gui, "inventoryMenu", false);
     currentPage = InventoryPage;
     tutorialPage = InventoryPage;
-    timer.onAlarm.remove(this, &InventoryMenu::onParticlesAlarm);
-    timer.onAlarm.add(this, &InventoryMenu::onParticlesAlarm, 0.0f);
+    m_particlesAlarm.clear();
+    m_particlesAlarm.add(timer.onAlarm, this, &InventoryMenu::onParticlesAlarm, 0.0f);
     if (timer.stopped)
         timer.start();
 }
@@ -199,7 +199,7 @@ void InventoryMenu::unload()
         removeChild(&page.ops.node(*this));
         page.ops.unload(*this);
     }
-    timer.onAlarm.remove(this, &InventoryMenu::onParticlesAlarm);
+    m_particlesAlarm.clear();
     // Nothing of the game keeps running once it is left; Load starts it
     // again.
     timer.stop();
@@ -233,8 +233,8 @@ void InventoryMenu::open()
         updateTutorialLocks();
         showPage(currentPage);
     }
-    m_context.menuTransitionFinished().remove(this, &InventoryMenu::onTransitionFinished);
-    m_context.menuTransitionFinished().add(this, &InventoryMenu::onTransitionFinished, 0.0f);
+    m_transitionEnd.clear();
+    m_transitionEnd.add(m_context.menuTransitionFinished(), this, &InventoryMenu::onTransitionFinished, 0.0f);
 }
 
 void InventoryMenu::close()
@@ -250,7 +250,7 @@ void InventoryMenu::close()
     if (gui.loaded && gui.layout("inventoryMenu"))
         guiSetVisible(gui, "inventoryMenu", false);
     timer.clearAlarm();
-    m_context.menuTransitionFinished().remove(this, &InventoryMenu::onTransitionFinished);
+    m_transitionEnd.clear();
     m_context.setInGame(true);
 }
 

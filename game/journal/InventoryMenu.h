@@ -163,4 +163,8 @@ private:
     void tutorialEvent(const char* event);
 
     GameContext& m_context;
+    // The timer's alarms while loaded; the menu transition's end while
+    // open.
+    KaConnections m_particlesAlarm;
+    KaConnections m_transitionEnd;
 };
