@@ -67,9 +67,10 @@ local function list(k)
             size = {1, 0.2}, positionType = Percent, position = {0.5, 0.5}}}
 end
 
+-- The search's progress marks, under the instruction line.
 local function mark(i)
     return KaSpriteLayout{name = "searchInProgress" .. i, image = dir .. "progress.png", sizeType = Percent,
-        size = {0.025, 0.0444}, positionType = Percent, position = {0.4625 + i * 0.025, 0.88}, visible = false}
+        size = {0.025, 0.0444}, positionType = Percent, position = {0.4625 + i * 0.025, 0.93}, visible = false}
 end
 
 KaButtonLayout{
@@ -82,8 +83,10 @@ KaButtonLayout{
     -- Closes the result; it stays at hand during a search.
     button("back", 0.87, 0.58, 0.125, 0.0889),
     button("quit", 0.08, 0.9, 0.0625, 0.0833),
-    KaSpriteLayout{name = "pop-up", image = dir .. "popup.png", sizeType = Percent, size = {0.6, 0.5},
-        positionType = Percent, position = {0.5, 0.5}, visible = false,
+    -- The result lies over the three lists whole (no entry cut in two at
+    -- its edge), beside "back" that closes it.
+    KaSpriteLayout{name = "pop-up", image = dir .. "popup.png", sizeType = Percent, size = {0.66, 0.64},
+        positionType = Percent, position = {0.42, 0.5}, visible = false,
         KaTextLayout{name = "pop-upTitle", sizeType = Percent, size = {0.9, 0.2}, positionType = Percent,
             position = {0.5, 0.18}},
         KaTextLayout{name = "pop-upText", sizeType = Percent, size = {0.9, 0.6}, positionType = Percent,
