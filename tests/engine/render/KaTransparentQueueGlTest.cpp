@@ -660,6 +660,35 @@ TEST_F(KaTransparentQueueGlTest, SortedRecordsWithTheSameStateShareOneDraw)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A queue long enough to be sorted with wider digits orders its records as a
+// short one does: squares one behind the other, their materials alternating
+// with depth, queued in a scrambled order, come back one draw a square (its
+// two triangles) only when every record stands at its own depth.
+TEST_F(KaTransparentQueueGlTest, ALongQueueSortsByDepthAsAShortOneDoes)
+{
+    KaMaterial red;
+    red.diffuse = KaColor(255, 0, 0, 128);
+    KaMaterial blue;
+    blue.diffuse = KaColor(0, 0, 255, 128);
+    for (const unsigned int squares : {1000u, 10000u}) {
+        Geometry g;
+        g.materials = {red, blue};
+        for (unsigned int i = 0; i < squares; ++i)
+            addSquare(g, 0, 0, 0.9f * float(i) / float(squares), 0.5f, KaColor());
+        g.colors.clear();
+        applyView(view());
+        // 7919 is prime: every square once, far from its neighbours in depth.
+        for (unsigned int i = 0; i < squares; ++i) {
+            const unsigned int square = (i * 7919u) % squares;
+            renderer->addTransparentMesh(g.source(), 2 * square, 2, int(square % 2));
+        }
+        ASSERT_EQ(renderer->transparentRecordCount(), 2 * squares);
+        renderer->renderTransparentMeshes();
+        EXPECT_EQ(renderer->transparentDrawCount(), squares) << squares << " squares";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(KaTransparentQueueGlTest, DrawsFarToNearWithDepthWritesOffAndEmptiesTheQueue)
 {
     renderer->setClearColor(KaColor(0, 0, 0, 255));
