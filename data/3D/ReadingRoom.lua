@@ -1,7 +1,8 @@
 -- The reading room, reached from the library: the old manifest on its desk
 -- opens the document puzzle; the left doorway leads to the listening room,
 -- the right one to the projection room, whose slide viewer remembers
--- whether the keypad beside that doorway has been looked at.
+-- whether the keypad beside that doorway has been looked at (it says what
+-- it waits for).
 -- Each callback tells the log what the player does before it acts; the
 -- puzzle's outcomes are kept in globals, which the saved game keeps too.
 readingRoomVisits = (readingRoomVisits or 0) + 1
@@ -38,6 +39,7 @@ function OnWarpObjectHit(name)
         print("[ReadingRoom] the keypad is looked at")
         digicodeSeen = true
         PuzzleDiapoDigicodeVisited()
+        DrawText("keypad.look", "keypad.look.ogg", 0, "")
     elseif name == "desk" then
         if not manifestRead then
             PuzzleBibliothequeStart()

@@ -1,7 +1,8 @@
 // Every demo room can be told from the others at a glance: each wall shows
 // the room's name, and the colour most of each wall shows is far from every
 // colour of every other room's walls. Colours come from the pictures the
-// build made, names from the descriptions they were made from.
+// build made, names from the descriptions they were made from. What can be
+// clicked on a wall is seen looking level, its marker on it.
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -176,6 +177,59 @@ TEST_F(DemoRoomLooksTest, NoWallColourOfARoomIsNearOneOfAnotherRoom)
                 for (size_t j = 0; j < 4; ++j)
                     EXPECT_GE(distance(rooms[a].colours[i], rooms[b].colours[j]), kLeastDistance)
                         << rooms[a].warp << " " << kWalls[i] << " against " << rooms[b].warp << " " << kWalls[j];
+}
+
+// A level look shows a wall's middle 414 units high (a 45 degree view at
+// 500 units); the bottom sixth of the screen is the subtitles' and the bag
+// button's. So an object must show above 100 units under eye level, and
+// its marker's middle stand no lower than 120 under it nor near the top.
+TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarkerOnIt)
+{
+    struct Rect
+    {
+        std::string face;
+        int left, bottom, right, top;
+    };
+    const std::regex animation(R"(^animation\s+(\S+))");
+    const std::regex pick(R"(^\s+pick\s+(\w+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+))");
+    const std::regex object(R"(^object\s+(\S+))");
+    const std::regex marker(R"(^\s+marker\s+on\s+(\w+)\s+(-?\d+)\s+(-?\d+))");
+    const int kNear = 80;
+    int checked = 0;
+    for (const Room& room : rooms) {
+        std::ifstream in(std::string(KA_DEMO_SOURCE) + "/3D/" + room.warp + ".warp");
+        std::map<std::string, Rect> picks;
+        std::string line, current, owner;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, m, animation)) {
+                current = m[1];
+            } else if (std::regex_search(line, m, pick) && !current.empty()) {
+                picks[current] = Rect{m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+            } else if (std::regex_search(line, m, object)) {
+                owner = m[1];
+            } else if (line.rfind("exit", 0) == 0) {
+                owner.clear();
+            } else if (std::regex_search(line, m, marker) && !owner.empty()) {
+                const std::string face = m[1];
+                if (face == "up" || face == "down")
+                    continue;
+                SCOPED_TRACE(room.warp + " " + owner + ": " + line);
+                const int x = std::stoi(m[2]), y = std::stoi(m[3]);
+                EXPECT_GE(y, -120);
+                EXPECT_LE(y, 200);
+                const auto found = picks.find(owner);
+                ASSERT_NE(found, picks.end());
+                const Rect& r = found->second;
+                EXPECT_GE(r.top, -100);
+                EXPECT_EQ(r.face, face);
+                EXPECT_TRUE(x >= r.left - kNear && x <= r.right + kNear && y >= r.bottom - kNear && y <= r.top + kNear)
+                    << "the pick is " << r.left << " " << r.bottom << " " << r.right << " " << r.top;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 40);
 }
 
 } // namespace

@@ -1733,6 +1733,7 @@ void DemoPlaythroughGlTest::slideViewer()
     size_t before = logSize();
     ASSERT_TRUE(player->clickObject("digicode"));
     ASSERT_TRUE(untilLogged("[ReadingRoom] the keypad is looked at\n", before));
+    ASSERT_TRUE(until([&] { return !game->shows("dialog"); }, 20000000));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ProjectionRoom", "3D/ProjectionRoom.wp"));
     PuzzleDiapo& viewer = warp().puzzle<PuzzleDiapo>();
     ASSERT_TRUE(player->clickObject("viewer"));

@@ -56,6 +56,11 @@ protected:
         }
         return shown;
     }
+    std::string dialogText()
+    {
+        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
+        return box ? katest::plainText(box->text().c_str()) : "(none)";
+    }
     std::string subtitle()
     {
         KaITextLayout* text = viewer().gui.textLayout("text");
@@ -147,6 +152,9 @@ TEST_F(DemoProjectionGlTest, TheKeypadLookedAtFirstChangesTheSecondLine)
     ASSERT_TRUE(player->clickObject("digicode"));
     ASSERT_TRUE(game->step());
     EXPECT_EQ(count("[ReadingRoom] the keypad is looked at\n"), 1);
+    // It tells what it waits for, then lets the player go on.
+    ASSERT_TRUE(game->until([&] { return dialogText().rfind("A keypad by the doorway, for a code of two digits.", 0) == 0; }));
+    ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
     ASSERT_NO_FATAL_FAILURE(toProjectionRoom());
     ASSERT_NO_FATAL_FAILURE(openViewer());
     ASSERT_NO_FATAL_FAILURE(solve("Forty-seven: the code of the keypad by the reading room's door."));
