@@ -182,7 +182,8 @@ TEST_F(DemoRoomLooksTest, NoWallColourOfARoomIsNearOneOfAnotherRoom)
 // A level look shows a wall's middle 414 units high (a 45 degree view at
 // 500 units); the bottom sixth of the screen is the subtitles' and the bag
 // button's. So an object must show above 100 units under eye level, and
-// its marker's middle stand no lower than 120 under it nor near the top.
+// its marker's middle, as a way through's, stand no lower than 120 under
+// it nor near the top.
 TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarkerOnIt)
 {
     struct Rect
@@ -195,11 +196,12 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
     const std::regex object(R"(^object\s+(\S+))");
     const std::regex marker(R"(^\s+marker\s+on\s+(\w+)\s+(-?\d+)\s+(-?\d+))");
     const int kNear = 80;
-    int checked = 0;
+    int checked = 0, ways = 0;
     for (const Room& room : rooms) {
         std::ifstream in(std::string(KA_DEMO_SOURCE) + "/3D/" + room.warp + ".warp");
         std::map<std::string, Rect> picks;
         std::string line, current, owner;
+        bool way = false;
         std::smatch m;
         while (std::getline(in, line)) {
             if (std::regex_search(line, m, animation)) {
@@ -208,8 +210,19 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
                 picks[current] = Rect{m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
             } else if (std::regex_search(line, m, object)) {
                 owner = m[1];
+                way = false;
             } else if (line.rfind("exit", 0) == 0) {
                 owner.clear();
+                way = true;
+            } else if (std::regex_search(line, m, marker) && way) {
+                way = false;
+                const std::string face = m[1];
+                if (face == "up" || face == "down")
+                    continue;
+                SCOPED_TRACE(room.warp + " way through: " + line);
+                EXPECT_GE(std::stoi(m[3]), -120);
+                EXPECT_LE(std::stoi(m[3]), 200);
+                ++ways;
             } else if (std::regex_search(line, m, marker) && !owner.empty()) {
                 const std::string face = m[1];
                 if (face == "up" || face == "down")
@@ -230,6 +243,7 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
         }
     }
     EXPECT_GE(checked, 40);
+    EXPECT_GE(ways, 60);
 }
 
 } // namespace
