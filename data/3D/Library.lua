@@ -150,6 +150,7 @@ end
 function openCellar()
     if not Selected("key") then
         print("[Library] the door is locked")
+        DrawText("library.doorLocked", "library.doorLocked.ogg", 0, "")
         return
     end
     RemoveFromBag()
@@ -169,6 +170,9 @@ function downToTheCellar()
     if not bandageFound then
         bandageFound = true
         AddToFirstAidKit("bandage")
+        DrawText("library.stairsFall", "library.stairsFall.ogg", 0, "")
+    else
+        DrawText("library.stairsFallAgain", "library.stairsFallAgain.ogg", 0, "")
     end
 end
 

@@ -3,12 +3,13 @@
 // visit locks the bag but for "auto" (Sort) and the bar's quit button,
 // shows its text and makes "auto" sparkle a second later; the door stays
 // shut while the key is only carried, opens while it is in hand and keeps
-// it; the stairs behind cost health and give a bandage. The spare key of
-// the chest is counted.
+// it; the stairs behind cost health and give a bandage. Each of these
+// says so on screen. The spare key of the chest is counted.
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -45,6 +46,15 @@ protected:
         }
     }
     bool heard(const std::string& line, size_t from) const { return game->log().find(line, from) != std::string::npos; }
+    // The room's line on screen, then gone: the game answers again.
+    void lineRead(const std::string& text)
+    {
+        ASSERT_TRUE(game->until([&] {
+            KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
+            return box && katest::plainText(box->text().c_str()) == text;
+        }));
+        ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
+    }
     // The button's state; -1 without the button.
     static int stateOf(KaLuaGUI& gui, const char* name)
     {
@@ -79,6 +89,7 @@ TEST_F(DemoCellarDoorGlTest, TheKeyInHandOpensTheCellarDoorAndStaysInTheLock)
     ASSERT_TRUE(game->step());
     EXPECT_TRUE(heard("[Library] hit door\n", before));
     EXPECT_TRUE(heard("[Library] the door is locked\n", before));
+    ASSERT_NO_FATAL_FAILURE(lineRead("The door to the cellar stairs is locked: its key must be in hand."));
     EXPECT_NE(warp().globalWarp.markerByName("door"), nullptr);
     EXPECT_EQ(warp().globalWarp.markerByName("stairs"), nullptr);
     EXPECT_EQ(bag().objectCount("key"), 1);
@@ -124,15 +135,23 @@ TEST_F(DemoCellarDoorGlTest, TheKeyInHandOpensTheCellarDoorAndStaysInTheLock)
     EXPECT_EQ(warp().globalWarp.markerByName("door"), nullptr);
     ASSERT_NE(warp().globalWarp.markerByName("stairs"), nullptr);
 
-    // Down the stairs: a fall, the scripts' "CheckHealth", a bandage once.
-    for (int health : {14, 8}) {
+    // Down the stairs: a fall, the scripts' "CheckHealth", a bandage once,
+    // each fall told.
+    const struct
+    {
+        int health;
+        const char* line;
+    } falls[] = {{14, "A step gives way in the dark: a bad fall. A bandage lay at the bottom."},
+                 {8, "Too dark on these stairs: another fall. The cellar must be reached some other way."}};
+    for (const auto& fall : falls) {
         before = game->log().size();
         clickMarker("stairs");
         ASSERT_TRUE(game->step());
         EXPECT_TRUE(heard("[Library] a fall on the cellar stairs\n", before));
         EXPECT_TRUE(heard("[FirstAidKit] health checked\n", before));
-        EXPECT_EQ(kit().health, health);
+        EXPECT_EQ(kit().health, fall.health);
         EXPECT_EQ(kit().objectCount("bandage"), 1);
+        ASSERT_NO_FATAL_FAILURE(lineRead(fall.line));
     }
     EXPECT_FALSE(kit().goodHealthCare);
     EXPECT_EQ(std::string(bag().gui.spriteLayout("avatarSprite")->surface->path().c_str()),

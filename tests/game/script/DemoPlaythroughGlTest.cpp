@@ -639,6 +639,7 @@ void DemoPlaythroughGlTest::cellarDoor()
     size_t before = logSize();
     ASSERT_TRUE(player->clickObject("door"));
     expectLogged({"[Library] the door is locked\n"}, before);
+    ASSERT_TRUE(until([&] { return !game->shows("dialog"); }, 20000000));
     ASSERT_NO_FATAL_FAILURE(takeInHand("key"));
     before = logSize();
     ASSERT_TRUE(player->clickObject("door"));
@@ -648,6 +649,7 @@ void DemoPlaythroughGlTest::cellarDoor()
     ASSERT_TRUE(player->clickObject("stairs"));
     expectLogged({"[Library] a fall on the cellar stairs\n"}, before);
     EXPECT_EQ(bar().firstAidKit.objectCount("bandage"), 1);
+    ASSERT_TRUE(until([&] { return !game->shows("dialog"); }, 20000000));
 }
 
 // The trophies page: the two trophies won show their pictures of success,
