@@ -207,7 +207,11 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
             if (std::regex_search(line, m, animation)) {
                 current = m[1];
             } else if (std::regex_search(line, m, pick) && !current.empty()) {
-                picks[current] = Rect{m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+                const Rect r{m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])};
+                // On its wall: a rectangle past the wall's edge was drawn upside down.
+                EXPECT_TRUE(r.left >= -500 && r.right <= 500 && r.bottom >= -500 && r.top <= 500)
+                    << room.warp << " " << current << ": " << line;
+                picks[current] = r;
             } else if (std::regex_search(line, m, object)) {
                 owner = m[1];
                 way = false;
