@@ -218,23 +218,20 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
             } else if (line.rfind("exit", 0) == 0) {
                 owner.clear();
                 way = true;
-            } else if (std::regex_search(line, m, marker) && way) {
+            } else if (std::regex_search(line, m, marker) && (way || !owner.empty())) {
+                const bool ofAWay = way;
                 way = false;
                 const std::string face = m[1];
                 if (face == "up" || face == "down")
                     continue;
-                SCOPED_TRACE(room.warp + " way through: " + line);
-                EXPECT_GE(std::stoi(m[3]), -120);
-                EXPECT_LE(std::stoi(m[3]), 200);
-                ++ways;
-            } else if (std::regex_search(line, m, marker) && !owner.empty()) {
-                const std::string face = m[1];
-                if (face == "up" || face == "down")
-                    continue;
-                SCOPED_TRACE(room.warp + " " + owner + ": " + line);
+                SCOPED_TRACE(room.warp + " " + (ofAWay ? std::string("way through") : owner) + ": " + line);
                 const int x = std::stoi(m[2]), y = std::stoi(m[3]);
                 EXPECT_GE(y, -120);
                 EXPECT_LE(y, 200);
+                if (ofAWay) {
+                    ++ways;
+                    continue;
+                }
                 const auto found = picks.find(owner);
                 ASSERT_NE(found, picks.end());
                 const Rect& r = found->second;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
-#include "KaTestText.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -49,10 +48,7 @@ protected:
     // The room's line on screen, then gone: the game answers again.
     void lineRead(const std::string& text)
     {
-        ASSERT_TRUE(game->until([&] {
-            KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
-            return box && katest::plainText(box->text().c_str()) == text;
-        }));
+        ASSERT_TRUE(game->until([&] { return dialogText() == text; }));
         ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
     }
     // The button's state; -1 without the button.

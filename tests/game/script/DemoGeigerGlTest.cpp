@@ -63,11 +63,6 @@ protected:
             ASSERT_TRUE(click("sensibility"));
         ASSERT_TRUE(shows("sensibility0"));
     }
-    std::string dialogText()
-    {
-        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
-        return box ? katest::plainText(box->text().c_str()) : "(none)";
-    }
     float crackleGain()
     {
         const ALuint source = counter().geigerSound.sourceId();

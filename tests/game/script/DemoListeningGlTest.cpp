@@ -74,11 +74,6 @@ protected:
         KaITextLayout* box = table().gui.textLayout("text");
         return box ? katest::plainText(box->text().c_str()) : "(none)";
     }
-    std::string dialogText()
-    {
-        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
-        return box ? katest::plainText(box->text().c_str()) : "(none)";
-    }
     static float gameMusicVolume()
     {
         return app().musicChannel(app().currentMusicChannel()).currentVolume();

@@ -119,11 +119,6 @@ protected:
         const size_t at = save.find("<Puzzle name=\"PuzzleCrochetage\"");
         return at == std::string::npos ? "(none)" : save.substr(at, save.find("/>", at) + 2 - at);
     }
-    std::string dialogText()
-    {
-        KaITextLayout* text = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
-        return text ? katest::plainText(text->text().c_str()) : "(none)";
-    }
 };
 
 TEST_F(DemoLockGlTest, TheToolsCarriedShowTheirHandlesTheRemarkAndTheSkip)

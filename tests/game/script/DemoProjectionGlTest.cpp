@@ -56,11 +56,6 @@ protected:
         }
         return shown;
     }
-    std::string dialogText()
-    {
-        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
-        return box ? katest::plainText(box->text().c_str()) : "(none)";
-    }
     std::string subtitle()
     {
         KaITextLayout* text = viewer().gui.textLayout("text");

@@ -12,12 +12,14 @@
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "KaTestText.h"
 #include "PlayerGestures.h"
 #include "app/Application.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "puzzlekit/Puzzle.h"
 #include "script/GameScriptApi.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaMainWindow.h"
 #include "warp/KaMarker3.h"
 
@@ -45,6 +47,12 @@ protected:
     static GameWarp& warp() { return app().gameWarp(); }
     static InventoryMenu& bar() { return warp().inventoryMenu; }
     static Inventory& bag() { return bar().inventory; }
+    // The line the dialog box shows, as read; "(none)" without the box.
+    static std::string dialogText()
+    {
+        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
+        return box ? katest::plainText(box->text().c_str()) : "(none)";
+    }
 
     // The game again, in a wide window of the player's shape, 16:9 (the
     // profile's debug resolution, within what the offscreen display
