@@ -5,6 +5,10 @@ gardenVisits = (gardenVisits or 0) + 1
 
 function OnWarpEnter()
     print("[Garden] enter, visit " .. gardenVisits)
+    -- A question left unanswered (a game loaded over it) asks again.
+    if gardenEnding == "asked" then
+        gardenEnding = nil
+    end
     faceIn()
     -- Outside: the music of its own, and the house's ambience stops.
     PlayMusic("Sounds/Music/garden.ogg")
@@ -25,12 +29,11 @@ end
 
 -- Cleared by every warp change: the game's answer again (OnGameEnter.lua).
 OnDocumentClosed = documentClosed
-OnDialogFinished = dialogFinished
 
 -- The door back to the hall ("3D\Hall"), the corridor's ("3D\Corridor"), the path down to the
--- river bank ("3D\RiverBank"), or the tree, where the demo ends:
--- a pan round the garden that a click can skip, the closing film, then the
--- end of the game.
+-- river bank ("3D\RiverBank"), or the tree, where the demo ends once the
+-- player says so: a pan round the garden that a click can skip, the closing
+-- film, then the end of the game.
 function OnWarpObjectHit(name)
     print("[Garden] hit " .. name)
     if name == "3D\\Hall" then
@@ -44,12 +47,38 @@ function OnWarpObjectHit(name)
     elseif name == "3D\\RiverBank" then
         ChangeWarp("3D/RiverBank.wp")
     elseif name == "tree" and not gardenEnding then
+        -- The end of the demo is asked first: the rest of the house lies
+        -- through this garden, and a player clicks the tree early.
+        gardenEnding = "asked"
+        print("[Garden] the tree asks")
+        -- Opened as a dialog, so that the question stays up over its answers.
+        InitDialog("")
+        DrawText("garden.tree", "garden.tree.ogg", 0, "")
+        SetQCMText("garden.tree")
+    end
+    putBackCarried()
+end
+
+function OnDialogFinished(id)
+    if id == "garden.tree" and gardenEnding == "asked" then
+        PushAnswer("answer.garden.end")
+        PushAnswer("answer.garden.stay")
+        HideQuitDialog()
+    end
+end
+
+function OnAnswered(id)
+    print("[Garden] answered " .. id)
+    HideQuitDialog(false)
+    HideDialog()
+    if id == "answer.garden.end" then
         gardenEnding = "pan"
         print("[Garden] the last look round")
         SkipWarp(true)
         LookAt(180, 0, 3000)
+    else
+        gardenEnding = nil
     end
-    putBackCarried()
 end
 
 -- The pan ends by itself or is skipped, whichever comes first.

@@ -15,10 +15,10 @@
 // turned to the water gate, the booth's shadow theatre played broken,
 // repaired with the shelf's pivot and played to its final rope, the fuse
 // room's circuit turned and tiled) and the compass skipped through the skip
-// question, the tree ends the demo, and a continued game comes back facing
-// the same way with its bag and its score; the aunt is then called on the
-// hall's side-room telephone, and the player goes down to the cellar
-// and through its low door to the strong room, whose vault opens on its
+// question, the tree ends the demo when asked to, and a continued game
+// comes back facing the same way with its bag and its score; the aunt is
+// then called on the hall's side-room telephone, and the player goes down
+// to the cellar and through its low door to the strong room, whose vault opens on its
 // clock of tiles set with the medal in its socket, and whose bas-relief's
 // wheels are set whole; back through the crypt's wheel door to the chapel
 // and its storeroom, whose right crate opens on the cross its lamps show
@@ -1378,13 +1378,19 @@ void DemoPlaythroughGlTest::shadowTheatre()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
 }
 
-// The garden's tree: a last look round, which a click on the screen lets
-// the player skip, then the closing film with its subtitles, also
-// skipped; the score pop-up over the main menu, whose question is answered.
+// The garden's tree, once the player says the visit ends there: a last
+// look round, which a click on the screen lets the player skip, then the
+// closing film with its subtitles, also skipped; the score pop-up over the
+// main menu, whose question is answered.
 void DemoPlaythroughGlTest::ending()
 {
     size_t before = logSize();
     ASSERT_TRUE(player->clickMarker("tree"));
+    // It asks first; the first answer ends the visit.
+    Question2& treeQuestion = warp().question;
+    ASSERT_TRUE(
+        until([&] { return treeQuestion.answers.size() == 2 && treeQuestion.isLockButtonVisible(); }, 30000000));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(treeQuestion.answers[0]->answerLayout())));
     VideoPlayer& video = app().videoPlayer();
     ASSERT_TRUE(until([&] { return video.visible(); }));
     ASSERT_NO_FATAL_FAILURE(skipFilm());

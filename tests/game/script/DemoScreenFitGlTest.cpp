@@ -188,6 +188,10 @@ TEST_F(DemoScreenFitGlTest, TheEndPopUpAndTheLastQuestionKeepTheirPartsInsideAnd
     ASSERT_TRUE(game->run(1600000));
     ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
     clickMarker("tree");
+    Question2& treeQuestion = warp().question;
+    ASSERT_TRUE(game->until(
+        [&] { return treeQuestion.answers.size() == 2 && treeQuestion.isLockButtonVisible(); }, 30000000));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(treeQuestion.answers[0]->answerLayout())));
     ASSERT_TRUE(game->step());
     skipFilm();
     ASSERT_TRUE(game->run(500000));

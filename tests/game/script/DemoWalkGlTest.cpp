@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoGameApiTest.h"
+#include "KaTestText.h"
+#include "ScreenRects.h"
 #include "app/Application.h"
 #include "app/GameSound.h"
 #include "inventory/InventoryObject.h"
@@ -377,7 +379,7 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 
-TEST_F(DemoWalkGlTest, TheGardenTreeEndsTheDemoThroughAPanAFilmAndTheScorePopUp)
+TEST_F(DemoWalkGlTest, TheGardenTreeAsksThenEndsTheDemoThroughAPanAFilmAndTheScorePopUp)
 {
     toMainMenu();
     Application& app = *Application::instance();
@@ -397,16 +399,44 @@ TEST_F(DemoWalkGlTest, TheGardenTreeEndsTheDemoThroughAPanAFilmAndTheScorePopUp)
     ASSERT_TRUE(game->run(400000));
     EXPECT_EQ(stringGlobal("fadeCalls"), "toBlack;fromBlack;");
 
-    // The tree: a pan under the click-to-skip screen, without its backdrop.
+    // The tree asks first: "not yet" leaves the player in the garden, free,
+    // and the next click asks again; "yes" starts a pan under the
+    // click-to-skip screen, without its backdrop.
     KaLayout* tree = facingMarker("tree");
     ASSERT_NE(tree, nullptr);
+    Question2& question = warp().question;
     size_t before = game->log().size();
-    ASSERT_TRUE(game->click(tree));
+    for (const int answer : {1, 0}) {
+        ASSERT_TRUE(game->click(tree));
+        ASSERT_TRUE(game->until([&] { return question.answers.size() == 2 && question.isLockButtonVisible(); },
+                                30000000));
+        EXPECT_FALSE(player.visible());
+        // The question stays readable over its answers, as long as they wait.
+        ASSERT_TRUE(game->run(1500000));
+        KaILayout* box = warp().dialog.gui.layout("dialog");
+        KaITextLayout* line = warp().dialog.gui.textLayout("text");
+        ASSERT_TRUE(box && line);
+        EXPECT_TRUE(box->visible());
+        const KaVector3f32 window = KaMainWindow::instance()->size();
+        const katest::ScreenRect screen{0.0f, 0.0f, window.x, window.y};
+        const katest::ScreenRect boxRect = katest::screenRect(dynamic_cast<KaLayout*>(box));
+        EXPECT_TRUE(screen.contains(boxRect)) << boxRect;
+        EXPECT_NE(katest::plainText(line->text().c_str()).find("ends the visit of the house"), std::string::npos)
+            << line->text().c_str();
+        ASSERT_TRUE(game->click(static_cast<KaLayout*>(question.answers[answer]->answerLayout())));
+        if (answer == 1) {
+            ASSERT_TRUE(game->until([&] { return warp().inGame && !question.isLockButtonVisible(); }, 5000000));
+            EXPECT_FALSE(player.visible());
+            EXPECT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+        }
+    }
     ASSERT_TRUE(game->step());
     EXPECT_TRUE(player.visible());
     EXPECT_FALSE(player.gui.spriteLayout("background")->visible());
     skip();
-    expectInOrder({"[Garden] hit tree\n", "[Garden] the pan is skipped\n"}, before);
+    expectInOrder({"[Garden] hit tree\n", "[Garden] the tree asks\n", "[Garden] answered answer.garden.stay\n",
+                   "[Garden] hit tree\n", "[Garden] answered answer.garden.end\n", "[Garden] the pan is skipped\n"},
+                  before);
     EXPECT_EQ(game->log().find("[Garden] the film", before), std::string::npos);
 
     // The film, its subtitles read from the language folder, the music
