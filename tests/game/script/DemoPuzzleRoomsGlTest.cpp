@@ -5,8 +5,8 @@
 // the panorama stepped and drawn where it was, and a drag of the view turns
 // it. One game walks them all, in the harness's 4:3 window and again in a
 // player's 16:9 one: each puzzle's main picture keeps its own shape in
-// both, letterboxed if need be, and none of its large pictures lets the
-// room show through.
+// both, letterboxed if need be, and neither its large pictures nor the
+// window's edges beside them let the room or its markers show through.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +22,8 @@
 #include "ScreenRects.h"
 #include "ui/KaSpriteLayout.h"
 #include "ui/KaButtonLayout.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaWarp3.h"
 #include "puzzles/PuzzleBasRelief.h"
 #include "puzzles/PuzzleBibliotheque.h"
 #include "puzzles/PuzzleBras.h"
@@ -187,6 +189,19 @@ protected:
         std::vector<katest::ScreenRect> grounds;
         std::string found;
         collectSeeThrough(puzzle, size.x * size.y, grounds, found);
+        // Nor beside them, where a letterboxed screen leaves the window's
+        // edges: a marker of the room seen there looks clickable and is not.
+        const katest::ScreenRect window{0.0f, 0.0f, size.x, size.y};
+        KaWarp3* room = warp().globalWarp.currentWarp();
+        for (unsigned int i = 0; room && i < room->markers.size(); ++i) {
+            KaMarker3* marker = room->markers[i];
+            if (!marker || !marker->button || !marker->button->worldVisible())
+                continue;
+            const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(marker->button));
+            if (window.overlaps(r) &&
+                std::none_of(grounds.begin(), grounds.end(), [&](const katest::ScreenRect& g) { return g.contains(r); }))
+                found += " the marker " + std::string(marker->name.c_str());
+        }
         if (found.empty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the room shows through" << found;
