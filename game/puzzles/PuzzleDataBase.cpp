@@ -248,6 +248,9 @@ bool PuzzleDataBase::onVictory()
     }
     const KaString value = gui.value(key).toString();
     if (value.isEmpty()) {
+        // A message is no record: the last record's title would name one.
+        if (KaITextLayout* title = guiText(gui, "pop-upTitle"))
+            title->setText("");
         setPopupText("pop-upText", guiString(gui, chosen == kLists ? "noAnswer" : "tooManyAnswers"));
         return false;
     }

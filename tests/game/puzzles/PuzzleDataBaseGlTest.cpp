@@ -501,13 +501,14 @@ TEST_F(PuzzleDataBaseGlTest, TheKeyJoinsTheChosenCriteriaInListOrder)
         const char* title;
         const char* text;
     };
-    // The title stays from the case before when a message shows.
+    // A message clears the title the record before left.
     const Case cases[] = {
         {"A", "none", "C", false, "{T-tAC}", "{T-xAC}"},
         {"none", "B", "none", false, "{T-tB}", "{T-xB}"},
-        {"A2", "B2", "C3", false, "{T-tB}", "{T-msgNone}"},
-        {"A", "none", "none", false, "{T-tB}", "{T-msgMany}"},
-        {"A2", "none", "C", false, "{T-tB}", "{T-msgMany}"},
+        {"A2", "B2", "C3", false, "", "{T-msgNone}"},
+        {"A", "none", "none", false, "", "{T-msgMany}"},
+        {"none", "B", "none", false, "{T-tB}", "{T-xB}"},
+        {"A2", "none", "C", false, "", "{T-msgMany}"},
         {"A", "B", "C", true, "{T-tABC}", "{T-xABC}"},
     };
     for (const Case& c : cases) {
