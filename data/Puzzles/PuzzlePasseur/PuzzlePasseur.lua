@@ -102,10 +102,11 @@ local rest = {
     picture("waterBarque0", "boat0.png", {0.15, 0.133}, {0.08, 0.72}),
     band("water1", 0.111, picture("water1Sprite", "water1.png", {1, 1}, {0.5, 0.5})),
     picture("pierre2", "stone.png", {0.0375, 0.067}, {0.6, 0.42}),
-    button("paddleUp", "up.png", {0.06, 0.107}, {0.9, 0.1}),
-    button("paddleDown", "down.png", {0.06, 0.107}, {0.9, 0.32}),
-    button("paddleLeft", "left.png", {0.06, 0.107}, {0.848, 0.21}),
-    button("paddleRight", "right.png", {0.06, 0.107}, {0.952, 0.21}),
+    -- Low enough that the skip tab, out in the top corner, leaves the top one free.
+    button("paddleUp", "up.png", {0.06, 0.107}, {0.9, 0.16}),
+    button("paddleDown", "down.png", {0.06, 0.107}, {0.9, 0.37}),
+    button("paddleLeft", "left.png", {0.06, 0.107}, {0.848, 0.265}),
+    button("paddleRight", "right.png", {0.06, 0.107}, {0.952, 0.265}),
     button("reset", "reset.png", {0.0625, 0.111}, {0.16, 0.92}),
     button("quit", "quit.png", {0.0625, 0.111}, {0.06, 0.92}),
 }

@@ -13,6 +13,7 @@
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -179,6 +180,23 @@ TEST_F(DemoFerryGlTest, SkippedThePlayerLandsOnTheFarBank)
     ASSERT_NE(record(), nullptr);
     EXPECT_TRUE(record()->skipped);
     EXPECT_NE(savedRecord().find("try=\"1\" skip=\"1\" win=\"0\""), std::string::npos) << savedRecord();
+}
+
+// In a player's wide window the skip tab, once out in the top corner,
+// leaves every paddle free to be seen and clicked.
+TEST_F(DemoFerryGlTest, TheSkipTabOutLeavesThePaddlesFreeInAWideWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+    app().options().difficulty = false;
+    ASSERT_NO_FATAL_FAILURE(walkToTheRiver());
+    ASSERT_TRUE(openFerry());
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+    ASSERT_TRUE(game->run(600000));
+    const katest::ScreenRect tab = katest::screenRect(game->layout("skip"));
+    ASSERT_FALSE(tab.empty());
+    for (const char* paddle : {"paddleUp", "paddleDown", "paddleLeft", "paddleRight"})
+        EXPECT_FALSE(tab.overlaps(katest::screenRect(widget(paddle)))) << paddle << " " << tab;
 }
 
 TEST_F(DemoFerryGlTest, QuitStopsTheSoundsAndTheNextVisitCountsItsOwnSeconds)
