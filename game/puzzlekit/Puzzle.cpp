@@ -54,6 +54,7 @@ void Puzzle::enter()
         restoreView();
         return;
     }
+    darkenBeyondBox(m_letterbox, *root);
     if (!acceptsScript()) {
         removeChild(root);
         gui.unload();

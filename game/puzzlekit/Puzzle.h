@@ -29,6 +29,7 @@
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
 
 class PuzzleTimeHandler;
 class TiXmlElement;
@@ -236,4 +237,6 @@ private:
     Settings m_settings;
     bool m_clearedInGame;
     bool m_hidMarkers;
+    // Dark beyond a letterboxed screen (darkenBeyondBox).
+    KaSpriteLayout m_letterbox;
 };

@@ -44,6 +44,23 @@ KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name
     return root;
 }
 
+void darkenBeyondBox(KaSpriteLayout& backdrop, KaLayout& root)
+{
+    if (root.ratioMode() != KaILayout::LetterBox)
+        return;
+    if (!backdrop.load(KaPath("2D/Dialogs/blackScreen.png"))) {
+        KaLog("[Puzzle] enter - %s keeps its edges open without 2D/Dialogs/blackScreen.png\n", root.name().c_str());
+        return;
+    }
+    backdrop.setName("letterbox");
+    backdrop.setSizeType(KaILayout::Percent);
+    // The box spans the window one way: 1.4 of it covers the other on any
+    // shape the options allow, 4:3 to 16:9.
+    backdrop.setSize(KaVector3f32(1.4f, 1.4f, 1.0f));
+    // Taken from the last visit's root, which may still wait for deletion.
+    root.addChildBefore(&backdrop, root.childCount() > 0 ? root.child(0) : nullptr);
+}
+
 void callWarpScript(GameContext& context, const KaString& function)
 {
     KaLuaScript& script = context.warpScript();

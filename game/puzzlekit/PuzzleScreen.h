@@ -9,6 +9,7 @@
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
 
 // The cursor of every puzzle screen.
 inline constexpr const char* kPuzzleCursor = "2D/arrow6.png";
@@ -26,6 +27,12 @@ void showPuzzleMarkers(GameContext& context);
 // layout's child. Without the root: logged, gui unloaded, null.
 KaLayout* openPuzzleScreen(KaLayout& layout, KaLuaGUI& gui, const KaString& name, const KaString& layoutName,
                            bool rootIsButton, const KaString& rootName = KaString());
+// A letterboxed root gets the backdrop, dark, first under it and wider than
+// any window: beyond the box the room and its markers would show, and a
+// marker there looks clickable and is not. The backdrop is the screen's
+// own, moved to each visit's root; a root that is not letterboxed gets
+// nothing.
+void darkenBeyondBox(KaSpriteLayout& backdrop, KaLayout& root);
 
 // The warp script's function of that name, without arguments, in a
 // coroutine of its own; nothing while the game has no script state.

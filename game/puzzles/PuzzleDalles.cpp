@@ -51,8 +51,10 @@ void PuzzleDalles::enter()
         KaLog("[PuzzleDalles] enter - the floor is open already\n");
         return;
     }
-    if (!openPuzzleScreen(*this, gui, kName, kName, true))
+    KaLayout* root = openPuzzleScreen(*this, gui, kName, kName, true);
+    if (!root)
         return;
+    darkenBeyondBox(m_letterbox, *root);
     m_clearedInGame = m_context.inGame();
     m_context.setInGame(false);
     m_context.setCursor(kPuzzleCursor);

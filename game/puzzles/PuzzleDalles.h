@@ -19,6 +19,7 @@
 #include "foundation/KaString.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
 
 class PuzzleDalles;
 
@@ -81,4 +82,6 @@ private:
     bool m_clearedInGame;
     // "quit" and the slabs' clicks, while open.
     KaConnections m_visit;
+    // Dark beyond the floor's box (darkenBeyondBox).
+    KaSpriteLayout m_letterbox;
 };

@@ -108,7 +108,8 @@ void PuzzleTelephone::loadGui()
 {
     // Without its root the screen stays empty; each widget below is then
     // logged once and skipped.
-    openPuzzleScreen(*this, gui, kGuiName, "puzzleTelephone", false);
+    if (KaLayout* root = openPuzzleScreen(*this, gui, kGuiName, "puzzleTelephone", false))
+        darkenBeyondBox(m_letterbox, *root);
     if (KaButtonLayout* quit = guiButton(gui, "quit"))
         quit->onValidatedSignal.add(this, &PuzzleTelephone::onQuit, 0.0f);
     releaseContacts();

@@ -18,6 +18,7 @@
 #include "ui/KaButtonLayout.h"
 #include "ui/KaLayout.h"
 #include "ui/KaLuaGUI.h"
+#include "ui/KaSpriteLayout.h"
 #include "ui/KaTextLayout.h"
 
 class PuzzleTelephone;
@@ -168,4 +169,6 @@ private:
     // The call's timers and the tones' ends, while the screen is loaded.
     KaConnections m_timers;
     KaConnections m_tones;
+    // Dark beyond the telephone's box (darkenBeyondBox).
+    KaSpriteLayout m_letterbox;
 };

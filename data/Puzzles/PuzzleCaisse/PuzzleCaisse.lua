@@ -68,10 +68,6 @@ end
 
 KaLayout{
     name = "PuzzleCaisse", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "background", sizeType = Percent, size = {1, 1}},
     KaLayout{name = "board", sizeType = Percent, size = {1, 1}, table.unpack(slots)},
     lamps(0, Solution0),

@@ -50,10 +50,6 @@ local function button(name, x, y, w, h, image)
 end
 
 local items = {name = "PuzzleCircuit", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "board", image = "Puzzles/PuzzleCircuit/board.png", sizeType = Percent, size = {1, 1}},
     KaSpriteLayout(at(0.7, 0.025, 0.05, 0.0667, {name = "rightDiodOn",
         image = "Puzzles/PuzzleCircuit/diodeOn.png", visible = false})),

@@ -14,10 +14,6 @@ end
 
 KaButtonLayout{
     name = "PuzzleColonne", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "columnBackground", image = "Puzzles/PuzzleColonne/background.png",
         sizeType = Percent, size = {1, 1}},
     KaSpriteLayout{name = "columnShaft", image = "Puzzles/PuzzleColonne/shaft.png", sizeType = Percent,

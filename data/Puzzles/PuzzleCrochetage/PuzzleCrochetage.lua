@@ -21,10 +21,6 @@ skipDelay = "30"
 -- pins where the hook's tip then stands.
 KaButtonLayout{
     name = "PuzzleCrochetage", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "lockBack", image = "Puzzles/PuzzleCrochetage/lock.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
     KaButtonLayout{name = "hook", sizeType = Percent, size = {0.5, 0.12}, positionType = Percent,

@@ -34,10 +34,6 @@ slabs[#slabs + 1] = KaButtonLayout{name = "quit", sizeType = Percent, size = {0.
 
 KaButtonLayout{
     name = "PuzzleDalles", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "floor", image = "Puzzles/PuzzleDalles/floor.png", sizeType = Percent, size = {1, 1}},
     -- What to do, above the slabs: nothing else on the floor says it.
     menuText("rule", menuLabel("slabs.rule", 18), 0.8, 0.09, 0.5, 0.075),

@@ -75,10 +75,6 @@ end
 
 KaButtonLayout{
     name = "PuzzleDataBase", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "screen", image = dir .. "screen.png", sizeType = Percent, size = {1, 1},
         positionType = Percent, position = {0.5, 0.5}},
     list(0), list(1), list(2),

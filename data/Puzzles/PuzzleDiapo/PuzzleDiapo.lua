@@ -49,10 +49,6 @@ local slideSize, slidePlace = place(128, 80, 160, 120)
 
 KaButtonLayout{
     name = "PuzzleDiapo", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     picture("screen", "screen.png", 128, 96, 256, 192),
     picture("redPoint0", "slide0.png", 128, 80, 160, 120, false),
     picture("redPoint1", "slide1.png", 128, 80, 160, 120, false),

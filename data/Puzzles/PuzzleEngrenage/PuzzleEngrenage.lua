@@ -48,10 +48,6 @@ end
 
 KaLayout{
     name = "PuzzleEngrenage", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "background", image = "Puzzles/PuzzleEngrenage/background.png", sizeType = Percent,
         size = {1, 1}},
     -- The gears are held from the left of the crank's plate to the lever.

@@ -36,10 +36,6 @@ local function button(name, image, size, position)
 end
 
 local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     picture("back", "back.png", {1, 1}, {0.5, 0.5}),
     KaLayout{name = "dayNight", sizeType = Percent, size = {0.16, 0.284}, positionType = Percent,
         position = {0.84, 0.26},

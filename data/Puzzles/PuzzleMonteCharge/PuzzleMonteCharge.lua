@@ -46,10 +46,6 @@ end
 
 KaButtonLayout{
     name = "puzzleMonteCharge", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     picture("liftBackground", "Puzzles/PuzzleMonteCharge/background.png", 1, 1, 0.5, 0.5),
     picture("lampsOff", "Puzzles/PuzzleMonteCharge/lampsOff.png", 0.56, 0.12, 0.575, 0.17),
     lamp(0), lamp(1), lamp(2),

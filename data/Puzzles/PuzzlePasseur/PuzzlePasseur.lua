@@ -76,10 +76,6 @@ local function band(name, height, ...)
 end
 
 local root = {name = "PuzzlePasseur", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     picture("back", "back.png", {1, 1}, {0.5, 0.5})}
 for r = 0, 2 do
     for c = 0, 8 do

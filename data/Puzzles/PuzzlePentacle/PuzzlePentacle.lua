@@ -36,10 +36,6 @@ end
 
 KaLayout{
     name = "PuzzlePentacle", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "background", image = dir .. "star.png", sizeType = Percent, size = {1, 1},
         holder(0, 0.50000, 0.11111),
         holder(1, 0.66406, 0.32222),

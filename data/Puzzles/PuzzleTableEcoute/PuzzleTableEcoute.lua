@@ -25,10 +25,6 @@ local function sprite(name, image, hidden)
 end
 
 local root = {name = "PuzzleTableEcoute", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "tableBack", image = dir .. "table.png", sizeType = Percent, size = {1, 1},
         positionType = Percent, position = {0.5, 0.5}}}
 local function add(child) root[#root + 1] = child end

@@ -23,10 +23,6 @@ _G["Ringing_speaker.phoneKeeper"] = "PhoneRinging"
 -- never reaches the panorama under the telephone.
 KaButtonLayout{
     name = "PuzzleTelephone", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
-    -- Dark beyond the box on a window of another shape, where the room and its
-    -- markers would show.
-    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
-        size = {1.4, 1.4}},
     KaSpriteLayout{name = "telephoneBack", image = "Puzzles/PuzzleTelephone/back.png", sizeType = Percent,
         size = {1, 1}, positionType = Percent, position = {0.5, 0.5}},
     KaLayout{name = "nameList", sizeType = Percent, size = {0.4, 0.6}, positionType = Percent,

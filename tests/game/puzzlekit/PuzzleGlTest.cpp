@@ -7,6 +7,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "KaTestFiles.h"
 #include "PuzzleGlFixture.h"
 #include "puzzlekit/Puzzle.h"
 
@@ -198,6 +199,48 @@ TEST_F(PuzzleGlTest, WithoutItsRootThePuzzleLogsUndoesItsStepsAndStaysClosed)
     EXPECT_FALSE(timeHandler.overlayShown);
     EXPECT_EQ(timeHandler.tries("PuzzleFixture"), 0);
     EXPECT_EQ(puzzle->children().size(), 0u);
+}
+
+// A letterboxed screen is dark beyond its box on every visit, from one
+// backdrop under its root and drawn first; a screen that is not letterboxed
+// keeps the window's edges as they are.
+TEST_F(PuzzleGlTest, ALetterboxedScreenIsDarkBeyondItsBoxOnEveryVisit)
+{
+    katest::writeFile(work + "2D/Dialogs/blackScreen.png",
+                      katest::patternPng({4, 4, PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_NONE, false}));
+    std::string boxed = kFixtureScript;
+    boxed.replace(boxed.find("size = {1, 1},"), 14, "size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,");
+    const auto backdrops = [&](KaLayout* root) {
+        int count = 0;
+        for (int i = 0; i < root->childCount(); ++i)
+            count += root->child(i)->name() == "letterbox" ? 1 : 0;
+        return count;
+    };
+    for (const bool letterboxed : {true, false}) {
+        SCOPED_TRACE(letterboxed ? "letterboxed" : "plain");
+        katest::writeFile(work + "Puzzles/PuzzleFixture/PuzzleFixture.lua", letterboxed ? boxed : kFixtureScript);
+        KaLayout* before = nullptr;
+        for (int visit = 0; visit < 2; ++visit) {
+            const std::string log = enter();
+            ASSERT_TRUE(puzzle->isRunning()) << log;
+            KaLayout* root = dynamic_cast<KaLayout*>(puzzle->gui.layout("PuzzleFixture"));
+            ASSERT_TRUE(root && root->childCount() > 0);
+            if (letterboxed) {
+                KaSpriteLayout* dark = dynamic_cast<KaSpriteLayout*>(root->child(0));
+                ASSERT_TRUE(dark && dark->name() == "letterbox") << log;
+                EXPECT_TRUE(dark->surface->hasFrames());
+                EXPECT_GT(dark->size().x, 1.3f * root->size().x);
+            }
+            EXPECT_EQ(backdrops(root), letterboxed ? 1 : 0);
+            // The last visit's root, whose deletion waits for a frame
+            // that never runs here, holds it no more.
+            if (before && before != root) {
+                EXPECT_EQ(backdrops(before), 0);
+            }
+            before = root;
+            quietly([&] { puzzle->leave(); });
+        }
+    }
 }
 
 TEST_F(PuzzleGlTest, TheSkipDelayIsTheScriptsWholeNumberAndFiveWithoutAText)
