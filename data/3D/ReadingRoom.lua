@@ -2,7 +2,7 @@
 -- opens the document puzzle; the left doorway leads to the listening room,
 -- the right one to the projection room, whose slide viewer remembers
 -- whether the keypad beside that doorway has been looked at (it says what
--- it waits for).
+-- it waits for). Once the slide is read, the keypad takes its code.
 -- Each callback tells the log what the player does before it acts; the
 -- puzzle's outcomes are kept in globals, which the saved game keeps too.
 readingRoomVisits = (readingRoomVisits or 0) + 1
@@ -14,7 +14,7 @@ function OnWarpEnter()
     SetMarker("ListeningRoom", 1)
     SetMarker("ProjectionRoom", 1)
     PutObject("digicode")
-    SetMarker("digicode", 0)
+    SetMarker("digicode", keypadOpened and -1 or 0)
     PutObject("desk")
     SetMarker("desk", manifestRead and -1 or 0)
 end
@@ -39,7 +39,17 @@ function OnWarpObjectHit(name)
         print("[ReadingRoom] the keypad is looked at")
         digicodeSeen = true
         PuzzleDiapoDigicodeVisited()
-        DrawText("keypad.look", "keypad.look.ogg", 0, "")
+        if slideRead and not keypadOpened then
+            -- The code the slide showed: a player who found it is told it
+            -- was the right one, and that nothing more waits here.
+            print("[ReadingRoom] the keypad takes forty-seven")
+            keypadOpened = true
+            SetMarker("digicode", -1)
+            AddScore(5)
+            DrawText("keypad.open", "keypad.open.ogg", 0, "")
+        else
+            DrawText("keypad.look", "keypad.look.ogg", 0, "")
+        end
     elseif name == "desk" then
         if not manifestRead then
             PuzzleBibliothequeStart()

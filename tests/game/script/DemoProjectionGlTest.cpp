@@ -5,7 +5,8 @@
 // then speaks the victory line, the buttons held until it ends, and the
 // line for a keypad not seen, kept in the dialogs book; "quit" then solves
 // the viewer. Looked at first, the keypad beside the doorway changes the
-// second line. Left turned wrong, the viewer is only left and stays as it
+// second line, and given the code once the slide is read, it takes it.
+// Left turned wrong, the viewer is only left and stays as it
 // was; the skip solves it too. The saved game keeps the viewer's element.
 #include <string>
 #include <gtest/gtest.h>
@@ -155,6 +156,18 @@ TEST_F(DemoProjectionGlTest, TheKeypadLookedAtFirstChangesTheSecondLine)
     ASSERT_NO_FATAL_FAILURE(solve("Forty-seven: the code of the keypad by the reading room's door."));
     EXPECT_NE(savedElement("PuzzleDiapo").find("digicode=\"1\""), std::string::npos);
     EXPECT_NE(savedElement("DialogsBrowser").find("slides.victoryVisited"), std::string::npos);
+
+    // Back at the keypad with its code: it says the code was right, scores
+    // once, and its marker goes, for nothing more waits there.
+    ASSERT_TRUE(walkInto("ReadingRoom"));
+    ASSERT_TRUE(markerSeen("digicode"));
+    const uint32_t score = warp().score;
+    ASSERT_TRUE(player->clickObject("digicode"));
+    ASSERT_TRUE(game->until([&] { return dialogText().rfind("Four, seven: the keypad beeps", 0) == 0; }));
+    EXPECT_EQ(count("[ReadingRoom] the keypad takes forty-seven\n"), 1);
+    EXPECT_EQ(warp().score, score + 5);
+    ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
+    EXPECT_FALSE(markerSeen("digicode"));
 }
 
 TEST_F(DemoProjectionGlTest, LeftTurnedWrongTheViewerIsOnlyLeftAndTheSkipSolvesIt)
