@@ -1,8 +1,9 @@
 -- The projection room's slide viewer: the slide lit in the middle of the
 -- screen (a 4:3 picture of 256 x 192), drawn as it stands in each of its
 -- four orientations with its red point; the red point's click zone follows
--- it. Below the slide the two flips, between the backward and forward
--- buttons; a click on the red point shows it close up, a click on the close
+-- it. Below the slide the two flips; the backward and forward buttons
+-- beside them are kept hidden, for this house has one slide and they would
+-- change nothing. A click on the red point shows it close up, a click on the close
 -- up (or its cross) puts it away. Places are given in the picture's pixels
 -- from its top-left corner.
 local dir = "Puzzles/PuzzleDiapo/"
@@ -26,10 +27,10 @@ local function picture(name, image, x, y, w, h, visible)
         positionType = Percent, position = position, visible = visible}
 end
 
-local function button(name, image, x, y, w, h)
+local function button(name, image, x, y, w, h, visible)
     local size, position = place(x, y, w, h)
     return KaButtonLayout{name = name, sizeType = Percent, size = size, positionType = Percent,
-        position = position,
+        position = position, visible = visible ~= false,
         upLayout = KaSpriteLayout{name = name .. "Up", image = dir .. image, sizeType = Percent, size = {1, 1}},
         downLayout = KaSpriteLayout{name = name .. "Down", image = dir .. image, sizeType = Percent,
             size = {1, 1}, color = {200, 200, 200, 255}},
@@ -57,10 +58,10 @@ KaButtonLayout{
     KaButtonLayout{name = "redPoint", sizeType = Percent, size = slideSize, positionType = Percent,
         position = slidePlace,
         zone(0, 0.825, 0.217), zone(1, 0.825, 0.783), zone(2, 0.175, 0.783), zone(3, 0.175, 0.217)},
-    button("boutonArriere", "backward.png", 68, 166, 24, 24),
+    button("boutonArriere", "backward.png", 68, 166, 24, 24, false),
     button("boutonFlipVertical", "flipVertical.png", 108, 166, 24, 24),
     button("boutonFlipHorizontal", "flipHorizontal.png", 148, 166, 24, 24),
-    button("boutonAvant", "forward.png", 188, 166, 24, 24),
+    button("boutonAvant", "forward.png", 188, 166, 24, 24, false),
     button("quit", "quit.png", 18, 18, 24, 24),
     KaButtonLayout{name = "zoomLayout", sizeType = Percent, size = {1, 1},
         picture("zoom0", "zoom0.png", 128, 96, 256, 192, false),

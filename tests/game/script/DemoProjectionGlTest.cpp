@@ -110,6 +110,11 @@ TEST_F(DemoProjectionGlTest, TurnedTheRightWayTheRedPointSpeaksAndQuitSolvesTheV
     ASSERT_NO_FATAL_FAILURE(openViewer());
     EXPECT_FALSE(warp().inGame);
     EXPECT_EQ(subtitle(), "Flip the slide until it reads the right way, then look closely at its red point.");
+    // The flips show; the slide changers, which have no other slide to
+    // show, do not.
+    EXPECT_TRUE(game->shows("boutonFlipVertical") && game->shows("boutonFlipHorizontal"));
+    EXPECT_FALSE(game->shows("boutonAvant"));
+    EXPECT_FALSE(game->shows("boutonArriere"));
     // Turned wrong, the red point answers only where it is drawn, and its
     // close-up says nothing.
     EXPECT_EQ(slideShown(), 2);
