@@ -72,15 +72,19 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The part of an object's picture where the caption "battery" shows
-    // and "key", shorter, does not (captions run along the top of the tile,
-    // clear of a stack's count).
-    static ScreenRect captionEnd(InventoryObject& object)
+    // The band along the top of an object's picture where its caption
+    // runs, clear of a stack's count.
+    static ScreenRect captionBand(InventoryObject& object) { return share(object, 0.15f, 0.02f, 0.85f, 0.16f); }
+    // The part of an object's picture where the battery's blue body shows
+    // and the key draws nothing.
+    static ScreenRect batteryBody(InventoryObject& object) { return share(object, 0.49f, 0.61f, 0.67f, 0.72f); }
+    static ScreenRect share(InventoryObject& object, float left, float top, float right, float bottom)
     {
         const ScreenRect r = screenRect(node(object.gui, "upLayout"));
         const float w = r.right - r.left, h = r.bottom - r.top;
-        return ScreenRect{r.left + 0.22f * w, r.top + 0.04f * h, r.left + 0.36f * w, r.top + 0.18f * h};
+        return ScreenRect{r.left + left * w, r.top + top * h, r.left + right * w, r.top + bottom * h};
     }
+    static bool batteryBlue(const Rgb& c) { return c.b >= 130 && c.b - c.r >= 80 && c.g < 130; }
 
     // From the main menu's prologue in the attic through its right door to
     // the laboratory, where a click on the wall's board opens it.
@@ -131,16 +135,21 @@ TEST_F(DemoScreenFitGlTest, AStackOfObjectsShowsTheTopOneAloneWithItsOwnCaption)
         top = dynamic_cast<InventoryObject*>(stack->child(i));
     ASSERT_NE(top, nullptr);
     ASSERT_EQ(top->id, "key");
-    EXPECT_EQ(count(captionEnd(*top), caption), 0) << "the battery's caption shows under the key's";
+    EXPECT_GT(count(captionBand(*top), caption), 10);
+    EXPECT_EQ(count(batteryBody(*top), batteryBlue), 0) << "the battery shows under the key";
 
-    // Sorted, the battery lies alone: its caption does show there.
+    // Sorted, the battery lies alone: it shows there, with its caption.
     ASSERT_TRUE(game->click(bag().gui.buttonLayout("auto")));
     ASSERT_TRUE(game->run(200000));
+    bool sawBattery = false;
     for (InventoryObject* object : bag().bagObjects()) {
         if (object->id == "battery") {
-            EXPECT_GT(count(captionEnd(*object), caption), 10);
+            sawBattery = true;
+            EXPECT_GT(count(batteryBody(*object), batteryBlue), 10);
+            EXPECT_GT(count(captionBand(*object), caption), 10);
         }
     }
+    EXPECT_TRUE(sawBattery);
 }
 
 TEST_F(DemoScreenFitGlTest, TheCombineLabelIsDrawnWholeOverTheRestingZone)
