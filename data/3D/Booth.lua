@@ -2,8 +2,10 @@
 -- broken until its loose dervish has fallen once (the machine is then
 -- known to want repairing); the brass pivot from the shelf, used on the
 -- machine, fixes the dervish, and the next start opens the repaired
--- machine. The outcomes of both machines are kept in globals. Each callback
--- tells the log what the player does before it acts.
+-- machine. The fall, the repair and a pivot used too early each have a
+-- line, as nothing drawn tells them. The outcomes of both machines are
+-- kept in globals. Each callback tells the log what the player does
+-- before it acts.
 boothVisits = (boothVisits or 0) + 1
 
 function OnWarpEnter()
@@ -39,6 +41,12 @@ function OnWarpObjectHit(name)
             print("[Booth] the pivot holds the dervish")
             PuzzleKaragozRepaired()
             theatreRepaired = true
+            DrawText("booth.repaired", "booth.repaired.ogg", 0, "")
+        elseif not theatreRepairable and Selected("pivot") then
+            -- Nothing is loose before the dervish has fallen: said, and the
+            -- machine stays shut, as the pivot was what the player meant.
+            print("[Booth] the pivot has nothing to fix yet")
+            DrawText("booth.pivotNotYet", "booth.pivotNotYet.ogg", 0, "")
         elseif not theatreWon then
             PuzzleKaragozStart(theatreRepaired == true)
         end
@@ -50,6 +58,7 @@ end
 function PuzzleKaragozRepair()
     print("[Booth] the dervish has fallen off its pivot")
     theatreRepairable = true
+    DrawText("booth.dervishFell", "booth.dervishFell.ogg", 0, "")
 end
 
 local function outcome(machine, what)

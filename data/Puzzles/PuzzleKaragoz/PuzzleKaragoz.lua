@@ -5,7 +5,9 @@
 -- dial at the top right shows the sun by day and the moon by night; the bird
 -- waits in its box on the right; the final rope hangs above the boat once
 -- the machine is repaired. One script for the broken and the repaired
--- machine.
+-- machine. Under the stage, on the keys' board, a line says what the keys
+-- move and what the show aims at.
+dofile("GUI/MenuStyle.lua")
 skipDelay = "30"
 soundDoor = "Sounds/Theatre/door.ogg"
 
@@ -64,10 +66,12 @@ local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1}, ratio =
     frames("couvercle", "Lid.anim", {0.08, 0.12}, {0.92, 0.62}),
     frames("oiseau", "Bird.anim", {0.06, 0.09}, {0.92, 0.6}, false),
     -- The night over the stage, clear by day.
-    picture("nuit", "night.png", {1, 0.84}, {0.5, 0.42}),
+    picture("nuit", "night.png", {1, 0.79}, {0.5, 0.395}),
+    -- Between the stage and the keys, over the board, after the night.
+    menuText("rule", menuLabel("theatre.rule", 15), 0.82, 0.09, 0.53, 0.837),
 }
 for i = 0, 5 do
-    root[#root + 1] = button("cle" .. i, "key" .. i .. ".png", {0.07, 0.12}, {0.3 + 0.09 * i, 0.92})
+    root[#root + 1] = button("cle" .. i, "key" .. i .. ".png", {0.06, 0.1}, {0.3 + 0.09 * i, 0.94})
 end
 root[#root + 1] = button("quit", "quit.png", {0.0625, 0.111}, {0.06, 0.92})
 KaButtonLayout(root)

@@ -1340,11 +1340,16 @@ void DemoPlaythroughGlTest::shadowTheatre()
     ASSERT_TRUE(press(5));
     ASSERT_TRUE(untilLogged("[Booth] the dervish has fallen off its pivot\n", before));
     ASSERT_TRUE(until([&] { return warp().inGame; }));
+    // Each step says its line, heard out before the next click.
+    auto lineHeard = [&] { return until([&] { return !warp().dialog.isLockButtonVisible(); }, 30000000); };
+    ASSERT_TRUE(lineHeard());
     ASSERT_TRUE(player->clickObject("pivot"));
     ASSERT_TRUE(untilLogged("[Booth] took the pivot\n", before));
     ASSERT_NO_FATAL_FAILURE(takeInHand("pivot"));
     ASSERT_TRUE(player->clickObject("theatre"));
     ASSERT_TRUE(untilLogged("[Booth] the pivot holds the dervish\n", before));
+    ASSERT_TRUE(until([&] { return warp().dialog.isLockButtonVisible(); }));
+    ASSERT_TRUE(lineHeard());
     ASSERT_TRUE(player->clickObject("theatre"));
     ASSERT_TRUE(puzzleUp<PuzzleKaragoz>([&] { return theatre.isRunning(); }));
     ASSERT_TRUE(shown("cordeFinale"));

@@ -7,21 +7,33 @@
 // to night, the bird's flight, the goblin's drop and the dervish's descent
 // on the final rope, won 2 s later. Skipped or left, each machine calls its
 // own functions. The save holds one element under the last machine's name,
-// and a save written after a load, before any visit, reads back.
+// and a save written after a load, before any visit, reads back. The
+// screen says under its stage what the keys move and what to aim for; the
+// fall, the repair and the pivot used before the fall each say a line.
 #include <string>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenReadable.h"
+#include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleBras.h"
 #include "puzzles/PuzzleKaragoz.h"
 
 namespace {
+
+const char* const kFellLine =
+    "The dervish has come loose from its pivot and fallen off the boat. The machine needs a new pivot before it "
+    "can play on.";
+const char* const kRepairedLine =
+    "The brass pivot holds the dervish fast: the machine is repaired and can play the whole show.";
 
 class DemoTheatreGlTest : public katest::DemoPlayerTest
 {
@@ -71,6 +83,21 @@ protected:
         ASSERT_TRUE(game->until([] { return !theatre().day; }, 5000000));
     }
 
+    // A line said in the booth: its box comes up with the text, which reads
+    // whole on the window; then it is heard out and the room answers again.
+    void hearLine(const char* text)
+    {
+        ASSERT_TRUE(game->until([] { return warp().dialog.isLockButtonVisible() && warp().dialog.isBoxUp(); },
+                                5000000))
+            << text;
+        KaLayout* box = dynamic_cast<KaLayout*>(warp().dialog.gui.layout("text"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(game->shows("dialog"));
+        EXPECT_EQ(katest::plainText(dynamic_cast<KaITextLayout*>(box)->text().c_str()), text);
+        EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, box));
+        ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000)) << text;
+    }
+
     // The broken machine opened and its dervish dropped: the repair call.
     void dropTheDervish()
     {
@@ -82,6 +109,7 @@ protected:
         ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 10000000));
         EXPECT_NE(game->log().find("[Booth] the dervish has fallen off its pivot\n"), std::string::npos);
         ASSERT_TRUE(game->until([] { return warp().inGame; }, 1000000));
+        ASSERT_NO_FATAL_FAILURE(hearLine(kFellLine));
     }
     // The pivot from the shelf, used on the machine.
     void repairWithThePivot()
@@ -95,6 +123,7 @@ protected:
         EXPECT_NE(game->log().find("PuzzleKaragoz::repaired\n"), std::string::npos);
         EXPECT_FALSE(theatre().isRunning());
         EXPECT_FALSE(theatre().dervicheBroken);
+        ASSERT_NO_FATAL_FAILURE(hearLine(kRepairedLine));
     }
     std::string outcome() { return warp().scriptContext.global("theatreOutcome").toString().c_str(); }
     const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
@@ -169,6 +198,46 @@ TEST_F(DemoTheatreGlTest, TheLooseDervishFallsAndThePivotRepairsTheMachineWhichP
     EXPECT_EQ(savedElement("PuzzleKaragozFull"),
               "<PuzzleKaragozFull playedTime=\"" + std::to_string(theatre().playedTime) + "\" derviche=\"1\" />");
     EXPECT_EQ(savedElement("PuzzleKaragoz"), "(none)");
+}
+
+TEST_F(DemoTheatreGlTest, UnderItsStageTheScreenSaysWhatTheKeysMoveAndWhatToAimFor)
+{
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(game->run(300000));
+    KaLayout* rule = dynamic_cast<KaLayout*>(theatre().gui.layout("rule"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(game->shows("rule"));
+    EXPECT_EQ(katest::plainText(dynamic_cast<KaITextLayout*>(rule)->text().c_str()),
+              "Keys 0 to 5 move the balloon, the cutter, the dwarf, the drum, the goblin and the dervish. One move "
+              "may set off another, and night changes some. Aim: the dervish rides the rope above the boat.");
+    // Every text of the screen reads and every key clicks; the line lies
+    // whole on the screen, clear of the keys and of the way out.
+    KaLayout* screen = theatre().gui.buttonLayout("PuzzleKaragoz");
+    EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, screen));
+    const katest::ScreenRect text = katest::textRect(rule);
+    EXPECT_TRUE(katest::screenRect(screen).contains(text)) << text;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(katest::screenRect(static_cast<KaLayout*>(key(i))).overlaps(text)) << i << " " << text;
+    EXPECT_FALSE(katest::screenRect(theatre().gui.buttonLayout("quit")).overlaps(text)) << text;
+}
+
+TEST_F(DemoTheatreGlTest, ThePivotUsedBeforeTheDervishFellSaysSoAndLeavesTheMachineShut)
+{
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_TRUE(player->clickObject("pivot"));
+    ASSERT_TRUE(game->until([&] { return game->log().find("[Booth] took the pivot\n") != std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(takeInHand("pivot"));
+    ASSERT_TRUE(player->clickObject("theatre"));
+    ASSERT_TRUE(game->step());
+    EXPECT_FALSE(theatre().isRunning());
+    ASSERT_NO_FATAL_FAILURE(
+        hearLine("Every piece of the machine still holds on its own: the pivot has nothing to fix yet."));
+    EXPECT_FALSE(theatre().isRunning());
+    EXPECT_TRUE(theatre().dervicheBroken);
+    // With nothing in hand the machine opens, broken.
+    ASSERT_TRUE(openMachine());
+    EXPECT_FALSE(theatre().full);
 }
 
 TEST_F(DemoTheatreGlTest, EachMachineIsSkippedOrLeftUnderItsOwnFunctions)
