@@ -2,6 +2,7 @@
 -- machine opens its puzzle; the boat it moves must lie down in the water
 -- and be turned to the gate (90 degrees) for the water gate to open.
 -- Skipped, the gate opens all the same; left by "quit", it stays as it is.
+-- The open gate leads nowhere yet: clicked, a line says so.
 -- Each callback tells the log what the player does before it acts.
 boathouseVisits = (boathouseVisits or 0) + 1
 
@@ -34,6 +35,7 @@ function OnWarpObjectHit(name)
     elseif name == "gateOpen" then
         print("[Boathouse] out through the water gate")
         boathouseGateTaken = true
+        DrawText("boathouse.gate", "boathouse.gate.ogg", 0, "")
     end
     putBackCarried()
 end

@@ -1,16 +1,19 @@
 -- The terrace, right of the garden: the sea all round, the lighthouse due
 -- north and a camera on its tripod. The compass comes up as the player
--- steps out; the camera, clicked, gives its viewfinder. A shot of the
--- lighthouse closes the camera after it; any other shot is only counted.
+-- steps out; the camera, clicked, gives its viewfinder, which says to aim
+-- at the lighthouse. A shot of it closes the camera after it, and a line
+-- says so; any other shot is only counted (the viewfinder says it caught
+-- nothing).
 -- The steps on the south side lead down to the boathouse.
 terraceVisits = (terraceVisits or 0) + 1
 
 -- Where the lighthouse stands, in the photo's degrees, and how far off a
--- shot may be.
+-- shot may be: the pitch takes in the whole tower, from its foot on the
+-- cape (11 below) to its lamp (34 above), where a player may well aim.
 local lighthouseYaw = 270
-local lighthousePitch = 8
+local lighthousePitch = 11
 local yawRoom = 15
-local pitchRoom = 12
+local pitchRoom = 23
 
 function OnWarpEnter()
     print("[Terrace] enter, visit " .. terraceVisits)
@@ -55,6 +58,7 @@ function PuzzlePhotoCoords(yaw, pitch)
     if offBy(yaw, lighthouseYaw) <= yawRoom and math.abs(pitch - lighthousePitch) <= pitchRoom then
         print("[Terrace] the lighthouse is in the picture")
         lighthousePhotographed = true
+        lighthouseJustCaught = true
         PuzzlePhotoQuit()
     end
 end
@@ -62,6 +66,11 @@ end
 function PuzzlePhotoExit()
     print("[Terrace] the camera is put away")
     cameraPutAway = (cameraPutAway or 0) + 1
+    -- Said once the viewfinder is gone, for the one shot that closed it.
+    if lighthouseJustCaught then
+        lighthouseJustCaught = false
+        DrawText("photo.lighthouse", "photo.lighthouse.ogg", 0, "")
+    end
 end
 
 function PuzzleBoussoleSkip()

@@ -65,6 +65,7 @@ bool PuzzlePhoto::onPhotoButton()
         return false;
     guiSetState(gui, "photo", KaButtonLayout::Disabled);
     guiSetState(gui, "quit", KaButtonLayout::Disabled);
+    guiSetVisible(gui, "result", false);
     if (KaSpriteLayout* flash = guiSprite(gui, "flash")) {
         KaColor white = flash->color();
         white.a = 255;
@@ -101,8 +102,11 @@ bool PuzzlePhoto::onPhoto()
     guiSetVisible(gui, "flash", false);
     guiSetState(gui, "photo", KaButtonLayout::Up);
     guiSetState(gui, "quit", KaButtonLayout::Up);
+    // A shot the script keeps the camera up after caught nothing it wants.
     if (quitPending)
         quit();
+    else
+        guiSetVisible(gui, "result", true);
     return false;
 }
 

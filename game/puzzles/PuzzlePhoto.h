@@ -8,8 +8,9 @@
 // after the next shot. No time record, no save.
 //
 // Its GUI script gives the root "PuzzlePhoto", the buttons "photo" and
-// "quit" and the sprite "flash". While it is up the panorama's markers and
-// the bag's button are hidden.
+// "quit", the sprite "flash" and, if it wants, "result": hidden at each
+// press, shown after a shot that leaves the camera up. While it is up the
+// panorama's markers and the bag's button are hidden.
 #include "base/GameContext.h"
 #include "core/KaTimer.h"
 #include "ui/KaLayout.h"

@@ -8,8 +8,9 @@
 // edge, and a gear in the lever's path throws the lever back. Left while a
 // gear is held, the game keeps the gear where it was in the saved game and
 // puts it back there. Skipped, the gate opens; left by "quit", it stays
-// shut. On a platform without a pointer the phone's gears stand in the
-// trains and nothing drags.
+// shut; the open gate, clicked, says in a line that it leads nowhere yet.
+// On a platform without a pointer the phone's gears stand in the trains
+// and nothing drags.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -231,6 +232,13 @@ TEST_F(DemoGearsGlTest, SkippedTheGateOpensAndQuitLeavesItShut)
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->skipped);
     EXPECT_EQ(record->tries, 2);
+
+    // The open gate's hand, clicked, says in a line that it leads nowhere
+    // yet.
+    ASSERT_TRUE(player->clickMarker("gateOpen"));
+    ASSERT_TRUE(game->until([&] { return game->shows("dialog"); }));
+    EXPECT_EQ(dialogText(), "Beyond the open water gate lies only the sea: there is nothing more to do here for now.");
+    EXPECT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }));
 }
 
 // Another platform than the pointer ones: the options file says so before

@@ -1157,6 +1157,8 @@ void DemoPlaythroughGlTest::gearTrain()
     // The open gate is drawn where the shut one was, and leads out.
     ASSERT_TRUE(player->clickObject("gateOpen"));
     ASSERT_TRUE(untilLogged("[Boathouse] out through the water gate\n", before));
+    // Its line read to its end.
+    ASSERT_TRUE(until([&] { return !warp().dialog.isLockButtonVisible(); }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Terrace", "3D/Terrace.wp", false));
     ASSERT_TRUE(puzzleUp<PuzzleBoussole>([&] { return game->shows("boussole"); }));
 }
@@ -1212,6 +1214,8 @@ void DemoPlaythroughGlTest::photo()
     ASSERT_TRUE(player->click("photo"));
     ASSERT_TRUE(untilLogged("[Terrace] the lighthouse is in the picture\n", before));
     ASSERT_TRUE(until([&] { return !game->shows("photo") && warp().inGame; }));
+    // The line that says so read to its end.
+    ASSERT_TRUE(until([&] { return !warp().dialog.isLockButtonVisible(); }));
 }
 
 // The hall's side room: the wall telephone opened, the aunt called (she

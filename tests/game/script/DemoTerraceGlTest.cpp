@@ -4,13 +4,18 @@
 // the bag's button hidden), a shot beside the lighthouse is only counted,
 // a shot of it closes the camera; the rose's angle is in the saved game. A
 // game left during a flash puts the camera away once and takes no shot in
-// the next one.
+// the next one. The viewfinder says what to shoot; a shot that misses says
+// it caught nothing, and the lighthouse caught is said once the camera is
+// put away.
 #include <cmath>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "puzzles/PuzzleBoussole.h"
 #include "puzzles/PuzzlePhoto.h"
 
@@ -124,6 +129,8 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     EXPECT_EQ(doorShown(), app().options().markers);
     EXPECT_TRUE(game->shows("inventoryButton"));
     EXPECT_TRUE(compass.isRunning());
+    // The line that says so, read to its end.
+    ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }));
 
     // The rose's angle is saved, and the compass goes with the terrace.
     const std::string saved = savedCompass();
@@ -132,6 +139,75 @@ TEST_F(DemoTerraceGlTest, TheCompassFollowsTheViewAndTheLighthouseIsPhotographed
     EXPECT_FALSE(compass.isRunning());
     EXPECT_FALSE(game->shows("needle"));
     EXPECT_TRUE(warp().isScreenFree(false));
+}
+
+TEST_F(DemoTerraceGlTest, TheViewfinderSaysWhatToShootAndEachShotSaysWhatItCaught)
+{
+    ASSERT_TRUE(enterTerrace());
+    katest::PlayerGestures player(*game);
+    ASSERT_TRUE(doorShown());
+    ASSERT_TRUE(katest::clickWarpObject(*game, "camera", {0.0f, 10.0f, -10.0f}, {-20.0f, -30.0f, -10.0f}));
+    ASSERT_TRUE(game->step());
+    PuzzlePhoto& camera = warp().puzzle<PuzzlePhoto>();
+    ASSERT_TRUE(camera.isRunning());
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const katest::ScreenRect screen{0.0f, 0.0f, window.x, window.y};
+    const katest::ScreenRect rose = katest::screenRect(game->layout("boussole"));
+    // Whole, readable, on the screen, clear of the compass and the buttons,
+    // under nothing.
+    auto readable = [&](const char* name) {
+        SCOPED_TRACE(name);
+        // The pointer rests on "quit", off the texts.
+        const KaVector2s32 rest = game->centre(static_cast<KaLayout*>(camera.gui.buttonLayout("quit")));
+        game->moveMouse(rest.x, rest.y);
+        ASSERT_TRUE(game->step());
+        KaLayout* layout = dynamic_cast<KaLayout*>(camera.gui.layout(name));
+        ASSERT_NE(layout, nullptr);
+        EXPECT_TRUE(game->shows(name));
+        const katest::ScreenRect box = katest::screenRect(layout);
+        const katest::ScreenRect shown = katest::textRect(layout);
+        ASSERT_FALSE(shown.empty());
+        KaITextLayout* text = dynamic_cast<KaITextLayout*>(layout);
+        EXPECT_LE(float(text->textSize().y), box.bottom - box.top + 1.0f);
+        EXPECT_GE(text->textSize().y, 14);
+        EXPECT_TRUE(screen.contains(shown)) << shown;
+        EXPECT_FALSE(shown.overlaps(rose)) << shown << " and the compass " << rose;
+        for (const char* button : {"photo", "quit"})
+            EXPECT_FALSE(shown.overlaps(katest::screenRect(camera.gui.buttonLayout(button)))) << button;
+        const std::vector<std::string> over = katest::drawnOver(layout, shown);
+        EXPECT_TRUE(over.empty()) << (over.empty() ? std::string() : over.front());
+    };
+    auto textOf = [&](const char* name) { return katest::plainText(camera.gui.textLayout(name)->text().c_str()); };
+
+    // What to shoot, and where to find it.
+    readable("rule");
+    EXPECT_EQ(textOf("rule"), "Put the cross on the lighthouse, due north where the compass needle points, and press "
+                              "the shutter.");
+    EXPECT_FALSE(game->shows("resultText"));
+
+    // The sea to the west, then the sky to the south: each says it caught
+    // nothing, the line gone while the next flash lasts.
+    const char* nothing = "Nothing of note in this picture: the lighthouse is not in it.";
+    for (const KaVector3f32& aim : {KaVector3f32(-300.0f, 0.0f, -500.0f), KaVector3f32(-500.0f, 150.0f, 100.0f)}) {
+        ASSERT_TRUE(player.lookAt(aim));
+        ASSERT_TRUE(game->click("photo"));
+        EXPECT_FALSE(game->shows("resultText"));
+        ASSERT_TRUE(game->run(400000));
+        readable("resultText");
+        EXPECT_EQ(textOf("resultText"), nothing);
+        EXPECT_TRUE(camera.isRunning());
+    }
+    EXPECT_FALSE(global("lighthousePhotographed"));
+
+    // The lighthouse, the cross on its lamp at the top: the camera put
+    // away, and a line in the dialog box says what the picture caught.
+    ASSERT_TRUE(player.lookAt(KaVector3f32(500.0f, 300.0f, 0.0f), 0.02f));
+    ASSERT_TRUE(game->click("photo"));
+    ASSERT_TRUE(game->until([&] { return !camera.isRunning(); }));
+    EXPECT_TRUE(global("lighthousePhotographed"));
+    ASSERT_TRUE(game->until([&] { return game->shows("dialog"); }));
+    EXPECT_EQ(dialogText(), "The lighthouse is in the picture. The camera is put away.");
+    EXPECT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }));
 }
 
 TEST_F(DemoTerraceGlTest, AGameLeftDuringAFlashPutsTheCameraAwayOnceAndTakesNoShotInTheNext)
