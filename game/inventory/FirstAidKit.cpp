@@ -275,6 +275,10 @@ void FirstAidKit::applyRecipe(const Combination& recipe, const KaArray<FirstAidK
         object->deleteLater();
     }
     guiSetVisible(gui, "combinationZone", true);
+    // The zone is empty now: no slot waits for a medicine, though the used
+    // ones still count in theirs until the frame ends.
+    for (unsigned int n = 0; n < combinationSlots.size(); ++n)
+        guiSetVisible(gui, numberedName("combinationUnknown", int(n)), false);
     for (const char* name : {"combinationCancel", "combinationTestFinished"})
         if (KaButtonLayout* button = guiButton(gui, name))
             button->setState(KaButtonLayout::Disabled);

@@ -240,6 +240,23 @@ TEST_F(FirstAidKitPageGlTest, TheTestButtonRefusesOrAppliesTheFirstCompleteRecip
     }
 }
 
+// A recipe of one medicine leaves the other slot waiting, marked "?"; once
+// the medicine is used up, the empty zone shows no such mark.
+TEST_F(FirstAidKitPageGlTest, AnAppliedRecipeLeavesNoSlotMarkedAsWaiting)
+{
+    setRecipes({Recipe{{"bandage"}, 2}});
+    load(Shape());
+    FirstAidKitObject* bandage = add("bandage");
+    katest::quietly([&] { kit->addToFreeCombinationSlot(bandage); });
+    ASSERT_TRUE(kit->gui.layout("combinationUnknown1")->visible());
+    kit->health = 10;
+    katest::quietly([&] { kit->onCombinationTestFinished(); });
+    ASSERT_EQ(kit->health, 12);
+    for (const char* name : {"combinationUnknown0", "combinationUnknown1"})
+        EXPECT_FALSE(kit->gui.layout(name)->visible()) << name;
+    EXPECT_TRUE(kit->gui.layout("combinationZone")->visible());
+}
+
 TEST_F(FirstAidKitPageGlTest, AnIncompleteZoneDoesNothing)
 {
     setRecipes({{"syrup", "aspirin"}});
