@@ -19,9 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "KaTestText.h"
+#include "ScreenReadable.h"
+#include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "puzzles/PuzzlePentacle.h"
 
 namespace {
@@ -226,6 +230,53 @@ TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswer
                                                   "\" positions=\"" + kSolved + "\" />");
     ASSERT_TRUE(player->clickMarker("sanctum"));
     ASSERT_TRUE(arrivedIn("3D/Sanctum.wp"));
+}
+
+// The screen's title, its line and the points' names are texts in the
+// player's language, not words painted in one language on the star; each
+// name stands beside its point, clear of the point's piece.
+TEST_F(DemoPentacleGlTest, TheStarNamesItsPointsInThePlayersLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(toOratory());
+    ASSERT_NO_FATAL_FAILURE(openStar());
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int point; // the point it names, -1 none
+    } texts[] = {{"title", "THE PENTACLE", -1},
+                 {"line", "Slide each element along a line of the star.", -1},
+                 {"spiritName", "SPIRIT", 0},
+                 {"waterName", "WATER", 1},
+                 {"fireName", "FIRE", 2},
+                 {"earthName", "EARTH", 3},
+                 {"airName", "AIR", 4}};
+    KaLayout* screen = widget("PuzzlePentacle");
+    ASSERT_NE(screen, nullptr);
+    for (const auto& t : texts) {
+        KaLayout* text = widget(t.name);
+        ASSERT_NE(text, nullptr) << t.name;
+        EXPECT_TRUE(game->shows(t.name)) << t.name;
+        EXPECT_EQ(katest::plainText(dynamic_cast<KaITextLayout*>(text)->text().c_str()), t.text);
+        const katest::ScreenRect drawn = katest::textRect(text);
+        EXPECT_TRUE(katest::screenRect(screen).contains(drawn)) << t.name << " " << drawn;
+        for (int n = 0; n < 5; ++n)
+            EXPECT_FALSE(katest::screenRect(point(n)).overlaps(drawn)) << t.name << " over point " << n;
+        if (t.point >= 0) {
+            // Nearer its own point than any other.
+            const KaVector2s32 at = player->pointIn(text, 0.5f, 0.5f);
+            auto distance = [&](int n) {
+                const KaVector2s32 p = player->pointIn(point(n), 0.5f, 0.5f);
+                return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
+            };
+            for (int n = 0; n < 5; ++n) {
+                if (n != t.point)
+                    EXPECT_LT(distance(t.point), distance(n)) << t.name << " nearer point " << n;
+            }
+        }
+    }
+    EXPECT_FALSE(katest::screenRect(star().gui.buttonLayout("quit")).overlaps(katest::textRect(widget("line"))));
+    EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, screen));
 }
 
 TEST_F(DemoPentacleGlTest, ASkipDuringASlideGivesTheBagBackAndKeepsTheArrangementFromBefore)
