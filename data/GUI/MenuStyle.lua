@@ -26,6 +26,15 @@ function menuText(name, text, w, h, x, y, width)
         textSizeType = Proportional, textSizeProportionalToWidth = width or math.floor(1024 * w)}
 end
 
+-- A text of a puzzle screen in the player's language, centred on (x, y)
+-- in a box of w x h (shares of its parent): its style ("left", "center" or
+-- "right"), its size in a 1024-pixel-wide window and its colour {r, g, b}.
+function screenText(name, key, x, y, w, h, size, style, colour)
+    return menuText(name, "<section style=\"" .. style .. "\" /><color r=\"" .. colour[1] .. "\" g=\""
+        .. colour[2] .. "\" b=\"" .. colour[3] .. "\"/><font file=\"" .. menuFont .. "\" size=\"" .. size
+        .. "\"/>$(" .. key .. ")", w, h, x, y)
+end
+
 -- A button of the menu pictures, 320 x 56 in a 1024 x 768 window (or w
 -- of the window's width), with a localised label (and text after it). The
 -- disabled look is "disabled" unless another picture is named; off: the

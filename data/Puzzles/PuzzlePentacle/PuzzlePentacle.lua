@@ -35,16 +35,6 @@ local function holder(n, x, y)
         position = {x, y}}
 end
 
--- A text of the screen in the player's language, centred on (x, y), its
--- size that of a 1024-pixel-wide screen, its colour given.
-local function label(name, key, x, y, w, size, style, r, g, b)
-    return KaTextLayout{name = name, sizeType = Percent, size = {w, 0.08}, positionType = Percent,
-        position = {x, y}, wrapMode = MultiLine, textSizeType = Proportional,
-        textSizeProportionalToWidth = math.floor(1024 * w),
-        text = "<section style=\"" .. style .. "\" /><color r=\"" .. r .. "\" g=\"" .. g .. "\" b=\"" .. b
-            .. "\"/><font file=\"" .. menuFont .. "\" size=\"" .. size .. "\"/>$(" .. key .. ")"}
-end
-
 KaLayout{
     name = "PuzzlePentacle", sizeType = Percent, size = {1, 1}, ratio = 16 / 9, ratioMode = LetterBox,
     KaSpriteLayout{name = "background", image = dir .. "star.png", sizeType = Percent, size = {1, 1},
@@ -53,14 +43,14 @@ KaLayout{
         holder(2, 0.60156, 0.66389),
         holder(3, 0.39844, 0.66389),
         holder(4, 0.33594, 0.32222),
-        label("title", "pentacle.title", 0.2375, 0.075, 0.4, 28, "left", 220, 200, 160),
-        label("line", "pentacle.line", 0.5625, 0.845, 0.8, 19, "right", 200, 180, 150),
+        screenText("title", "pentacle.title", 0.2375, 0.075, 0.4, 0.08, 28, "left", {220, 200, 160}),
+        screenText("line", "pentacle.line", 0.5625, 0.845, 0.8, 0.08, 19, "right", {200, 180, 150}),
         -- Each point's name beside it, in the colour of the piece it wants.
-        label("spiritName", "pentacle.spirit", 0.605, 0.1, 0.16, 19, "center", 200, 160, 230),
-        label("waterName", "pentacle.water", 0.77, 0.319, 0.16, 19, "center", 120, 160, 230),
-        label("fireName", "pentacle.fire", 0.6875, 0.706, 0.16, 19, "center", 230, 120, 90),
-        label("earthName", "pentacle.earth", 0.305, 0.706, 0.16, 19, "center", 140, 200, 110),
-        label("airName", "pentacle.air", 0.21, 0.319, 0.16, 19, "center", 230, 210, 110)},
+        screenText("spiritName", "pentacle.spirit", 0.605, 0.1, 0.16, 0.08, 19, "center", {200, 160, 230}),
+        screenText("waterName", "pentacle.water", 0.77, 0.319, 0.16, 0.08, 19, "center", {120, 160, 230}),
+        screenText("fireName", "pentacle.fire", 0.6875, 0.706, 0.16, 0.08, 19, "center", {230, 120, 90}),
+        screenText("earthName", "pentacle.earth", 0.305, 0.706, 0.16, 0.08, 19, "center", {140, 200, 110}),
+        screenText("airName", "pentacle.air", 0.21, 0.319, 0.16, 0.08, 19, "center", {230, 210, 110})},
     KaSpriteLayout{name = "esprit", image = dir .. "spirit.png", sizeType = Percent, size = {0.15, 0.26667},
         positionType = Percent, position = {0.50000, 0.11111}, visible = false},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.1, 0.17778}, positionType = Percent,

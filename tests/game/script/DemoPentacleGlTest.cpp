@@ -19,13 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
-#include "KaTestText.h"
 #include "ScreenReadable.h"
-#include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
-#include "ui/KaITextLayout.h"
 #include "puzzles/PuzzlePentacle.h"
 
 namespace {
@@ -252,17 +249,12 @@ TEST_F(DemoPentacleGlTest, TheStarNamesItsPointsInThePlayersLanguage)
                  {"earthName", "EARTH", 3},
                  {"airName", "AIR", 4}};
     KaLayout* screen = widget("PuzzlePentacle");
-    ASSERT_NE(screen, nullptr);
+    const std::vector<KaLayout*> controls = {point(0), point(1), point(2), point(3), point(4), widget("quit")};
     for (const auto& t : texts) {
         KaLayout* text = widget(t.name);
-        ASSERT_NE(text, nullptr) << t.name;
         EXPECT_TRUE(game->shows(t.name)) << t.name;
-        EXPECT_EQ(katest::plainText(dynamic_cast<KaITextLayout*>(text)->text().c_str()), t.text);
-        const katest::ScreenRect drawn = katest::textRect(text);
-        EXPECT_TRUE(katest::screenRect(screen).contains(drawn)) << t.name << " " << drawn;
-        for (int n = 0; n < 5; ++n)
-            EXPECT_FALSE(katest::screenRect(point(n)).overlaps(drawn)) << t.name << " over point " << n;
-        if (t.point >= 0) {
+        EXPECT_TRUE(katest::saysWholeAndClear(screen, text, t.text, controls)) << t.name;
+        if (text && t.point >= 0) {
             // Nearer its own point than any other.
             const KaVector2s32 at = player->pointIn(text, 0.5f, 0.5f);
             auto distance = [&](int n) {
@@ -270,12 +262,12 @@ TEST_F(DemoPentacleGlTest, TheStarNamesItsPointsInThePlayersLanguage)
                 return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
             };
             for (int n = 0; n < 5; ++n) {
-                if (n != t.point)
+                if (n != t.point) {
                     EXPECT_LT(distance(t.point), distance(n)) << t.name << " nearer point " << n;
+                }
             }
         }
     }
-    EXPECT_FALSE(katest::screenRect(star().gui.buttonLayout("quit")).overlaps(katest::textRect(widget("line"))));
     EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, screen));
 }
 

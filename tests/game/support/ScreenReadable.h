@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KaTestText.h"
 #include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaCheckboxLayout.h"
@@ -277,6 +278,26 @@ inline ::testing::AssertionResult readsAndClicks(const PixelReader& pixel, KaLay
     for (const std::string& fault : faults)
         failure << "\n  " << fault;
     return failure;
+}
+
+// A text of a screen: it says these words, laid out whole inside the screen
+// and clear of every control given.
+inline ::testing::AssertionResult saysWholeAndClear(KaLayout* screen, KaLayout* text, const std::string& words,
+                                                    const std::vector<KaLayout*>& controls)
+{
+    KaITextLayout* laidOut = dynamic_cast<KaITextLayout*>(text);
+    if (!screen || !laidOut)
+        return ::testing::AssertionFailure() << "no such screen or text";
+    const ScreenRect drawn = textRect(text);
+    if (!screenRect(screen).contains(drawn))
+        return ::testing::AssertionFailure() << "drawn at " << drawn << ", beyond the screen " << screenRect(screen);
+    for (KaLayout* control : controls)
+        if (control && screenRect(control).overlaps(drawn))
+            return ::testing::AssertionFailure() << "drawn at " << drawn << " over " << screenRect(control);
+    const std::string said = plainText(laidOut->text().c_str());
+    if (said != words)
+        return ::testing::AssertionFailure() << "says \"" << said << "\"";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace katest
