@@ -50,7 +50,7 @@ const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", "medicines", "First
 } // namespace
 
 FirstAidKit::FirstAidKit(GameContext& context)
-    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false)
+    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false), healthUnchecked(false)
 {
 }
 
@@ -311,16 +311,36 @@ void FirstAidKit::loadState(const TiXmlElement* element)
     flag = 0;
     malaise = readDecimalAttribute(*element, "Malaise", flag) && flag == 1;
     loadObjects(*element);
-    setHealth(health, false);
+    applyHealth(health, false);
+    healthUnchecked = true;
+}
+
+void FirstAidKit::loadScripts()
+{
+    BagPage::loadScripts();
+    if (!healthUnchecked)
+        return;
+    healthUnchecked = false;
+    checkHealth();
 }
 
 void FirstAidKit::setHealth(int32_t points, bool keep)
+{
+    applyHealth(points, keep);
+    checkHealth();
+}
+
+void FirstAidKit::applyHealth(int32_t points, bool keep)
 {
     health = points > 20 ? 20 : (points < 0 ? 0 : points);
     if (health <= 10 && !(malaise && keep))
         goodHealthCare = false;
     if (updateAvatar)
         updateAvatar(uint32_t(20 - health));
+}
+
+void FirstAidKit::checkHealth()
+{
     KaLuaContext* game = m_context.warpScript().context();
     if (game && game->luaState())
         m_context.warpScript().execute("CheckHealth");

@@ -48,8 +48,12 @@ public:
     // Appends the element "FirstAidKit" to the save document.
     void saveState(TiXmlNode* parent);
     // Adds the saved medicines (at most maxLoadedObjects, the rest logged
-    // and skipped) and restores the health and its flags.
+    // and skipped) and restores the health and its flags. The scripts'
+    // "CheckHealth" of the restored health waits for loadScripts: a save is
+    // read in a script state where no script of the game has run yet.
     void loadState(const TiXmlElement* element);
+    // Runs the kit's script, then the "CheckHealth" a load left waiting.
+    void loadScripts();
 
     // A medicine fits a recipe's name when the name, every "*" taken out,
     // stands anywhere in its effective id; an empty id fits none.
@@ -118,4 +122,10 @@ private:
     bool onObjectPressed(FirstAidKitObject& object) override;
     bool dropOnPageSlot(FirstAidKitObject& object, const KaVector2s32& at) override;
     void applyRecipe(const Combination& recipe, const KaArray<FirstAidKitObject*>& cells);
+    // setHealth without the scripts' "CheckHealth", and that call alone.
+    void applyHealth(int32_t points, bool keep);
+    void checkHealth();
+
+    // A loaded health whose "CheckHealth" waits for loadScripts.
+    bool healthUnchecked;
 };

@@ -351,7 +351,14 @@ TEST_F(FirstAidKitPageGlTest, TheSavedElementHoldsHealthFlagsAndEverySlot)
     EXPECT_EQ(kit->health, 7);
     EXPECT_FALSE(kit->goodHealthCare);
     EXPECT_TRUE(kit->malaise);
-    EXPECT_EQ(calls, (Calls{"CheckHealth 2"}));
+    // The health is checked once the kit's script has run, not before: a
+    // save is read before any script of the game.
+    EXPECT_EQ(calls, Calls{});
+    katest::quietly([&] { kit->loadScripts(); });
+    EXPECT_EQ(calls, (Calls{"kit scripts", "CheckHealth 2"}));
+    calls.clear();
+    katest::quietly([&] { kit->loadScripts(); });
+    EXPECT_EQ(calls, Calls{"kit scripts"});
     EXPECT_FALSE(kit->gui.layout("combinationZone")->visible());
     EXPECT_FALSE(kit->gui.layout("combinationUnknown1")->visible());
     EXPECT_TRUE(kit->gui.layout("combinationUnknown2")->visible());

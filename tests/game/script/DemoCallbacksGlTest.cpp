@@ -105,9 +105,8 @@ TEST_F(DemoCallbacksGlTest, APlayerMeetsNoCallbackTheScriptsLack)
     EXPECT_NE(game->log().find("[Garden] a bird sings\n", start), std::string::npos);
     EXPECT_EQ(missed(start), "");
 
-    // Out to the main menu and back: the kit's saved health is checked
-    // while the save is read, before any script of the game has run, so
-    // that one call alone is missed.
+    // Out to the main menu and back: the kit's saved health is checked once
+    // its script has run, so that call too is answered.
     const size_t saved = game->log().size();
     game->typeKey(SDLK_ESCAPE);
     ASSERT_TRUE(game->run(1100000));
@@ -116,7 +115,10 @@ TEST_F(DemoCallbacksGlTest, APlayerMeetsNoCallbackTheScriptsLack)
     ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
     clickTheView();
     ASSERT_TRUE(game->run(2000000));
-    EXPECT_EQ(missed(saved), "CheckHealth\n");
+    EXPECT_EQ(missed(saved), "");
+    const size_t ready = game->log().find("[FirstAidKit] scripts ready\n", saved);
+    ASSERT_NE(ready, std::string::npos);
+    EXPECT_NE(game->log().find("[FirstAidKit] health checked\n", ready), std::string::npos);
 }
 
 } // namespace

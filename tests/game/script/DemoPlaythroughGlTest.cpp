@@ -368,10 +368,8 @@ protected:
         std::filesystem::copy(game->saveFolder() + "/Profile1", kept / "Profile1",
                               std::filesystem::copy_options::recursive);
     }
-    // Every function the game called was there to answer it, but the
-    // "CheckHealth" of a continued game: its health comes back from the save
-    // before the fresh script state has loaded any script. A box that only
-    // made room after a question ended no line.
+    // Every function the game called was there to answer it. A box that
+    // only made room after a question ended no line.
     void expectEveryCallAnswered()
     {
         const std::string log = game->log();
@@ -379,9 +377,7 @@ protected:
         std::string missed;
         for (size_t at = log.find(lacking); at != std::string::npos; at = log.find(lacking, at + 1)) {
             const size_t start = at + lacking.size();
-            const std::string name = log.substr(start, log.find('"', start) - start);
-            if (name != "CheckHealth")
-                missed += name + "\n";
+            missed += log.substr(start, log.find('"', start) - start) + "\n";
         }
         EXPECT_EQ(missed, "");
         EXPECT_EQ(log.find(" line  over"), std::string::npos);

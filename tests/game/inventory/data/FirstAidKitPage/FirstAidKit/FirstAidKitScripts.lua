@@ -1,0 +1,2 @@
+-- The kit's own script: says when it has run.
+note("kit scripts")
