@@ -44,7 +44,8 @@ KaLayout{
         holder(3, 0.39844, 0.66389),
         holder(4, 0.33594, 0.32222),
         screenText("title", "pentacle.title", 0.2375, 0.075, 0.4, 0.08, 28, "left", {220, 200, 160}),
-        screenText("line", "pentacle.line", 0.5625, 0.845, 0.8, 0.08, 19, "right", {200, 180, 150}),
+        -- Ends short of the bag's button, which stays up in the corner.
+        screenText("line", "pentacle.line", 0.47, 0.845, 0.78, 0.08, 19, "right", {200, 180, 150}),
         -- Each point's name beside it, in the colour of the piece it wants.
         screenText("spiritName", "pentacle.spirit", 0.605, 0.1, 0.16, 0.08, 19, "center", {200, 160, 230}),
         screenText("waterName", "pentacle.water", 0.77, 0.319, 0.16, 0.08, 19, "center", {120, 160, 230}),

@@ -231,11 +231,11 @@ TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswer
 
 // The screen's title, its line and the points' names are texts in the
 // player's language, not words painted in one language on the star; each
-// name stands beside its point, clear of the point's piece.
+// name stands beside its point, clear of the point's piece, and every text
+// clear of the bag's button, which stays up over the star, in the
+// harness's 4:3 window and in a wide one.
 TEST_F(DemoPentacleGlTest, TheStarNamesItsPointsInThePlayersLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(toOratory());
-    ASSERT_NO_FATAL_FAILURE(openStar());
     const struct
     {
         const char* name;
@@ -248,27 +248,37 @@ TEST_F(DemoPentacleGlTest, TheStarNamesItsPointsInThePlayersLanguage)
                  {"fireName", "FIRE", 2},
                  {"earthName", "EARTH", 3},
                  {"airName", "AIR", 4}};
-    KaLayout* screen = widget("PuzzlePentacle");
-    const std::vector<KaLayout*> controls = {point(0), point(1), point(2), point(3), point(4), widget("quit")};
-    for (const auto& t : texts) {
-        KaLayout* text = widget(t.name);
-        EXPECT_TRUE(game->shows(t.name)) << t.name;
-        EXPECT_TRUE(katest::saysWholeAndClear(screen, text, t.text, controls)) << t.name;
-        if (text && t.point >= 0) {
-            // Nearer its own point than any other.
-            const KaVector2s32 at = player->pointIn(text, 0.5f, 0.5f);
-            auto distance = [&](int n) {
-                const KaVector2s32 p = player->pointIn(point(n), 0.5f, 0.5f);
-                return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
-            };
-            for (int n = 0; n < 5; ++n) {
-                if (n != t.point) {
-                    EXPECT_LT(distance(t.point), distance(n)) << t.name << " nearer point " << n;
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(toOratory());
+        ASSERT_NO_FATAL_FAILURE(openStar());
+        KaLayout* screen = widget("PuzzlePentacle");
+        KaLayout* bag = game->layout("inventoryButton");
+        ASSERT_TRUE(bag && bag->worldVisible());
+        const std::vector<KaLayout*> controls = {point(0), point(1), point(2), point(3), point(4), widget("quit"), bag};
+        for (const auto& t : texts) {
+            KaLayout* text = widget(t.name);
+            EXPECT_TRUE(game->shows(t.name)) << t.name;
+            EXPECT_TRUE(katest::saysWholeAndClear(screen, text, t.text, controls)) << t.name;
+            if (text && t.point >= 0) {
+                // Nearer its own point than any other.
+                const KaVector2s32 at = player->pointIn(text, 0.5f, 0.5f);
+                auto distance = [&](int n) {
+                    const KaVector2s32 p = player->pointIn(point(n), 0.5f, 0.5f);
+                    return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
+                };
+                for (int n = 0; n < 5; ++n) {
+                    if (n != t.point) {
+                        EXPECT_LT(distance(t.point), distance(n)) << t.name << " nearer point " << n;
+                    }
                 }
             }
         }
+        EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, screen));
     }
-    EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, screen));
 }
 
 TEST_F(DemoPentacleGlTest, ASkipDuringASlideGivesTheBagBackAndKeepsTheArrangementFromBefore)
