@@ -307,6 +307,9 @@ void DemoPuzzleRoomsGlTest::walkEveryPuzzle()
                 20000000));
             EXPECT_TRUE(keepsItsShape(layout, v.board));
             EXPECT_TRUE(hidesTheRoom(layout));
+            // Its texts read and its controls take clicks in either shape
+            // of window, with the bag's button where it stays up.
+            EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, layout));
             // $KA_SCREENSHOTS names a folder that gets each puzzle's
             // screen as the player first sees it, to be looked at.
             if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
