@@ -21,6 +21,7 @@
 #include "DemoScriptFixture.h"
 #include "ScreenReadable.h"
 #include "inventory/InventoryObject.h"
+#include "journal/DialogsBrowser.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzlePentacle.h"
@@ -227,6 +228,17 @@ TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswer
                                                   "\" positions=\"" + kSolved + "\" />");
     ASSERT_TRUE(player->clickMarker("sanctum"));
     ASSERT_TRUE(arrivedIn("3D/Sanctum.wp"));
+
+    // The dialogs book gives the spirit's line to the spirit.
+    ASSERT_TRUE(player->click("inventoryButton"));
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(bar().gui.buttonLayout("dialogsButton"))));
+    ASSERT_TRUE(game->step());
+    DialogsBrowser& book = bar().dialogsBrowser;
+    std::string all;
+    for (const book::PrintedLayouts* side : {&book.leftLayouts, &book.rightLayouts})
+        for (unsigned int i = 0; i < side->size(); ++i)
+            all += std::string((*side)[i]->text().c_str()) + "\n";
+    EXPECT_NE(all.find("Spirit : Who calls me with a flame?"), std::string::npos) << all;
 }
 
 // The screen's title, its line and the points' names are texts in the
