@@ -14,7 +14,7 @@ function OnWarpEnter()
     SetMarker("terminal", 0)
     if recordsOpen then
         PutObject("records")
-        SetMarker("records", 0)
+        SetMarker("records", 1)
     end
 end
 
@@ -73,5 +73,5 @@ function openRecords()
     recordsOpen = true
     AddScore(10)
     PutObject("records")
-    SetMarker("records", 0)
+    SetMarker("records", 1)
 end

@@ -16,7 +16,7 @@ function OnWarpEnter()
     end
     if passageOpen then
         PutObject("passage")
-        SetMarker("passage", 0)
+        SetMarker("passage", 1)
     else
         takeOutCounter()
     end
@@ -68,7 +68,7 @@ function PuzzleGeigerWin()
     passageOpen = true
     AddScore(10)
     PutObject("passage")
-    SetMarker("passage", 0)
+    SetMarker("passage", 1)
     PuzzleGeigerStop()
 end
 

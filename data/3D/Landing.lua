@@ -12,7 +12,8 @@ function OnWarpEnter()
     SetMarker("Study", 1)
     PutObject("note")
     PutObject("door")
-    SetMarker("door", 0)
+    -- A hand on the lock, an arrow once the door stands open.
+    SetMarker("door", landingDoorOpen and 1 or 0)
     if landingDoorOpen then
         PutObject("doorOpen")
     else
@@ -63,5 +64,6 @@ end
 function openLandingDoor()
     landingDoorOpen = true
     PutObject("doorOpen")
+    SetMarker("door", 1)
     print("[Landing] the door to the tower stands open")
 end

@@ -21,7 +21,7 @@ function OnWarpEnter()
     SetMarker("pentacle", sanctumOpen and -1 or 0)
     if sanctumOpen then
         PutObject("sanctum")
-        SetMarker("sanctum", 0)
+        SetMarker("sanctum", 1)
     end
 end
 
@@ -88,6 +88,6 @@ function openSanctum()
     sanctumOpen = true
     SetMarker("pentacle", -1)
     PutObject("sanctum")
-    SetMarker("sanctum", 0)
+    SetMarker("sanctum", 1)
     print("[Oratory] the sanctum is open")
 end

@@ -33,7 +33,7 @@ function showGrate()
         RemoveObject("grate")
         SetMarker("grate", -1)
         PutObject("grateOpen")
-        SetMarker("grateOpen", 0)
+        SetMarker("grateOpen", 1)
     else
         RemoveObject("grateOpen")
         SetMarker("grateOpen", -1)

@@ -36,7 +36,7 @@ function showVault()
         RemoveObject("vault")
         SetMarker("vault", -1)
         PutObject("vaultOpen")
-        SetMarker("vaultOpen", 0)
+        SetMarker("vaultOpen", 1)
     else
         RemoveObject("vaultOpen")
         SetMarker("vaultOpen", -1)
