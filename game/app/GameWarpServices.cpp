@@ -27,9 +27,15 @@ void GameWarp::setCursor(const KaString& path)
     if (file == cursor.surface->path())
         return;
     cursor.load(file);
+    // The arrow aims with its tip, its picture's corner; a marker's look
+    // aims with its middle, as the marker it copies stands on its thing.
+    // Hung by its corner, the look stood beside the point it aims at and
+    // read as a second marker.
+    const bool arrow = cursor.surface->path() == "2D/arrow6.png";
+    cursor.setAnchor(arrow ? KaVector3f32(0.0f, 0.0f, 0.0f) : KaVector3f32(0.5f, 0.5f, 0.0f));
     // Animated cursors loop.
     KaFrameAnim& frames = cursor.surface->frameAnimation;
-    if (!(cursor.surface->path() == "2D/arrow6.png") && frames.timer.stopped) {
+    if (!arrow && frames.timer.stopped) {
         frames.repeatCount = -1;
         cursor.play();
     }

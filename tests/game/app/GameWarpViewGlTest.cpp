@@ -585,11 +585,14 @@ TEST_F(GameWarpViewTest, EachFrameGivesTheMouseCursorTheCursorImage)
     }
     EXPECT_GE(highest, 2);
     EXPECT_FALSE(cursor.surface->frameAnimation.timer.stopped);
+    // A marker's look aims with its middle, the arrow with its tip.
+    EXPECT_EQ(cursor.anchor(), KaVector3f32(0.5f, 0.5f, 0.0f));
 
     warp().setCursor("2D/arrow6.png");
     EXPECT_EQ(warp().cursorImageName, "2D/arrow6.png");
     EXPECT_EQ(std::string(cursor.surface->path().c_str()), "2D/arrow6.png");
     EXPECT_TRUE(cursor.surface->frameAnimation.timer.stopped);
+    EXPECT_EQ(cursor.anchor(), KaVector3f32(0.0f, 0.0f, 0.0f));
 }
 
 TEST_F(GameWarpViewTest, OutOfTheGameThePanoramaIsNotDrawn)

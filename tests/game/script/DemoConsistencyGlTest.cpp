@@ -11,7 +11,10 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "journal/DialogsBrowser.h"
+#include "warp/KaMarker3.h"
+#include "warp/KaWarp3.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaTextLayout.h"
@@ -188,6 +191,40 @@ TEST_F(DemoConsistencyGlTest, TheLettersMarkerCursorGoesWithTheLetter)
     ASSERT_TRUE(game->click("inventoryButton"));
     ASSERT_TRUE(game->run(100000));
     EXPECT_EQ(std::string(warp().cursorImageName.c_str()), "2D/arrow6.png");
+}
+
+// Over a marker's thing the pointer takes the marker's look and stands as
+// the marker does, its middle on the point aimed at, not hung beside it
+// like a second marker.
+TEST_F(DemoConsistencyGlTest, ThePointerWithAMarkersLookStandsOnThePointItAims)
+{
+    app().options().contextualCursor = true;
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    ASSERT_TRUE(game->run(600000));
+    KaMarker3* shown = nullptr;
+    KaWarp3* room = warp().globalWarp.currentWarp();
+    for (unsigned int i = 0; room && !shown && i < room->markers.size(); ++i) {
+        KaMarker3* marker = room->markers[i];
+        if (marker && marker->button && marker->button->worldVisible() && marker->name.c_str()[0] != '3')
+            shown = marker;
+    }
+    ASSERT_NE(shown, nullptr);
+    // On its thing, beside the marker's own button.
+    const KaVector2s32 centre = game->centre(static_cast<KaLayout*>(shown->button));
+    KaVector2s32 at = centre;
+    for (const KaVector2s32 step : {KaVector2s32(0, 45), KaVector2s32(0, -45), KaVector2s32(45, 0), KaVector2s32(-45, 0)}) {
+        at = KaVector2s32(centre.x + step.x, centre.y + step.y);
+        game->moveMouse(at.x, at.y);
+        ASSERT_TRUE(game->run(100000));
+        if (warp().cursorImageName == shown->visualPath())
+            break;
+    }
+    ASSERT_EQ(std::string(warp().cursorImageName.c_str()), std::string(shown->visualPath().c_str()));
+    const katest::ScreenRect pointer = katest::screenRect(&app().mouseCursor());
+    EXPECT_NEAR((pointer.left + pointer.right) / 2.0f, float(at.x), 2.0f);
+    EXPECT_NEAR((pointer.top + pointer.bottom) / 2.0f, float(at.y), 2.0f);
+
 }
 
 TEST_F(DemoConsistencyGlTest, EveryWayOutOfAPageLeavesAPageOnTheBar)
