@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "DemoGameApiTest.h"
+#include "ScreenReadable.h"
 #include "app/Application.h"
 #include "core/KaLua.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaScrollingLayout.h"
 #include "ui/KaSpriteLayout.h"
 
 namespace {
@@ -162,6 +164,44 @@ TEST_F(DemoTrophiesTest, TheFirstMixturesTrophyIsAnnouncedShownWonAndKeptByThePr
     Application::instance()->setCurrentProfileIndex(1);
     bar().trophiesBrowser.loadFromBackup("trophies.xml");
     EXPECT_TRUE(bar().trophiesBrowser.isTrophyWon("I_trophy_002"));
+}
+
+// The two pages whose lists scroll while an arrow is held say so in their
+// resting line, which reads whole beside the arrows; held, Down shows more.
+TEST_F(DemoTrophiesTest, TheScrollingPagesSayToHoldTheirArrowsAndHeldDownShowsMore)
+{
+    const struct
+    {
+        const char* tab;
+        MenuPage* page;
+        const char* list;
+        const char* words;
+    } pages[] = {{"posologyButton", &bar().posology, "scrollLayoutPosology",
+                  "The mixtures you have found. Hold Up or Down to see more."},
+                 {"trophiesButton", &bar().trophiesBrowser, "scrollLayoutTrophies",
+                  "Trophies of this profile. Hold Up or Down to see more."}};
+    ASSERT_TRUE(game->click("inventoryButton"));
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.tab);
+        ASSERT_TRUE(clickButton(bar().gui, p.tab));
+        ASSERT_TRUE(game->run(100000));
+        ASSERT_TRUE(p.page->worldVisible());
+        KaLuaGUI& gui = p.page->gui;
+        KaLayout* line = dynamic_cast<KaLayout*>(gui.textLayout("text"));
+        EXPECT_TRUE(katest::saysWholeAndClear(
+            p.page, line, p.words,
+            {static_cast<KaLayout*>(gui.buttonLayout("flecheUp")), static_cast<KaLayout*>(gui.buttonLayout("flecheDown"))}));
+        KaScrollingLayout* list = gui.scrollingLayout(p.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->scrollPosition().y, 0.0f);
+        const KaVector2s32 down = game->centre(static_cast<KaLayout*>(gui.buttonLayout("flecheDown")));
+        game->moveMouse(down.x, down.y);
+        game->pressMouse(down.x, down.y);
+        ASSERT_TRUE(game->run(1500000));
+        game->releaseMouse(down.x, down.y);
+        ASSERT_TRUE(game->step());
+        EXPECT_GT(list->scrollPosition().y, 0.0f);
+    }
 }
 
 TEST_F(DemoTrophiesTest, ObjectsAndMedicinesAreAnnouncedOnTheRight)
