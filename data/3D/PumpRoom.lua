@@ -46,7 +46,7 @@ end
 function showPanel()
     if panelOpen then
         PutObject("panelOpen")
-        SetMarker("panelOpen", 0)
+        SetMarker("panelOpen", 1)
     else
         RemoveObject("panelOpen")
         SetMarker("panelOpen", -1)

@@ -18,6 +18,7 @@
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePistonsSang.h"
+#include "warp/KaMarker3.h"
 
 namespace {
 
@@ -256,6 +257,10 @@ TEST_F(DemoPumpRoomGlTest, ThePedestalsRingsSetToTheirMarksOpenThePanelTwoSecond
     EXPECT_TRUE(global("panelOpen"));
     const std::string saved = savedElement("PuzzleGueridon");
     EXPECT_NE(saved.find("w0=\"40\" w1=\"0\" w2=\"80\" />"), std::string::npos) << saved;
+    // A way through to the sump: the arrow marker.
+    KaMarker3* way = warp().globalWarp.markerByName("panelOpen");
+    ASSERT_NE(way, nullptr);
+    EXPECT_EQ(std::string(way->visualPath().c_str()), "2D/Menus/InGame/Marker_1.anim");
     ASSERT_TRUE(player->clickMarker("panelOpen"));
     EXPECT_TRUE(arrivedIn("3D/Sump.wp", false));
 }
