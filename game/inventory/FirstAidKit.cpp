@@ -50,7 +50,8 @@ const BagPageTraits kBagTraits = {"FirstAidKit", "medicine", "medicines", "First
 } // namespace
 
 FirstAidKit::FirstAidKit(GameContext& context)
-    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false), healthUnchecked(false)
+    : BagPage(context, kTraits, kBagTraits), health(20), inventory(nullptr), goodHealthCare(true), malaise(false),
+      healthUnchecked(false)
 {
 }
 

@@ -2,13 +2,16 @@
 // A click on an object of the current panorama as a player makes it: the
 // view turned through the given angles until a point of the screen picks
 // the object, held still there (so the press drags nothing), then pressed
-// and released.
+// and released. And what a marker promises a click: an arrow for a way
+// through.
 #include <initializer_list>
 #include <string>
+#include <gtest/gtest.h>
 
 #include "GameHarness.h"
 #include "app/Application.h"
 #include "ui/KaMainWindow.h"
+#include "warp/KaMarker3.h"
 
 namespace katest {
 
@@ -40,6 +43,15 @@ inline bool clickWarpObject(GameHarness& game, const std::string& object, std::i
         }
     }
     return false;
+}
+
+// A way through to another room shows the arrow marker, as the README says,
+// whether the way is an exit or a door or opening of the room.
+inline void expectArrow(const char* marker)
+{
+    KaMarker3* way = Application::instance()->gameWarp().globalWarp.markerByName(marker);
+    ASSERT_NE(way, nullptr) << marker;
+    EXPECT_EQ(std::string(way->visualPath().c_str()), "2D/Menus/InGame/Marker_1.anim") << marker;
 }
 
 } // namespace katest

@@ -69,6 +69,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "DemoObjectClick.h"
 #include "GameHarness.h"
 #include "KaTestSupport.h"
 #include "KaTestText.h"
@@ -220,18 +221,10 @@ protected:
             katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, &warp().puzzle<P>()));
         return true;
     }
-    // A way through to another room shows the arrow marker, as the README
-    // says, wherever the way is a door or an opening of the room.
-    static void expectArrow(const char* marker)
-    {
-        KaMarker3* way = warp().globalWarp.markerByName(marker);
-        ASSERT_NE(way, nullptr) << marker;
-        EXPECT_EQ(std::string(way->visualPath().c_str()), "2D/Menus/InGame/Marker_1.anim") << marker;
-    }
     // The marker clicked, then the next warp entered.
     void walkTo(const char* marker, const char* warpName, bool inGame = true)
     {
-        ASSERT_NO_FATAL_FAILURE(expectArrow(marker));
+        ASSERT_NO_FATAL_FAILURE(katest::expectArrow(marker));
         ASSERT_TRUE(player->clickMarker(marker)) << marker;
         ASSERT_TRUE(arrivedIn(warpName, inGame)) << warpName << " from " << warp().currentWarpName().c_str();
         // Whatever the view was next door, the room opens level, facing its
@@ -741,7 +734,7 @@ void DemoPlaythroughGlTest::menuBarPages()
 void DemoPlaythroughGlTest::cellar()
 {
     size_t before = logSize();
-    ASSERT_NO_FATAL_FAILURE(expectArrow("trapdoor"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("trapdoor"));
     ASSERT_TRUE(player->clickObject("trapdoor"));
     ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
     ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
@@ -1075,7 +1068,7 @@ void DemoPlaythroughGlTest::landingLock()
     ASSERT_TRUE(untilLogged("[Landing] the door to the tower stands open\n", before));
     expectLogged({"[Landing] the lock gives, tries 1\n"}, before);
     ASSERT_TRUE(until([&] { return !game->shows("tenseur") && warp().inGame; }));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("door"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("door"));
     ASSERT_TRUE(player->clickObject("door"));
     ASSERT_TRUE(arrivedIn("3D/Tower.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Landing", "3D/Landing.wp"));
@@ -1481,7 +1474,7 @@ void DemoPlaythroughGlTest::strongRoom()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     size_t before = logSize();
-    ASSERT_NO_FATAL_FAILURE(expectArrow("trapdoor"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("trapdoor"));
     ASSERT_TRUE(player->clickObject("trapdoor"));
     ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
     ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
@@ -1523,7 +1516,7 @@ void DemoPlaythroughGlTest::strongRoom()
     ASSERT_TRUE(untilLogged("[StrongRoom] the bas-relief is whole, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !relief.isRunning() && warp().inGame; }));
 
-    ASSERT_NO_FATAL_FAILURE(expectArrow("vaultOpen"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("vaultOpen"));
     ASSERT_TRUE(player->clickObject("vaultOpen"));
     ASSERT_TRUE(arrivedIn("3D/Vault.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\StrongRoom", "3D/StrongRoom.wp"));
@@ -1705,7 +1698,7 @@ void DemoPlaythroughGlTest::pumpRoom()
     ASSERT_TRUE(untilLogged("[PumpRoom] the rings are set, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !table.isRunning(); }));
 
-    ASSERT_NO_FATAL_FAILURE(expectArrow("grateOpen"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("grateOpen"));
     ASSERT_TRUE(player->clickObject("grateOpen"));
     ASSERT_TRUE(arrivedIn("3D/Sump.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PumpRoom", "3D/PumpRoom.wp"));
@@ -1721,7 +1714,7 @@ void DemoPlaythroughGlTest::pumpRoom()
 void DemoPlaythroughGlTest::archive()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("archive"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("archive"));
     ASSERT_TRUE(player->clickObject("archive"));
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
     PuzzleDataBase& terminal = warp().puzzle<PuzzleDataBase>();
@@ -1743,7 +1736,7 @@ void DemoPlaythroughGlTest::archive()
     ASSERT_TRUE(player->click(widget("back")));
     ASSERT_TRUE(player->click(widget("quit")));
     ASSERT_TRUE(until([&] { return !terminal.isRunning() && warp().inGame; }));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("records"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("records"));
     ASSERT_TRUE(player->clickObject("records"));
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
@@ -1786,10 +1779,10 @@ void DemoPlaythroughGlTest::slideViewer()
     ASSERT_TRUE(until([&] { return !viewer.isRunning() && warp().inGame; }));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\ReadingRoom", "3D/ReadingRoom.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("archive"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("archive"));
     ASSERT_TRUE(player->clickObject("archive"));
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("records"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("records"));
     ASSERT_TRUE(player->clickObject("records"));
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
@@ -1838,10 +1831,10 @@ void DemoPlaythroughGlTest::geigerCounter()
 
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Hall", "3D/Hall.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("archive"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("archive"));
     ASSERT_TRUE(player->clickObject("archive"));
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("records"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("records"));
     ASSERT_TRUE(player->clickObject("records"));
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }
@@ -1858,7 +1851,7 @@ void DemoPlaythroughGlTest::pentacle()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Archive", "3D/Archive.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
     size_t before = logSize();
-    ASSERT_NO_FATAL_FAILURE(expectArrow("trapdoor"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("trapdoor"));
     ASSERT_TRUE(player->clickObject("trapdoor"));
     ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
     ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
@@ -1901,16 +1894,16 @@ void DemoPlaythroughGlTest::pentacle()
     ASSERT_TRUE(untilLogged("[Oratory] the spirit has answered, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !star.isRunning() && warp().inGame; }));
 
-    ASSERT_NO_FATAL_FAILURE(expectArrow("sanctum"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("sanctum"));
     ASSERT_TRUE(player->clickObject("sanctum"));
     ASSERT_TRUE(arrivedIn("3D/Sanctum.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Oratory", "3D/Oratory.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Cellar", "3D/Cellar.wp"));
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("archive"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("archive"));
     ASSERT_TRUE(player->clickObject("archive"));
     ASSERT_TRUE(arrivedIn("3D/Archive.wp"));
-    ASSERT_NO_FATAL_FAILURE(expectArrow("records"));
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("records"));
     ASSERT_TRUE(player->clickObject("records"));
     ASSERT_TRUE(arrivedIn("3D/Records.wp"));
 }

@@ -13,12 +13,12 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleGueridon.h"
 #include "puzzles/PuzzlePistonsSang.h"
-#include "warp/KaMarker3.h"
 
 namespace {
 
@@ -257,10 +257,8 @@ TEST_F(DemoPumpRoomGlTest, ThePedestalsRingsSetToTheirMarksOpenThePanelTwoSecond
     EXPECT_TRUE(global("panelOpen"));
     const std::string saved = savedElement("PuzzleGueridon");
     EXPECT_NE(saved.find("w0=\"40\" w1=\"0\" w2=\"80\" />"), std::string::npos) << saved;
-    // A way through to the sump: the arrow marker.
-    KaMarker3* way = warp().globalWarp.markerByName("panelOpen");
-    ASSERT_NE(way, nullptr);
-    EXPECT_EQ(std::string(way->visualPath().c_str()), "2D/Menus/InGame/Marker_1.anim");
+    // A way through to the sump.
+    ASSERT_NO_FATAL_FAILURE(katest::expectArrow("panelOpen"));
     ASSERT_TRUE(player->clickMarker("panelOpen"));
     EXPECT_TRUE(arrivedIn("3D/Sump.wp", false));
 }
