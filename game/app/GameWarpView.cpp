@@ -291,7 +291,10 @@ void GameWarp::setMouseLook(bool pressed)
     }
     // The glide measures from the release.
     glideStart = inertiaTimer.timeElapsed();
-    KaVector2s32 v = input->speed(kPointerWindow);
+    // Only the way the pointer went while held counts: a quick move to a
+    // thing and a click on it turn nothing.
+    const float held = float(glideStart / 1000000.0);
+    KaVector2s32 v = input->speed(KaMin(kPointerWindow, held));
     const float sign = m_application.options().inverseLook ? -1.0f : 1.0f;
     if (sign < 0.0f)
         v = KaVector2s32(-v.x, -v.y);

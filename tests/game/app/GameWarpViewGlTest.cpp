@@ -358,6 +358,29 @@ TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
     warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 1.0f);
 }
 
+TEST_F(GameWarpViewTest, AClickRightAfterAQuickMoveTurnsNothing)
+{
+    // The pointer sweeps across the window and clicks at once: on the
+    // panorama, then on a marker.
+    warp().globalWarp.setMarker("lamp", 0, 0, true);
+    warp().globalWarp.setMarkersVisible(true);
+    warp().globalWarp.showMarkers();
+    game->step();
+    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
+    ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+    const KaVector2s32 m = centreOf(marker->button);
+    const KaVector2s32 targets[] = {KaVector2s32(width / 2 + 200, height / 2 + 100), m};
+    for (const KaVector2s32& at : targets) {
+        SCOPED_TRACE(at.x);
+        game->moveMouse(at.x - 300, at.y - 150);
+        game->pressMouse(at.x, at.y);
+        game->releaseMouse(at.x, at.y);
+        game->run(500000);
+        EXPECT_NEAR(warp().yaw, 0.0f, 0.1f);
+        EXPECT_NEAR(warp().pitch, 0.0f, 0.1f);
+    }
+}
+
 TEST_F(GameWarpViewTest, ButtonsButTheLeftAreConsumedAndTheLeftGoesOn)
 {
     ButtonRecorder after;
