@@ -52,6 +52,10 @@ void KaMarker3::setVisuals(const KaString& upPath, const KaString& downPath, con
 {
     if ((!upPath.isEmpty() || !downPath.isEmpty() || !disabledPath.isEmpty()) && !button) {
         button = new KaButtonLayout();
+        // The press and release go on to the panorama behind: a drag that
+        // starts on a marker turns the view like any other. The panorama
+        // leaves a release its marker clicked unpicked.
+        button->clickPassThrough = true;
         if (parent)
             parent->addChild(button);
         button->onValidatedSignal.add(this, &KaMarker3::onButtonClicked, 0.0f);
@@ -128,9 +132,12 @@ KaColor KaMarker3::color() const
 
 void KaMarker3::releaseButton()
 {
-    // Stored first: the up look comes back without a state signal.
-    if (button)
+    // Stored first: the up look comes back without a state signal. The
+    // press is forgotten: its release clicks nothing.
+    if (button) {
         button->setEnable(true);
+        button->reset();
+    }
 }
 
 void KaMarker3::showButton(bool value)

@@ -3,7 +3,9 @@
 // panorama projects the point through its camera every frame and moves the
 // button there, hiding it behind the viewer. The type chooses the pictures
 // ("2D/Menus/InGame/Marker_<type>.anim" up, "..._over.png" down and
-// disabled); -1 is no marker. A click is reported with the marker's name.
+// disabled); -1 is no marker. A click is reported with the marker's name;
+// presses and releases go on to the panorama behind, so a drag from a
+// marker turns the view.
 #include "foundation/KaColor.h"
 #include "foundation/KaObject.h"
 #include "foundation/KaPath.h"

@@ -84,6 +84,7 @@ KaWarp3::KaWarp3()
     : camera(new KaCamera()),
       pressX(0),
       pressY(0),
+      markerClicked(false),
       markersShown(false),
       m_active(false),
       m_markerParent(nullptr)
@@ -413,6 +414,7 @@ void KaWarp3::cursorPosition(int& x, int& y)
 bool KaWarp3::onMousePressed()
 {
     cursorPosition(pressX, pressY);
+    markerClicked = false;
     return false;
 }
 
@@ -424,7 +426,10 @@ void KaWarp3::onMouseUp()
     const int64_t dx = int64_t(x) - pressX;
     const int64_t dy = int64_t(y) - pressY;
     const float distance = KaSqrt(float(dx * dx + dy * dy));
-    if (!(distance <= g_clickDistance))
+    // A marker clicked by this release already hit its object.
+    const bool taken = markerClicked;
+    markerClicked = false;
+    if (taken || !(distance <= g_clickDistance))
         return;
     const KaString name = pickObject();
     if (!name.isEmpty())
@@ -603,6 +608,7 @@ void KaWarp3::setMarkersOpacity(const float& value)
 
 bool KaWarp3::onMarkerClicked(KaString name)
 {
+    markerClicked = true;
     onObjectHit.call(name);
     return false;
 }

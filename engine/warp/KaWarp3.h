@@ -290,6 +290,9 @@ public:
     KaLinkedList<KaPickMesh*> exitPickMeshes;
     int pressX;
     int pressY;
+    // A marker took the click of the present press: the release picks
+    // nothing more.
+    bool markerClicked;
     KaArray<KaString> animationNames;
     // Owned; the index is the marker's identity for the scene and configMarker.
     KaArray<KaMarker3*> markers;

@@ -295,15 +295,21 @@ TEST_F(KaMarkerTest, AClickOnAMarkerIsAnObjectHitWithItsName)
     EXPECT_TRUE(hits.names.empty());
 }
 
-TEST_F(KaMarkerTest, ReleasingTheButtonsPutsThemUpWithoutASignal)
+TEST_F(KaMarkerTest, ReleasingTheButtonsPutsThemUpWithoutASignalAndCancelsTheClick)
 {
     config(2, "lamp", 0, true);
     warp->showMarkers();
     KaButtonLayout* button = lamp0->button;
-    button->setState(KaButtonLayout::Down);
+    button->setSize(KaVector3f32(20, 20, 0));
+    place();
+    input->setWindowPosition(KaVector2s32(100, 100), 0);
+    input->setButtonState(true, 0);
+    ASSERT_EQ(button->state(), KaButtonLayout::Down);
     katest::Counter ups;
     button->onUpSignal.add(&ups, &katest::Counter::hit);
     warp->releaseMarkerButtons();
     EXPECT_EQ(button->state(), KaButtonLayout::Up);
     EXPECT_EQ(ups.calls, 0);
+    input->setButtonState(false, 0);
+    EXPECT_TRUE(hits.names.empty());
 }

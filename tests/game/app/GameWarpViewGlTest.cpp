@@ -318,9 +318,8 @@ TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
     EXPECT_EQ(warp().yaw, 0.0f);
 
     // A pressed marker is released by the frame step once the pointer is 20
-    // pixels from the last press on the panorama. (Placing the marker on
-    // the panorama again makes a button the pointer still holds go down
-    // again: the step is watched on its own.)
+    // pixels from its press, and its press is forgotten: the button stays
+    // up and the release over it clicks nothing.
     warp().globalWarp.setMarker("lamp", 0, 0, true);
     warp().globalWarp.setMarkersVisible(true);
     warp().globalWarp.showMarkers();
@@ -330,31 +329,35 @@ TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
     ASSERT_TRUE(marker->button->worldVisible());
     const KaVector2s32 m = centreOf(marker->button);
     const int half = int(marker->button->size().x / 2.0f);
-    ASSERT_GT(half, 12);
+    ASSERT_GT(half, 14);
     // Beside the marker, the lamp takes the click.
     game->pressMouse(m.x + half + 8, m.y);
     game->releaseMouse(m.x + half + 8, m.y);
     ASSERT_EQ(hits.names.size(), ++expected);
+    // On the marker, which stands on the lamp: one hit, the marker's.
+    game->pressMouse(m.x, m.y);
+    game->releaseMouse(m.x, m.y);
+    ASSERT_EQ(hits.names.size(), ++expected);
+    EXPECT_EQ(hits.names.back(), "lamp");
 
     game->pressMouse(m.x + half - 6, m.y);
-    EXPECT_FALSE(warp().dragging);
+    // Each move is a frame of its own.
     struct Held
     {
         int x;
-        KaButtonLayout::State after;
+        KaButtonLayout::State state;
     };
     const Held held[] = {{m.x + half - 6, KaButtonLayout::Down},
-                         {m.x + half - 11, KaButtonLayout::Down},
-                         {m.x + half - 12, KaButtonLayout::Up},
+                         {m.x + half - 25, KaButtonLayout::Down},
+                         {m.x + half - 26, KaButtonLayout::Up},
                          {m.x - half + 4, KaButtonLayout::Up}};
     for (const Held& h : held) {
         SCOPED_TRACE(h.x - m.x);
         game->moveMouse(h.x, m.y);
-        EXPECT_EQ(marker->button->state(), KaButtonLayout::Down);
-        warp().update();
-        EXPECT_EQ(marker->button->state(), h.after);
+        EXPECT_EQ(marker->button->state(), h.state);
     }
     game->releaseMouse(m.x - half + 4, m.y);
+    EXPECT_EQ(hits.names.size(), expected);
     warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 1.0f);
 }
 
@@ -379,6 +382,26 @@ TEST_F(GameWarpViewTest, AClickRightAfterAQuickMoveTurnsNothing)
         EXPECT_NEAR(warp().yaw, 0.0f, 0.1f);
         EXPECT_NEAR(warp().pitch, 0.0f, 0.1f);
     }
+}
+
+TEST_F(GameWarpViewTest, ADragThatStartsOnAMarkerTurnsTheView)
+{
+    HitRecorder hits;
+    warp().globalWarp.onObjectHit.add(&hits, &HitRecorder::hit, 1.0f);
+    warp().globalWarp.putObject("lamp", true, 0);
+    warp().globalWarp.setMarker("lamp", 0, 0, true);
+    warp().globalWarp.setMarkersVisible(true);
+    warp().globalWarp.showMarkers();
+    game->step();
+    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
+    ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+    const KaVector2s32 m = centreOf(marker->button);
+
+    drag(m.x, m.y, width / 4, 0, 8, 6);
+    EXPECT_NEAR(warp().yaw, -90.0f, 0.5f);
+    EXPECT_TRUE(hits.names.empty());
+    EXPECT_EQ(marker->button->state(), KaButtonLayout::Up);
+    warp().globalWarp.onObjectHit.remove(&hits, &HitRecorder::hit, 1.0f);
 }
 
 TEST_F(GameWarpViewTest, ButtonsButTheLeftAreConsumedAndTheLeftGoesOn)
