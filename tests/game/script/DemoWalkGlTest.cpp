@@ -4,6 +4,7 @@
 // and closed, Escape back to the main menu and Continue; the house's sounds
 // and the garden's music, the greeting of a new game, and the points, the
 // trophy and the condition that the save keeps.
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <SDL.h>
@@ -171,6 +172,20 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTu
                    "[Library] enter, visit 1\n"},
                   before);
     EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+
+    // The trapdoor lies where no level view reaches: the cream plaque on
+    // the shelves in front points down to it.
+    ASSERT_TRUE(game->step());
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const int width = int(window.x), height = int(window.y);
+    int plaque = 0;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) {
+            const uint32_t c = game->pixel(x, y);
+            const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+            plaque += std::abs(r - 236) + std::abs(g - 214) + std::abs(b - 150) < 30 ? 1 : 0;
+        }
+    EXPECT_GT(plaque, (width / 4) * (height / 4) / 50);
 
     // The clock plays its film; the script hears of its end.
     const KaVector2s32 clock = pointOn("clock");
