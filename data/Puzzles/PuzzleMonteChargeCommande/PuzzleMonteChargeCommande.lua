@@ -48,8 +48,10 @@ KaButtonLayout{
     KaSpriteLayout{name = "tray", image = "Puzzles/PuzzleMonteChargeCommande/tray.png", sizeType = Percent,
         size = {0.8, 0.2}, positionType = Percent, position = {0.5, 0.72}},
     home(0), home(1), home(2), home(3), home(4), home(5),
+    -- The generator's lamp lit, with its label: over the panel's dark lamp
+    -- and its "NO POWER", clear of the skip button's corner.
     KaSpriteLayout{name = "diodeInit", image = "Puzzles/PuzzleMonteChargeCommande/generatorLamp.png",
-        sizeType = Percent, size = {0.04, 0.053}, positionType = Percent, position = {0.85, 0.1}},
+        sizeType = Percent, size = {0.3125, 0.1}, positionType = Percent, position = {0.1875, 0.1}},
     KaSpriteLayout{name = "diode", image = "Puzzles/PuzzleMonteChargeCommande/powerLamp.png",
         sizeType = Percent, size = {0.06, 0.08}, positionType = Percent, position = {0.5, 0.1}, visible = false},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,

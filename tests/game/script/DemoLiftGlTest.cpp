@@ -9,12 +9,18 @@
 // leaving the machinery takes the player down there. The saved game keeps
 // the levers, the power and the fuses' places, and a load gives them back.
 // Both screens' skips and quits, and the start function's argument check.
+// The panel says what it wants between its sockets and its tray, and its
+// generator lamp says "NO POWER" until the generator runs, in either shape
+// of window, clear of its controls and of the skip button.
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleMonteCharge.h"
 #include "puzzles/PuzzleMonteChargeCommande.h"
@@ -76,6 +82,15 @@ protected:
         return warp().puzzleTimeHandler.findRecord(name);
     }
     bool logged(const std::string& text) { return game->log().find(text) != std::string::npos; }
+    // $KA_SCREENSHOTS names a folder that gets the frame, to be looked at.
+    void saveShot(const std::string& what)
+    {
+        if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
+            const KaVector3f32 window = KaMainWindow::instance()->size();
+            EXPECT_TRUE(game->saveFrame(std::string(shots) + "/Lift-" + what + "-" + std::to_string(int(window.x)) +
+                                        "x" + std::to_string(int(window.y)) + ".png"));
+        }
+    }
 
     // The whole way with the generator on: the panel mended by drags or
     // taps, then the lift to the basement.
@@ -234,6 +249,90 @@ TEST_F(DemoLiftGlTest, TheSkipsAndTheQuitsOfBothScreens)
     EXPECT_TRUE(global("liftSkipped"));
     ASSERT_TRUE(arrivedIn("3D/Basement.wp"));
     EXPECT_TRUE(record("PuzzleMonteCharge")->skipped);
+}
+
+// The pixels of the panel's area, given in its picture's 1024 x 768, that
+// pass the test.
+int panelPixels(katest::GameHarness& game, const katest::ScreenRect& panel, const katest::ScreenRect& area,
+                bool (*wanted)(int r, int g, int b))
+{
+    const float sx = (panel.right - panel.left) / 1024.0f, sy = (panel.bottom - panel.top) / 768.0f;
+    int n = 0;
+    for (int y = int(panel.top + area.top * sy); y < int(panel.top + area.bottom * sy); ++y)
+        for (int x = int(panel.left + area.left * sx); x < int(panel.left + area.right * sx); ++x) {
+            const uint32_t c = game.pixel(x, y);
+            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                ++n;
+        }
+    return n;
+}
+
+// The same area on the screen.
+katest::ScreenRect onPanel(const katest::ScreenRect& panel, const katest::ScreenRect& area)
+{
+    const float sx = (panel.right - panel.left) / 1024.0f, sy = (panel.bottom - panel.top) / 768.0f;
+    return katest::ScreenRect{panel.left + area.left * sx, panel.top + area.top * sy, panel.left + area.right * sx,
+                              panel.top + area.bottom * sy};
+}
+
+TEST_F(DemoLiftGlTest, ThePanelSaysWhatItWantsAndWhetherTheGeneratorRuns)
+{
+    // Where the panel's picture writes: its title and instruction, and the
+    // label beside the generator's lamp.
+    const katest::ScreenRect instruction{100.0f, 290.0f, 924.0f, 412.0f};
+    const katest::ScreenRect label{90.0f, 44.0f, 320.0f, 110.0f};
+    const katest::ScreenRect lamp{52.0f, 67.0f, 72.0f, 87.0f};
+    auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 150; };
+    auto red = [](int r, int g, int b) { return r > 200 && g < 150 && b < 130; };
+    auto green = [](int r, int g, int b) { return g > 190 && r < 190 && b < 190; };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        // Casual play: the skip button comes to the top right corner.
+        app().options().difficulty = false;
+        ASSERT_TRUE(enterLanding());
+        ASSERT_TRUE(openMachinery());
+        ASSERT_TRUE(openPanel());
+        ASSERT_TRUE(game->run(31000000, 100000));
+        ASSERT_TRUE(game->shows("skip"));
+        const katest::ScreenRect panelRect = katest::screenRect(panelWidget("background"));
+        ASSERT_NO_FATAL_FAILURE(saveShot("panel"));
+        EXPECT_GT(panelPixels(*game, panelRect, instruction, light), 2000);
+        // Without the generator the lamp is dark and its label says so.
+        EXPECT_GT(panelPixels(*game, panelRect, label, red), 200);
+        EXPECT_EQ(panelPixels(*game, panelRect, lamp, red), 0);
+        // Neither the instruction nor the label lies under a control.
+        std::vector<KaLayout*> controls = {panelWidget("quit"), warp().puzzleTimeHandler.gui.buttonLayout("skip")};
+        for (int i = 0; i < PuzzleMonteChargeCommande::kTiles; ++i) {
+            controls.push_back(panelWidget("tile" + std::to_string(i)));
+            controls.push_back(panelWidget("cartouchePos" + std::to_string(i)));
+        }
+        for (const katest::ScreenRect& area : {instruction, label}) {
+            const katest::ScreenRect drawn = onPanel(panelRect, area);
+            EXPECT_TRUE(katest::screenRect(panelWidget("PuzzleMonteChargeCommande")).contains(drawn)) << drawn;
+            for (KaLayout* control : controls) {
+                ASSERT_NE(control, nullptr);
+                EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))
+                    << control->name().c_str() << " " << katest::screenRect(control) << " over " << drawn;
+            }
+        }
+
+        // The generator started: its lamp lit, "NO POWER" covered by its
+        // running label.
+        ASSERT_TRUE(player->click(panelWidget("quit")));
+        ASSERT_TRUE(player->click(liftWidget("quit")));
+        ASSERT_TRUE(startGenerator());
+        ASSERT_TRUE(openMachinery());
+        ASSERT_TRUE(openPanel());
+        ASSERT_TRUE(game->run(300000));
+        EXPECT_EQ(panelPixels(*game, panelRect, label, red), 0);
+        EXPECT_GT(panelPixels(*game, panelRect, label, green), 200);
+        EXPECT_GT(panelPixels(*game, panelRect, lamp, red), 50);
+        EXPECT_GT(panelPixels(*game, panelRect, instruction, light), 2000);
+        ASSERT_NO_FATAL_FAILURE(saveShot("panelPowered"));
+    }
 }
 
 TEST_F(DemoLiftGlTest, TheStartFunctionRefusesAnArgument)
