@@ -10,8 +10,12 @@
 // game forgets the open grid. The floor says what to do above its slabs,
 // and the grid it opened stands out on the left wall, framed in light
 // where the shut ones are barred. The crates' patterns are chalked on the
-// right wall.
+// right wall. Each crate's lid says which crate it is and, under its
+// tiles, what its lamps mean, in either shape of window, clear of every
+// control.
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoObjectClick.h"
@@ -356,6 +360,72 @@ TEST_F(DemoStoreroomGlTest, TheHintedWalkWhispersOncePerVisitAndTheNextStartClos
     EXPECT_TRUE(slabs().gridOpened);
     ASSERT_TRUE(warp().loadInGameGui(false, false));
     EXPECT_FALSE(slabs().gridOpened);
+}
+
+TEST_F(DemoStoreroomGlTest, EachLidSaysWhichCrateItIsAndWhatItsLampsMean)
+{
+    // Where the lids' pictures (1024 x 768) write: the title over the
+    // column lamps, the two lines under the tiles.
+    const katest::ScreenRect title{320.0f, 36.0f, 704.0f, 78.0f};
+    const katest::ScreenRect instruction{140.0f, 596.0f, 884.0f, 664.0f};
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        // Casual play: the skip button comes to the top right corner.
+        app().options().difficulty = false;
+        ASSERT_TRUE(enterStoreroom());
+        for (int variant : {0, 1}) {
+            SCOPED_TRACE(variant);
+            ASSERT_TRUE(openCrate(variant));
+            ASSERT_TRUE(game->run(31000000, 100000));
+            ASSERT_TRUE(game->shows("skip"));
+            if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
+                const KaVector3f32 window = KaMainWindow::instance()->size();
+                EXPECT_TRUE(game->saveFrame(std::string(shots) + "/Storeroom-lid" + std::to_string(variant) + "-" +
+                                            std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)) +
+                                            ".png"));
+            }
+            const katest::ScreenRect lid =
+                katest::screenRect(dynamic_cast<KaLayout*>(crate().gui.layout("background")));
+            const float sx = (lid.right - lid.left) / 1024.0f, sy = (lid.bottom - lid.top) / 768.0f;
+            std::vector<KaLayout*> controls = {crate().gui.buttonLayout("quit"),
+                                               warp().puzzleTimeHandler.gui.buttonLayout("skip")};
+            for (const char* name : {"sanglesUp", "sanglesDown", "arrowsUp", "arrowsDown"})
+                controls.push_back(dynamic_cast<KaLayout*>(crate().gui.layout(name)));
+            for (unsigned int n = 0; n < crate().tiles.size(); ++n)
+                controls.push_back(static_cast<KaLayout*>(crate().tiles[n]));
+            for (const char* side : {"Up", "Side"})
+                for (int k = 0; k < 5; ++k)
+                    for (int m = 0; m < 5; ++m) {
+                        const std::string name = "indic" + std::to_string(variant) + side + std::to_string(k) + "-" +
+                                                 std::to_string(m);
+                        if (KaLayout* lamp = dynamic_cast<KaLayout*>(crate().gui.layout(name.c_str())))
+                            controls.push_back(lamp);
+                    }
+            for (const katest::ScreenRect& area : {title, instruction}) {
+                const katest::ScreenRect drawn{lid.left + area.left * sx, lid.top + area.top * sy,
+                                               lid.left + area.right * sx, lid.top + area.bottom * sy};
+                // Dark letters on the pale wood.
+                int letters = 0;
+                for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
+                    for (int x = int(drawn.left); x < int(drawn.right); ++x) {
+                        const uint32_t c = game->pixel(x, y);
+                        if (int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) < 200)
+                            ++letters;
+                    }
+                EXPECT_GT(letters, int(600.0f * sx * sy)) << drawn;
+                for (KaLayout* control : controls) {
+                    ASSERT_NE(control, nullptr);
+                    EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))
+                        << control->name().c_str() << " " << katest::screenRect(control) << " over " << drawn;
+                }
+            }
+            ASSERT_TRUE(game->click(static_cast<KaLayout*>(crate().gui.buttonLayout("quit"))));
+            ASSERT_TRUE(game->until([&] { return !crate().isRunning(); }, 3000000));
+        }
+    }
 }
 
 TEST_F(DemoStoreroomGlTest, EveryLampOfTheLidShowsUnlitBeforeItsLineMatches)
