@@ -1,12 +1,13 @@
 -- The laboratory's blood analysis board (Puzzles/PuzzleSang). Three drops
 -- of blood run down their channels on "play" and turn a quarter at every
 -- bend; an open valve (a round button) they cross turns them again by its
--- own angle. Each square on the way wants the drop facing as its arrow
--- shows, and each drop must reach its tube facing the way the tube's arrow
--- points: the two outer drops upside down, the middle one upright. Of the
+-- own angle. Each square on the way wants the drop facing as its number
+-- says, and each drop must reach its tube facing as the tube's number says:
+-- the two outer drops upside down, the middle one upright. Of the
 -- six valves on the channels only the two top ones of the outer channels
--- (1 and 5, a half turn each) must be open; the twelve on the racks turn
--- nothing.
+-- (a half turn each) must be open; the twelve on the racks turn nothing.
+-- The board's picture shows each valve's turn beside its seat: keep the
+-- button<k>Rotation values below and those labels in step.
 skipDelay = "30"
 soundClick = "Puzzles/PuzzleSang/click.ogg"
 soundOk = "Puzzles/PuzzleSang/ok.ogg"
