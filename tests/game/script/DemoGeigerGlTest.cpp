@@ -6,10 +6,13 @@
 // climbs and, held there for "zoneDelay", the counter finds the passage
 // once and is put away; switched off in the delay nothing is found. The
 // crackle's OpenAL gain follows the reading; the saved game keeps the
-// battery.
+// battery. The case says what to do, under its dial and clear of its
+// switches and its name, in either shape of window.
 #include <AL/al.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
@@ -62,6 +65,29 @@ protected:
         for (int turn = 0; turn < 3 && !shows("sensibility0"); ++turn)
             ASSERT_TRUE(click("sensibility"));
         ASSERT_TRUE(shows("sensibility0"));
+    }
+    // The window point at that pixel of the case's 192 x 256 picture.
+    KaVector2s32 onCase(float x, float y)
+    {
+        const katest::ScreenRect r = katest::screenRect(widget("case"));
+        return KaVector2s32(int(r.left + x / 192.0f * (r.right - r.left)), int(r.top + y / 256.0f * (r.bottom - r.top)));
+    }
+    katest::ScreenRect caseRect(float x0, float y0, float x1, float y1)
+    {
+        const KaVector2s32 a = onCase(x0, y0), b = onCase(x1, y1);
+        return katest::ScreenRect{float(a.x), float(a.y), float(b.x), float(b.y)};
+    }
+    // Some pixel of the case's area is drawn in its texts' dark ink.
+    bool inkIn(float x0, float y0, float x1, float y1)
+    {
+        const KaVector2s32 a = onCase(x0, y0), b = onCase(x1, y1);
+        for (int y = a.y; y <= b.y; ++y)
+            for (int x = a.x; x <= b.x; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                if (int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) < 200)
+                    return true;
+            }
+        return false;
     }
     float crackleGain()
     {
@@ -186,6 +212,40 @@ TEST_F(DemoGeigerGlTest, TheCracklesGainFollowsTheReading)
     EXPECT_GT(rising, 0.0f);
     EXPECT_LT(rising, full);
     EXPECT_NEAR(rising / full, counter().geigerSound.currentVolume(), 1e-4f);
+}
+
+TEST_F(DemoGeigerGlTest, TheCaseSaysWhatToDoClearOfItsNameAndSwitchesInEitherWindow)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+        ASSERT_TRUE(game->run(200000));
+        if (const char* shots = std::getenv("KA_SCREENSHOTS")) {
+            EXPECT_TRUE(game->saveFrame(std::string(shots) + "/DarkRoom-geiger-" + (wide ? "16x9" : "4x3") + ".png"));
+        }
+        // Two lines under the dial, each as wide as the case's face: ink
+        // at both their ends, where the name alone left none.
+        for (float top : {140.0f, 153.0f}) {
+            SCOPED_TRACE(top);
+            EXPECT_TRUE(inkIn(18.0f, top + 2.0f, 40.0f, top + 9.0f));
+            EXPECT_TRUE(inkIn(152.0f, top + 2.0f, 174.0f, top + 9.0f));
+        }
+        // The name in the dial's bottom left corner, beyond the needle's
+        // sweep, which stays within 45 degrees of upright.
+        EXPECT_TRUE(inkIn(26.0f, 118.0f, 66.0f, 126.0f));
+        // The lines clear of the switch and the knob, and nothing drawn
+        // over them.
+        const katest::ScreenRect lines = caseRect(16.0f, 139.0f, 176.0f, 166.0f);
+        for (const char* name : {"onOff", "sensibility"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(lines.overlaps(katest::screenRect(widget(name)))) << katest::screenRect(widget(name));
+        }
+        const std::vector<std::string> over = katest::drawnOver(widget("case"), lines);
+        EXPECT_TRUE(over.empty()) << over.front();
+    }
 }
 
 } // namespace
