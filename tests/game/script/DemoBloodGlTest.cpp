@@ -190,8 +190,8 @@ TEST_F(DemoBloodGlTest, AKeyAndTheValvesTurnsReadTheBoardsNumbersInEitherWindow)
         float x, y, dx, dy;
     };
     const KeyDrop drops[] = {{0, 352, 82, 0, -1}, {90, 384, 78, 1, 0}, {180, 420, 74, 0, 1}, {270, 462, 78, -1, 0}};
-    // Each valve's label, its middle left of or beside the seat, and the
-    // turn the script gives that valve.
+    // Where each valve's label is drawn: the middle row of its figures,
+    // beside the valve's seat.
     struct Label
     {
         float x, y;
@@ -261,10 +261,11 @@ TEST_F(DemoBloodGlTest, AKeyAndTheValvesTurnsReadTheBoardsNumbersInEitherWindow)
                 }
             const float boardPixel = float(to.x - from.x) / 40.0f;
             EXPECT_GE(float(last - first), 16.0f * boardPixel) << first << " to " << last;
+            const std::string name = "roundButton" + std::to_string(k);
             const katest::ScreenRect valve =
-                katest::screenRect(dynamic_cast<KaLayout*>(board().gui.layout(("roundButton" + std::to_string(k)).c_str())));
-            EXPECT_FALSE(valve.overlaps(katest::ScreenRect{float(first), float(from.y) - 1.0f, float(last), float(from.y) + 1.0f}))
-                << valve;
+                katest::screenRect(dynamic_cast<KaLayout*>(board().gui.layout(name.c_str())));
+            const katest::ScreenRect label{float(first), float(from.y) - 1.0f, float(last), float(from.y) + 1.0f};
+            EXPECT_FALSE(valve.overlaps(label)) << label << " on " << valve;
         }
         ASSERT_TRUE(clickWidget("quit"));
         ASSERT_TRUE(game->step());

@@ -70,7 +70,8 @@ protected:
     KaVector2s32 onCase(float x, float y)
     {
         const katest::ScreenRect r = katest::screenRect(widget("case"));
-        return KaVector2s32(int(r.left + x / 192.0f * (r.right - r.left)), int(r.top + y / 256.0f * (r.bottom - r.top)));
+        return KaVector2s32(int(r.left + x / 192.0f * (r.right - r.left)),
+                            int(r.top + y / 256.0f * (r.bottom - r.top)));
     }
     katest::ScreenRect caseRect(float x0, float y0, float x1, float y1)
     {
