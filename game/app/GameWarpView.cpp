@@ -204,6 +204,11 @@ void GameWarp::update()
         if (warp)
             warp->updateAnimations();
         setCursor(cursorImageName);
+    } else if (dragging) {
+        // A press that opened a puzzle over the view started its drag; the
+        // puzzle takes the release. Nothing of it turns the view after.
+        dragging = false;
+        stopInertia();
     }
     if (dialog.visible())
         dialog.update();
