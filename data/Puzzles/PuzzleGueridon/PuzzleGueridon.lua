@@ -1,11 +1,12 @@
 -- The pump room's pedestal table: three carved rings round one hub, each
--- with its mark. Dragged round its centre a ring turns; the outer ring
--- turns the middle one the other way, the middle ring turns the inner one
--- twice as far its own way. Let go, every ring settles on the nearest of
--- its eighteen notches. The table opens its panel with the outer mark two
--- notches round, the middle one at the top and the inner one four notches
--- round (angles in degrees, the way the rings turn when dragged
--- clockwise).
+-- with its mark; the fixed rim round them carries, in each ring's colour
+-- and numeral, the place that ring's mark is to face. Dragged round its
+-- centre a ring turns; the outer ring turns the middle one the other way,
+-- the middle ring turns the inner one twice as far its own way. Let go,
+-- every ring settles on the nearest of its eighteen notches. The table
+-- opens its panel with the outer mark two notches round, the middle one at
+-- the top and the inner one four notches round (angles in degrees, the way
+-- the rings turn when dragged clockwise).
 Init = "0:40:0"
 Solution = "40:0:80"
 skipDelay = "30"
@@ -31,10 +32,18 @@ local table = KaLayout{
     ring("wheel2", "ring2.png", 0.34),
 }
 
+-- The name and what to do, in the band over the table.
+local title = KaLayout{
+    name = "heading", sizeType = Percent, size = {0.9, 0.09}, ratio = 8, ratioMode = LetterBox,
+    positionType = Percent, position = {0.5, 0.05},
+    KaSpriteLayout{name = "title", image = base .. "title.png", sizeType = Percent, size = {1, 1}},
+}
+
 local quitImage = base .. "quit.png"
 KaButtonLayout{
     name = "PuzzleGueridon", sizeType = Percent, size = {1, 1},
     table,
+    title,
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,
         position = {0.08, 0.9},
         upLayout = KaSpriteLayout{name = "quitUp", image = quitImage, sizeType = Percent, size = {1, 1}},

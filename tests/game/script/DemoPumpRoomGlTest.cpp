@@ -7,14 +7,18 @@
 // pour stops everything and the next visit starts again from "init"; the
 // save keeps only the pistons' time record. The pedestal table beside it:
 // its rings dragged round to their marks open the panel 2 s later, and its
-// skip and its "quit"; the save keeps its rings.
+// skip and its "quit"; the save keeps its rings. The table says what it
+// asks: its rim marks where each ring stands, in either shape of window.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "ScreenReadable.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleGueridon.h"
@@ -118,6 +122,46 @@ protected:
         }
         game->releaseMouse(p.x, p.y);
         ASSERT_TRUE(game->step());
+    }
+    // The tutorial's panels read out first: they come over the bottom of
+    // a puzzle's screen.
+    void tutorialDone()
+    {
+        ASSERT_TRUE(game->until(
+            [] {
+                KaILayout* lock = warp().warpTutorial.gui.layout("tutorialLockButton");
+                return !lock || !lock->visible();
+            },
+            60000000));
+    }
+    // Some pixel within a few of the point shows the colour (a numeral's
+    // stroke is thin, a mark's edge smoothed).
+    bool showsNear(double x, double y, int r, int g, int b, int reach = 3) const
+    {
+        const int tolerance = 24;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const uint32_t c = game->pixel(int(std::lround(x)) + dx, int(std::lround(y)) + dy);
+                if (std::abs(int(c >> 24) - r) <= tolerance && std::abs(int((c >> 16) & 0xFF) - g) <= tolerance &&
+                    std::abs(int((c >> 8) & 0xFF) - b) <= tolerance)
+                    return true;
+            }
+        return false;
+    }
+    // The window point of a point of a ring's picture (pixels of its 256
+    // square), the ring turned as it stands.
+    static KaVector2f32 onRing(int ring, double px, double py)
+    {
+        // Measured on the unturned top: a turned ring's corners stand
+        // elsewhere.
+        const katest::ScreenRect r = katest::screenRect(pedestalWidget("top"));
+        const double share = pedestalWidget(("wheel" + std::to_string(ring)).c_str())->size().x /
+                             pedestalWidget("top")->size().x;
+        const double scale = (r.right - r.left) * share / 256.0;
+        const double x = (px - 128.0) * scale, y = (py - 128.0) * scale;
+        const double a = pedestal().wheelAngles[ring] * 3.14159265358979 / 180.0;
+        return KaVector2f32(float((r.left + r.right) / 2.0 + x * std::cos(a) - y * std::sin(a)),
+                            float((r.top + r.bottom) / 2.0 + x * std::sin(a) + y * std::cos(a)));
     }
     static std::string rings()
     {
@@ -284,6 +328,81 @@ TEST_F(DemoPumpRoomGlTest, ThePedestalSkippedOpensThePanelAndLeftKeepsItsRings)
     EXPECT_EQ(count("[PumpRoom] the pedestal table is skipped\n"), 1u);
     EXPECT_TRUE(record("PuzzleGueridon")->skipped);
     EXPECT_TRUE(global("panelOpen"));
+}
+
+// The table's name and what to do stand in the band over it; its rim
+// shows, in each ring's colour, where that ring's mark is to stand (the
+// solution's angle, clockwise from the top), each ring's numeral shows
+// beside its mark, in either shape of window.
+TEST_F(DemoPumpRoomGlTest, ThePedestalsRimShowsWhereEachRingsMarkStandsUnderItsNameAndWhatToDo)
+{
+    for (int wide = 0; wide < 2; ++wide) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        app().options().difficulty = false;
+        ASSERT_NO_FATAL_FAILURE(tutorialDone());
+        ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+        ASSERT_NO_FATAL_FAILURE(openPedestal());
+        ASSERT_TRUE(game->run(500000));
+        ASSERT_EQ(rings(), "0:40:0");
+
+        // The heading: over the table, clear of it and of "quit", with
+        // its two lines in the plate's upper and lower halves.
+        const KaVector3f32 window = KaMainWindow::instance()->size();
+        const katest::ScreenRect title = katest::screenRect(pedestalWidget("title"));
+        const katest::ScreenRect top = katest::screenRect(pedestalWidget("top"));
+        ASSERT_FALSE(title.empty());
+        EXPECT_TRUE((katest::ScreenRect{0.0f, 0.0f, window.x, window.y}.contains(title))) << title;
+        EXPECT_LE(title.bottom, top.top + 1.0f) << title << " " << top;
+        EXPECT_FALSE(title.overlaps(katest::screenRect(pedestalWidget("quit"))));
+        // Its line's font is a quarter of the plate's height.
+        EXPECT_GE((title.bottom - title.top) * 0.24f, katest::minimumTextPixels()) << title;
+        const float high = title.bottom - title.top;
+        const auto words = [&](float from, float to) {
+            for (float y = title.top + high * from; y < title.top + high * to; y += 2.0f)
+                for (float x = title.left + 8.0f; x < title.right - 8.0f; x += 2.0f)
+                    if (showsNear(x, y, 235, 225, 200, 0))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(words(0.1f, 0.5f));
+        EXPECT_TRUE(words(0.55f, 0.9f));
+
+        // The marks on the fixed rim, beyond the outer ring, each the
+        // colour of its ring's own mark.
+        const double cx = (top.left + top.right) / 2.0, cy = (top.top + top.bottom) / 2.0;
+        const double rim = (top.right - top.left) / 2.0 * 484.0 / 512.0;
+        const katest::ScreenRect outer = katest::screenRect(pedestalWidget("wheel0"));
+        EXPECT_GT(rim, (outer.right - outer.left) / 2.0 + 2.0);
+        // Each ring's mark a little in from its picture's top edge.
+        const double markY[PuzzleGueridon::kWheels] = {26.0, 30.0, 38.0};
+        uint32_t colours[PuzzleGueridon::kWheels];
+        for (int i = 0; i < PuzzleGueridon::kWheels; ++i) {
+            const KaVector2f32 mark = onRing(i, 128.0, markY[i]);
+            colours[i] = game->pixel(int(mark.x), int(mark.y));
+        }
+        for (int i = 0; i < PuzzleGueridon::kWheels; ++i) {
+            SCOPED_TRACE("ring " + std::to_string(i));
+            const double a = pedestal().solutionAngles[i] * 3.14159265358979 / 180.0;
+            const double x = cx + rim * std::sin(a), y = cy - rim * std::cos(a);
+            for (int j = 0; j < PuzzleGueridon::kWheels; ++j)
+                EXPECT_EQ(showsNear(x, y, int(colours[j] >> 24), int((colours[j] >> 16) & 0xFF),
+                                    int((colours[j] >> 8) & 0xFF)),
+                          i == j)
+                    << "the rim at " << x << ", " << y << " against ring " << j << "'s mark";
+        }
+        // The numerals stand beside the marks, where the inner rings
+        // leave them in sight.
+        const KaVector2f32 numerals[PuzzleGueridon::kWheels] = {onRing(0, 106.0, 25.0), onRing(1, 102.0, 28.0),
+                                                                onRing(2, 128.0, 84.0)};
+        for (int i = 0; i < PuzzleGueridon::kWheels; ++i)
+            EXPECT_TRUE(showsNear(numerals[i].x, numerals[i].y, 40, 28, 20, 4)) << "ring " << i << "'s numeral";
+
+        ASSERT_TRUE(player->click(pedestalWidget("quit")));
+        ASSERT_TRUE(game->step());
+    }
 }
 
 } // namespace
