@@ -7,8 +7,9 @@
 // pour stops everything and the next visit starts again from "init"; the
 // save keeps only the pistons' time record. The pedestal table beside it:
 // its rings dragged round to their marks open the panel 2 s later, and its
-// skip and its "quit"; the save keeps its rings. The table says what it
-// asks: its rim marks where each ring stands, in either shape of window.
+// skip and its "quit"; the save keeps its rings. Each puzzle says what it
+// asks: the table's rim marks where each ring stands, the pistons' panel
+// its goal, in either shape of window.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -401,6 +402,47 @@ TEST_F(DemoPumpRoomGlTest, ThePedestalsRimShowsWhereEachRingsMarkStandsUnderItsN
             EXPECT_TRUE(showsNear(numerals[i].x, numerals[i].y, 40, 28, 20, 4)) << "ring " << i << "'s numeral";
 
         ASSERT_TRUE(player->click(pedestalWidget("quit")));
+        ASSERT_TRUE(game->step());
+    }
+}
+
+// The pistons' panel says what it asks under its title, left of the
+// levers and over the first tube, in either shape of window.
+TEST_F(DemoPumpRoomGlTest, ThePistonsSayTheirGoalUnderTheirTitleClearOfTheLevers)
+{
+    for (int wide = 0; wide < 2; ++wide) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(tutorialDone());
+        ASSERT_NO_FATAL_FAILURE(toPumpRoom());
+        ASSERT_NO_FATAL_FAILURE(openPistons());
+        ASSERT_TRUE(game->run(500000));
+        const katest::ScreenRect panel = katest::screenRect(pistonsWidget("panel"));
+        const katest::ScreenRect piston = katest::screenRect(pistonsWidget("piston0"));
+        const katest::ScreenRect label = katest::screenRect(pistonsWidget("label0"));
+        // The rows between the title (its upper tenth) and the first
+        // tube, left of the levers (whose letters are as light): the goal
+        // line's letters there, ending short of the levers (a line run
+        // under them would reach their edge), as tall as a readable
+        // text's capitals.
+        const float levers = std::min(katest::screenRect(pistonsWidget("button0Down")).left,
+                                      katest::screenRect(pistonsWidget("button0Up")).left);
+        float left = panel.right, right = panel.left, high = panel.bottom, low = panel.top;
+        const float from = panel.top + (panel.bottom - panel.top) * 0.09f;
+        for (float y = from; y < std::min(piston.top, label.top); y += 1.0f)
+            for (float x = panel.left; x < levers; x += 1.0f)
+                if (showsNear(x, y, 220, 210, 200, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    high = std::min(high, y);
+                    low = std::max(low, y);
+                }
+        ASSERT_LT(left, right) << "no goal line under the title";
+        EXPECT_LT(right, levers - 4.0f);
+        EXPECT_GE(low - high, 0.7f * katest::minimumTextPixels());
+        ASSERT_TRUE(player->click(pistonsWidget("quit")));
         ASSERT_TRUE(game->step());
     }
 }
