@@ -5,8 +5,10 @@
 -- dial at the top right shows the sun by day and the moon by night; the bird
 -- waits in its box on the right; the final rope hangs above the boat once
 -- the machine is repaired. One script for the broken and the repaired
--- machine. Under the stage, on the keys' board, a line says what the keys
--- move and what the show aims at.
+-- machine. Above the stage a line says what the keys do, each key and the
+-- piece it moves are named by the same number, and under the stage, on
+-- the keys' board, a line says what the keys move and what the show aims
+-- at.
 dofile("GUI/MenuStyle.lua")
 skipDelay = "30"
 soundDoor = "Sounds/Theatre/door.ogg"
@@ -65,8 +67,9 @@ local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1}, ratio =
         frames("oiseauLutin", "Perched.anim", {0.3, 0.9}, {0.3, -1.3}, false)},
     frames("couvercle", "Lid.anim", {0.08, 0.12}, {0.92, 0.62}),
     frames("oiseau", "Bird.anim", {0.06, 0.09}, {0.92, 0.6}, false),
-    -- The night over the stage, clear by day.
-    picture("nuit", "night.png", {1, 0.79}, {0.5, 0.395}),
+    -- The night over the stage's paper, clear by day; the title and what to
+    -- do above it stay as they are.
+    picture("nuit", "night.png", {0.925, 0.7}, {0.5, 0.4333}),
     -- Between the stage and the keys, over the board, after the night.
     menuText("rule", menuLabel("theatre.rule", 15), 0.82, 0.09, 0.53, 0.837),
 }

@@ -8,9 +8,14 @@
 // on the final rope, won 2 s later. Skipped or left, each machine calls its
 // own functions. The save holds one element under the last machine's name,
 // and a save written after a load, before any visit, reads back. The
-// screen says under its stage what the keys move and what to aim for; the
-// fall, the repair and the pivot used before the fall each say a line.
+// screen says under its stage what the keys move and what to aim for, under
+// its title what a key does, and names on each key and above each piece
+// their number and the piece, which show by night too; the fall, the
+// repair and the pivot used before the fall each say a line.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -125,6 +130,86 @@ protected:
         EXPECT_FALSE(theatre().dervicheBroken);
         ASSERT_NO_FATAL_FAILURE(hearLine(kRepairedLine));
     }
+    // The window pixels in a box of the layout (shares of its width and
+    // height) darker than that sum of their channels: ink on a ground.
+    int darkPixels(KaLayout* layout, float left, float top, float right, float bottom, int below)
+    {
+        const KaVector2s32 from = player->pointIn(layout, left, top), to = player->pointIn(layout, right, bottom);
+        int n = 0;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                if (int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) < below)
+                    ++n;
+            }
+        return n;
+    }
+    // The same in a box of the screen's 640 x 360 picture, in its pixels.
+    int darkOnBack(float left, float top, float right, float bottom, int below)
+    {
+        KaLayout* back = dynamic_cast<KaLayout*>(theatre().gui.layout("back"));
+        return back ? darkPixels(back, left / 640.0f, top / 360.0f, right / 640.0f, bottom / 360.0f, below) : -1;
+    }
+    // The darkest of the pixels in a box of the screen's picture, by the
+    // sum of its channels.
+    int darkestOnBack(float left, float top, float right, float bottom)
+    {
+        KaLayout* back = dynamic_cast<KaLayout*>(theatre().gui.layout("back"));
+        const KaVector2s32 from = player->pointIn(back, left / 640.0f, top / 360.0f);
+        const KaVector2s32 to = player->pointIn(back, right / 640.0f, bottom / 360.0f);
+        int darkest = 3 * 255;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                darkest = std::min(darkest, int(c >> 24) + int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF));
+            }
+        return darkest;
+    }
+    // The line under the title, light on the curtain: it stands there,
+    // clear of the keys and of the way out.
+    void expectTheLineUnderTheTitle()
+    {
+        // Letters lighter than the curtain and its frame, which alone
+        // stood there before.
+        EXPECT_GT(darkOnBack(190.0f, 17.0f, 450.0f, 30.0f, 3 * 255) - darkOnBack(190.0f, 17.0f, 450.0f, 30.0f, 600),
+                  150);
+        KaLayout* back = dynamic_cast<KaLayout*>(theatre().gui.layout("back"));
+        const KaVector2s32 from = player->pointIn(back, 190.0f / 640.0f, 17.0f / 360.0f);
+        const KaVector2s32 to = player->pointIn(back, 450.0f / 640.0f, 30.0f / 360.0f);
+        const katest::ScreenRect line{float(from.x), float(from.y), float(to.x), float(to.y)};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(katest::screenRect(static_cast<KaLayout*>(key(i))).overlaps(line)) << i;
+        EXPECT_FALSE(katest::screenRect(theatre().gui.buttonLayout("quit")).overlaps(line));
+    }
+    // Each key's piece named under its number: ink left of the middle,
+    // where the number alone never reaches.
+    void expectTheKeysNamed()
+    {
+        for (int i = 0; i < 6; ++i)
+            EXPECT_GT(darkPixels(static_cast<KaLayout*>(key(i)), 0.15f, 0.6f, 0.33f, 0.82f, 220), 4) << i;
+    }
+    // Where each piece stands at the start, its name and its key's number
+    // are inked on the stage above it.
+    struct Label
+    {
+        const char* what;
+        float left, top, right, bottom;
+    };
+    static const std::vector<Label>& labels()
+    {
+        static const std::vector<Label> all = {
+            {"0 balloon", 75, 96, 117, 108},  {"1 cutter", 108, 192, 148, 204}, {"2 dwarf", 174, 220, 210, 232},
+            {"3 drum", 317, 230, 349, 242},   {"4 goblin", 420, 158, 460, 170}, {"5 dervish", 478, 170, 522, 182},
+        };
+        return all;
+    }
+    void expectAllNamed()
+    {
+        ASSERT_NO_FATAL_FAILURE(expectTheLineUnderTheTitle());
+        ASSERT_NO_FATAL_FAILURE(expectTheKeysNamed());
+        for (const Label& l : labels())
+            EXPECT_GT(darkOnBack(l.left, l.top, l.right, l.bottom, 400), 20) << l.what;
+    }
     std::string outcome() { return warp().scriptContext.global("theatreOutcome").toString().c_str(); }
     const PuzzleTimeHandler::PuzzleTimeData* record(const char* name)
     {
@@ -220,6 +305,40 @@ TEST_F(DemoTheatreGlTest, UnderItsStageTheScreenSaysWhatTheKeysMoveAndWhatToAimF
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(katest::screenRect(static_cast<KaLayout*>(key(i))).overlaps(text)) << i << " " << text;
     EXPECT_FALSE(katest::screenRect(theatre().gui.buttonLayout("quit")).overlaps(text)) << text;
+}
+
+TEST_F(DemoTheatreGlTest, ThePieceEachKeyMovesIsNamedOnTheKeyAndOnTheStageAndShowsByNight)
+{
+    // By day, at the start, in the harness's 4:3 window.
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_NO_FATAL_FAILURE(expectAllNamed());
+    ASSERT_TRUE(player->click(static_cast<KaLayout*>(theatre().gui.buttonLayout("quit"))));
+    ASSERT_TRUE(game->until([] { return !theatre().isRunning(); }, 2000000));
+
+    // By night the stage darkens but its pieces and their names still
+    // show on it; the line under the title is untouched.
+    ASSERT_NO_FATAL_FAILURE(dropTheDervish());
+    ASSERT_NO_FATAL_FAILURE(repairWithThePivot());
+    ASSERT_TRUE(openMachine());
+    ASSERT_NO_FATAL_FAILURE(danceIntoTheNight());
+    ASSERT_TRUE(game->until([&] { return nightAlpha() == 255; }, 30000000));
+    ASSERT_TRUE(game->run(100000));
+    ASSERT_NO_FATAL_FAILURE(expectTheLineUnderTheTitle());
+    // The stage's paper, dimmed, beside the balloon's label.
+    const int paper = darkestOnBack(40.0f, 60.0f, 70.0f, 90.0f);
+    for (const Label& l : labels())
+        EXPECT_LT(darkestOnBack(l.left, l.top, l.right, l.bottom), paper - 150) << l.what;
+    // The balloon's black disc, where it waits.
+    EXPECT_LT(darkestOnBack(90.0f, 130.0f, 102.0f, 142.0f), paper - 150);
+
+    // By day again in a player's 16:9 window.
+    ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    ASSERT_TRUE(openMachine());
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_NO_FATAL_FAILURE(expectAllNamed());
 }
 
 TEST_F(DemoTheatreGlTest, ThePivotUsedBeforeTheDervishFellSaysSoAndLeavesTheMachineShut)
