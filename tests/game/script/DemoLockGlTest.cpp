@@ -7,8 +7,9 @@
 // times open the door 2 s after the last step, and the hook's tip is drawn
 // under the pin it stands at each time; the open door leads to the tower.
 // Skipped, the door opens all the same; left by "quit", it stays locked
-// and the next visit starts at rest. The warp script's globals and the
-// saved game tell what happened.
+// and the next visit starts at rest. Under what to do, the lock says the
+// pins' order is on the landing, clear of its controls. The warp script's
+// globals and the saved game tell what happened.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
@@ -257,6 +259,31 @@ TEST_F(DemoLockGlTest, QuitLeavesTheDoorLockedAndTheNextVisitStartsAtRest)
     ASSERT_TRUE(player->click(widget("quit")));
     ASSERT_TRUE(game->until([] { return !lock().isRunning(); }));
     EXPECT_LT(record()->played, firstVisit);
+}
+
+TEST_F(DemoLockGlTest, UnderWhatToDoALineSendsThePlayerToTheLandingsNote)
+{
+    ASSERT_NO_FATAL_FAILURE(continueOnTheLanding({"hook", "wrench"}));
+    ASSERT_TRUE(openLock());
+    ASSERT_TRUE(game->run(500000));
+    // The line's gold letters, under the three lines of what to do: the
+    // ground alone stood there before.
+    const KaVector2s32 from = onLockPicture(18.0f, 276.0f), to = onLockPicture(318.0f, 294.0f);
+    int gold = 0;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x) {
+            const uint32_t c = game->pixel(x, y);
+            const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+            if (r > 200 && g > 170 && b < 160 && r - b > 80)
+                ++gold;
+        }
+    EXPECT_GT(gold, 200);
+    // Clear of every control, wherever the hook and the wrench stand.
+    const katest::ScreenRect line{float(from.x), float(from.y), float(to.x), float(to.y)};
+    for (const char* control : {"quit", "hook", "tenseur"})
+        EXPECT_FALSE(katest::screenRect(widget(control)).overlaps(line)) << control << " " << line;
+    ASSERT_NO_FATAL_FAILURE(hookUnder(4));
+    EXPECT_FALSE(katest::screenRect(widget("hook")).overlaps(line)) << line;
 }
 
 TEST_F(DemoLockGlTest, TheStartFunctionRefusesAnArgumentAndOpensNothing)
