@@ -8,13 +8,17 @@
 // second line, and given the code once the slide is read, it takes it.
 // Left turned wrong, the viewer is only left and stays as it
 // was; the skip solves it too. The saved game keeps the viewer's element.
+// Over each of the reading room's three alike doors a sign names the room
+// it leads to.
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "warp/KaMarker3.h"
 #include "puzzles/PuzzleDiapo.h"
 
 namespace {
@@ -173,6 +177,52 @@ TEST_F(DemoProjectionGlTest, TheKeypadLookedAtFirstChangesTheSecondLine)
     EXPECT_EQ(warp().score, score + 5);
     ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
     EXPECT_FALSE(markerSeen("digicode"));
+}
+
+TEST_F(DemoProjectionGlTest, ASignOverEachOfTheReadingRoomsDoorsNamesWhereItLeads)
+{
+    ASSERT_NO_FATAL_FAILURE(toReadingRoom());
+    struct Door
+    {
+        const char* marker;
+        // The middle of its sign, on its wall, above the door.
+        KaVector3f32 sign;
+    };
+    const Door doors[] = {
+        {"3D\\ProjectionRoom", KaVector3f32(500.0f, -35.0f, 0.0f)},
+        {"3D\\ListeningRoom", KaVector3f32(-500.0f, -35.0f, 0.0f)},
+        {"3D\\Library", KaVector3f32(0.0f, -35.0f, 500.0f)},
+    };
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.marker);
+        ASSERT_TRUE(player->lookAt(door.sign));
+        ASSERT_TRUE(game->run(200000));
+        const KaVector2s32 at = player->projected(door.sign);
+        ASSERT_GE(at.x, 0);
+        // The sign's red-brown board and its cream letters round its
+        // middle, where the bare wall stood before.
+        int board = 0, letters = 0;
+        const int dx = int(window.x) / 10, dy = int(window.y) / 30;
+        for (int y = at.y - dy; y <= at.y + dy; ++y)
+            for (int x = at.x - dx; x <= at.x + dx; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+                if (r > 80 && r < 130 && g < 60 && b < 50)
+                    ++board;
+                else if (r > 220 && g > 210 && b > 180)
+                    ++letters;
+            }
+        EXPECT_GT(board, dx * dy) << at.x << " " << at.y;
+        EXPECT_GT(letters, dx * dy / 40) << at.x << " " << at.y;
+        // Over the door the marker stands on, clear of the marker.
+        KaMarker3* marker = warp().globalWarp.markerByName(door.marker);
+        ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+        const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(marker->button));
+        EXPECT_GT(float(at.x), r.left) << r;
+        EXPECT_LT(float(at.x), r.right) << r;
+        EXPECT_LT(float(at.y + dy), r.top) << r;
+    }
 }
 
 TEST_F(DemoProjectionGlTest, LeftTurnedWrongTheViewerIsOnlyLeftAndTheSkipSolvesIt)
