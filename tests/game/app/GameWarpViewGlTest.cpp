@@ -151,6 +151,18 @@ protected:
         return KaVector2f32(turned, warp().pitch - pitch);
     }
 
+    // The lamp's marker, shown on the panorama; null unless its button is
+    // drawn.
+    KaMarker3* showLampMarker()
+    {
+        warp().globalWarp.setMarker("lamp", 0, 0, true);
+        warp().globalWarp.setMarkersVisible(true);
+        warp().globalWarp.showMarkers();
+        game->step();
+        KaMarker3* marker = warp().globalWarp.markerByName("lamp");
+        return marker && marker->button && marker->button->worldVisible() ? marker : nullptr;
+    }
+
     void lockView()
     {
         warp().yawIncreaseRoom = warp().yawDecreaseRoom = 0.0f;
@@ -320,13 +332,8 @@ TEST_F(GameWarpViewTest, OnlyAReleaseNearItsPressClicksThePanorama)
     // A pressed marker is released by the frame step once the pointer is 20
     // pixels from its press, and its press is forgotten: the button stays
     // up and the release over it clicks nothing.
-    warp().globalWarp.setMarker("lamp", 0, 0, true);
-    warp().globalWarp.setMarkersVisible(true);
-    warp().globalWarp.showMarkers();
-    game->step();
-    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
-    ASSERT_TRUE(marker && marker->button);
-    ASSERT_TRUE(marker->button->worldVisible());
+    KaMarker3* marker = showLampMarker();
+    ASSERT_TRUE(marker);
     const KaVector2s32 m = centreOf(marker->button);
     const int half = int(marker->button->size().x / 2.0f);
     ASSERT_GT(half, 14);
@@ -365,12 +372,8 @@ TEST_F(GameWarpViewTest, AClickRightAfterAQuickMoveTurnsNothing)
 {
     // The pointer sweeps across the window and clicks at once: on the
     // panorama, then on a marker.
-    warp().globalWarp.setMarker("lamp", 0, 0, true);
-    warp().globalWarp.setMarkersVisible(true);
-    warp().globalWarp.showMarkers();
-    game->step();
-    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
-    ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+    KaMarker3* marker = showLampMarker();
+    ASSERT_TRUE(marker);
     const KaVector2s32 m = centreOf(marker->button);
     const KaVector2s32 targets[] = {KaVector2s32(width / 2 + 200, height / 2 + 100), m};
     for (const KaVector2s32& at : targets) {
@@ -389,12 +392,8 @@ TEST_F(GameWarpViewTest, ADragThatStartsOnAMarkerTurnsTheView)
     HitRecorder hits;
     warp().globalWarp.onObjectHit.add(&hits, &HitRecorder::hit, 1.0f);
     warp().globalWarp.putObject("lamp", true, 0);
-    warp().globalWarp.setMarker("lamp", 0, 0, true);
-    warp().globalWarp.setMarkersVisible(true);
-    warp().globalWarp.showMarkers();
-    game->step();
-    KaMarker3* marker = warp().globalWarp.markerByName("lamp");
-    ASSERT_TRUE(marker && marker->button && marker->button->worldVisible());
+    KaMarker3* marker = showLampMarker();
+    ASSERT_TRUE(marker);
     const KaVector2s32 m = centreOf(marker->button);
 
     drag(m.x, m.y, width / 4, 0, 8, 6);
