@@ -6,10 +6,12 @@
 // the letter given and opened without the bag, its button filling the
 // diary and completing the objective, and, talking again, the answer
 // chosen before shaded.
+#include <algorithm>
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
 #include "warp/KaMarker3.h"
@@ -159,7 +161,27 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     ASSERT_TRUE(warp().notify.isShowing());
     play("AddDiaryPage('notes')");
     EXPECT_EQ(warp().notify.queue.size(), 0u);
-    play("HideDocument()");
+
+    // The last page says how it closes, under its button, and a double
+    // click closes it.
+    ASSERT_TRUE(game->step());
+    // The page's picture (4:3) fills 0.9 of the window, letterboxed.
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const float h = std::min(0.9f * window.y, 0.9f * window.x * 3.0f / 4.0f), w = h * 4.0f / 3.0f;
+    const katest::ScreenRect page{(window.x - w) / 2.0f, (window.y - h) / 2.0f, (window.x + w) / 2.0f,
+                                  (window.y + h) / 2.0f};
+    int ink = 0;
+    for (int y = int(page.top + h * 500.0f / 576.0f); y < int(page.top + h * 522.0f / 576.0f); y += 2)
+        for (int x = int(page.left + w * 0.25f); x < int(page.left + w * 0.75f); x += 2) {
+            const uint32_t c = game->pixel(x, y);
+            ink += int(c >> 24) < 170 && int((c >> 16) & 0xFF) < 150 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 20);
+    game->pressMouse(20, 20);
+    game->releaseMouse(20, 20);
+    game->pressMouse(20, 20);
+    game->releaseMouse(20, 20);
+    ASSERT_TRUE(game->until([] { return !viewer().hasDocument(); }, 2000000));
 
     // Talking again: the answer chosen before is shaded, the other not.
     clickObject("keeper");
