@@ -358,6 +358,9 @@ bool GameWarp::onMouseButtonUp(unsigned int button)
     // In LookAt's terms (its pitch counts downwards), so that a script can
     // turn the view to where the player clicked.
     warpScript.execute("GetClickAngles", KaVariant(180.0f - clickYaw), KaVariant(-clickPitch));
+    // What the pointer was over may be gone, moved or another room's: it
+    // shows the arrow until its next move looks again.
+    resetCursor();
     return true;
 }
 

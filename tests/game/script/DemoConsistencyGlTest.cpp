@@ -225,6 +225,12 @@ TEST_F(DemoConsistencyGlTest, ThePointerWithAMarkersLookStandsOnThePointItAims)
     EXPECT_NEAR((pointer.left + pointer.right) / 2.0f, float(at.x), 2.0f);
     EXPECT_NEAR((pointer.top + pointer.bottom) / 2.0f, float(at.y), 2.0f);
 
+    // A click there takes the thing: the pointer, not moved, leaves its
+    // look with it rather than stand where the thing was like a marker.
+    game->pressMouse(at.x, at.y);
+    game->releaseMouse(at.x, at.y);
+    ASSERT_TRUE(game->run(100000));
+    EXPECT_EQ(std::string(warp().cursorImageName.c_str()), "2D/arrow6.png");
 }
 
 TEST_F(DemoConsistencyGlTest, EveryWayOutOfAPageLeavesAPageOnTheBar)
