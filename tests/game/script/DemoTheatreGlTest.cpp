@@ -35,8 +35,8 @@
 namespace {
 
 const char* const kFellLine =
-    "The dervish has come loose from its pivot and fallen off the boat. The machine needs a new pivot before it "
-    "can play on.";
+    "The dervish has come loose from its pivot and fallen off the boat. A brass pivot lies on the shelf to your "
+    "left: use it on the machine.";
 const char* const kRepairedLine =
     "The brass pivot holds the dervish fast: the machine is repaired and can play the whole show.";
 
