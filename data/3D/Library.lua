@@ -30,6 +30,10 @@ function OnWarpEnter()
         AddObjective("objective.keeper")
     end
     if cellarOpen then
+        -- The crypt's and the landing's doors are called "door" too: their
+        -- record must not stand the locked door back over the stairs.
+        RemoveObject("door")
+        SetMarker("door", -1)
         PutObject("stairs")
         SetMarker("stairs", 0)
     else

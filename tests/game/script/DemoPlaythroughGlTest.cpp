@@ -1973,6 +1973,22 @@ TEST_F(DemoPlaythroughGlTest, TheHouseFromItsFirstStartWithAPlayersInputAlone)
     expectEveryCallAnswered();
 }
 
+// Back in the library from a game continued after the crypt, whose wheel
+// door shares the cellar door's name: the stairs stand alone behind the
+// opened door, and a click on them is one fall, with no locked door's line.
+TEST_F(DemoPlaythroughGlTest, TheOpenedCellarDoorStaysOpenAfterTheCryptsDoor)
+{
+    ASSERT_NO_FATAL_FAILURE(continueChapter("chapter2", "3D/Hall.wp"));
+    ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Library", "3D/Library.wp"));
+    EXPECT_EQ(warp().globalWarp.markerByName("door"), nullptr);
+    const size_t before = logSize();
+    ASSERT_TRUE(player->clickObject("stairs"));
+    expectLogged({"[Library] a fall on the cellar stairs\n"}, before);
+    ASSERT_TRUE(until([&] { return !game->shows("dialog"); }, 20000000));
+    EXPECT_EQ(game->log().find("[Library] hit door\n", before), std::string::npos);
+    EXPECT_EQ(game->log().find("[Library] the door is locked\n", before), std::string::npos);
+}
+
 // The second: from the hall out to the garden and its ways (the corridor
 // and the lift, the gallery, the river, the terrace, the booth, the fuse
 // room) to the demo's end, and the game continued in the garden.
