@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "base/ParticleEffect.h"
+#include "warp/KaMarker3.h"
 
 namespace {
 
@@ -140,3 +143,28 @@ TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
 }
 
 } // namespace
+
+// The lantern's marker stands on its light, not below it, where a look up
+// at the lantern left it at the window's bottom edge.
+TEST_F(DemoCellarGlTest, TheLanternsMarkerStandsOnItsLight)
+{
+    goDown();
+    ASSERT_FALSE(HasFatalFailure());
+    play("SetMarker('lantern', 0)");
+    warp().globalWarp.setMarkersVisible(true);
+    warp().globalWarp.showMarkers();
+    KaMarker3* lantern = warp().globalWarp.markerByName("lantern");
+    ASSERT_TRUE(lantern && lantern->button);
+    katest::PlayerGestures player(*game);
+    ASSERT_TRUE(player.lookAt(lantern->position));
+    ASSERT_TRUE(game->run(200000));
+    ASSERT_TRUE(lantern->button->worldVisible());
+    const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(lantern->button));
+    const int x = int((r.left + r.right) / 2.0f);
+    // The light's warm yellow just above and just below the marker.
+    for (const int y : {int(r.top) - 4, int(r.bottom) + 4}) {
+        const uint32_t c = game->pixel(x, y);
+        EXPECT_TRUE((c >> 24) > 200 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) < 160)
+            << x << " " << y << " " << std::hex << c;
+    }
+}
