@@ -3,8 +3,11 @@
 // warp, the view a script turns, the key taken into the bag, the bag opened
 // and closed, Escape back to the main menu and Continue; the house's sounds
 // and the garden's music, the greeting of a new game, and the points, the
-// trophy and the condition that the save keeps.
+// trophy and the condition that the save keeps. The ways a newcomer missed
+// are drawn under their markers with a sign: the library's doorway to the
+// reading room.
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <SDL.h>
@@ -12,6 +15,7 @@
 
 #include "DemoGameApiTest.h"
 #include "KaTestText.h"
+#include "PlayerGestures.h"
 #include "ScreenRects.h"
 #include "app/Application.h"
 #include "app/GameSound.h"
@@ -104,6 +108,55 @@ protected:
         const uint32_t c = game->pixel(p.x, p.y);
         const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
         return r > 160 && g < 80 && b < 80;
+    }
+
+    // The pixels within dx, dy of a window point whose colour passes.
+    int pixelsNear(KaVector2s32 at, int dx, int dy, const std::function<bool(int, int, int)>& passes)
+    {
+        int n = 0;
+        for (int y = at.y - dy; y <= at.y + dy; ++y)
+            for (int x = at.x - dx; x <= at.x + dx; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                n += passes(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)) ? 1 : 0;
+            }
+        return n;
+    }
+
+    // A sign seen round its middle (a point of the cube): its board and its
+    // letters, the view turned to it. The way's marker stands under it,
+    // between the edges of the way drawn there (points of the cube too),
+    // and the pointer on what is drawn of the way, low, is on that way.
+    void expectSignOverWay(katest::PlayerGestures& player, const KaVector3f32& sign,
+                           const std::function<bool(int, int, int)>& board, const char* marker,
+                           const KaVector3f32& wayLeft, const KaVector3f32& wayRight, const KaVector3f32& wayLow)
+    {
+        SCOPED_TRACE(marker);
+        KaMarker3* way = warp().globalWarp.markerByName(marker);
+        ASSERT_TRUE(way && way->button);
+        // Both in sight: the view turned half-way between them.
+        ASSERT_TRUE(player.lookAt((sign + way->position) * 0.5f));
+        ASSERT_TRUE(game->run(200000));
+        ASSERT_TRUE(way->button->worldVisible());
+        const KaVector3f32 window = KaMainWindow::instance()->size();
+        const KaVector2s32 at = player.projected(sign);
+        ASSERT_GE(at.x, 0);
+        const int dx = int(window.x) / 20, dy = int(window.y) / 30;
+        EXPECT_GT(pixelsNear(at, dx, dy, board), dx * dy) << at.x << " " << at.y;
+        EXPECT_GT(pixelsNear(at, dx, dy, [](int r, int g, int b) { return r > 180 && g > 180 && b > 170; }),
+                  dx * dy / 20)
+            << at.x << " " << at.y;
+        const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(way->button));
+        const KaVector2s32 left = player.projected(wayLeft), right = player.projected(wayRight);
+        ASSERT_GE(left.x, 0);
+        ASSERT_GE(right.x, 0);
+        EXPECT_GT((r.left + r.right) / 2.0f, float(left.x)) << r;
+        EXPECT_LT((r.left + r.right) / 2.0f, float(right.x)) << r;
+        EXPECT_GT(r.top, float(at.y + dy)) << r;
+        ASSERT_TRUE(player.lookAt(wayLow));
+        const KaVector2s32 low = player.projected(wayLow);
+        ASSERT_GE(low.x, 0);
+        player.pointAt(low);
+        EXPECT_EQ(std::string(warp().globalWarp.pickedObjectName().c_str()), marker);
     }
 
     // The game sound of that file; null when none plays it.
@@ -216,6 +269,34 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTu
     ASSERT_TRUE(game->run(1000000));
     expectInOrder({"[Garden] enter, visit 1\n", "[Garden] a bird sings\n"}, before);
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
+}
+
+TEST_F(DemoWalkGlTest, TheLibrarysDoorwayToTheReadingRoomShowsUnderItsSignAndMarker)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    clickMarker("3D\\Library");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    katest::PlayerGestures player(*game);
+
+    // The sign in the reading room's green over the doorway, its marker
+    // on the door's top.
+    const auto green = [](int r, int g, int b) { return r < 75 && g > 55 && g < 95 && b > 35 && b < 75 && g > r + 10; };
+    ASSERT_NO_FATAL_FAILURE(expectSignOverWay(player, KaVector3f32(0.0f, -51.0f, -500.0f), green,
+                                              "3D\\ReadingRoom", KaVector3f32(-109.0f, -120.0f, -500.0f),
+                                              KaVector3f32(109.0f, -120.0f, -500.0f),
+                                              KaVector3f32(0.0f, -330.0f, -500.0f)));
+    // Below it, looking down a little, the opening through the shelves.
+    const KaVector3f32 opening(0.0f, -330.0f, -500.0f);
+    ASSERT_TRUE(player.lookAt(opening));
+    ASSERT_TRUE(game->run(200000));
+    const KaVector2s32 at = player.projected(opening);
+    ASSERT_GE(at.x, 0);
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const int dx = int(window.x) / 30, dy = int(window.y) / 15;
+    EXPECT_GT(pixelsNear(at, dx, dy, [](int r, int g, int b) { return r < 45 && g < 40 && b < 35; }),
+              (2 * dx + 1) * (2 * dy + 1) * 9 / 10);
 }
 
 TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
