@@ -5,7 +5,7 @@
 // and the garden's music, the greeting of a new game, and the points, the
 // trophy and the condition that the save keeps. The ways a newcomer missed
 // are drawn under their markers with a sign: the library's doorway to the
-// reading room.
+// reading room; the keeper's marker stands on her.
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -297,6 +297,30 @@ TEST_F(DemoWalkGlTest, TheLibrarysDoorwayToTheReadingRoomShowsUnderItsSignAndMar
     const int dx = int(window.x) / 30, dy = int(window.y) / 15;
     EXPECT_GT(pixelsNear(at, dx, dy, [](int r, int g, int b) { return r < 45 && g < 40 && b < 35; }),
               (2 * dx + 1) * (2 * dy + 1) * 9 / 10);
+}
+
+TEST_F(DemoWalkGlTest, TheKeepersMarkerStandsOnHer)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    clickMarker("3D\\Library");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    katest::PlayerGestures player(*game);
+    // The keeper's marker on her face: her skin either side of it, where
+    // the shelves showed when it floated over her head.
+    KaMarker3* keeper = warp().globalWarp.markerByName("keeper");
+    ASSERT_TRUE(keeper && keeper->button);
+    ASSERT_TRUE(player.lookAt(keeper->position));
+    ASSERT_TRUE(game->run(200000));
+    ASSERT_TRUE(keeper->button->worldVisible());
+    const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(keeper->button));
+    const int y = int((r.top + r.bottom) / 2.0f);
+    for (const int x : {int(r.left) - 4, int(r.right) + 4}) {
+        const uint32_t c = game->pixel(x, y);
+        EXPECT_TRUE((c >> 24) > 190 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 110)
+            << x << " " << y << " " << std::hex << c;
+    }
 }
 
 TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
