@@ -5,7 +5,8 @@
 // and the garden's music, the greeting of a new game, and the points, the
 // trophy and the condition that the save keeps. The ways a newcomer missed
 // are drawn under their markers with a sign: the library's doorway to the
-// reading room; the keeper's marker stands on her.
+// reading room, the garden's gate to the river bank and its doorway to the
+// corridor; the keeper's marker stands on her.
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -321,6 +322,28 @@ TEST_F(DemoWalkGlTest, TheKeepersMarkerStandsOnHer)
         EXPECT_TRUE((c >> 24) > 190 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 110)
             << x << " " << y << " " << std::hex << c;
     }
+}
+
+TEST_F(DemoWalkGlTest, TheGardensGateToTheRiverBankAndDoorwayToTheCorridorShowUnderTheirMarkersWithTheirSigns)
+{
+    toMainMenu();
+    ASSERT_TRUE(game->click("newGameButton"));
+    ASSERT_TRUE(game->run(1100000));
+    clickMarker("3D\\Garden");
+    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    katest::PlayerGestures player(*game);
+    // On the left wall, U to the right is -z: the river bank's gate on the
+    // left, the corridor's doorway on the right.
+    const auto blue = [](int r, int g, int b) { return r < 70 && g > 50 && g < 100 && b > 95 && b < 150; };
+    ASSERT_NO_FATAL_FAILURE(expectSignOverWay(player, KaVector3f32(-500.0f, 105.0f, 164.0f), blue, "3D\\RiverBank",
+                                              KaVector3f32(-500.0f, 0.0f, 242.0f),
+                                              KaVector3f32(-500.0f, 0.0f, 102.0f),
+                                              KaVector3f32(-500.0f, -260.0f, 170.0f)));
+    const auto dark = [](int r, int g, int b) { return r > 35 && r < 75 && g > 25 && g < 60 && b > 15 && b < 45; };
+    ASSERT_NO_FATAL_FAILURE(expectSignOverWay(player, KaVector3f32(-500.0f, 105.0f, -164.0f), dark, "3D\\Corridor",
+                                              KaVector3f32(-500.0f, 0.0f, -102.0f),
+                                              KaVector3f32(-500.0f, 0.0f, -242.0f),
+                                              KaVector3f32(-500.0f, -190.0f, -170.0f)));
 }
 
 TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
