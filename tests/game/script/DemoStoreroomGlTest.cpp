@@ -9,10 +9,10 @@
 // closes the grid with its sound; a quit forgets the presses, and a new
 // game forgets the open grid. The floor says what to do above its slabs,
 // and the grid it opened stands out on the left wall, framed in light
-// where the shut ones are barred. The crates' patterns are chalked on the
-// right wall. Each crate's lid says which crate it is and, under its
-// tiles, what its lamps mean, in either shape of window, clear of every
-// control.
+// where the shut ones are barred, a shallow niche whose back wall shows.
+// The crates' patterns are chalked on the right wall. Each crate's lid
+// says which crate it is and, under its tiles, what its lamps mean, in
+// either shape of window, clear of every control.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -266,6 +266,13 @@ TEST_F(DemoStoreroomGlTest, TheFloorSaysWhatToDoAndTheGridItOpensStandsOutOnTheW
     EXPECT_GT(litFramePixels(*game, centre.x - width / 4, centre.x + width / 4), 500);
     EXPECT_EQ(litFramePixels(*game, 0, centre.x - width / 3), 0);
     EXPECT_EQ(litFramePixels(*game, centre.x + width / 3, width), 0);
+    // Behind it the niche's pale back wall, low in its middle, where a
+    // dark hole read as a way through.
+    const KaVector2s32 back = player.projected(KaVector3f32(-500.0f, -232.0f, 0.0f));
+    ASSERT_GE(back.x, 0);
+    const uint32_t wall = game->pixel(back.x, back.y);
+    EXPECT_TRUE((wall >> 24) > 120 && (wall >> 24) < 180 && (wall >> 16 & 0xff) > 110 && (wall >> 8 & 0xff) > 70)
+        << std::hex << wall;
 }
 
 TEST_F(DemoStoreroomGlTest, EachCratesPatternIsChalkedOnTheRightWallBesideItsLetter)
