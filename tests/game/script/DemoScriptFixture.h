@@ -3,6 +3,7 @@
 // way to run script code in it as the warp script's callbacks run: in a
 // coroutine of the warp script state, a script error logged and the game
 // going on.
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "KaTestSupport.h"
 #include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenReadable.h"
 #include "app/Application.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
@@ -52,6 +54,65 @@ protected:
     {
         KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
         return box ? katest::plainText(box->text().c_str()) : "(none)";
+    }
+
+    // A line said in the room, as a player without sound meets it: the
+    // dialog box comes up with the text, which reads whole on the window;
+    // then the line is heard out and the room takes clicks again.
+    void hearLine(const std::string& text)
+    {
+        Dialog2& dialog = warp().dialog;
+        ASSERT_TRUE(game->until([&] { return dialog.isLockButtonVisible() && dialog.isBoxUp(); }, 10000000)) << text;
+        // The pointer, wherever the last click left it, out of the way.
+        game->moveMouse(2, 2);
+        ASSERT_TRUE(game->step());
+        EXPECT_TRUE(game->shows("dialog")) << text;
+        EXPECT_EQ(dialogText(), text);
+        saveShot("line");
+        EXPECT_TRUE(readsAndClicks([&](int x, int y) { return game->pixel(x, y); },
+                                   dynamic_cast<KaLayout*>(dialog.gui.layout("text"))));
+        ASSERT_TRUE(game->until([&] { return !dialog.isLockButtonVisible(); }, 30000000)) << text;
+    }
+
+    // $KA_SCREENSHOTS names a folder that gets the frame, to be looked at.
+    void saveShot(const char* what)
+    {
+        static int shots = 0;
+        if (const char* folder = std::getenv("KA_SCREENSHOTS")) {
+            EXPECT_TRUE(game->saveFrame(std::string(folder) + "/" + testName() + "-" + what + "-" +
+                                        std::to_string(++shots) + ".png"));
+        }
+    }
+
+    // The corner notification on screen, as read; "(none)" when none shows.
+    static std::string notificationText()
+    {
+        const KaLuaGUI& gui = warp().notify.gui;
+        for (const char* area : {"Left", "Right", "Score"}) {
+            KaILayout* shown = gui.loaded ? gui.layout((std::string("notify") + area).c_str()) : nullptr;
+            KaITextLayout* text = gui.loaded ? gui.textLayout((std::string("text") + area).c_str()) : nullptr;
+            if (shown && shown->worldVisible() && text)
+                return katest::plainText(text->text().c_str());
+        }
+        return "(none)";
+    }
+    // A corner notification with that text comes within the time (after
+    // those queued before it), and reads whole on the window, over what
+    // is on screen.
+    void seeNotification(const std::string& text, int64_t within = 15000000)
+    {
+        ASSERT_TRUE(game->until([&] { return notificationText() == text; }, within))
+            << text << " / shown: " << notificationText();
+        // Faded in.
+        ASSERT_TRUE(game->run(500000));
+        EXPECT_EQ(notificationText(), text);
+        saveShot("notification");
+        for (const char* area : {"notifyLeft", "notifyRight", "notifyScore"}) {
+            KaLayout* layout = dynamic_cast<KaLayout*>(warp().notify.gui.layout(area));
+            if (layout && layout->worldVisible()) {
+                EXPECT_TRUE(readsAndClicks([&](int x, int y) { return game->pixel(x, y); }, layout)) << area;
+            }
+        }
     }
 
     // The game again, in a wide window of the player's shape, 16:9 (the
