@@ -6,7 +6,8 @@
 -- heroine sick until a medicine of the kit cures her. A carved stone lies
 -- by the right wall, a low iron door in its corner leads to the strong
 -- room, an arch on the left leads down to the crypt and a small door in
--- that wall's corner to the oratory. Each
+-- that wall's corner to the oratory. Each of the four things says a line
+-- as it acts, as its effect alone does not tell what happened. Each
 -- callback tells the log what the player does before it acts.
 cellarVisits = (cellarVisits or 0) + 1
 
@@ -107,17 +108,20 @@ function OnWarpObjectHit(name)
         print("[Cellar] the bottle is emptied: the head spins")
         -- A wobble that loses a twentieth of a degree each second.
         SetDrunkFactor(0.6, 20)
+        DrawText("cellar.bottle", "cellar.bottle.ogg", 0, "")
     elseif name == "crate" and not crateBroken then
         crateBroken = true
         print("[Cellar] the crate bursts")
         AddParticleExplosionEffectInWarp("sparks", "crate", crateYaw, cratePitch, 120, 1200)
         RemoveObject("crate")
         SetMarker("crate", -1)
+        DrawText("cellar.crate", "cellar.crate.ogg", 0, "")
     elseif name == "lantern" then
         -- A trajectory runs once: its circle is laid again each time.
         print("[Cellar] glints run round the lantern")
         AddParticleTrajectoryCircleInWarp("ring", lanternYaw, lanternPitch, 90, 2000)
         PlayParticleTrajectory("glint", "ring", 600)
+        DrawText("cellar.lantern", "cellar.lantern.ogg", 0, "")
     elseif name == "barrel" then
         print("[Cellar] the barrel smells: the heroine feels sick")
         StartSickness()
@@ -126,6 +130,8 @@ function OnWarpObjectHit(name)
             AddToFirstAidKit("aspirin")
             AddToFirstAidKit("water")
         end
+        -- The sickness shows nothing of itself: the line names it and its cure.
+        DrawText("cellar.barrel", "cellar.barrel.ogg", 0, "")
     end
     putBackCarried()
 end

@@ -3,7 +3,8 @@
 // and follow the view, the bottle's drunk wobble, swing and red ill fade
 // each leading on from the callback of the one before, the crate's burst,
 // the ring of glints round the lantern, and the barrel's sickness cured by
-// a mixture of the kit. Objects are hit as a click on them hits them.
+// a mixture of the kit. Each of the four things says a line in the dialog
+// box as it acts. Objects are hit as a click on them hits them.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,33 @@ TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
     // Up the ladder.
     warp().onWarpObjectHit("3D\\Library");
     EXPECT_EQ(warp().currentWarpName(), "3D/Library.wp");
+}
+
+TEST_F(DemoCellarGlTest, EachThingSaysWhatItDidInTheDialogBox)
+{
+    goDown();
+    ASSERT_FALSE(HasFatalFailure());
+    // The new game's panels read out, as a player down here has read them.
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialUp"); }, 30000000));
+    const struct
+    {
+        const char* thing;
+        const char* line;
+    } things[] = {
+        {"bottle", "A swig from the bottle: the head spins."},
+        {"crate", "The rotten crate bursts apart: nothing inside."},
+        {"lantern", "Glints run round the old lantern."},
+        {"barrel", "The barrel stinks: Nora feels sick. Mix aspirin and water in the first-aid kit."},
+    };
+    for (const auto& t : things) {
+        SCOPED_TRACE(t.thing);
+        EXPECT_FALSE(warp().dialog.isLockButtonVisible());
+        warp().onWarpObjectHit(t.thing);
+        ASSERT_NO_FATAL_FAILURE(hearLine(t.line));
+    }
+    // The lantern glints and says so at every click.
+    warp().onWarpObjectHit("lantern");
+    ASSERT_NO_FATAL_FAILURE(hearLine("Glints run round the old lantern."));
 }
 
 } // namespace

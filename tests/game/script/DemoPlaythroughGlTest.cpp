@@ -198,6 +198,13 @@ protected:
         return until([&] { return game->log().find(text, from) != std::string::npos; }, limit);
     }
     bool wait(int64_t duration) { return game->run(duration, kWatch); }
+    // A line said in the room, its box come up and heard out: the room
+    // takes clicks again.
+    bool lineHeard()
+    {
+        return until([&] { return warp().dialog.isLockButtonVisible(); }) &&
+               until([&] { return !warp().dialog.isLockButtonVisible(); }, 30000000);
+    }
     // The warp entered, its fade and any scripted look over; with inGame,
     // the view free to play (no puzzle laid over it).
     bool arrivedIn(const char* warpName, bool inGame = true)
@@ -738,9 +745,13 @@ void DemoPlaythroughGlTest::cellar()
     ASSERT_TRUE(player->clickObject("trapdoor"));
     ASSERT_TRUE(untilLogged("[Cellar] the cellar shows\n", before));
     ASSERT_TRUE(arrivedIn("3D/Cellar.wp"));
+    // Each thing says its line, heard out before the next click.
     ASSERT_TRUE(player->clickObject("crate"));
+    ASSERT_TRUE(lineHeard());
     ASSERT_TRUE(player->clickObject("lantern"));
+    ASSERT_TRUE(lineHeard());
     ASSERT_TRUE(player->clickObject("barrel"));
+    ASSERT_TRUE(lineHeard());
     expectLogged({"[Cellar] the crate bursts\n", "[Cellar] glints run round the lantern\n",
                   "[Cellar] the barrel smells: the heroine feels sick\n"},
                  before);
