@@ -7,6 +7,10 @@
 -- it acts.
 libraryVisits = (libraryVisits or 0) + 1
 
+-- The clock was wound by the click whose film plays: its line waits for
+-- the film's end. Not kept by the saved game.
+local clockJustWound = false
+
 function OnWarpEnter()
     print("[Library] enter, visit " .. libraryVisits)
     faceIn()
@@ -80,6 +84,7 @@ function OnWarpObjectHit(name)
             SetCondition("clockWound")
             AddScore(5)
             print("[Library] the clock is wound")
+            clockJustWound = true
         end
         -- Its subtitles lie beside it: "Movies/Clock.srt".
         PlayMovie("Movies/Clock.ogv", "Movies/Clock.ogg")
@@ -94,6 +99,10 @@ end
 
 function OnMovieFinished(video)
     print("[Library] the film " .. video .. " is over")
+    if clockJustWound then
+        clockJustWound = false
+        DrawText("library.clockWound", "library.clockWound.ogg", 0, "")
+    end
 end
 
 -- The keeper's three lines over the reading room, the last one a question.
@@ -180,13 +189,15 @@ function downToTheCellar()
     end
 end
 
--- The column's outcomes: solved or skipped, it opens for good; left, its
--- pins stay as they are for the next visit.
+-- The column's outcomes: solved or skipped, it opens for good, which a
+-- line says, the puzzle's screen gone; left, its pins stay as they are for
+-- the next visit.
 function PuzzleColonneWin()
     print("[Library] the column opens, tries " .. NbPuzzleTries("PuzzleColonne"))
     columnOpen = true
     columnSolved = true
     SetMarker("column", -1)
+    DrawText("library.columnOpen", "library.columnOpen.ogg", 0, "")
 end
 
 function PuzzleColonneSkip()
@@ -194,6 +205,7 @@ function PuzzleColonneSkip()
     columnSkipped = true
     columnOpen = true
     SetMarker("column", -1)
+    DrawText("library.columnOpen", "library.columnOpen.ogg", 0, "")
 end
 
 function PuzzleColonneExit()

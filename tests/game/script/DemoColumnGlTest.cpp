@@ -2,7 +2,9 @@
 // marker opens it, its pins turn at a click to the pattern chalked on the
 // wall, the solved column falls back and opens 3 s after the last turn;
 // skipped, it opens all the same, and its pins are in the saved game either
-// way. A saved game that recorded a running countdown, written here as a
+// way; opened either way, it says so in the dialog box. The clock's first
+// winding says so too once its film is over. A saved game that recorded a
+// running countdown, written here as a
 // player's earlier session would have, comes back with it: shown, its gauge
 // cut, "PuzzleTimerEnd" at its end. The scripts set its duration and stop
 // it.
@@ -25,6 +27,12 @@ protected:
     bool enterLibrary()
     {
         return jumpTo("Library", false);
+    }
+    // The new game's panels read out, as a player in the library has
+    // read them: they would stand over the dialog box.
+    bool tutorialRead()
+    {
+        return game->until([&] { return !game->shows("tutorialUp"); }, 30000000);
     }
 
     // A click on the column itself, the view turned to it first; false when
@@ -68,6 +76,8 @@ TEST_F(DemoColumnGlTest, ThePatternOnTheWallOpensTheColumnThreeSecondsAfterTheLa
     EXPECT_NE(game->log().find("[Library] the column opens, tries 1\n"), std::string::npos);
     EXPECT_TRUE(global("columnSolved"));
     EXPECT_FALSE(game->shows("pin0"));
+    ASSERT_TRUE(tutorialRead());
+    ASSERT_NO_FATAL_FAILURE(hearLine("The column's pins are set: the column opens."));
     EXPECT_TRUE(warp().isScreenFree(false));
     const PuzzleTimeHandler::PuzzleTimeData* record = warp().puzzleTimeHandler.findRecord("PuzzleColonne");
     ASSERT_NE(record, nullptr);
@@ -106,6 +116,8 @@ TEST_F(DemoColumnGlTest, SkippedTheColumnOpensAndItsPinsComeBackWithTheSave)
     EXPECT_FALSE(game->shows("pin0"));
     EXPECT_TRUE(global("columnSkipped"));
     EXPECT_TRUE(global("columnOpen"));
+    ASSERT_TRUE(tutorialRead());
+    ASSERT_NO_FATAL_FAILURE(hearLine("The column's pins are set: the column opens."));
     const std::string saved = savedColumn();
     EXPECT_NE(saved.find("states=\"0-0-3-0-0-1-0-0\""), std::string::npos) << saved;
 
@@ -115,6 +127,27 @@ TEST_F(DemoColumnGlTest, SkippedTheColumnOpensAndItsPinsComeBackWithTheSave)
     ASSERT_TRUE(warp().load("0.xml"));
     EXPECT_EQ(std::string(warp().puzzle<PuzzleColonne>().statesText().c_str()), "0-0-3-0-0-1-0-0");
     EXPECT_TRUE(warp().puzzleTimeHandler.findRecord("PuzzleColonne")->skipped);
+}
+
+TEST_F(DemoColumnGlTest, TheClockWoundSaysSoOnceItsFilmIsOverAndOnlyTheFirstTime)
+{
+    ASSERT_TRUE(enterLibrary());
+    ASSERT_TRUE(tutorialRead());
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        const size_t before = game->log().size();
+        ASSERT_TRUE(katest::clickWarpObject(*game, "clock", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, 15.0f, -15.0f}));
+        ASSERT_TRUE(game->until(
+            [&] { return game->log().find("[Library] the film Movies/Clock.ogv is over\n", before) != std::string::npos; },
+            10000000));
+        if (click == 0) {
+            ASSERT_NO_FATAL_FAILURE(hearLine("The clock is wound: it keeps time again."));
+        } else {
+            ASSERT_TRUE(game->run(1000000));
+            EXPECT_FALSE(warp().dialog.isLockButtonVisible());
+            EXPECT_EQ(game->log().find("[Dialog2] pushDialog - id: library.clockWound", before), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DemoColumnGlTest, ASavedRunningCountdownComesBackInTheLibraryAndRunsOut)

@@ -616,6 +616,7 @@ void DemoPlaythroughGlTest::clock()
     ASSERT_TRUE(untilLogged("[Library] the film Movies/Clock.ogv is over\n", before));
     expectLogged({"[Library] the clock is wound\n"}, before);
     ASSERT_TRUE(until([&] { return warp().inGame; }));
+    ASSERT_TRUE(lineHeard());
     EXPECT_EQ(warp().score, 20u);
 }
 
@@ -634,6 +635,7 @@ void DemoPlaythroughGlTest::column()
     }
     ASSERT_TRUE(untilLogged("[Library] the column opens, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !game->shows("pin0") && warp().inGame; }));
+    ASSERT_TRUE(lineHeard());
 }
 
 // The door before the cellar stairs opens to the hall's key in hand (the

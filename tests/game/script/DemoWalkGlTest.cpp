@@ -250,6 +250,9 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTu
     EXPECT_TRUE(Application::instance()->videoPlayer().isPlaying());
     ASSERT_TRUE(game->run(3000000));
     expectInOrder({"[Library] hit clock\n", "[Library] the film Movies/Clock.ogv is over\n"}, before);
+    // Wound by that first click, the clock says so: the line heard out.
+    ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000));
+    expectInOrder({"[Library] line library.clockWound over\n"}, before);
 
     // Back to the hall: the view turns to its front wall in a second.
     before = game->log().size();
@@ -502,6 +505,8 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
         // The film runs its two seconds.
         ASSERT_TRUE(game->run(3000000));
         EXPECT_EQ(game->log().find("[Library] the clock is wound", before) != std::string::npos, pull == 0);
+        // Its line heard out: the second click reaches the clock.
+        ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000));
     }
     bool wound = false;
     EXPECT_TRUE(warp().scriptContext.getGlobalBool("clockWound", wound) && wound);
