@@ -43,6 +43,7 @@ function OnWarpObjectHit(name)
         RemoveObject("candle")
         SetMarker("candle", -1)
         print("[Oratory] took the candle")
+        DrawText("oratory.candle", "oratory.candle.ogg", 0, "")
     elseif name == "pentacle" and not sanctumOpen then
         PuzzlePentacleStart()
     elseif name == "sanctum" then

@@ -1,6 +1,7 @@
 // The oratory's pentacle played on the demo as a player plays it, through
 // the small door of the cellar's left wall: the candle taken from its
-// niche, the star opened on "init" with its rule. A piece dragged within
+// niche, which says so in the dialog box, the star opened on "init" with
+// its rule. A piece dragged within
 // 10 pixels slides back; dragged towards a held point it bounces off it;
 // dragged on past half its line it stops half-way and the release slides
 // it in, everything disabled and the bag locked meanwhile. The solving
@@ -44,7 +45,14 @@ protected:
         ASSERT_TRUE(jumpTo("Cellar"));
         ASSERT_TRUE(walkInto("Oratory"));
     }
-    void takeCandle() { pickUp("candle", "candle"); }
+    // The candle taken, its line heard out; the new game's panels read
+    // first, as they would stand over the line.
+    void takeCandle()
+    {
+        ASSERT_TRUE(game->until([&] { return !game->shows("tutorialUp"); }, 30000000));
+        ASSERT_NO_FATAL_FAILURE(pickUp("candle", "candle"));
+        ASSERT_NO_FATAL_FAILURE(hearLine("The niche's candle is in the bag."));
+    }
     void openStar()
     {
         ASSERT_NO_FATAL_FAILURE(openPuzzle(star(), Through::Marker, "pentacle", "background"));
@@ -134,6 +142,15 @@ protected:
     }
     const PuzzleTimeHandler::PuzzleTimeData* record() { return warp().puzzleTimeHandler.findRecord("PuzzlePentacle"); }
 };
+
+TEST_F(DemoPentacleGlTest, TheCandleTakenFromItsNicheSaysSoInTheDialogBox)
+{
+    ASSERT_NO_FATAL_FAILURE(toOratory());
+    ASSERT_NO_FATAL_FAILURE(takeCandle());
+    EXPECT_NE(game->log().find("[Oratory] took the candle\n"), std::string::npos);
+    // Said once: the niche is empty.
+    EXPECT_FALSE(markerSeen("candle"));
+}
 
 TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswerOpensTheSanctum)
 {

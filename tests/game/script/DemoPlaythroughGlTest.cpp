@@ -1871,6 +1871,7 @@ void DemoPlaythroughGlTest::pentacle()
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Oratory", "3D/Oratory.wp"));
     ASSERT_TRUE(player->clickObject("candle"));
     ASSERT_TRUE(until([&] { return bag().objectCount("candle") == 1; }));
+    ASSERT_TRUE(lineHeard());
 
     PuzzlePentacle& star = warp().puzzle<PuzzlePentacle>();
     before = logSize();
