@@ -44,15 +44,25 @@ function OnWarpObjectHit(name)
     putBackCarried()
 end
 
--- The crate's outcomes, with the pattern opened.
+-- The crate's outcomes, with the pattern opened. Won or skipped, it is
+-- open, which a line says back in the room.
 function PuzzleCaisseWin(variant)
     print("[Storeroom] crate " .. variant .. " opens, tries " .. NbPuzzleTries("PuzzleCaisse"))
-    _G["crate" .. variant .. "Open"] = true
+    crateOpened(variant)
 end
 
 function PuzzleCaisseSkip(variant)
     print("[Storeroom] crate " .. variant .. " is skipped")
+    crateOpened(variant)
+end
+
+function crateOpened(variant)
     _G["crate" .. variant .. "Open"] = true
+    if tonumber(variant) == 0 then
+        DrawText("storeroom.crate0Open", "storeroom.crate0Open.ogg", 0, "")
+    else
+        DrawText("storeroom.crate1Open", "storeroom.crate1Open.ogg", 0, "")
+    end
 end
 
 function PuzzleCaisseExit(variant)
@@ -60,9 +70,12 @@ function PuzzleCaisseExit(variant)
     print("[Storeroom] crate " .. variant .. " stays shut, left " .. crateExits .. " times")
 end
 
--- The slabs' six presses open a grid on the left wall.
+-- The slabs' six presses open a grid on the left wall, out of sight behind
+-- the floor's screen, which stays up for more walks: a corner notification
+-- names the grid, and the slabs still take the clicks meanwhile.
 function PuzzleDallesOpen(side)
     print("[Storeroom] the slabs open the " .. side .. " grid")
+    NotifyDiary("$(storeroom.grid." .. side .. ")")
     storeroomGrid = side
     slabGrids = (slabGrids or "") .. side .. ";"
     showGrid()

@@ -1557,6 +1557,7 @@ void DemoPlaythroughGlTest::storeroom()
         ASSERT_TRUE(player->click(static_cast<KaLayout*>(crate.tiles[n]))) << n;
     ASSERT_TRUE(untilLogged("[Storeroom] crate 1 opens, tries 1\n", before));
     ASSERT_TRUE(until([&] { return !crate.isRunning() && warp().inGame; }));
+    ASSERT_TRUE(lineHeard());
 
     PuzzleDalles& slabs = warp().puzzle<PuzzleDalles>();
     ASSERT_TRUE(player->clickObject("slabs"));

@@ -12,7 +12,10 @@
 // where the shut ones are barred, a shallow niche whose back wall shows.
 // The crates' patterns are chalked on the right wall. Each crate's lid
 // says which crate it is and, under its tiles, what its lamps mean, in
-// either shape of window, clear of every control.
+// either shape of window, clear of every control. A crate opened, won or
+// skipped, says which in the dialog box back in the room; each grid the
+// slabs open is named in a corner notification over the floor, which
+// takes the next walk meanwhile.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -195,6 +198,8 @@ TEST_F(DemoStoreroomGlTest, SkippedTheLeftCrateOpensAllTheSameAndAStartWithoutNu
     EXPECT_TRUE(global("crate0Open"));
     EXPECT_TRUE(record()->skipped);
     EXPECT_FALSE(record()->won);
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialUp"); }, 30000000));
+    ASSERT_NO_FATAL_FAILURE(hearLine("The left crate's straps drop: it is open."));
 
     play("PuzzleCaisseStart()");
     ASSERT_TRUE(game->step());
@@ -211,6 +216,65 @@ TEST_F(DemoStoreroomGlTest, SkippedTheLeftCrateOpensAllTheSameAndAStartWithoutNu
     EXPECT_NE(game->log().find("[Storeroom] crate 0 opens, tries 2\n"), std::string::npos);
     expectArgumentErrors({{"PuzzleCaisseStart('a')", "PuzzleCaisseStart", 1, "string", "number"}});
     EXPECT_FALSE(crate().isRunning());
+}
+
+TEST_F(DemoStoreroomGlTest, EachCrateOpenedSaysWhichInTheDialogBoxBackInTheRoom)
+{
+    ASSERT_TRUE(enterStoreroom());
+    // The new game's panels read out: they would stand over the line.
+    ASSERT_TRUE(game->until([&] { return !game->shows("tutorialUp"); }, 30000000));
+    const struct
+    {
+        int variant;
+        const char* pattern;
+        const char* line;
+    } crates[] = {{0, kSquare, "The left crate's straps drop: it is open."},
+                  {1, kCross, "The right crate's straps drop: it is open."}};
+    for (const auto& c : crates) {
+        SCOPED_TRACE(c.variant);
+        ASSERT_TRUE(openCrate(c.variant));
+        // The lids share their tiles: the last crate's pattern let out.
+        for (unsigned int n = 0; n < crate().tiles.size(); ++n) {
+            if (crate().tiles[n]->down) {
+                ASSERT_TRUE(clickTile(int(n)));
+            }
+        }
+        ASSERT_TRUE(lay(c.pattern));
+        ASSERT_TRUE(game->until([] { return !crate().isRunning(); }, 5000000));
+        EXPECT_TRUE(global(c.variant == 0 ? "crate0Open" : "crate1Open"));
+        ASSERT_NO_FATAL_FAILURE(hearLine(c.line));
+    }
+}
+
+TEST_F(DemoStoreroomGlTest, EachGridTheSlabsOpenIsNamedInACornerNotificationWhileTheFloorTakesTheNextWalk)
+{
+    ASSERT_TRUE(enterStoreroom());
+    ASSERT_TRUE(openSlabs());
+    const struct
+    {
+        const char* walk;
+        const char* side;
+        const char* text;
+    } walks[] = {{"9-6-3-2-1-4", "right", "The slabs open the right grid."},
+                 {"1-2-3-4-5-6", "center", "The slabs open the middle grid."},
+                 {"7-4-1-2-3-6", "left", "The slabs open the left grid."}};
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.walk);
+        ASSERT_TRUE(walk(w.walk));
+        EXPECT_EQ(count(std::string("[Storeroom] the slabs open the ") + w.side + " grid\n"), 1);
+        ASSERT_NO_FATAL_FAILURE(seeNotification(w.text));
+        // Nothing holds the floor: a slab sinks at a click under the
+        // notification.
+        EXPECT_TRUE(slabs().isRunning());
+        EXPECT_FALSE(warp().dialog.isLockButtonVisible());
+        ASSERT_TRUE(game->click("dalle5"));
+        EXPECT_TRUE(game->shows("dalle5Down"));
+        EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); },
+                                   slabs().gui.buttonLayout("PuzzleDalles")));
+        ASSERT_TRUE(game->click(static_cast<KaLayout*>(slabs().gui.buttonLayout("quit"))));
+        ASSERT_TRUE(game->until([&] { return notificationText() == "(none)"; }, 10000000));
+        ASSERT_TRUE(openSlabs());
+    }
 }
 
 // The window pixels of the opened grid's lit frame: yellow, which nothing
