@@ -3,9 +3,22 @@
 -- "3D/OnGameEnter.lua": the kit's answers to the story.
 print("[FirstAidKit] scripts ready")
 
--- The health points changed: a mixture, a fall, a saved game.
+-- The health last told to the player: a saved game comes back with its
+-- points before this script runs, and changes nothing.
+local toldHealth = GetHiptPoints()
+
+-- The health points changed: a mixture, a fall, a saved game. A change
+-- has a corner notification, which shows over the kit's page without
+-- closing it.
 function CheckHealth()
     print("[FirstAidKit] health checked")
+    local health = GetHiptPoints()
+    if health < toldHealth then
+        NotifyDiary("$(health.hurt)")
+    elseif health > toldHealth then
+        NotifyDiary("$(health.healed)")
+    end
+    toldHealth = health
     -- The bag's portrait shows her hurt at 10 points or less.
     if GetHiptPoints() > 10 then
         SetInventoryAvatar("heroine")

@@ -2,15 +2,20 @@
 // two medicines given by the game, the heroine hurt, both dragged into the
 // kit's zone and tested; the health, the portrait, the scripts and the
 // dosage page follow, the save keeps it all, and a test at full health
-// only speaks the no-use line.
+// only speaks the no-use line. A change of health is named in a corner
+// notification, over the kit's page, which stays open; a continued game
+// names none.
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoGameApiTest.h"
+#include "KaTestText.h"
+#include "ScreenReadable.h"
 #include "app/Application.h"
 #include "inventory/FirstAidKitObject.h"
 #include "inventory/FirstAidKitSlot.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 
 namespace {
 
@@ -63,6 +68,23 @@ protected:
     {
         drag(kit().stackSlot, kit().gui.buttonLayout("combinationZone"));
         drag(kit().stackSlot, kit().combinationSlots[1]->layout);
+    }
+    // The left corner's notification on screen, as read; "(none)" without.
+    static std::string notified()
+    {
+        const KaLuaGUI& gui = warp().notify.gui;
+        KaILayout* area = gui.loaded ? gui.layout("notifyLeft") : nullptr;
+        KaITextLayout* text = gui.loaded ? gui.textLayout("textLeft") : nullptr;
+        return area && area->worldVisible() && text ? katest::plainText(text->text().c_str()) : "(none)";
+    }
+    // That notification comes after those queued before it, faded in, and
+    // reads whole over what is on screen.
+    void seeNotified(const std::string& text)
+    {
+        ASSERT_TRUE(game->until([&] { return notified() == text; }, 15000000)) << text << " / " << notified();
+        ASSERT_TRUE(game->run(500000));
+        EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); },
+                                           dynamic_cast<KaLayout*>(warp().notify.gui.layout("notifyLeft"))));
     }
     static size_t count(const std::string& text, const std::string& line)
     {
@@ -133,6 +155,38 @@ TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
     EXPECT_TRUE(kit().malaise);
     EXPECT_EQ(contents(), "aspirin | _ _ | _ _ syrup _ _");
     EXPECT_EQ(count(game->log().substr(restarted), "[FirstAidKit] scripts ready\n"), 1u);
+}
+
+TEST_F(DemoFirstAidKitTest, AChangeOfHealthIsNamedInACornerNotificationOverTheOpenKit)
+{
+    warp().addToFirstAidKit("vitamin");
+    warp().addToFirstAidKit("water");
+    // Hurt, as by a fall.
+    kit().setHealth(12, false);
+    ASSERT_NO_FATAL_FAILURE(seeNotified("Nora is hurt: her health drops."));
+    // Healed by a mixture: named over the kit, which stays open.
+    openKit();
+    mix();
+    ASSERT_TRUE(game->click(kit().gui.buttonLayout("combinationTestFinished")));
+    EXPECT_EQ(kit().health, 18);
+    ASSERT_NO_FATAL_FAILURE(seeNotified("Nora feels better: her health rises."));
+    EXPECT_TRUE(kit().visible());
+    EXPECT_TRUE(bar().isOpened());
+    // The same health again names nothing.
+    ASSERT_TRUE(game->until([&] { return notified() == "(none)"; }, 10000000));
+    kit().setHealth(18, false);
+    ASSERT_TRUE(game->run(1000000));
+    EXPECT_EQ(notified(), "(none)");
+
+    // A continued game comes back with its health, and names nothing.
+    ASSERT_NO_FATAL_FAILURE(saveAndRestart());
+    ASSERT_TRUE(game->click("continueGameButton"));
+    ASSERT_TRUE(warp().inGame);
+    EXPECT_EQ(kit().health, 18);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(game->run(100000));
+        EXPECT_EQ(notified().find("health"), std::string::npos) << notified();
+    }
 }
 
 TEST_F(DemoFirstAidKitTest, ATestAtFullHealthSpeaksTheNoUseLine)
