@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "ScreenRects.h"
 #include "app/Application.h"
 #include "app/GameSound.h"
+#include "menus/VideoPlayer.h"
 #include "inventory/InventoryObject.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -247,8 +249,21 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTu
     before = game->log().size();
     game->pressMouse(clock.x, clock.y);
     game->releaseMouse(clock.x, clock.y);
-    EXPECT_TRUE(Application::instance()->videoPlayer().isPlaying());
-    ASSERT_TRUE(game->run(3000000));
+    VideoPlayer& video = Application::instance()->videoPlayer();
+    EXPECT_TRUE(video.isPlaying());
+    // Each of its subtitles stays long enough to be read: two seconds and
+    // 60 ms a character.
+    std::map<std::string, int64_t> shown;
+    for (int64_t t = 0; t < 12000000 && video.isPlaying(); t += 100000) {
+        KaITextLayout* line = video.gui.textLayout("subtitles");
+        if (line && video.gui.layout("subtitlesBackground")->worldVisible() && !line->text().isEmpty())
+            shown[katest::plainText(line->text().c_str())] += 100000;
+        ASSERT_TRUE(game->run(100000));
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& line : shown)
+        EXPECT_GE(line.second, 2000000 + 60000 * int64_t(line.first.size()) - 200000) << line.first;
+    ASSERT_TRUE(game->run(500000));
     expectInOrder({"[Library] hit clock\n", "[Library] the film Movies/Clock.ogv is over\n"}, before);
     // Wound by that first click, the clock says so: the line heard out.
     ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000));
@@ -502,8 +517,10 @@ TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSav
         KaLayout* clock = facingMarker("clock");
         ASSERT_NE(clock, nullptr);
         ASSERT_TRUE(game->click(clock));
-        // The film runs its two seconds.
-        ASSERT_TRUE(game->run(3000000));
+        // The film runs to its end.
+        ASSERT_TRUE(game->until(
+            [&] { return game->log().find("[Library] the film Movies/Clock.ogv is over\n", before) != std::string::npos; },
+            15000000));
         EXPECT_EQ(game->log().find("[Library] the clock is wound", before) != std::string::npos, pull == 0);
         // Its line heard out: the second click reaches the clock.
         ASSERT_TRUE(game->until([] { return !warp().dialog.isLockButtonVisible(); }, 30000000));
