@@ -32,12 +32,24 @@ Puzzle::Settings liftSettings()
 
 const char* const PuzzleMonteCharge::kGeneratorGlobal = "ETAT_DR005_generateur_ON";
 
-MonteChargeButton::MonteChargeButton(PuzzleMonteCharge& lift, int leverIndex) : index(leverIndex), m_lift(lift)
+MonteChargeButton::MonteChargeButton(PuzzleMonteCharge& lift, int leverIndex)
+    : index(leverIndex), pressed(false), m_lift(lift)
 {
 }
 
-bool MonteChargeButton::onClick()
+bool MonteChargeButton::onPress()
 {
+    pressed = true;
+    return false;
+}
+
+bool MonteChargeButton::onRelease()
+{
+    // The button also goes up when it is enabled again: only a press's end
+    // throws the lever.
+    if (!pressed)
+        return false;
+    pressed = false;
     m_lift.onLever(index);
     return false;
 }
@@ -77,6 +89,9 @@ void PuzzleMonteCharge::enableLevers(bool enable)
     const int count = leverCount();
     for (int i = 0; i < count; ++i)
         gui.buttonLayout(numberedName("lever", i))->setEnable(enable);
+    // A disabled button forgets its presses.
+    for (unsigned int i = 0; i < leverHandlers.size(); ++i)
+        leverHandlers[i]->pressed = false;
 }
 
 void PuzzleMonteCharge::clearLeverHandlers()
@@ -102,7 +117,9 @@ void PuzzleMonteCharge::bindWidgets()
     const int count = leverCount();
     for (int i = 0; i < count; ++i) {
         MonteChargeButton* handler = new MonteChargeButton(*this, i);
-        gui.buttonLayout(numberedName("lever", i))->onValidatedSignal.add(handler, &MonteChargeButton::onClick);
+        KaButtonLayout* button = gui.buttonLayout(numberedName("lever", i));
+        button->onDownSignal.add(handler, &MonteChargeButton::onPress);
+        button->onUpSignal.add(handler, &MonteChargeButton::onRelease);
         leverHandlers.pushBack(handler);
     }
     m_leverMove.add(leverAnimation.onFinished, this, &PuzzleMonteCharge::onLeverAnimationFinished);

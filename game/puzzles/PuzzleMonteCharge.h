@@ -33,14 +33,19 @@
 class PuzzleMonteCharge;
 class PuzzleMonteChargeCommande;
 
-// One lever button's click, for the lift.
+// One lever button's throw, for the lift: a press on it and the press's
+// end, released over it or dragged off it (a player drags a lever past
+// its slot's end, which a click would drop).
 class MonteChargeButton
 {
 public:
     MonteChargeButton(PuzzleMonteCharge& lift, int leverIndex);
-    bool onClick();
+    bool onPress();
+    bool onRelease();
 
     int index;
+    // Pressed and not yet thrown.
+    bool pressed;
 
 private:
     PuzzleMonteCharge& m_lift;

@@ -13,10 +13,13 @@ diods = "lift.diods"
 skipDelay = "30"
 
 -- Positions are the centres of the widgets, as shares of their parent; a
--- lever's handle stands at the top (0) or the bottom (1) of its slot.
+-- lever's handle stands at the top (0) or the bottom (1) of its slot, half
+-- past its end: the lever answers over the handle's whole reach.
 local function lever(i)
     return KaButtonLayout{name = "lever" .. i, sizeType = Percent, size = {0.06, 0.24}, positionType = Percent,
         position = {0.25 + i * 0.1, 0.52},
+        hitZone = KaLayout{name = "lever" .. i .. "Reach", sizeType = Percent, size = {1, 1.3},
+            positionType = Percent, position = {0.5, 0.5}},
         KaSpriteLayout{name = "lever" .. i .. "Slot", image = "Puzzles/PuzzleMonteCharge/slot.png",
             sizeType = Percent, size = {0.5, 1}, positionType = Percent, position = {0.5, 0.5}},
         KaSpriteLayout{name = "lever" .. i .. "Sprite", image = "Puzzles/PuzzleMonteCharge/handle.png",

@@ -342,4 +342,30 @@ TEST_F(DemoLiftGlTest, TheStartFunctionRefusesAnArgument)
     EXPECT_EQ(record("PuzzleMonteCharge"), nullptr);
 }
 
+// A lever is thrown as a player throws it: its handle grabbed, where it
+// stands half past its slot's end, and dragged quickly past the other end,
+// off the lever; a click still throws it once.
+TEST_F(DemoLiftGlTest, ALeverDraggedByItsHandlePastItsSlotsEndIsThrown)
+{
+    ASSERT_TRUE(enterLanding());
+    ASSERT_TRUE(openMachinery());
+    KaLayout* lever = liftWidget("lever1");
+    KaLayout* handle = lift().gui.spriteLayout("lever1Sprite");
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(lift().levers[1], 0);
+    // The handle's middle lies on the slot's top end, off the slot.
+    player->drag(game->centre(handle), player->pointIn(lever, 0.5f, 1.25f), 2);
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_EQ(lift().levers[1], 1);
+    // Without power the first move's remark holds the screen till spoken.
+    ASSERT_TRUE(game->until([&] { return !warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 30000000));
+    player->drag(game->centre(handle), player->pointIn(lever, 0.5f, -0.25f), 2);
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_EQ(lift().levers[1], 0);
+    ASSERT_TRUE(player->click(lever));
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_EQ(lift().levers[1], 1);
+    EXPECT_EQ(std::string(lift().leversText().c_str()), "0:1:0:0:0:0:0:0");
+}
+
 } // namespace
