@@ -107,6 +107,7 @@ PuzzleEngrenage::PuzzleEngrenage(GameContext& context, PuzzleTimeHandler& timeHa
       boatAngle(0),
       blocked(false),
       m_drags(true),
+      m_leverPressed(false),
       m_drag(this, &PuzzleEngrenage::onMouseMove, KaInputPriority::AfterWidgets)
 {
     tickTimer.onAlarm.add(this, &PuzzleEngrenage::onTick);
@@ -278,8 +279,11 @@ void PuzzleEngrenage::bindWidgets()
     showLeverSprites();
     if (KaButtonLayout* crank = guiButton(gui, "manivelle"))
         crank->onValidatedSignal.add(this, &PuzzleEngrenage::onManivelle);
-    if (KaButtonLayout* button = guiButton(gui, "levier"))
-        button->onValidatedSignal.add(this, &PuzzleEngrenage::onLevier);
+    m_leverPressed = false;
+    if (KaButtonLayout* button = guiButton(gui, "levier")) {
+        button->onDownSignal.add(this, &PuzzleEngrenage::onLeverDown);
+        button->onUpSignal.add(this, &PuzzleEngrenage::onLeverUp);
+    }
 
     clearGears();
     if (KaSpriteLayout* boat = guiSprite(gui, "boatRotationSprite"))
@@ -524,6 +528,8 @@ void PuzzleEngrenage::stopAllGears()
 
 void PuzzleEngrenage::enableControls(bool enable)
 {
+    // A disabled button forgets its presses.
+    m_leverPressed = false;
     if (KaButtonLayout* button = guiButton(gui, "levier"))
         button->setEnable(enable);
     enableGearButtons(enable);
@@ -569,8 +575,25 @@ bool PuzzleEngrenage::onCrankFinished()
     return false;
 }
 
+bool PuzzleEngrenage::onLeverDown()
+{
+    m_leverPressed = true;
+    return false;
+}
+
+bool PuzzleEngrenage::onLeverUp()
+{
+    // The button also goes up when it is enabled again: only a press's end
+    // throws the lever, wherever a drag takes it.
+    if (!m_leverPressed)
+        return false;
+    m_leverPressed = false;
+    return onLevier();
+}
+
 bool PuzzleEngrenage::onLevier()
 {
+    m_leverPressed = false;
     if (!gui.loaded)
         return false;
     playAnimation(levier ? "leverRight" : "leverLeft");
@@ -662,8 +685,19 @@ void PuzzleEngrenage::endBoatMove(bool up)
     guiSetVisible(gui, "upAndDownOff", true);
     guiSetVisible(gui, "upAndDownOn", false);
     enableControls(true);
-    callWarpScript(m_context, "PuzzleEngrenageBoatPosition", KaVariant(KaString(up ? "UP" : "DOWN")));
+    reportBoatMove("PuzzleEngrenageBoatPosition", KaVariant(KaString(up ? "UP" : "DOWN")));
     gearSound.stop();
+}
+
+void PuzzleEngrenage::reportBoatMove(const char* function, const KaVariant& value)
+{
+    // The script opens the gate, out of sight behind the puzzle: the
+    // puzzle says so in its own line.
+    const KaString gate = guiString(gui, "gateGlobal");
+    const bool wasOpen = !gate.isEmpty() && warpScriptFlag(m_context, gate);
+    callWarpScript(m_context, function, value);
+    if (gui.loaded && !gate.isEmpty() && !wasOpen && warpScriptFlag(m_context, gate))
+        showHelp("gateText", KaString());
 }
 
 bool PuzzleEngrenage::onBoatUp()
@@ -688,7 +722,7 @@ bool PuzzleEngrenage::onBoatRotation()
     guiSetVisible(gui, "rotationOff", true);
     guiSetVisible(gui, "rotationOn", false);
     boatAngle = (boatAngle + 270) % 360;
-    callWarpScript(m_context, "PuzzleEngrenageBoatAngle", KaVariant(int32_t(boatAngle)));
+    reportBoatMove("PuzzleEngrenageBoatAngle", KaVariant(int32_t(boatAngle)));
     enableControls(true);
     gearSound.stop();
     return false;

@@ -8,7 +8,9 @@
 // "EngrenageLevier") and is thrown back by a gear in its path. The puzzle
 // has no win: the warp script hears of every boat move through
 // "PuzzleEngrenageBoatPosition" ("UP" or "DOWN") and
-// "PuzzleEngrenageBoatAngle" (the new angle) and decides.
+// "PuzzleEngrenageBoatAngle" (the new angle) and decides; the gate it
+// opens shows in the puzzle's line as the line "gateText" of the GUI
+// script, once the script's Boolean named by "gateGlobal" turns true.
 //
 // On the pointer platforms ("PC", "MacOSX", "iPad") the mobile gears are
 // dragged; on any other the "iPhoneEngrenageMobile" buttons are gears too
@@ -105,6 +107,10 @@ public:
     bool onManivelle();
     bool onCrankFinished();
     bool onLevier();
+    // The lever's press, and the press's end over it or dragged off it,
+    // which throws it.
+    bool onLeverDown();
+    bool onLeverUp();
     bool onLeverLeftFinished();
     bool onLeverRightFinished();
     // The machine step: lever collision, propagation, boat.
@@ -153,6 +159,9 @@ private:
     // Everything still: the gears, the conflict, the crank and the sound.
     void stopMachine();
     void endBoatMove(bool up);
+    // The boat's move told to the warp script; the gate it opens then
+    // (the script's Boolean "gateGlobal" turned true) shows "gateText".
+    void reportBoatMove(const char* function, const KaVariant& value);
     // A window position's place in shares of the root layout, within
     // "bounds".
     bool pointerPlace(const KaVector2s32& windowPosition, KaVector3f32& place);
@@ -160,6 +169,8 @@ private:
     bool stillHeld(Engrenage& gear);
 
     bool m_drags;
+    // The lever pressed and not yet thrown.
+    bool m_leverPressed;
     // The gear records' presses on their buttons, while the records live.
     KaConnections m_gearPresses;
     // The mobile gears' drag: the pointer's moves, while open where gears

@@ -11,6 +11,10 @@ soundEngrenage = "Puzzles/PuzzleEngrenage/gears.ogg"
 textFormat = "<section style=\"center\" /><color r=\"250\" g=\"240\" b=\"220\"/><font file=\""
     .. menuFont .. "\" size=\"16\"/>%s"
 help0 = "gears.help0"
+-- The boathouse's Boolean of the water gate: opened by a report, the
+-- gate is told in the puzzle's line.
+gateGlobal = "boathouseGateOpen"
+gateText = "gears.gateOpens"
 
 local function picture(name, image, shade)
     return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1, 1},

@@ -3,9 +3,11 @@
 // room. Two loose gears dragged between gears 0 and 2 and the crank turned
 // take the boat down, then up, then down; one loose gear between gears 1
 // and 3 turns it a quarter at each crank, to 270, 180, 90 and 0, and the
-// boat down at 90 opens the water gate. A gear dropped on another goes
-// back to its last free place, one dragged past the bounds stops at their
-// edge, and a gear in the lever's path throws the lever back. Left while a
+// boat down at 90 opens the water gate, as the puzzle's line then says. A
+// gear dropped on another goes back to its last free place, one dragged
+// past the bounds stops at their edge, a gear in the lever's path throws
+// the lever back, and a quick drag off the lever throws it as a click does.
+// The instruction line says what the lever does, clear of the controls. Left while a
 // gear is held, the game keeps the gear where it was in the saved game and
 // puts it back there. Skipped, the gate opens; left by "quit", it stays
 // shut; the open gate, clicked, says in a line that it leads nowhere yet.
@@ -13,16 +15,42 @@
 // and nothing drags.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaMainWindow.h"
 #include "puzzles/PuzzleEngrenage.h"
 
 namespace {
+
+// An area of a picture of width x height, given in the picture's pixels,
+// on the screen where the picture is shown over that rectangle.
+katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
+                             const katest::ScreenRect& area)
+{
+    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
+    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
+                              shown.top + area.bottom * sy};
+}
+
+// The pixels of that area on the frame last shown that pass the test.
+int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
+{
+    int n = 0;
+    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
+        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
+            const uint32_t c = game.pixel(x, y);
+            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                ++n;
+        }
+    return n;
+}
 
 class DemoGearsGlTest : public katest::DemoPlayerTest
 {
@@ -80,6 +108,12 @@ protected:
                game->until([&] { return game->log().find(line, before) != std::string::npos; }, 10000000);
     }
     bool logged(const std::string& line) { return game->log().find(line) != std::string::npos; }
+    // The puzzle's spoken line as shown, without its markup.
+    std::string line()
+    {
+        KaITextLayout* text = train().gui.loaded ? train().gui.textLayout("text") : nullptr;
+        return text ? katest::plainText(text->text().c_str()) : "(none)";
+    }
 };
 
 TEST_F(DemoGearsGlTest, TheTrainsLowerRaiseAndTurnTheBoatAndTheBoatDownAtNinetyOpensTheGate)
@@ -110,6 +144,8 @@ TEST_F(DemoGearsGlTest, TheTrainsLowerRaiseAndTurnTheBoatAndTheBoatDownAtNinetyO
         ASSERT_TRUE(crankUntil("[Boathouse] the boat turns to " + std::to_string(angle) + "\n"));
         EXPECT_EQ(train().boatAngle, angle);
         EXPECT_EQ(global("boathouseGateOpen"), angle != 270 && angle != 180);
+        // The gate, out of sight behind the puzzle, opens in its line.
+        EXPECT_EQ(line() == "The gate opens.", angle != 270 && angle != 180) << line();
     }
     EXPECT_TRUE(logged("[Boathouse] the water gate opens\n"));
     EXPECT_FALSE(train().boatPosition);
@@ -151,9 +187,17 @@ TEST_F(DemoGearsGlTest, AGearInItsPathThrowsTheLeverBackADropOnAGearGoesBackAndT
     // Back at rest (q and -q are the same turn).
     const KaQuaternion back = lever->rotation();
     EXPECT_NEAR(std::fabs(back.x * rest.x + back.y * rest.y + back.z * rest.z + back.w * rest.w), 1.0f, 0.001f);
-    // Moved away, the lever swings over.
+    // Moved away, the lever swings over; thrown by a quick drag off it as
+    // by a click.
     KaLayout* bounds = widget("bounds");
     ASSERT_NO_FATAL_FAILURE(dragGear("EngrenageMobile3", player->pointIn(bounds, 0.6f, 0.95f)));
+    player->drag(centreOf("levier"), player->pointIn(widget("levier"), -0.5f, 0.5f), 2);
+    ASSERT_TRUE(game->until([&] { return train().gui.buttonLayout("levier")->isEnabled(); }));
+    EXPECT_TRUE(train().levier);
+    EXPECT_TRUE(game->shows("levierGauche"));
+    player->drag(centreOf("levier"), player->pointIn(widget("levier"), 1.5f, 0.5f), 2);
+    ASSERT_TRUE(game->until([&] { return train().gui.buttonLayout("levier")->isEnabled(); }));
+    EXPECT_FALSE(train().levier);
     ASSERT_TRUE(player->click(widget("levier")));
     ASSERT_TRUE(game->until([&] { return train().gui.buttonLayout("levier")->isEnabled(); }));
     EXPECT_TRUE(train().levier);
@@ -175,6 +219,42 @@ TEST_F(DemoGearsGlTest, AGearInItsPathThrowsTheLeverBackADropOnAGearGoesBackAndT
     EXPECT_EQ(train().heldGear, nullptr);
     for (unsigned int i = 0; i < train().gears.size(); ++i)
         EXPECT_TRUE(train().gears[i]->button->isEnabled()) << i;
+}
+
+// The instruction line, which now also says what the lever does, runs from
+// further left than the gears' part alone, clear of every control in
+// either shape of window.
+TEST_F(DemoGearsGlTest, TheInstructionSaysWhatTheLeverDoesClearOfTheControls)
+{
+    // Where the picture (640 x 360) writes the line, and its first words.
+    const katest::ScreenRect line{66.0f, 32.0f, 514.0f, 48.0f};
+    const katest::ScreenRect start{66.0f, 32.0f, 98.0f, 48.0f};
+    auto light = [](int r, int g, int b) { return r > 170 && g > 160 && b > 130; };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        // Casual play: the skip button comes too.
+        app().options().difficulty = false;
+        ASSERT_TRUE(enterBoathouse());
+        ASSERT_TRUE(openMachine());
+        ASSERT_TRUE(game->run(31000000, 100000));
+        ASSERT_TRUE(game->shows("skip"));
+        ASSERT_TRUE(game->run(600000));
+        const katest::ScreenRect back = katest::screenRect(widget("background"));
+        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, start), light), 30);
+        const katest::ScreenRect drawn = onPicture(back, 640.0f, 360.0f, line);
+        std::vector<KaLayout*> controls = {widget("quit"), widget("levier"), widget("manivelle"),
+                                           game->layout("skip"), widget("shaft")};
+        for (unsigned int i = 0; i < train().gears.size(); ++i)
+            controls.push_back(train().gears[i]->button);
+        for (KaLayout* control : controls) {
+            ASSERT_NE(control, nullptr);
+            EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))
+                << control->name().c_str() << " " << katest::screenRect(control) << " over " << drawn;
+        }
+    }
 }
 
 TEST_F(DemoGearsGlTest, TheSaveKeepsTheGearsPlacesAndALoadWhileAGearIsHeldPutsThemBack)
