@@ -8,11 +8,16 @@
 // opened after the win, it wins again. On a platform without a pointer the
 // tiles are tapped: selected, placed, swapped between board and stock.
 // Skipped, the lamp comes on; left by "quit", the room stays dark.
+// The board says what to do under its cells and marks where the power
+// comes in and the lamps it must reach, clear of the controls.
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleCircuit.h"
 
@@ -35,6 +40,29 @@ int occurrences(const std::string& text, const std::string& part)
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
+    return n;
+}
+
+// An area of a picture of width x height, given in the picture's pixels,
+// on the screen where the picture is shown over that rectangle.
+katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
+                             const katest::ScreenRect& area)
+{
+    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
+    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
+                              shown.top + area.bottom * sy};
+}
+
+// The pixels of that area on the frame last shown that pass the test.
+int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
+{
+    int n = 0;
+    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
+        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
+            const uint32_t c = game.pixel(x, y);
+            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                ++n;
+        }
     return n;
 }
 
@@ -153,6 +181,53 @@ TEST_F(DemoCircuitGlTest, TurnedPiecesAndDraggedTilesCloseTheCircuitAndTheLampCo
     EXPECT_FALSE(circuit().gui.buttonLayout("quit")->isEnabled());
     EXPECT_FALSE(circuit().findTileById(0)->isEnabled());
     ASSERT_NO_FATAL_FAILURE(expectWinAfterFiveSeconds("[FuseRoom] the circuit is closed, tries 2\n"));
+}
+
+// The board says what it is and what to do under its cells, "POWER" where
+// the current comes in at the left and "LIGHTS" over the lamps it must
+// reach, clear of every control in either shape of window.
+TEST_F(DemoCircuitGlTest, TheBoardSaysWhatToDoAndWhereThePowerGoesClearOfTheControls)
+{
+    // Where the board's picture (1024 x 768) writes.
+    const katest::ScreenRect instruction{140.0f, 624.0f, 690.0f, 684.0f};
+    const katest::ScreenRect power{6.0f, 84.0f, 86.0f, 108.0f};
+    const katest::ScreenRect lights{405.0f, 84.0f, 481.0f, 108.0f};
+    auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 170; };
+    auto gold = [](int r, int g, int b) { return r > 170 && g > 150 && b < 150; };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        // Casual play: the skip button comes too.
+        app().options().difficulty = false;
+        ASSERT_TRUE(enterFuseRoom());
+        ASSERT_TRUE(openFuseBox());
+        ASSERT_TRUE(game->run(31000000, 100000));
+        ASSERT_TRUE(game->shows("skip"));
+        ASSERT_TRUE(game->run(600000));
+        const katest::ScreenRect board = katest::screenRect(widget("board"));
+        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, instruction), light), 500);
+        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, power), gold), 60);
+        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, lights), gold), 60);
+        std::vector<KaLayout*> controls = {widget("quit"), widget("leftArrow"), widget("rightArrow"),
+                                           game->layout("skip")};
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 4; ++c)
+                controls.push_back(widget("pieceRow" + std::to_string(r) + "Col" + std::to_string(c)));
+            for (int c = 0; c < 2; ++c)
+                controls.push_back(widget(slotName(r, c)));
+            controls.push_back(widget("cartouchePos" + std::to_string(r)));
+        }
+        for (const katest::ScreenRect& area : {instruction, power, lights}) {
+            const katest::ScreenRect drawn = onPicture(board, 1024.0f, 768.0f, area);
+            for (KaLayout* control : controls) {
+                ASSERT_NE(control, nullptr);
+                EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))
+                    << control->name().c_str() << " " << katest::screenRect(control) << " over " << drawn;
+            }
+        }
+    }
 }
 
 TEST_F(DemoCircuitGlTest, LeftHalfwayTheBoardComesBackAndTheSaveKeepsIt)
