@@ -7,12 +7,16 @@
 // on the far bank 4 s later. A second stone sinks the boat and the crossing
 // starts over. Skipped, the player lands on the far bank all the same;
 // left by "quit", the ferry stays moored and its three sounds stop. Each
-// visit's record counts that visit's seconds.
+// visit's record counts that visit's seconds. The map's corner says what
+// the screen is and what to do, clear of the controls.
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenReadable.h"
 #include "ScreenRects.h"
 #include "media/KaSoundManager.h"
 #include "ui/KaButtonLayout.h"
@@ -20,6 +24,29 @@
 #include "puzzles/PuzzlePasseur.h"
 
 namespace {
+
+// An area of a picture of width x height, given in the picture's pixels,
+// on the screen where the picture is shown over that rectangle.
+katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
+                             const katest::ScreenRect& area)
+{
+    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
+    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
+                              shown.top + area.bottom * sy};
+}
+
+// The pixels of that area on the frame last shown that pass the test.
+int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
+{
+    int n = 0;
+    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
+        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
+            const uint32_t c = game.pixel(x, y);
+            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                ++n;
+        }
+    return n;
+}
 
 class DemoFerryGlTest : public katest::DemoPlayerTest
 {
@@ -197,6 +224,44 @@ TEST_F(DemoFerryGlTest, TheSkipTabOutLeavesThePaddlesFreeInAWideWindow)
     ASSERT_FALSE(tab.empty());
     for (const char* paddle : {"paddleUp", "paddleDown", "paddleLeft", "paddleRight"})
         EXPECT_FALSE(tab.overlaps(katest::screenRect(widget(paddle)))) << paddle << " " << tab;
+}
+
+// The map's empty top left corner says what the screen is and what to do,
+// readable and clear of every control in either shape of window.
+TEST_F(DemoFerryGlTest, TheMapSaysWhatToDoClearOfTheControls)
+{
+    // Where the picture (640 x 360) writes its title and instruction.
+    const katest::ScreenRect title{28.0f, 12.0f, 160.0f, 30.0f};
+    const katest::ScreenRect instruction{28.0f, 31.0f, 330.0f, 46.0f};
+    auto ink = [](int r, int g, int b) { return r < 90 && g < 70 && b < 50; };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        // Casual play: the skip tab comes too.
+        app().options().difficulty = false;
+        ASSERT_NO_FATAL_FAILURE(walkToTheRiver());
+        ASSERT_TRUE(openFerry());
+        ASSERT_TRUE(game->run(31000000, 100000));
+        ASSERT_TRUE(game->shows("skip"));
+        ASSERT_TRUE(game->run(600000));
+        const katest::ScreenRect back = katest::screenRect(widget("back"));
+        // Dark letters on the map's tan: none there without the words.
+        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, title), ink), 100);
+        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, instruction), ink), 200);
+        std::vector<KaLayout*> controls = {widget("reset"), widget("quit"), game->layout("skip")};
+        for (const char* paddle : {"paddleUp", "paddleDown", "paddleLeft", "paddleRight"})
+            controls.push_back(widget(paddle));
+        for (const katest::ScreenRect& area : {title, instruction}) {
+            const katest::ScreenRect drawn = onPicture(back, 640.0f, 360.0f, area);
+            for (KaLayout* control : controls) {
+                ASSERT_NE(control, nullptr);
+                EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))
+                    << control->name().c_str() << " " << katest::screenRect(control) << " over " << drawn;
+            }
+        }
+    }
 }
 
 TEST_F(DemoFerryGlTest, QuitStopsTheSoundsAndTheNextVisitCountsItsOwnSeconds)
