@@ -894,16 +894,18 @@ void DemoPlaythroughGlTest::listeningTable()
 }
 
 // The dark corridor: the torch flickers and burns down, then the sprayer
-// is in hand; a spray on the front wall shows the sign painted there.
+// is in hand, as a line says; a spray on the front wall shows the sign
+// painted there, and a line says so.
 void DemoPlaythroughGlTest::corridor()
 {
     size_t before = logSize();
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\Corridor", "3D/Corridor.wp", false));
     ASSERT_TRUE(untilLogged("[Corridor] the torch is out, run 1\n", before));
-    ASSERT_TRUE(until([&] { return warp().inGame; }));
+    ASSERT_TRUE(until([&] { return warp().inGame && !game->shows("dialog"); }));
     before = logSize();
     ASSERT_TRUE(player->clickObject("wall"));
     ASSERT_TRUE(untilLogged("[Corridor] a sign shows on the wall\n", before));
+    ASSERT_TRUE(until([&] { return !game->shows("dialog"); }));
     KaVector3f32 sign;
     EXPECT_TRUE(player->objectPoint("sign", sign) || warp().globalWarp.animationStates().count("sign") == 1);
 }

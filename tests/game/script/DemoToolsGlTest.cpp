@@ -1,14 +1,17 @@
 // The torch and the sprayer on the demo: their script functions and
 // arguments, the in-game screen leaving and taking them back, the sprayer
 // at the warp's left presses, and the dark corridor played through: the
-// torch flickers out, a spray on the wall shows the sign, and the save
-// keeps the corridor's globals.
+// torch flickers out, a spray on the wall shows the sign, each told in a
+// line of the dialog box, the wall bears a marker, and the save keeps the
+// corridor's globals.
 #include <string>
 #include <gtest/gtest.h>
 
 #include "DemoGameApiTest.h"
+#include "KaTestText.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
+#include "ui/KaITextLayout.h"
 #include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaMarker3.h"
@@ -46,6 +49,17 @@ protected:
     {
         KaSpriteLayout* sprite = warp().puzzle<PuzzleTorche>().gui.spriteLayout("spriteTorche");
         return sprite ? sprite->surface->path().c_str() : "";
+    }
+    // The line the dialog box shows, as read; "(none)" without the box.
+    static std::string dialogText()
+    {
+        KaITextLayout* box = warp().dialog.gui.loaded ? warp().dialog.gui.textLayout("text") : nullptr;
+        return box ? katest::plainText(box->text().c_str()) : "(none)";
+    }
+    // The line spoken and its box gone: the clicks reach the room again.
+    bool lineOver()
+    {
+        return game->until([] { return !warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 30000000);
     }
     static KaSpriteLayout* spray() { return warp().puzzle<PuzzlePulverisateur>().gui.spriteLayout("pulverisateur"); }
     // Index of the child in "inGame"; -1 when it is not one.
@@ -233,8 +247,14 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     EXPECT_NE(game->log().find("[Corridor] the torch is out, run 1\n"), std::string::npos) << game->log();
     EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
     ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().isRunning());
+    // A line says the torch is out and what the sprayer does.
+    EXPECT_EQ(dialogText(), "The torch has burnt out. The sprayer is in hand: click to spray paint.");
+    ASSERT_TRUE(lineOver());
+    // The wall that takes the sprays bears a marker.
+    EXPECT_NE(markerInView("wall"), nullptr);
 
-    // A spray beside the wall shows nothing; one on it, the sign.
+    // A spray beside the wall shows nothing; one on it, the sign, and a
+    // line says so.
     ASSERT_GE(pointOn("wall").x, 0);
     warp().setYaw(90.0f);
     clickAt(width / 2, height / 4);
@@ -248,6 +268,8 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     EXPECT_EQ(number("sprays"), 2.0);
     EXPECT_TRUE(flag("signShown"));
     EXPECT_NE(game->log().find("[Corridor] a sign shows on the wall\n"), std::string::npos);
+    EXPECT_EQ(dialogText(), "The paint shows a sign on the wall.");
+    ASSERT_TRUE(lineOver());
 
     // The save keeps the globals; a load, as the load page runs it, brings
     // them back with the sprayer off and the torch up again.
