@@ -120,9 +120,14 @@ KaLayout{
     KaSpriteLayout{name = "goutteBas", image = "Puzzles/PuzzleSang/GoutteBas.anim", loopCount = 1,
         sizeType = Percent, size = {24 / 640, 32 / 360}, positionType = Percent, position = {0.5, 0.8},
         visible = false},
+    -- The solved line rides on the tube, which only shows once the board is
+    -- won: its centre at (537, 330) of the picture, in shares of the tube's
+    -- 48 x 48 from the tube's top left corner at (296, 300).
     KaSpriteLayout{name = "becher", image = "Puzzles/PuzzleSang/Becher.anim", loopCount = 1,
         sizeType = Percent, size = {48 / 640, 48 / 360}, positionType = Percent, position = {0.5, 0.9},
-        visible = false},
+        visible = false,
+        KaSpriteLayout{name = "analysed", image = "Puzzles/PuzzleSang/analysed.png", sizeType = Percent,
+            size = {200 / 48, 40 / 48}, positionType = Percent, position = {(537 - 296) / 48, (330 - 300) / 48}}},
     KaSpriteLayout{name = "redPlay", image = "Puzzles/PuzzleSang/redPlay.png", sizeType = Percent,
         size = {64 / 640, 32 / 360}, positionType = Percent, position = {150 / 640, 332 / 360}, visible = false},
     KaButtonLayout{name = "play", sizeType = Percent, size = {64 / 640, 32 / 360}, positionType = Percent,

@@ -3,8 +3,8 @@
 // click on the board opens it over the frozen room; with no valve open the
 // right drop fails its first square and the board is set back a second
 // later; the two top valves of the outer channels open, "play" runs the
-// drops to their tubes, and the cold room's door opens once the tube has
-// filled. Skipped, the door opens all the same; left by "quit", nothing is
+// drops to their tubes, a line beside the filling tube says the blood is
+// analysed, and the cold room's door opens once the tube has filled. Skipped, the door opens all the same; left by "quit", nothing is
 // called and the door stays shut. While the board is up the room's markers
 // are hidden, afterwards they follow the markers option; a second start
 // while it is up changes nothing; the save keeps the time record and no
@@ -70,6 +70,22 @@ protected:
     {
         return (c >> 24) > 190 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 60 && ((c >> 8) & 0xFF) < 170;
     }
+    // Where the solved line stands, in the picture's pixels: bottom right,
+    // beside the tube.
+    static constexpr katest::ScreenRect kAnalysedLine{440.0f, 318.0f, 636.0f, 352.0f};
+    // The pixels of that area of the board drawn in light ink.
+    int lightInk(const katest::ScreenRect& area)
+    {
+        const KaVector2s32 a = onBoard(area.left, area.top), b = onBoard(area.right, area.bottom);
+        int count = 0;
+        for (int y = a.y; y <= b.y; ++y)
+            for (int x = a.x; x <= b.x; ++x) {
+                const uint32_t c = game->pixel(x, y);
+                if ((c >> 24) > 180 && ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 180)
+                    ++count;
+            }
+        return count;
+    }
     std::string savedRecord()
     {
         const std::string save = (warp().saveAs("0.xml"), game->saveFile("Profile1/0.xml"));
@@ -89,6 +105,9 @@ TEST_F(DemoBloodGlTest, TheOuterTopValvesAnalyseTheBloodAndOpenTheColdRoom)
     EXPECT_FALSE(warp().isScreenFree(false));
     EXPECT_FALSE(markerSeen("3D\\Attic"));
 
+    // Unsolved, nothing is said beside the tube.
+    ASSERT_TRUE(game->step());
+    EXPECT_EQ(lightInk(kAnalysedLine), 0);
     // No valve open: past its bends the right drop faces 90 where its
     // square wants 270, and a second later the board is back.
     ASSERT_TRUE(clickWidget("play"));
@@ -114,6 +133,13 @@ TEST_F(DemoBloodGlTest, TheOuterTopValvesAnalyseTheBloodAndOpenTheColdRoom)
     ASSERT_TRUE(game->until([&] { return game->shows("becher"); }, 15000000));
     for (int j = 0; j < 6; ++j)
         EXPECT_TRUE(game->shows("squareButtonWhite" + std::to_string(j))) << j;
+    // Solved, the board says so beside the tube, with nothing over it.
+    ASSERT_TRUE(game->step());
+    EXPECT_GT(lightInk(kAnalysedLine), 200);
+    const std::vector<std::string> over = katest::drawnOver(
+        dynamic_cast<KaLayout*>(board().gui.layout("analysed")), boardRect(kAnalysedLine.left, kAnalysedLine.top,
+                                                                          kAnalysedLine.right, kAnalysedLine.bottom));
+    EXPECT_TRUE(over.empty()) << over.front();
     EXPECT_FALSE(global("bloodAnalysed"));
     ASSERT_TRUE(game->until([&] { return global("bloodAnalysed"); }, 5000000));
     EXPECT_NE(game->log().find("[Laboratory] the blood is analysed, tries 1\n"), std::string::npos);
