@@ -76,6 +76,10 @@ void PuzzleDataBase::bindWidgets()
         if (KaButtonLayout* button = guiButton(gui, binding.name))
             button->onValidatedSignal.add(this, binding.callback);
     guiSetVisible(gui, "pop-up", false);
+    // The record is read on the pop-up: the screen's flicker, which fades
+    // the whole screen a little, would let the view show through it.
+    if (KaSpriteLayout* popup = guiSprite(gui, "pop-up"))
+        popup->setColorInheritance(false);
 }
 
 void PuzzleDataBase::readValues()

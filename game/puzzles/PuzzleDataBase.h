@@ -7,7 +7,8 @@
 // solution's record plays the victory line 0.5 s later; the line's end wins
 // the time record once and runs "PuzzleDataBaseWin", and the screen stays up
 // ("quit" or the skip leave it). Help lines come 20, 120 and 140 s after the
-// start until the solution is found; the whole screen flickers slightly.
+// start until the solution is found; the whole screen flickers slightly,
+// but for the pop-up, which stays opaque.
 // The bag's button is hidden while the terminal is up. No element in the
 // saved game: the time record keeps the seconds, the tries and the win.
 //

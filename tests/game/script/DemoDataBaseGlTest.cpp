@@ -2,7 +2,8 @@
 // from the library's archive door: "search" with every list on "(any)"
 // does nothing; the lists dragged to the ledger's ferryman, 1887 and river,
 // "search" runs its 41 ticks of 200 ms (the marks filling, the middle bands
-// blinking, "back" at hand), the record shows, and half a second later the
+// blinking, "back" at hand), the record shows on an opaque pop-up while the
+// screen flickers, and half a second later the
 // victory line plays through the dialog presenter; its end finds the record
 // once and opens the records room. Found again, the line plays again
 // without a second find. The hints come 20, 120 and 140 s after the start,
@@ -137,6 +138,17 @@ TEST_F(DemoDataBaseGlTest, TheLedgersRecordIsFoundOnceAndOpensTheRecordsRoom)
     EXPECT_FALSE(game->shows("searchInProgress0"));
     EXPECT_NE(katest::plainText(terminal().gui.textLayout("pop-upTitle")->text().c_str()).find("1887"),
               std::string::npos);
+    // The screen at its flicker's faintest: the record's pop-up keeps its
+    // own dark green, nothing of the view through it.
+    KaColor faint = terminal().color();
+    faint.a = 220;
+    terminal().setColor(faint);
+    ASSERT_TRUE(game->step());
+    const KaVector2s32 inPopup = player->pointIn(widget("pop-up"), 0.05f, 0.5f);
+    const uint32_t popupInk = game->pixel(inPopup.x, inPopup.y);
+    EXPECT_NEAR(int(popupInk >> 24), 8, 1);
+    EXPECT_NEAR(int((popupInk >> 16) & 0xFF), 30, 1);
+    EXPECT_NEAR(int((popupInk >> 8) & 0xFF), 10, 1);
 
     // Half a second later the line; its end finds the record.
     size_t before = logSize();
