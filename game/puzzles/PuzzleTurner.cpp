@@ -490,8 +490,10 @@ void PuzzleTurner::refresh()
 {
     for (int i = 0; i < kNails; ++i) {
         showNail(i, !frameOut);
-        // The frame is off: the nails are gone with it.
-        if (frameOut)
+        // The frame is off: the nails are gone with it. A nail pulled on an
+        // earlier look stays out, as it does in the look that pulled it: a
+        // click would drive it back in, and the frame would never come off.
+        if (frameOut || nailPulled[i])
             guiSetState(gui, numberedName("nail", i), KaButtonLayout::Disabled);
     }
     guiSetVisible(gui, "paintingFrontCadre", !frameOut);

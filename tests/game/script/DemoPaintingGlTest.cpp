@@ -4,7 +4,8 @@
 // the new nail it shows, the charcoal on the back wiped with the swab; the
 // closing line, then the win. Skipped, the painting is done all the same;
 // left with "quit", nothing is called and its findings wait for the next
-// look. The globals and the saved element keep what happened.
+// look; nails pulled on an earlier look stay out under the scalpel, and the
+// frame still comes off. The globals and the saved element keep what happened.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,34 @@ TEST_F(DemoPaintingGlTest, QuitCallsNothingAndTheFindingsWaitForTheNextLook)
     EXPECT_TRUE(found("1138"));
     EXPECT_FALSE(found("1139"));
     EXPECT_EQ(painting().gui.buttonLayout("quit")->state(), KaButtonLayout::Up);
+}
+
+
+TEST_F(DemoPaintingGlTest, NailsPulledOnAnEarlierLookStayOutAndTheFrameStillComesOff)
+{
+    ASSERT_TRUE(enterGallery());
+    ASSERT_TRUE(openPainting());
+    ASSERT_TRUE(game->click("Scalpel"));
+    for (const char* nail : {"nail0", "nail1"})
+        ASSERT_TRUE(game->click(nail)) << nail;
+    ASSERT_TRUE(game->click("quit"));
+    ASSERT_TRUE(game->run(500000));
+
+    // Back at the painting: the two nails show out, and the scalpel on
+    // them again leaves them out.
+    ASSERT_TRUE(openPainting());
+    EXPECT_TRUE(game->shows("nail0Off"));
+    EXPECT_TRUE(game->shows("nail1Off"));
+    ASSERT_TRUE(game->click("Scalpel"));
+    for (const char* nail : {"nail0", "nail1", "nail2", "nail3"})
+        ASSERT_TRUE(game->click(nail)) << nail;
+    for (const char* nail : {"nail0On", "nail1On", "nail2On", "nail3On"})
+        EXPECT_FALSE(game->shows(nail)) << nail;
+    // The frame comes off and shows the newer nail.
+    ASSERT_TRUE(game->click("Front"));
+    EXPECT_TRUE(painting().frameOut);
+    ASSERT_TRUE(game->click("clouRecent"));
+    EXPECT_TRUE(found("1150"));
 }
 
 } // namespace
