@@ -11,8 +11,7 @@ function OnWarpEnter()
     print("[PumpRoom] enter, visit " .. pumpRoomVisits)
     faceIn()
     SetMarker("Cistern", 1)
-    PutObject("pistons")
-    SetMarker("pistons", grateOpen and -1 or 0)
+    SetMarker("pistonsWon", -1)
     showGrate()
     PutObject("pedestal")
     SetMarker("pedestal", panelOpen and -1 or 0)
@@ -27,14 +26,21 @@ end
 OnDocumentClosed = documentClosed
 OnDialogFinished = dialogFinished
 
--- The grate, shut, or open on the sump.
+-- The grate, shut, or open on the sump; the machine as the player left it,
+-- its tubes as they stood when the plates moved once it is open.
 function showGrate()
     if grateOpen then
+        RemoveObject("pistons")
+        SetMarker("pistons", -1)
+        PutObject("pistonsWon")
         RemoveObject("grate")
         SetMarker("grate", -1)
         PutObject("grateOpen")
         SetMarker("grateOpen", 1)
     else
+        RemoveObject("pistonsWon")
+        PutObject("pistons")
+        SetMarker("pistons", 0)
         RemoveObject("grateOpen")
         SetMarker("grateOpen", -1)
         PutObject("grate")
@@ -91,7 +97,6 @@ end
 
 function openGrate()
     grateOpen = true
-    SetMarker("pistons", -1)
     showGrate()
     print("[PumpRoom] the grate stands open on the sump")
 end

@@ -2,7 +2,8 @@
 // cistern's low arch, the pistons' machine opened over the room, which
 // stays drawn round it with its markers hidden; seven pours set 4-4-0,
 // then "quit" goes disabled, the gears turn 2 s, and the script hears the
-// win 2 s after the first plate has risen, the grate then open on the sump.
+// win 2 s after the first plate has risen, the grate then open on the sump
+// and the machine on the wall showing its tubes at 4-4-0.
 // A skip while the plates move ends it skipped and never won; "quit" in a
 // pour stops everything and the next visit starts again from "init"; the
 // save keeps only the pistons' time record. The pedestal table beside it:
@@ -63,6 +64,19 @@ protected:
         KaButtonLayout* button = gui.buttonLayout(name);
         return button && button->state() != KaButtonLayout::Disabled;
     }
+    // The machine's picture on the front wall (160 x 128 over U -300 to
+    // 300, V 220 to -260): the colour drawn at that pixel of it, the view
+    // turned to the pixel.
+    uint32_t machineAt(float x, float y)
+    {
+        const KaVector3f32 point(-300.0f + x / 160.0f * 600.0f, 220.0f - y / 128.0f * 480.0f, -500.0f);
+        EXPECT_TRUE(player->lookAt(point, 0.05f));
+        EXPECT_TRUE(game->step());
+        const KaVector2s32 at = player->projected(point);
+        return game->pixel(at.x, at.y);
+    }
+    // Blood in a tube of the machine's picture.
+    static bool blood(uint32_t c) { return (c >> 24) > 110 && ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 60; }
     static std::string levels()
     {
         const PuzzlePistonsSang& p = pistons();
@@ -177,6 +191,10 @@ TEST_F(DemoPumpRoomGlTest, SevenPoursMoveThePlatesAndTheWinComesTwoSecondsAfterT
     app().options().difficulty = false;
     ASSERT_NO_FATAL_FAILURE(toPumpRoom());
     ASSERT_TRUE(markerShown("pistons"));
+    // The machine on the wall: blood at the far end of the big tube, and
+    // in the small one.
+    EXPECT_TRUE(blood(machineAt(120.0f, 28.0f)));
+    EXPECT_TRUE(blood(machineAt(40.0f, 100.0f)));
     ASSERT_NO_FATAL_FAILURE(openPistons());
     ASSERT_TRUE(game->step());
     // The room is still drawn round the machine, without its markers: the
@@ -214,6 +232,13 @@ TEST_F(DemoPumpRoomGlTest, SevenPoursMoveThePlatesAndTheWinComesTwoSecondsAfterT
     EXPECT_TRUE(global("pistonsSolved"));
     EXPECT_TRUE(record("PuzzlePistonsSang")->won);
     EXPECT_EQ(game->pixel(sideX, sideY), during);
+    // The machine on the wall as won: four measures in each big tube (blood
+    // at the start of the big one, none at its far end), the small one
+    // empty.
+    EXPECT_TRUE(blood(machineAt(40.0f, 28.0f)));
+    EXPECT_TRUE(blood(machineAt(40.0f, 64.0f)));
+    EXPECT_FALSE(blood(machineAt(120.0f, 28.0f)));
+    EXPECT_FALSE(blood(machineAt(40.0f, 100.0f)));
     ASSERT_TRUE(player->clickMarker("grateOpen"));
     EXPECT_TRUE(arrivedIn("3D/Sump.wp", false));
 }
