@@ -61,6 +61,7 @@ void PuzzleGeiger::enter()
         onOff->onValidatedSignal.add(this, &PuzzleGeiger::onOnOff, 0.0f);
     if (KaButtonLayout* knob = guiButton(gui, "sensibility"))
         knob->onValidatedSignal.add(this, &PuzzleGeiger::onSensibility, 0.0f);
+    showBattery();
     // Every start shows the knob at x2.
     sensibility = 0;
     onSensibility();
@@ -151,6 +152,22 @@ bool PuzzleGeiger::switchedOn() const
 {
     KaILayout* on = gui.loaded ? gui.layout("on") : nullptr;
     return on && on->visible();
+}
+
+void PuzzleGeiger::addBattery()
+{
+    battery = true;
+    showBattery();
+}
+
+void PuzzleGeiger::showBattery()
+{
+    if (!gui.loaded)
+        return;
+    guiSetVisible(gui, "battery", battery);
+    // A lit lamp would say the counter works while its line says it has
+    // no battery.
+    guiSetVisible(gui, "dark", !battery);
 }
 
 bool PuzzleGeiger::onOnOff()
@@ -321,10 +338,11 @@ void PuzzleGeiger::load(const TiXmlElement* element)
 }
 
 // It lies over the panorama the player still looks round; only its
-// battery is saved, always, and no game inherits the last one's.
+// battery is saved, always, and no game inherits the last one's. Escape
+// leaves for the main menu, which puts it away, as over the padlock.
 const PuzzleEntry PuzzleGeiger::entry = PuzzleEntryOf<PuzzleGeiger>::tool<&PuzzleGeiger::stop>()
                                         .in("puzzleLayout")
-                                        .holding(PuzzleEntry::HoldsScreen)
+                                        .holding(PuzzleEntry::HoldsBagKey)
                                         .keptAlways("PuzzleGeiger")
                                         .startingEachGame()
                                         .startedBy(170, "PuzzleGeigerStart", PuzzleEntry::Plain);

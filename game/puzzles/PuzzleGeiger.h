@@ -10,11 +10,12 @@
 // "PuzzleGeigerExit" and closes the overlay.
 //
 // No puzzle: no time record, no skip, no quit; the script closes it with
-// stop. Only the battery is saved, in an element always written.
+// stop. Only the battery is saved, in an element always written. It keeps
+// the bag's key from the player, not Escape.
 //
 // Its GUI script gives the layout "PuzzleGeiger" holding the layout
-// "needle", the buttons "onOff" and "sensibility", the sprites "on", "off"
-// and "sensibility0" to "sensibility2"; its values "soundGeiger" (the
+// "needle", the buttons "onOff" and "sensibility", the sprites "on", "off",
+// "dark" (over "on"), "battery" and "sensibility0" to "sensibility2"; its values "soundGeiger" (the
 // crackle's loop), "soundBattery" (the line id) and "zoneDelay" (ms).
 #include <cstdint>
 #include <map>
@@ -59,6 +60,9 @@ public:
     // across 360; 0 for an empty table.
     float valueAtAngle(float yaw) const;
 
+    // The battery put in: it shows in its slot and the lamp can light.
+    void addBattery();
+
     bool onOnOff();
     bool onSensibility();
     void resetNeedle();
@@ -93,6 +97,8 @@ private:
     PuzzleGeiger& operator=(const PuzzleGeiger&) = delete;
 
     void setNeedle(int32_t angle);
+    // The battery in its slot, and the lamp kept dark without it.
+    void showBattery();
     bool switchedOn() const;
     // "zoneDelay" in milliseconds; 2000 when it is no number of them.
     int zoneDelay();

@@ -169,7 +169,7 @@ int PuzzleGeigerAddAngleValueBinding(lua_State* state)
 
 void PuzzleGeigerAddBattery()
 {
-    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().battery = true;
+    Application::instance()->gameWarp().puzzle<PuzzleGeiger>().addBattery();
 }
 
 int PuzzleGeigerAddBatteryBinding(lua_State* state)

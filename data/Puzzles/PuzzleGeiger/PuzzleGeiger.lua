@@ -30,8 +30,15 @@ KaLayout{
                 size = {1, 1}},
             KaSpriteLayout{name = "off", image = dir .. "off.png", sizeType = Percent, size = {0.25, 0.333},
                 positionType = Percent, position = {0.5, 0.5}},
+            -- Without a battery the switch turns on a lamp that stays dark.
             KaSpriteLayout{name = "on", image = dir .. "on.png", sizeType = Percent, size = {0.25, 0.333},
-                positionType = Percent, position = {0.5, 0.5}, visible = false}},
+                positionType = Percent, position = {0.5, 0.5}, visible = false,
+                KaSpriteLayout{name = "dark", image = dir .. "off.png", sizeType = Percent, size = {1, 1},
+                    positionType = Percent, position = {0.5, 0.5}}}},
+        -- The battery in its slot (96, 196 of the case), once the player has
+        -- put it in.
+        KaSpriteLayout{name = "battery", image = dir .. "battery.png", sizeType = Percent,
+            size = {12 / 192, 36 / 256}, positionType = Percent, position = {96 / 192, 196 / 256}, visible = false},
         KaButtonLayout{name = "sensibility", sizeType = Percent, size = {0.333, 0.25}, positionType = Percent,
             position = {0.73, 0.78},
             sprite("sensibility0", "x1.png", false),

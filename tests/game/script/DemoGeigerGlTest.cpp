@@ -6,8 +6,10 @@
 // climbs and, held there for "zoneDelay", the counter finds the passage
 // once and is put away; switched off in the delay nothing is found. The
 // crackle's OpenAL gain follows the reading; the saved game keeps the
-// battery. The case says what to do, under its dial and clear of its
-// switches and its name, in either shape of window.
+// battery; Escape leaves for the main menu and puts it away, as over the
+// padlock. The case says what to do, under its dial and clear of its
+// switches and its name, in either shape of window. The battery shows in
+// its slot once put in, and the lamp lights only with it.
 #include <AL/al.h>
 
 #include <cstdlib>
@@ -90,6 +92,21 @@ protected:
             }
         return false;
     }
+    // The lamp in the switch's middle drawn lit, red, rather than dark.
+    bool lampLit()
+    {
+        const katest::ScreenRect r = katest::screenRect(widget("onOff"));
+        const uint32_t c = game->pixel(int((r.left + r.right) / 2.0f), int((r.top + r.bottom) / 2.0f));
+        return (c >> 24) > 200 && ((c >> 16) & 0xFF) < 120;
+    }
+    // The battery's yellow, brighter than the case's olive, in its slot
+    // between the switch and the knob.
+    bool batteryInSlot()
+    {
+        const KaVector2s32 at = onCase(96.0f, 196.0f);
+        const uint32_t c = game->pixel(at.x, at.y);
+        return (c >> 24) > 190 && ((c >> 16) & 0xFF) > 140 && ((c >> 8) & 0xFF) < 100;
+    }
     float crackleGain()
     {
         const ALuint source = counter().geigerSound.sourceId();
@@ -112,6 +129,9 @@ TEST_F(DemoGeigerGlTest, WithoutABatteryTheLineSpeaksAndItsEndPutsTheCounterAway
     const size_t before = game->log().size();
     ASSERT_TRUE(click("onOff"));
     EXPECT_TRUE(shows("on"));
+    // Switched on without a battery: the slot empty, the lamp dark.
+    EXPECT_FALSE(batteryInSlot());
+    EXPECT_FALSE(lampLit());
     ASSERT_TRUE(game->until([&] { return dialogText() == "No battery: the counter stays dead."; }));
     EXPECT_TRUE(counter().isRunning());
     // The line's box, once up, covers none of the counter's switches.
@@ -133,14 +153,30 @@ TEST_F(DemoGeigerGlTest, WithoutABatteryTheLineSpeaksAndItsEndPutsTheCounterAway
     EXPECT_TRUE(warp().inGame);
 }
 
+TEST_F(DemoGeigerGlTest, EscapeLeavesForTheMainMenuAndTheCounterIsPutAway)
+{
+    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
+    player->typeKey(SDLK_ESCAPE);
+    ASSERT_TRUE(game->until([&] { return game->shows("continueGameButton"); }, 5000000));
+    EXPECT_FALSE(counter().isRunning());
+    // Continued, the dark room takes it out again.
+    ASSERT_TRUE(player->click("continueGameButton"));
+    ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
+    ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
+}
+
 TEST_F(DemoGeigerGlTest, HeldAtTheTopOfTheScaleAtX1TheCounterFindsThePassageOnce)
 {
     ASSERT_NO_FATAL_FAILURE(toDarkRoom());
     ASSERT_NO_FATAL_FAILURE(takeBattery());
     EXPECT_EQ(savedElement("PuzzleGeiger"), "<PuzzleGeiger battery=\"1\" />");
+    // The battery shows in its slot; switched on, the lamp lights.
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(batteryInSlot());
     ASSERT_NO_FATAL_FAILURE(knobToX1());
     ASSERT_TRUE(click("onOff"));
     EXPECT_TRUE(shows("on"));
+    EXPECT_TRUE(lampLit());
     const size_t before = game->log().size();
     ASSERT_TRUE(player->lookAt(kHotWall, 0.05f));
     const int64_t lookedAt = game->time();
