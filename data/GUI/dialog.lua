@@ -18,20 +18,22 @@ end
 
 -- Position y 1 is the bottom edge: at an anchor y of 1 the box stands on
 -- it (up), at 0 it hangs below it, out of sight (down).
+-- Its right end stops short of the bag's button.
 local box = KaButtonLayout{
-    name = "dialog", sizeType = Percent, size = {0.8, 0.22}, positionType = Percent, position = {0.5, 1},
+    name = "dialog", sizeType = Percent, size = {0.76, 0.22}, positionType = Percent, position = {0.5, 1},
     anchor = {0.5, 0},
     upLayout = KaSpriteLayout{name = "dialogUp", image = "2D/Dialogs/textBox.png", sizeType = Percent,
         size = {1, 1}},
     KaSpriteLayout{name = "avatar", sizeType = Percent, size = {0.14, 0.8}, positionType = Percent,
         position = {0.09, 0.5}},
-    menuText("text", "", 0.72, 0.8, 0.56, 0.5, 590),
-    -- The way out, named: a box of 0.08 of the window's width.
+    -- Centred in the box, between the portrait and the way out.
+    menuText("text", "", 0.64, 0.8, 0.5, 0.5, 498),
+    -- The way out, named: a box of 0.076 of the window's width.
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.1, 0.22}, positionType = Percent,
         position = {0.93, 0.16}, visible = false,
         upLayout = KaSpriteLayout{name = "quitUp", image = "2D/Menus/skip.png", sizeType = Percent,
             size = {1, 1}},
-        menuText("quitLabel", menuLabel("page.close", 16), 1, 0.6, 0.5, 0.55, 82)},
+        menuText("quitLabel", menuLabel("page.close", 16), 1, 0.6, 0.5, 0.55, 78)},
 }
 
 KaButtonLayout{

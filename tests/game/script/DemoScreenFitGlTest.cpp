@@ -105,6 +105,7 @@ protected:
     }
 
     void checkTheCornerNotifications();
+    void checkTheDialogBox();
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -669,6 +670,42 @@ TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
     EXPECT_TRUE(katest::drawsPixels(label));
     EXPECT_EQ(std::string(dynamic_cast<KaITextLayout*>(label)->text().c_str()), "Close");
     EXPECT_TRUE(screenRect(quit).contains(textRect(label))) << textRect(label) << " out of " << screenRect(quit);
+}
+
+// The keeper's first line up: its words centred in the box, clear of the
+// portrait on the left and of the way out's corner on the right; the box
+// clear of the bag's button.
+void DemoScreenFitGlTest::checkTheDialogBox()
+{
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(arrivedIn("3D/Library.wp"));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "keeper", {0.0f, 90.0f, 180.0f, -90.0f}, {0.0f, -10.0f, 10.0f}));
+    KaLuaGUI& dialog = warp().dialog.gui;
+    KaLayout* box = node(dialog, "dialog");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(game->until([&] { return box->worldVisible() && box->anchor().y >= 1.0f && dialogText() != ""; },
+                            20000000));
+    ASSERT_TRUE(game->step());
+    const ScreenRect frame = screenRect(box);
+    const ScreenRect words = textRect(node(dialog, "text"));
+    ASSERT_FALSE(words.empty());
+    EXPECT_NEAR((words.left + words.right) / 2.0f, (frame.left + frame.right) / 2.0f, 2.0f) << words << " in " << frame;
+    EXPECT_TRUE(frame.contains(words)) << words << " out of " << frame;
+    EXPECT_FALSE(words.overlaps(screenRect(node(dialog, "avatar")))) << words;
+    EXPECT_FALSE(words.overlaps(screenRect(node(dialog, "quit")))) << words;
+    EXPECT_FALSE(frame.overlaps(screenRect(game->layout("inventoryButton"))))
+        << frame << " over " << screenRect(game->layout("inventoryButton"));
+}
+
+TEST_F(DemoScreenFitGlTest, TheDialogBoxCentresItsWordsAndLeavesTheBagsButtonFree)
+{
+    checkTheDialogBox();
+}
+
+TEST_F(DemoScreenFitGlTest, InAWideWindowTheDialogBoxCentresItsWordsAndLeavesTheBagsButtonFree)
+{
+    restartInPlayersWindow();
+    checkTheDialogBox();
 }
 
 } // namespace
