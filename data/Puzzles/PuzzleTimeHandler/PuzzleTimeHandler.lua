@@ -33,7 +33,9 @@ end
 -- Centres, as shares of the screen.
 local hidden = {1.08, 0.06}
 local out = {0.9, 0.06}
-local tab = {1.05, 0.06}
+-- Waiting, the button shows its tab (its left quarter) whole, the window's
+-- edge on the gold bar that closes it.
+local tab = {1.039, 0.06}
 
 KaLayout{
     name = "PuzzleTimeHandler", sizeType = Percent, size = {1, 1},

@@ -106,6 +106,7 @@ protected:
 
     void checkTheCornerNotifications();
     void checkTheDialogBox();
+    void checkTheSkipTab();
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -706,6 +707,43 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheDialogBoxCentresItsWordsAndLeavesThe
 {
     restartInPlayersWindow();
     checkTheDialogBox();
+}
+
+// The padlock's skip button out, then back to its tab at the right edge:
+// the tab drawn whole, its frame closing it on the window's last column.
+void DemoScreenFitGlTest::checkTheSkipTab()
+{
+    app().options().difficulty = false;
+    clickMarker("chest");
+    ASSERT_TRUE(game->step());
+    ASSERT_TRUE(game->run(31000000, 100000));
+    ASSERT_TRUE(game->shows("skip"));
+    // Out, a while, then back.
+    ASSERT_TRUE(game->run(3500000));
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const ScreenRect skip = screenRect(game->layout("skip"));
+    ASSERT_GT(skip.right, window.x) << skip;
+    // The tab's "<" within the window.
+    EXPECT_LT(skip.left + 0.22f * (skip.right - skip.left), window.x) << skip;
+    // Down the tab's middle half, the last column shows the frame's gold.
+    const int x = int(window.x) - 1;
+    const float h = skip.bottom - skip.top;
+    for (int y = int(skip.top + 0.25f * h); y < int(skip.bottom - 0.25f * h); ++y) {
+        const Rgb c = rgb(x, y);
+        EXPECT_TRUE(c.r >= 170 && c.g >= 140 && c.b <= 140 && c.r - c.b >= 60)
+            << "(" << x << ", " << y << ") is " << c.r << ", " << c.g << ", " << c.b;
+    }
+}
+
+TEST_F(DemoScreenFitGlTest, TheSkipButtonsTabIsDrawnWholeAtTheRightEdge)
+{
+    checkTheSkipTab();
+}
+
+TEST_F(DemoScreenFitGlTest, InAWideWindowTheSkipButtonsTabIsDrawnWholeAtTheRightEdge)
+{
+    restartInPlayersWindow();
+    checkTheSkipTab();
 }
 
 } // namespace
