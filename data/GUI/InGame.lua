@@ -25,9 +25,10 @@ KaLayout{
     layer("markersLayout"),
     layer("inGameSprites"),
     -- The object taken in hand in the bag, beside the bag's button, out of
-    -- the way of the view.
-    KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.0625, 0.0833},
-        positionType = Percent, position = {0.83, 0.92}},
+    -- the way of the view: square, 0.14 of the window's height, so that the
+    -- name along its top (16 pixels of its 128) reads at 12 pixels and more.
+    KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.105, 0.14}, ratio = 1,
+        ratioMode = LetterBox, positionType = Percent, position = {0.83, 0.92}},
     KaButtonLayout{name = "lockClicks", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
     -- The bag's button stays over the screens that leave the bag open to
     -- the player; the other puzzles cover it and their widgets hear the

@@ -107,6 +107,7 @@ protected:
     void checkTheCornerNotifications();
     void checkTheDialogBox();
     void checkTheSkipTab();
+    void checkTheHeldObjectsCaption();
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -744,6 +745,40 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheSkipButtonsTabIsDrawnWholeAtTheRight
 {
     restartInPlayersWindow();
     checkTheSkipTab();
+}
+
+// The key taken in hand: its picture beside the bag's button, clear of it,
+// with a caption (16 pixels of the 128-pixel picture) at least 12 pixels
+// high once the window is 720 pixels high, drawn pale on the dark tile.
+void DemoScreenFitGlTest::checkTheHeldObjectsCaption()
+{
+    clickMarker("key");
+    ASSERT_TRUE(game->step());
+    ASSERT_EQ(bag().objectCount("key"), 1);
+    bag().selectObject(bag().bagObjects()[0]);
+    ASSERT_TRUE(game->run(200000));
+    KaSpriteLayout* carried = warp().inGameGui.spriteLayout("currentObjectSprite");
+    ASSERT_TRUE(carried && carried->surface && carried->surface->isLoaded());
+    const ScreenRect picture = screenRect(carried);
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const float side = std::min(picture.right - picture.left, picture.bottom - picture.top);
+    EXPECT_GE(16.0f / 128.0f * side * 720.0f / window.y, 12.0f) << picture;
+    EXPECT_FALSE(picture.overlaps(screenRect(game->layout("inventoryButton")))) << picture;
+    // The caption's band at the top of the picture, the tile square in it.
+    const float middle = (picture.left + picture.right) / 2.0f, top = (picture.top + picture.bottom - side) / 2.0f;
+    const ScreenRect band{middle - 0.35f * side, top + 0.02f * side, middle + 0.35f * side, top + 0.16f * side};
+    EXPECT_GT(count(band, caption), 10) << band;
+}
+
+TEST_F(DemoScreenFitGlTest, TheHeldObjectsCaptionIsLargeEnoughToRead)
+{
+    checkTheHeldObjectsCaption();
+}
+
+TEST_F(DemoScreenFitGlTest, InAWideWindowTheHeldObjectsCaptionIsLargeEnoughToRead)
+{
+    restartInPlayersWindow();
+    checkTheHeldObjectsCaption();
 }
 
 } // namespace
