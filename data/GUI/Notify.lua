@@ -1,7 +1,8 @@
 -- The corner notifications: the bag and first-aid kit on the right,
--- trophies and the diary on the left, the score at the top. Each area has
--- its frame ("sprite" + area), its text ("text" + area) and, but the score,
--- an icon ("objectSprite" + area); the three fades play on the frame.
+-- trophies and the diary on the left, the score at the right end of their
+-- band. Each area has its frame ("sprite" + area), its text ("text" +
+-- area) and, but the score, an icon ("objectSprite" + area); the three
+-- fades play on the frame.
 dofile("GUI/MenuStyle.lua")
 
 textFormat = "<color r=\"250\" g=\"240\" b=\"220\"/><font file=\"" .. menuFont .. "\" size=\"18\"/>%s"
@@ -18,7 +19,7 @@ trophy = "2D/Notify/trophy.png"
 diary = "2D/Notify/diary.png"
 score = "2D/Notify/score.png"
 
-local function area(suffix, x, y, w, h, withIcon)
+local function area(suffix, x, y, w, h, withIcon, textWidth)
     local children = {
         name = "notify" .. suffix, sizeType = Percent, size = {w, h}, positionType = Percent,
         position = {x, y}, visible = false,
@@ -29,16 +30,19 @@ local function area(suffix, x, y, w, h, withIcon)
             size = {0.22, 0.9}, positionType = Percent, position = {0.13, 0.5}, ratioMode = LetterBox}
         children[#children + 1] = menuText("text" .. suffix, "", 0.7, 0.8, 0.62, 0.5, 260)
     else
-        children[#children + 1] = menuText("text" .. suffix, "", 0.9, 0.8, 0.5, 0.5, 200)
+        children[#children + 1] = menuText("text" .. suffix, "", 0.9, 0.8, 0.5, 0.5, textWidth)
     end
     return KaLayout(children)
 end
 
 -- The corners' areas lie in the band between the menu bar's tabs and its
--- pages, clear of the tabs and the portrait when the bar is open.
+-- pages, clear of the tabs and the portrait when the bar is open. The
+-- score's, smaller, stands at the band's right end, clear of the titles
+-- at the top middle of the puzzles and of the tools down the manifest's
+-- right side.
 area("Left", 0.19, 0.13, 0.34, 0.08, true)
 area("Right", 0.81, 0.13, 0.34, 0.08, true)
-area("Score", 0.5, 0.06, 0.2, 0.08, false)
+area("Score", 0.87, 0.12, 0.16, 0.05, false, 161)
 
 -- Fade in, stay, fade out: the code points them at the frame on screen.
 KaColorLinearAnimation{name = "fadeIn", duration = 400, startValue = {255, 255, 255, 0},

@@ -108,6 +108,7 @@ protected:
     void checkTheDialogBox();
     void checkTheSkipTab();
     void checkTheHeldObjectsCaption();
+    void checkTheScoreOverTheManifest();
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -586,10 +587,10 @@ TEST_F(DemoScreenFitGlTest, ClicksReachTheGameWhileTheTutorialsPanelSlidesDown)
     EXPECT_TRUE(warp().inventoryMenu.isOpened());
 }
 
-// The key taken is announced, its trophy after it, while the bag's lesson
-// shows its panel; the bag opened at once shows the menu bar under both.
-// Neither announcement covers the panel's text, a tab of the bar or its
-// portrait.
+// The key taken is announced, its points and its trophy after it, while
+// the bag's lesson shows its panel; the bag opened at once shows the menu
+// bar under them. No announcement covers the panel's text, a tab of the bar
+// or its portrait.
 void DemoScreenFitGlTest::checkTheCornerNotifications()
 {
     KaLuaGUI& bar = warp().inventoryMenu.gui;
@@ -598,7 +599,7 @@ void DemoScreenFitGlTest::checkTheCornerNotifications()
     std::vector<std::string> seen, covered;
     bool lessonSeen = false;
     const auto look = [&] {
-        for (const char* name : {"notifyLeft", "notifyRight"}) {
+        for (const char* name : {"notifyLeft", "notifyRight", "notifyScore"}) {
             KaLayout* notification = game->layout(name);
             if (!notification || !notification->worldVisible())
                 continue;
@@ -632,7 +633,7 @@ void DemoScreenFitGlTest::checkTheCornerNotifications()
     ASSERT_TRUE(game->until(
         [&] {
             look();
-            return seen.size() == 2 && warp().inventoryMenu.isOpened();
+            return seen.size() == 3 && warp().inventoryMenu.isOpened();
         },
         15000000));
     EXPECT_EQ(covered, std::vector<std::string>());
@@ -779,6 +780,45 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheHeldObjectsCaptionIsLargeEnoughToRea
 {
     restartInPlayersWindow();
     checkTheHeldObjectsCaption();
+}
+
+// Points won while the manifest is up: their notice covers neither the
+// sheet, its title at its top, nor a button of the desk (the hint, the
+// tools, the quit) nor the line at its foot.
+void DemoScreenFitGlTest::checkTheScoreOverTheManifest()
+{
+    play("PlayTutorial(false)");
+    warp().warpTutorial.hideTutorial();
+    clickMarker("3D\\Library");
+    ASSERT_TRUE(game->run(600000));
+    clickMarker("3D\\ReadingRoom");
+    ASSERT_TRUE(game->until(
+        [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; }));
+    ASSERT_TRUE(katest::clickWarpObject(*game, "desk", {0.0f, 20.0f, -20.0f}, {0.0f, -20.0f, -35.0f}));
+    ASSERT_TRUE(game->shows("Front"));
+    play("AddScore(5)");
+    ASSERT_TRUE(game->until([&] { return game->shows("notifyScore"); }, 2000000));
+    ASSERT_TRUE(game->step());
+    const ScreenRect notice = screenRect(game->layout("notifyScore"));
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    EXPECT_TRUE((ScreenRect{0.0f, 0.0f, window.x, window.y}.contains(notice))) << notice;
+    for (const char* part : {"Front", "clueZone", "Loupe", "Scalpel", "Coton", "Retourner", "quit"}) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(game->shows(part));
+        EXPECT_FALSE(notice.overlaps(screenRect(game->layout(part)))) << notice << " over " << screenRect(game->layout(part));
+    }
+    EXPECT_FALSE(notice.overlaps(screenRect(game->layout("text")))) << notice;
+}
+
+TEST_F(DemoScreenFitGlTest, PointsWonOverTheManifestLeaveItsSheetAndButtonsFree)
+{
+    checkTheScoreOverTheManifest();
+}
+
+TEST_F(DemoScreenFitGlTest, InAWideWindowPointsWonOverTheManifestLeaveItsSheetAndButtonsFree)
+{
+    restartInPlayersWindow();
+    checkTheScoreOverTheManifest();
 }
 
 } // namespace
