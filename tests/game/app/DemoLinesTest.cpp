@@ -1,7 +1,8 @@
 // Every line the demo speaks has its words in both languages, so that a
 // player with no sound reads it: the lines the scripts say by id, the
 // puzzles' lines (each voiced by a file named after its id) and the
-// tutorial's texts. Read from the data's sources.
+// tutorial's texts. None says two things at once: the battery is charged,
+// the first-aid kit speaks as the heroine. Read from the data's sources.
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -67,6 +68,40 @@ TEST(DemoLinesTest, EveryLineSpokenHasItsTextInEnglishAndFrench)
             const auto text = table.find(id);
             EXPECT_TRUE(text != table.end() && !text->second.empty()) << language << " has no text for " << id;
         }
+    }
+}
+
+// The battery works (it lights the lamp): its description says it is
+// charged, and not flat as well.
+TEST(DemoLinesTest, TheBatteryIsDescribedAsChargedOnly)
+{
+    TiXmlDocument document;
+    const std::string xml =
+        katest::readFile((fs::path(KA_DEMO_SOURCE) / "Inventory" / "Objects" / "Objects.xml").string());
+    document.Parse(xml.c_str());
+    const TiXmlElement* root = document.FirstChildElement("Objects");
+    ASSERT_NE(root, nullptr);
+    std::string description;
+    for (const TiXmlElement* e = root->FirstChildElement("Object"); e; e = e->NextSiblingElement("Object"))
+        if (e->Attribute("id") && std::string(e->Attribute("id")) == "battery")
+            description = e->Attribute("description") ? e->Attribute("description") : "";
+    EXPECT_NE(description.find("charged"), std::string::npos) << description;
+    EXPECT_EQ(description.find("flat"), std::string::npos) << description;
+}
+
+// The first-aid kit's page speaks as the heroine, the one hurt ("I feel
+// fine", "would kill me"): none of its lines names her in the third person.
+TEST(DemoLinesTest, TheFirstAidKitsLinesSpeakAsTheHeroine)
+{
+    for (const char* language : {"en", "fr"}) {
+        SCOPED_TRACE(language);
+        int lines = 0;
+        for (const auto& entry : texts(language))
+            if (entry.first.rfind("page.firstAidKit.", 0) == 0) {
+                ++lines;
+                EXPECT_EQ(entry.second.find("Nora"), std::string::npos) << entry.first << ": " << entry.second;
+            }
+        EXPECT_GE(lines, 4);
     }
 }
 
