@@ -176,14 +176,22 @@ function openCellar()
 end
 
 -- The cellar stairs in the dark: the heroine misses a step and falls,
--- and the first time finds a bandage at the bottom.
+-- and the first time finds a bandage at the bottom. With the lit lamp
+-- carried the dark is no excuse: her line blames the rotten steps.
 function downToTheCellar()
     print("[Library] a fall on the cellar stairs")
     AddHiptPoints(-6)
+    local lit = ObjectCount("litLamp") > 0
     if not bandageFound then
         bandageFound = true
         AddToFirstAidKit("bandage")
-        DrawText("library.stairsFall", "library.stairsFall.ogg", 0, "")
+        if lit then
+            DrawText("library.stairsFallLit", "library.stairsFallLit.ogg", 0, "")
+        else
+            DrawText("library.stairsFall", "library.stairsFall.ogg", 0, "")
+        end
+    elseif lit then
+        DrawText("library.stairsFallAgainLit", "library.stairsFallAgainLit.ogg", 0, "")
     else
         DrawText("library.stairsFallAgain", "library.stairsFallAgain.ogg", 0, "")
     end

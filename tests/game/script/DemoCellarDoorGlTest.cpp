@@ -4,7 +4,8 @@
 // shows its text and makes "auto" sparkle a second later; the door stays
 // shut while the key is only carried, opens while it is in hand and keeps
 // it; the stairs behind cost health and give a bandage. Each of these
-// says so on screen. The spare key of the chest is counted.
+// says so on screen, in the dark or, with the lit lamp carried, by its
+// light. The spare key of the chest is counted.
 #include <string>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,33 @@ TEST_F(DemoCellarDoorGlTest, TheChestsSpareKeyIsCountedAndOneKeyStaysAfterTheDoo
     ASSERT_TRUE(game->step());
     EXPECT_TRUE(heard("[Library] the door opens, keys left 1\n", before));
     EXPECT_EQ(bag().objectCount("key"), 1);
+}
+
+TEST_F(DemoCellarDoorGlTest, WithTheLitLampCarriedTheFallsBlameTheRottenStepsNotTheDark)
+{
+    // The door opened with the key in hand, the lit lamp carried.
+    play("OnWarpObjectHit('key')");
+    play("StopTutorial()");
+    play("TakeObject('litLamp')");
+    toTheLibrary();
+    bag().selectObject(bag().bagObjects()[0]);
+    ASSERT_EQ(bag().selectedObject(), "key");
+    clickMarker("door");
+    ASSERT_TRUE(game->step());
+    ASSERT_NE(warp().globalWarp.markerByName("stairs"), nullptr);
+    ASSERT_EQ(bag().objectCount("litLamp"), 1);
+    // Both falls said with the lamp's light, neither in the dark.
+    for (const char* line :
+         {"A rotten step gives way, lamp or no lamp: a bad fall. A bandage lay at the bottom.",
+          "The rotten steps give way again, even in the lamp's light: another fall. The cellar must be reached some "
+          "other way."}) {
+        const size_t before = game->log().size();
+        clickMarker("stairs");
+        ASSERT_TRUE(game->step());
+        EXPECT_TRUE(heard("[Library] a fall on the cellar stairs\n", before));
+        ASSERT_NO_FATAL_FAILURE(lineRead(line));
+    }
+    EXPECT_EQ(kit().objectCount("bandage"), 1);
 }
 
 } // namespace
