@@ -10,9 +10,10 @@ function OnWarpEnter()
     print("[Storeroom] enter, visit " .. storeroomVisits)
     faceIn()
     SetMarker("Chapel", 1)
+    -- An opened crate has nothing more to give: no marker, no lid.
     for _, crate in ipairs({"crate0", "crate1"}) do
         PutObject(crate)
-        SetMarker(crate, 0)
+        SetMarker(crate, _G[crate .. "Open"] and -1 or 0)
     end
     PutObject("slabs")
     SetMarker("slabs", 0)
@@ -31,9 +32,9 @@ function OnWarpObjectHit(name)
     print("[Storeroom] hit " .. name)
     if name == "3D\\Chapel" then
         ChangeWarp("3D/Chapel.wp")
-    elseif name == "crate0" then
+    elseif name == "crate0" and not crate0Open then
         PuzzleCaisseStart(0)
-    elseif name == "crate1" then
+    elseif name == "crate1" and not crate1Open then
         PuzzleCaisseStart(1)
     elseif name == "slabs" then
         -- The floor closes the grid it opened last.
@@ -58,6 +59,7 @@ end
 
 function crateOpened(variant)
     _G["crate" .. variant .. "Open"] = true
+    SetMarker("crate" .. variant, -1)
     if tonumber(variant) == 0 then
         DrawText("storeroom.crate0Open", "storeroom.crate0Open.ogg", 0, "")
     else

@@ -244,6 +244,21 @@ TEST_F(DemoStoreroomGlTest, EachCrateOpenedSaysWhichInTheDialogBoxBackInTheRoom)
         EXPECT_TRUE(global(c.variant == 0 ? "crate0Open" : "crate1Open"));
         ASSERT_NO_FATAL_FAILURE(hearLine(c.line));
     }
+    // Opened, each has nothing more to give: its marker goes and a click
+    // on it opens no lid, then and on the next visit.
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        if (visit == 1) {
+            ASSERT_TRUE(enterStoreroom());
+        }
+        for (const char* name : {"crate0", "crate1"}) {
+            EXPECT_EQ(warp().globalWarp.markerByName(name), nullptr) << name;
+        }
+        for (int variant : {0, 1}) {
+            EXPECT_FALSE(openCrate(variant)) << variant;
+            EXPECT_FALSE(crate().isRunning());
+        }
+    }
 }
 
 TEST_F(DemoStoreroomGlTest, EachGridTheSlabsOpenIsNamedInACornerNotificationWhileTheFloorTakesTheNextWalk)
