@@ -72,8 +72,10 @@ TEST(DemoLinesTest, EveryLineSpokenHasItsTextInEnglishAndFrench)
 }
 
 // The battery works (it lights the lamp): its description says it is
-// charged, and not flat as well.
-TEST(DemoLinesTest, TheBatteryIsDescribedAsChargedOnly)
+// charged, and not flat as well; the lamp it lights is told as electric,
+// with no battery (no wick to trim), and the keeper, who sends the player
+// to it, does not call its battery flat.
+TEST(DemoLinesTest, TheLampAndItsBatteryAreToldAsTheyWork)
 {
     TiXmlDocument document;
     const std::string xml =
@@ -81,12 +83,20 @@ TEST(DemoLinesTest, TheBatteryIsDescribedAsChargedOnly)
     document.Parse(xml.c_str());
     const TiXmlElement* root = document.FirstChildElement("Objects");
     ASSERT_NE(root, nullptr);
-    std::string description;
+    std::map<std::string, std::string> descriptions;
     for (const TiXmlElement* e = root->FirstChildElement("Object"); e; e = e->NextSiblingElement("Object"))
-        if (e->Attribute("id") && std::string(e->Attribute("id")) == "battery")
-            description = e->Attribute("description") ? e->Attribute("description") : "";
-    EXPECT_NE(description.find("charged"), std::string::npos) << description;
-    EXPECT_EQ(description.find("flat"), std::string::npos) << description;
+        if (e->Attribute("id"))
+            descriptions[e->Attribute("id")] = e->Attribute("description") ? e->Attribute("description") : "";
+    EXPECT_NE(descriptions["battery"].find("charged"), std::string::npos) << descriptions["battery"];
+    EXPECT_EQ(descriptions["battery"].find("flat"), std::string::npos) << descriptions["battery"];
+    EXPECT_NE(descriptions["lamp"].find("battery"), std::string::npos) << descriptions["lamp"];
+    EXPECT_EQ(descriptions["lamp"].find("wick"), std::string::npos) << descriptions["lamp"];
+    const std::map<std::string, const char*> flat = {{"en", "flat"}, {"fr", "vide"}};
+    for (const auto& language : flat) {
+        const std::string line = texts(language.first)["dialog.keeper.light"];
+        EXPECT_FALSE(line.empty()) << language.first;
+        EXPECT_EQ(line.find(language.second), std::string::npos) << line;
+    }
 }
 
 // The first-aid kit's page speaks as the heroine, the one hurt ("I feel

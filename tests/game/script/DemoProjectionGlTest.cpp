@@ -157,8 +157,11 @@ TEST_F(DemoProjectionGlTest, TheKeypadLookedAtFirstChangesTheSecondLine)
     ASSERT_TRUE(player->clickObject("digicode"));
     ASSERT_TRUE(game->step());
     EXPECT_EQ(count("[ReadingRoom] the keypad is looked at\n"), 1);
-    // It tells what it waits for, then lets the player go on.
-    ASSERT_TRUE(game->until([&] { return dialogText().rfind("A keypad by the doorway, for a code of two digits.", 0) == 0; }));
+    // It tells what it waits for, and that the door it locked is open (a
+    // newcomer took the open door for a contradiction), then lets the
+    // player go on.
+    ASSERT_TRUE(game->until([&] { return dialogText().rfind("A keypad by the doorway, for a code of two digits", 0) == 0; }));
+    EXPECT_NE(dialogText().find("the door stands open"), std::string::npos) << dialogText();
     ASSERT_TRUE(game->until([&] { return !game->shows("dialog"); }, 20000000));
     ASSERT_NO_FATAL_FAILURE(toProjectionRoom());
     ASSERT_NO_FATAL_FAILURE(openViewer());
