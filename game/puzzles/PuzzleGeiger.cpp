@@ -338,11 +338,10 @@ void PuzzleGeiger::load(const TiXmlElement* element)
 }
 
 // It lies over the panorama the player still looks round; only its
-// battery is saved, always, and no game inherits the last one's. Escape
-// leaves for the main menu, which puts it away, as over the padlock.
+// battery is saved, always, and no game inherits the last one's.
 const PuzzleEntry PuzzleGeiger::entry = PuzzleEntryOf<PuzzleGeiger>::tool<&PuzzleGeiger::stop>()
                                         .in("puzzleLayout")
-                                        .holding(PuzzleEntry::HoldsBagKey)
+                                        .holding(PuzzleEntry::HoldsScreen)
                                         .keptAlways("PuzzleGeiger")
                                         .startingEachGame()
                                         .startedBy(170, "PuzzleGeigerStart", PuzzleEntry::Plain);

@@ -10,8 +10,7 @@
 // "PuzzleGeigerExit" and closes the overlay.
 //
 // No puzzle: no time record, no skip, no quit; the script closes it with
-// stop. Only the battery is saved, in an element always written. It keeps
-// the bag's key from the player, not Escape.
+// stop. Only the battery is saved, in an element always written.
 //
 // Its GUI script gives the layout "PuzzleGeiger" holding the layout
 // "needle", the buttons "onOff" and "sensibility", the sprites "on", "off",

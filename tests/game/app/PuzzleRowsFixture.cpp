@@ -96,7 +96,7 @@ const PuzzleRow kRows[] = {
     {PUZZLE_ROW(PuzzlePentacle), "pentacle", "Oratory", nullptr, kWithBag, false, false},
     {PUZZLE_ROW(PuzzleDataBase), "database terminal", "Archive", nullptr, kPuzzles, false, false},
     {PUZZLE_ROW(PuzzleSang), "blood analysis board", "Laboratory", nullptr, kPuzzles, false, false},
-    {PUZZLE_ROW(PuzzleGeiger), "geiger counter", "DarkRoom", nullptr, kPuzzles, true, false},
+    {PUZZLE_ROW(PuzzleGeiger), "geiger counter", "DarkRoom", nullptr, kPuzzles, false, false},
     {PUZZLE_ROW(PuzzleDalles), "floor slabs", "Storeroom", nullptr, kPuzzles, false, false},
     // The padlock, the freight lift and its panel, and the ferry let Escape
     // leave the game, not the bag open.

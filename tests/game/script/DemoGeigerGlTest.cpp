@@ -6,8 +6,7 @@
 // climbs and, held there for "zoneDelay", the counter finds the passage
 // once and is put away; switched off in the delay nothing is found. The
 // crackle's OpenAL gain follows the reading; the saved game keeps the
-// battery; Escape leaves for the main menu and puts it away, as over the
-// padlock. The case says what to do, under its dial and clear of its
+// battery. The case says what to do, under its dial and clear of its
 // switches and its name, in either shape of window. The battery shows in
 // its slot once put in, and the lamp lights only with it.
 #include <AL/al.h>
@@ -151,18 +150,6 @@ TEST_F(DemoGeigerGlTest, WithoutABatteryTheLineSpeaksAndItsEndPutsTheCounterAway
     EXPECT_EQ(counter().geigerSound.sourceId(), 0u);
     EXPECT_EQ(game->log().find("[DarkRoom] the counter finds the passage", before), std::string::npos);
     EXPECT_TRUE(warp().inGame);
-}
-
-TEST_F(DemoGeigerGlTest, EscapeLeavesForTheMainMenuAndTheCounterIsPutAway)
-{
-    ASSERT_NO_FATAL_FAILURE(toDarkRoom());
-    player->typeKey(SDLK_ESCAPE);
-    ASSERT_TRUE(game->until([&] { return game->shows("continueGameButton"); }, 5000000));
-    EXPECT_FALSE(counter().isRunning());
-    // Continued, the dark room takes it out again.
-    ASSERT_TRUE(player->click("continueGameButton"));
-    ASSERT_TRUE(arrivedIn("3D/DarkRoom.wp"));
-    ASSERT_TRUE(game->until([] { return counter().isRunning(); }));
 }
 
 TEST_F(DemoGeigerGlTest, HeldAtTheTopOfTheScaleAtX1TheCounterFindsThePassageOnce)
