@@ -31,6 +31,7 @@ struct Rgb
 
 // The middle of each warp's front face, where the player looks first.
 const Rgb kHallFront = {190, 50, 50};
+// The library's a little above its middle, clear of its doorway's sign.
 const Rgb kLibraryFront = {120, 80, 45};
 // The garden's tree.
 const Rgb kGardenFront = {40, 120, 50};
@@ -69,12 +70,14 @@ protected:
     static KaVariant global(const char* name) { return warp().scriptContext.global(name); }
     static bool runLua(const char* chunk) { return luaL_dostring(warp().scriptContext.luaState(), chunk) == 0; }
 
-    Rgb centre() const
+    Rgb centre(float up = 0.0f) const
     {
         const KaVector3f32 size = KaMainWindow::instance()->size();
-        const uint32_t p = game->pixel(int(size.x) / 2, int(size.y) / 2);
+        const uint32_t p = game->pixel(int(size.x) / 2, int(size.y / 2.0f - size.x * up));
         return Rgb{int(p >> 24), int((p >> 16) & 0xFF), int((p >> 8) & 0xFF)};
     }
+    // Over the library's shelves, above its doorway's sign.
+    Rgb aboveCentre() const { return centre(0.09f); }
 
     KaButtonLayout::State stateOf(const char* name) const
     {
@@ -163,13 +166,13 @@ TEST_F(DemoGameTest, AChangeSavesTheWarpLeftAndFadesFromItsPictureToTheNewWarp)
     EXPECT_TRUE(near(centre(), kHallFront)) << describe(centre());
     ASSERT_TRUE(game->step(250000));
     EXPECT_NEAR(capture->color().a, 127, 3);
-    const Rgb half = centre();
+    const Rgb half = aboveCentre();
     EXPECT_NEAR(half.r, (kHallFront.r + kLibraryFront.r) / 2, 12) << describe(half);
     EXPECT_NEAR(half.g, (kHallFront.g + kLibraryFront.g) / 2, 12) << describe(half);
     ASSERT_TRUE(game->step(250000));
     EXPECT_FALSE(game->shows("fadeCapture"));
     ASSERT_TRUE(game->step());
-    EXPECT_TRUE(near(centre(), kLibraryFront)) << describe(centre());
+    EXPECT_TRUE(near(aboveCentre(), kLibraryFront)) << describe(aboveCentre());
     EXPECT_FALSE(warp().globalWarp.previousWarp());
 }
 
