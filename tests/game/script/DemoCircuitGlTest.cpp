@@ -43,29 +43,6 @@ int occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
-// An area of a picture of width x height, given in the picture's pixels,
-// on the screen where the picture is shown over that rectangle.
-katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
-                             const katest::ScreenRect& area)
-{
-    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
-    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
-                              shown.top + area.bottom * sy};
-}
-
-// The pixels of that area on the frame last shown that pass the test.
-int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
-{
-    int n = 0;
-    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
-        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
-            const uint32_t c = game.pixel(x, y);
-            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
-                ++n;
-        }
-    return n;
-}
-
 class DemoCircuitGlTest : public katest::DemoPlayerTest
 {
 protected:
@@ -207,9 +184,9 @@ TEST_F(DemoCircuitGlTest, TheBoardSaysWhatToDoAndWhereThePowerGoesClearOfTheCont
         ASSERT_TRUE(game->shows("skip"));
         ASSERT_TRUE(game->run(600000));
         const katest::ScreenRect board = katest::screenRect(widget("board"));
-        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, instruction), light), 500);
-        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, power), gold), 60);
-        EXPECT_GT(pixelsIn(*game, onPicture(board, 1024.0f, 768.0f, lights), gold), 60);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(board, 1024.0f, 768.0f, instruction), light), 500);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(board, 1024.0f, 768.0f, power), gold), 60);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(board, 1024.0f, 768.0f, lights), gold), 60);
         std::vector<KaLayout*> controls = {widget("quit"), widget("leftArrow"), widget("rightArrow"),
                                            game->layout("skip")};
         for (int r = 0; r < 5; ++r) {
@@ -220,7 +197,7 @@ TEST_F(DemoCircuitGlTest, TheBoardSaysWhatToDoAndWhereThePowerGoesClearOfTheCont
             controls.push_back(widget("cartouchePos" + std::to_string(r)));
         }
         for (const katest::ScreenRect& area : {instruction, power, lights}) {
-            const katest::ScreenRect drawn = onPicture(board, 1024.0f, 768.0f, area);
+            const katest::ScreenRect drawn = katest::onPicture(board, 1024.0f, 768.0f, area);
             for (KaLayout* control : controls) {
                 ASSERT_NE(control, nullptr);
                 EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))

@@ -25,29 +25,6 @@
 
 namespace {
 
-// An area of a picture of width x height, given in the picture's pixels,
-// on the screen where the picture is shown over that rectangle.
-katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
-                             const katest::ScreenRect& area)
-{
-    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
-    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
-                              shown.top + area.bottom * sy};
-}
-
-// The pixels of that area on the frame last shown that pass the test.
-int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
-{
-    int n = 0;
-    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
-        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
-            const uint32_t c = game.pixel(x, y);
-            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
-                ++n;
-        }
-    return n;
-}
-
 class DemoFerryGlTest : public katest::DemoPlayerTest
 {
 protected:
@@ -248,13 +225,13 @@ TEST_F(DemoFerryGlTest, TheMapSaysWhatToDoClearOfTheControls)
         ASSERT_TRUE(game->run(600000));
         const katest::ScreenRect back = katest::screenRect(widget("back"));
         // Dark letters on the map's tan: none there without the words.
-        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, title), ink), 100);
-        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, instruction), ink), 200);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(back, 640.0f, 360.0f, title), ink), 100);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(back, 640.0f, 360.0f, instruction), ink), 200);
         std::vector<KaLayout*> controls = {widget("reset"), widget("quit"), game->layout("skip")};
         for (const char* paddle : {"paddleUp", "paddleDown", "paddleLeft", "paddleRight"})
             controls.push_back(widget(paddle));
         for (const katest::ScreenRect& area : {title, instruction}) {
-            const katest::ScreenRect drawn = onPicture(back, 640.0f, 360.0f, area);
+            const katest::ScreenRect drawn = katest::onPicture(back, 640.0f, 360.0f, area);
             for (KaLayout* control : controls) {
                 ASSERT_NE(control, nullptr);
                 EXPECT_FALSE(katest::screenRect(control).overlaps(drawn))

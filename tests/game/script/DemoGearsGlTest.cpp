@@ -29,29 +29,6 @@
 
 namespace {
 
-// An area of a picture of width x height, given in the picture's pixels,
-// on the screen where the picture is shown over that rectangle.
-katest::ScreenRect onPicture(const katest::ScreenRect& shown, float width, float height,
-                             const katest::ScreenRect& area)
-{
-    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
-    return katest::ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
-                              shown.top + area.bottom * sy};
-}
-
-// The pixels of that area on the frame last shown that pass the test.
-int pixelsIn(katest::GameHarness& game, const katest::ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
-{
-    int n = 0;
-    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
-        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
-            const uint32_t c = game.pixel(x, y);
-            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
-                ++n;
-        }
-    return n;
-}
-
 class DemoGearsGlTest : public katest::DemoPlayerTest
 {
 protected:
@@ -243,8 +220,8 @@ TEST_F(DemoGearsGlTest, TheInstructionSaysWhatTheLeverDoesClearOfTheControls)
         ASSERT_TRUE(game->shows("skip"));
         ASSERT_TRUE(game->run(600000));
         const katest::ScreenRect back = katest::screenRect(widget("background"));
-        EXPECT_GT(pixelsIn(*game, onPicture(back, 640.0f, 360.0f, start), light), 30);
-        const katest::ScreenRect drawn = onPicture(back, 640.0f, 360.0f, line);
+        EXPECT_GT(katest::pixelsIn(*game, katest::onPicture(back, 640.0f, 360.0f, start), light), 30);
+        const katest::ScreenRect drawn = katest::onPicture(back, 640.0f, 360.0f, line);
         std::vector<KaLayout*> controls = {widget("quit"), widget("levier"), widget("manivelle"),
                                            game->layout("skip"), widget("shaft")};
         for (unsigned int i = 0; i < train().gears.size(); ++i)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameHarness.h"
 #include "base/ParticleEffect.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaITextLayout.h"
@@ -146,6 +147,28 @@ inline std::vector<std::string> drawnOver(KaLayout* target, const ScreenRect& ar
     for (KaLayout* layout : layoutsDrawnOver(target, area))
         names.push_back(layout->name().c_str());
     return names;
+}
+
+// An area of a picture of width x height, given in the picture's pixels,
+// on the screen where the picture is shown over that rectangle.
+inline ScreenRect onPicture(const ScreenRect& shown, float width, float height, const ScreenRect& area)
+{
+    const float sx = (shown.right - shown.left) / width, sy = (shown.bottom - shown.top) / height;
+    return ScreenRect{shown.left + area.left * sx, shown.top + area.top * sy, shown.left + area.right * sx,
+                      shown.top + area.bottom * sy};
+}
+
+// The pixels of that area on the frame last shown that pass the test.
+inline int pixelsIn(GameHarness& game, const ScreenRect& drawn, bool (*wanted)(int r, int g, int b))
+{
+    int n = 0;
+    for (int y = int(drawn.top); y < int(drawn.bottom); ++y)
+        for (int x = int(drawn.left); x < int(drawn.right); ++x) {
+            const uint32_t c = game.pixel(x, y);
+            if (wanted(int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                ++n;
+        }
+    return n;
 }
 
 } // namespace katest
