@@ -100,6 +100,10 @@ function confirmPopUp(questionKey)
     end
     return KaButtonLayout{
         name = "confirm", sizeType = Percent, size = {1, 1}, visible = false,
+        -- The page under the question darkened, so that a button peeking
+        -- past the panel reads as behind it.
+        KaSpriteLayout{name = "confirmVeil", image = "2D/Menus/black.png", sizeType = Percent,
+            size = {1, 1}, color = {255, 255, 255, 170}},
         KaSpriteLayout{name = "confirmPanel", image = "2D/Menus/popup.png", sizeType = Percent,
             size = {0.5, 0.4167}, positionType = Percent, position = {0.5, 0.5}},
         menuText("question", menuLabel(questionKey, 26), 0.44, 0.14, 0.5, 0.42),

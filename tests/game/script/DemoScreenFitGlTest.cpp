@@ -244,9 +244,33 @@ TEST_F(DemoScreenFitGlTest, TheQuitQuestionHidesTheMenuUnderIt)
     game->typeKey(SDLK_ESCAPE);
     ASSERT_TRUE(game->run(1100000));
     ASSERT_TRUE(game->shows("menu"));
+    const ScreenRect newGame = screenRect(game->layout("newGameButton"));
+    auto brightness = [&](const ScreenRect& area) {
+        long sum = 0;
+        for (int y = int(area.top); y < int(area.bottom); ++y)
+            for (int x = int(area.left); x < int(area.right); ++x) {
+                const Rgb c = rgb(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        return sum;
+    };
+    std::vector<long> rows;
+    for (int y = int(newGame.top); y < int(newGame.bottom); ++y)
+        rows.push_back(brightness(ScreenRect{newGame.left, float(y), newGame.right, float(y + 1)}));
     ASSERT_TRUE(game->click("quitButton"));
     ASSERT_TRUE(game->run(100000));
     ASSERT_TRUE(game->shows("confirm"));
+    // The new game button's top peeks above the panel: darkened, it reads
+    // as behind the question.
+    const int panelTop = int(screenRect(game->layout("confirmPanel")).top);
+    ASSERT_GT(panelTop, int(newGame.top));
+    long was = 0, is = 0;
+    for (int y = int(newGame.top); y < panelTop; ++y) {
+        was += rows[size_t(y - int(newGame.top))];
+        is += brightness(ScreenRect{newGame.left, float(y), newGame.right, float(y + 1)});
+    }
+    ASSERT_GT(was, 0);
+    EXPECT_LT(is * 2, was) << is << " of " << was;
     // The load button's label lies under the panel, between the question
     // and the answers: the panel's own colour across it.
     const ScreenRect label = textRect(game->layout("loadGameButtonLabel"));
