@@ -31,6 +31,8 @@ KaButtonLayout{
             position = {0.5, 0.5},
             KaLayout{name = "CadreList", sizeType = Percent, size = {1, 1}, positionType = Percent,
                 position = {0, 0}, anchor = {0, 0}}}},
+    -- What to do, under the list's frame.
+    screenText("howto", "phone.howto", 0.27, 0.8, 0.4, 0.06, 20, "center", {230, 210, 170}),
     KaSpriteLayout{name = "fondPerso", image = "Puzzles/PuzzleTelephone/fondPerso.png", sizeType = Percent,
         size = {0.34, 0.42}, positionType = Percent, position = {0.72, 0.42}, visible = false},
     KaSpriteLayout{name = "perso", sizeType = Percent, size = {0.3, 0.3}, positionType = Percent,

@@ -156,4 +156,25 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
         << game->saveFile("Profile1/0.xml");
 }
 
+// What to do stands under the list's frame, readable, with nothing over it.
+TEST_F(DemoTelephoneGlTest, ALineUnderTheListSaysToClickANameClearOfTheFrameAndQuit)
+{
+    ASSERT_TRUE(enterPhoneRoom());
+    ASSERT_TRUE(openTelephone());
+    ASSERT_TRUE(game->step());
+    KaLayout* howto = dynamic_cast<KaLayout*>(telephone().gui.layout("howto"));
+    ASSERT_NE(howto, nullptr);
+    EXPECT_TRUE(howto->worldVisible());
+    EXPECT_EQ(katest::plainText(telephone().gui.textLayout("howto")->text().c_str()), "Click a name to call.");
+    const katest::ScreenRect text = katest::textRect(howto);
+    ASSERT_FALSE(text.empty());
+    EXPECT_GE(text.bottom - text.top, 12.0f);
+    // The frame's picture ends at three quarters of the screen's height.
+    const katest::ScreenRect screen = katest::screenRect(dynamic_cast<KaLayout*>(telephone().gui.layout("telephoneBack")));
+    EXPECT_GT(text.top, screen.top + 0.75f * (screen.bottom - screen.top)) << text;
+    EXPECT_TRUE(screen.contains(text)) << text;
+    EXPECT_FALSE(text.overlaps(katest::screenRect(telephone().gui.buttonLayout("quit"))));
+    EXPECT_TRUE(katest::drawnOver(howto, text).empty());
+}
+
 } // namespace
