@@ -52,7 +52,8 @@ KaLayout{
         screenText("fireName", "pentacle.fire", 0.6875, 0.706, 0.16, 0.08, 19, "center", {230, 120, 90}),
         screenText("earthName", "pentacle.earth", 0.305, 0.706, 0.16, 0.08, 19, "center", {140, 200, 110}),
         screenText("airName", "pentacle.air", 0.21, 0.319, 0.16, 0.08, 19, "center", {230, 210, 110})},
-    KaSpriteLayout{name = "esprit", image = dir .. "spirit.png", sizeType = Percent, size = {0.15, 0.26667},
+    -- As tall as the top point's height above the screen's edge allows.
+    KaSpriteLayout{name = "esprit", image = dir .. "spirit.png", sizeType = Percent, size = {0.125, 0.22222},
         positionType = Percent, position = {0.50000, 0.11111}, visible = false},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.1, 0.17778}, positionType = Percent,
         position = {0.07, 0.87},

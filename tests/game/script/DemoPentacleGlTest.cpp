@@ -228,6 +228,10 @@ TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswer
     ASSERT_TRUE(player->click(point(0)));
     EXPECT_EQ(bag().objectCount("candle"), 0);
     EXPECT_TRUE(game->shows("esprit"));
+    // Whole on the screen, over the top point.
+    const katest::ScreenRect spirit = katest::screenRect(widget("esprit"));
+    EXPECT_TRUE(katest::screenRect(widget("background")).contains(spirit)) << spirit;
+    EXPECT_TRUE(spirit.contains(katest::screenRect(point(0)).inset(0.3f, 0.3f))) << spirit;
     EXPECT_TRUE(queued("pentacle.victory", before));
     EXPECT_EQ(usable(), "---- ----- - -");
     ASSERT_TRUE(game->until([&] { return heard("pentacle.victory", before); }, 20000000));
