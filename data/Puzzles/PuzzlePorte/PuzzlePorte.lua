@@ -60,18 +60,20 @@ local stone2, stone2Sprite = socket(2)
 KaButtonLayout{
     name = "PuzzlePorte", sizeType = Percent, size = {1, 1},
     KaSpriteLayout{name = "doorFace", image = base .. "face.png", sizeType = Percent, size = {1, 1}},
-    KaLayout{name = "rings", sizeType = Percent, size = {0.56, 0.74}, ratio = 1, ratioMode = LetterBox,
-        positionType = Percent, position = {0.42, 0.53},
+    -- On the face, between the up arrow and the sill (the face's bottom
+    -- band, from 150 of its 192 rows), in either shape of window.
+    KaLayout{name = "rings", sizeType = Percent, size = {0.56, 0.65}, ratio = 1, ratioMode = LetterBox,
+        positionType = Percent, position = {0.42, 0.45},
         ring(0, 1), ring(1, 0.72), ring(2, 0.46),
         picture("wheel3", "hub.png", 0.2, true),
         picture("wheel3On", "hubLit.png", 0.2, false)},
     stone0, stone1, stone2, stone0Sprite, stone1Sprite, stone2Sprite,
-    arrow("arrowLeftOff", "arrowLeftOff.png", {0.07, 0.062}, {0.07, 0.53}, true),
-    arrow("arrowLeftOn", "arrowLeftOn.png", {0.07, 0.062}, {0.07, 0.53}, false),
-    arrow("arrowUpOff", "arrowUpOff.png", {0.047, 0.094}, {0.42, 0.08}, true),
-    arrow("arrowUpOn", "arrowUpOn.png", {0.047, 0.094}, {0.42, 0.08}, false),
-    arrow("arrowRightOff", "arrowRightOff.png", {0.07, 0.062}, {0.77, 0.53}, true),
-    arrow("arrowRightOn", "arrowRightOn.png", {0.07, 0.062}, {0.77, 0.53}, false),
+    arrow("arrowLeftOff", "arrowLeftOff.png", {0.07, 0.062}, {0.07, 0.45}, true),
+    arrow("arrowLeftOn", "arrowLeftOn.png", {0.07, 0.062}, {0.07, 0.45}, false),
+    arrow("arrowUpOff", "arrowUpOff.png", {0.047, 0.094}, {0.42, 0.07}, true),
+    arrow("arrowUpOn", "arrowUpOn.png", {0.047, 0.094}, {0.42, 0.07}, false),
+    arrow("arrowRightOff", "arrowRightOff.png", {0.07, 0.062}, {0.77, 0.45}, true),
+    arrow("arrowRightOn", "arrowRightOn.png", {0.07, 0.062}, {0.77, 0.45}, false),
     pictureButton("quit", "quit.png", {0.0625, 0.0833}, {0.08, 0.9}),
     -- What to do, under the rings between "quit" and the bag's button:
     -- the lit arrow only shows the way, "quit" takes it.

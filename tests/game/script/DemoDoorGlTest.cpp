@@ -16,6 +16,7 @@
 
 #include "DemoScriptFixture.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
 #include "media/KaSFX.h"
@@ -230,6 +231,33 @@ TEST_F(DemoDoorGlTest, TheScriptFunctionsTakeNoArgumentAndTheStonesStopAtThree)
     play("PuzzlePorteStart()");
     EXPECT_TRUE(door().isRunning());
     EXPECT_FALSE(warp().inGame);
+}
+
+// The rings stand on the door's face, above its sill, and clear of the
+// arrows they light, in either shape of window.
+TEST_F(DemoDoorGlTest, TheRingsStandOnTheFaceAboveItsSillClearOfTheArrowsInEitherWindow)
+{
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16:9" : "4:3");
+        if (wide) {
+            ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(toTheCrypt());
+        ASSERT_NO_FATAL_FAILURE(openDoor());
+        const katest::ScreenRect face = katest::screenRect(door().gui.spriteLayout("doorFace"));
+        const katest::ScreenRect rings = katest::screenRect(doorButton("wheel0"));
+        ASSERT_FALSE(rings.empty());
+        // The face's picture: 192 rows, its sill from row 150.
+        const float sill = face.top + (face.bottom - face.top) * 150.0f / 192.0f;
+        EXPECT_LE(rings.bottom, sill + 1.0f) << rings << " sill at " << sill;
+        EXPECT_TRUE(face.contains(rings)) << rings;
+        for (const char* arrow : {"arrowLeftOff", "arrowUpOff", "arrowRightOff"}) {
+            const katest::ScreenRect drawn = katest::screenRect(door().gui.spriteLayout(arrow));
+            EXPECT_FALSE(drawn.overlaps(rings)) << arrow << " " << drawn << " on " << rings;
+        }
+        ASSERT_TRUE(player->click(doorButton("quit")));
+        ASSERT_TRUE(game->step());
+    }
 }
 
 } // namespace
