@@ -109,6 +109,19 @@ protected:
     void checkTheSkipTab();
     void checkTheHeldObjectsCaption();
     void checkTheScoreOverTheManifest();
+    // Through the library to the reading room's desk, the manifest up.
+    void openTheManifest()
+    {
+        play("PlayTutorial(false)");
+        warp().warpTutorial.hideTutorial();
+        clickMarker("3D\\Library");
+        ASSERT_TRUE(game->run(600000));
+        clickMarker("3D\\ReadingRoom");
+        ASSERT_TRUE(game->until(
+            [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; }));
+        ASSERT_TRUE(katest::clickWarpObject(*game, "desk", {0.0f, 20.0f, -20.0f}, {0.0f, -20.0f, -35.0f}));
+        ASSERT_TRUE(game->shows("Front"));
+    }
 
     // The skip button slid in on a click on the film, then validated.
     void skipFilm()
@@ -298,15 +311,7 @@ TEST_F(DemoScreenFitGlTest, TheSkipQuestionHidesThePuzzleUnderIt)
 
 TEST_F(DemoScreenFitGlTest, TheMagnifiersRingStaysOnTheSheetAtItsEdges)
 {
-    play("PlayTutorial(false)");
-    warp().warpTutorial.hideTutorial();
-    clickMarker("3D\\Library");
-    ASSERT_TRUE(game->run(600000));
-    clickMarker("3D\\ReadingRoom");
-    ASSERT_TRUE(game->until(
-        [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; }));
-    ASSERT_TRUE(katest::clickWarpObject(*game, "desk", {0.0f, 20.0f, -20.0f}, {0.0f, -20.0f, -35.0f}));
-    ASSERT_TRUE(game->shows("Front"));
+    ASSERT_NO_FATAL_FAILURE(openTheManifest());
     ASSERT_TRUE(game->click("Loupe"));
     ASSERT_TRUE(game->shows("zoomLayoutFront"));
 
@@ -811,15 +816,7 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheHeldObjectsCaptionIsLargeEnoughToRea
 // tools, the quit) nor the line at its foot.
 void DemoScreenFitGlTest::checkTheScoreOverTheManifest()
 {
-    play("PlayTutorial(false)");
-    warp().warpTutorial.hideTutorial();
-    clickMarker("3D\\Library");
-    ASSERT_TRUE(game->run(600000));
-    clickMarker("3D\\ReadingRoom");
-    ASSERT_TRUE(game->until(
-        [&] { return warp().currentWarpName() == "3D/ReadingRoom.wp" && warp().fadeColorAnim.timer.stopped; }));
-    ASSERT_TRUE(katest::clickWarpObject(*game, "desk", {0.0f, 20.0f, -20.0f}, {0.0f, -20.0f, -35.0f}));
-    ASSERT_TRUE(game->shows("Front"));
+    ASSERT_NO_FATAL_FAILURE(openTheManifest());
     play("AddScore(5)");
     ASSERT_TRUE(game->until([&] { return game->shows("notifyScore"); }, 2000000));
     ASSERT_TRUE(game->step());

@@ -38,6 +38,20 @@ protected:
     {
         ASSERT_TRUE(game->startAtMainMenu());
     }
+    // A new game from the main menu, in the hall.
+    void newGame()
+    {
+        ASSERT_NO_FATAL_FAILURE(toMainMenu());
+        ASSERT_TRUE(game->click("newGameButton"));
+        ASSERT_TRUE(game->run(1100000));
+    }
+    // A new game, then through the hall's door of that marker.
+    void newGameThrough(const char* marker, const char* warpName)
+    {
+        ASSERT_NO_FATAL_FAILURE(newGame());
+        clickMarker(marker);
+        ASSERT_EQ(warp().currentWarpName(), warpName);
+    }
 
     // The button of the marker of that name in the current warp, the view
     // turned (as the player drags it) to the first side where it shows on
@@ -216,9 +230,7 @@ protected:
 
 TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTurnsTheViewOnReturn)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
+    ASSERT_NO_FATAL_FAILURE(newGame());
     ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 
@@ -292,11 +304,7 @@ TEST_F(DemoWalkGlTest, ANewGameWalksThroughTheExitsTheFilmAndTheBirdAndTheHallTu
 
 TEST_F(DemoWalkGlTest, TheLibrarysDoorwayToTheReadingRoomShowsUnderItsSignAndMarker)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
-    clickMarker("3D\\Library");
-    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    ASSERT_NO_FATAL_FAILURE(newGameThrough("3D\\Library", "3D/Library.wp"));
     katest::PlayerGestures player(*game);
 
     // The sign in the reading room's green over the doorway, its marker
@@ -320,11 +328,7 @@ TEST_F(DemoWalkGlTest, TheLibrarysDoorwayToTheReadingRoomShowsUnderItsSignAndMar
 
 TEST_F(DemoWalkGlTest, TheKeepersMarkerStandsOnHer)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
-    clickMarker("3D\\Library");
-    ASSERT_EQ(warp().currentWarpName(), "3D/Library.wp");
+    ASSERT_NO_FATAL_FAILURE(newGameThrough("3D\\Library", "3D/Library.wp"));
     katest::PlayerGestures player(*game);
     // The keeper's marker on her face: her skin either side of it, where
     // the shelves showed when it floated over her head.
@@ -344,11 +348,7 @@ TEST_F(DemoWalkGlTest, TheKeepersMarkerStandsOnHer)
 
 TEST_F(DemoWalkGlTest, TheGardensGateToTheRiverBankAndDoorwayToTheCorridorShowUnderTheirMarkersWithTheirSigns)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
-    clickMarker("3D\\Garden");
-    ASSERT_EQ(warp().currentWarpName(), "3D/Garden.wp");
+    ASSERT_NO_FATAL_FAILURE(newGameThrough("3D\\Garden", "3D/Garden.wp"));
     katest::PlayerGestures player(*game);
     // On the left wall, U to the right is -z: the river bank's gate on the
     // left, the corridor's doorway on the right.
@@ -366,9 +366,7 @@ TEST_F(DemoWalkGlTest, TheGardensGateToTheRiverBankAndDoorwayToTheCorridorShowUn
 
 TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndContinue)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
+    ASSERT_NO_FATAL_FAILURE(newGame());
     ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
     EXPECT_FALSE(keyGlobal());
 
@@ -431,9 +429,7 @@ TEST_F(DemoWalkGlTest, TheKeyTakenGoesIntoTheBagAndStaysTakenThroughEscapeAndCon
 
 TEST_F(DemoWalkGlTest, TheHouseKeepsItsAmbienceFromRoomToRoomAndTheGardenHasItsOwnMusic)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
+    ASSERT_NO_FATAL_FAILURE(newGame());
     ASSERT_EQ(warp().currentWarpName(), "3D/Hall.wp");
     GameSound* ambience = gameSound("Sounds/Hall/ambience.ogg");
     ASSERT_NE(ambience, nullptr);
@@ -473,9 +469,7 @@ TEST_F(DemoWalkGlTest, TheHouseKeepsItsAmbienceFromRoomToRoomAndTheGardenHasItsO
 
 TEST_F(DemoWalkGlTest, ANewGameOpensWithATutorialTextThatAContinuedGameDoesNotShow)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
+    ASSERT_NO_FATAL_FAILURE(newGame());
     EXPECT_TRUE(warp().tutorialPlaying);
     const WarpTutorial::TutorialData& shown = warp().warpTutorial.currentTutorial;
     EXPECT_EQ(shown.id, "tutorial.look+tutorial.markers");
@@ -500,9 +494,7 @@ TEST_F(DemoWalkGlTest, ANewGameOpensWithATutorialTextThatAContinuedGameDoesNotSh
 
 TEST_F(DemoWalkGlTest, TheKeyAndTheClockEarnPointsATrophyAndAConditionThatTheSaveKeeps)
 {
-    toMainMenu();
-    ASSERT_TRUE(game->click("newGameButton"));
-    ASSERT_TRUE(game->run(1100000));
+    ASSERT_NO_FATAL_FAILURE(newGame());
     const KaVector2s32 key = pointOn("key");
     ASSERT_GE(key.x, 0);
     game->pressMouse(key.x, key.y);
