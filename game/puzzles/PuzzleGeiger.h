@@ -14,8 +14,9 @@
 //
 // Its GUI script gives the layout "PuzzleGeiger" holding the layout
 // "needle", the buttons "onOff" and "sensibility", the sprites "on", "off",
-// "dark" (over "on"), "battery" and "sensibility0" to "sensibility2"; its values "soundGeiger" (the
-// crackle's loop), "soundBattery" (the line id) and "zoneDelay" (ms).
+// "dark" (over "on"), "battery" and "sensibility0" to "sensibility2"; its
+// values "soundGeiger" (the crackle's loop), "soundBattery" (the line id)
+// and "zoneDelay" (ms).
 #include <cstdint>
 #include <map>
 
