@@ -115,4 +115,16 @@ TEST(DemoLinesTest, TheFirstAidKitsLinesSpeakAsTheHeroine)
     }
 }
 
+// The keeper is a woman: in French, where a text speaks of her, it says
+// so ("la gardienne", "celle"), as her name on the dialog box does.
+TEST(DemoLinesTest, TheFrenchTextsSpeakOfTheKeeperAsAWoman)
+{
+    std::map<std::string, std::string> french = texts("fr");
+    EXPECT_EQ(french["speaker.keeper"], "Gardienne");
+    for (const char* about : {"objective.keeper", "phone.keeper"})
+        EXPECT_NE(french[about].find("gardienne"), std::string::npos) << about << ": " << french[about];
+    const std::string record = french["db.record.keeperText"];
+    EXPECT_NE(record.find("Celle d'aujourd'hui"), std::string::npos) << record;
+}
+
 } // namespace
