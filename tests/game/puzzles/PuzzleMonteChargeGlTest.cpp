@@ -29,10 +29,22 @@ protected:
         KaButtonLayout* b = lift->gui.buttonLayout(KaString().format("lever%d", lever));
         return b && b->isEnabled();
     }
+    // A lever clicked as a pointer clicks it: pressed, released (which
+    // throws it) and validated; false for a missing or disabled button.
+    bool clickLever(int lever)
+    {
+        KaButtonLayout* button = lift->gui.buttonLayout(KaString().format("lever%d", lever));
+        if (!button || !button->isEnabled())
+            return false;
+        button->setState(KaButtonLayout::Down);
+        button->setState(KaButtonLayout::Up);
+        button->onValidatedSignal.call();
+        return true;
+    }
     // A lever clicked and its move played to the end.
     void moveLever(int lever)
     {
-        ASSERT_TRUE(click(lift->gui, KaString().format("lever%d", lever).c_str()));
+        ASSERT_TRUE(clickLever(lever));
         run(210);
     }
     std::vector<std::string> dialogs() const
@@ -84,7 +96,7 @@ TEST_F(PuzzleMonteChargeGlTest, ALeverMovesToItsOtherPositionIn200MsWithEveryLev
         SCOPED_TRACE(c.what);
         EXPECT_EQ(lift->levers[2], c.from);
         EXPECT_FLOAT_EQ(handleY(2), float(c.from));
-        ASSERT_TRUE(click(lift->gui, "lever2"));
+        ASSERT_TRUE(clickLever(2));
         EXPECT_EQ(lift->levers[2], c.to);
         for (int i = 0; i < 4; ++i)
             EXPECT_FALSE(leverEnabled(i)) << i;
@@ -197,7 +209,7 @@ TEST_F(PuzzleMonteChargeGlTest, TheTrapDoorOpensThePanelOnlyWithoutPower)
     EXPECT_EQ(tries("PuzzleMonteChargeCommande"), 1);
     EXPECT_TRUE(lift->isRunning());
     // The lift's buttons under the panel do nothing meanwhile.
-    ASSERT_TRUE(click(lift->gui, "lever0"));
+    ASSERT_TRUE(clickLever(0));
     EXPECT_EQ(lift->levers[0], 0);
     capturedStdout([&] { click(panel->gui, "quit"); });
     EXPECT_FALSE(panel->isRunning());
@@ -338,7 +350,7 @@ TEST_F(PuzzleMonteChargeGlTest, TheSavedElementHoldsTheLeversAndThePower)
 TEST_F(PuzzleMonteChargeGlTest, AQuitDuringALeverMoveLeavesTheUnloadedHandleAlone)
 {
     enterLift();
-    ASSERT_TRUE(click(lift->gui, "lever1"));
+    ASSERT_TRUE(clickLever(1));
     run(100);
     capturedStdout([&] { click(lift->gui, "quit"); });
     EXPECT_EQ(lift->leverAnimation.target, nullptr);
@@ -364,7 +376,7 @@ TEST_F(PuzzleMonteChargeGlTest, NineLeverButtonsGiveEightLevers)
     moveLever(7);
     EXPECT_EQ(lift->levers[7], 1);
     // The ninth does nothing.
-    ASSERT_TRUE(click(lift->gui, "lever8"));
+    ASSERT_TRUE(clickLever(8));
     EXPECT_EQ(std::string(lift->leversText().c_str()), "0:0:0:0:0:0:0:1");
 }
 
