@@ -279,7 +279,9 @@ TEST_F(DemoLiftGlTest, ThePanelSaysWhatItWantsAndWhetherTheGeneratorRuns)
 {
     // Where the panel's picture writes: its title and instruction, and the
     // label beside the generator's lamp.
-    const katest::ScreenRect instruction{100.0f, 290.0f, 924.0f, 412.0f};
+    const katest::ScreenRect instruction{100.0f, 290.0f, 924.0f, 446.0f};
+    // Either side of it, to the panel's edges: no letter runs out there.
+    const katest::ScreenRect margins[] = {{0.0f, 290.0f, 100.0f, 446.0f}, {924.0f, 290.0f, 1024.0f, 446.0f}};
     const katest::ScreenRect label{90.0f, 44.0f, 320.0f, 110.0f};
     const katest::ScreenRect lamp{52.0f, 67.0f, 72.0f, 87.0f};
     auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 150; };
@@ -300,6 +302,8 @@ TEST_F(DemoLiftGlTest, ThePanelSaysWhatItWantsAndWhetherTheGeneratorRuns)
         const katest::ScreenRect panelRect = katest::screenRect(panelWidget("background"));
         ASSERT_NO_FATAL_FAILURE(saveShot("panel"));
         EXPECT_GT(panelPixels(*game, panelRect, instruction, light), 2000);
+        for (const katest::ScreenRect& margin : margins)
+            EXPECT_EQ(panelPixels(*game, panelRect, margin, light), 0) << margin;
         // Without the generator the lamp is dark and its label says so.
         EXPECT_GT(panelPixels(*game, panelRect, label, red), 200);
         EXPECT_EQ(panelPixels(*game, panelRect, lamp, red), 0);
@@ -329,7 +333,9 @@ TEST_F(DemoLiftGlTest, ThePanelSaysWhatItWantsAndWhetherTheGeneratorRuns)
         ASSERT_TRUE(game->run(300000));
         EXPECT_EQ(panelPixels(*game, panelRect, label, red), 0);
         EXPECT_GT(panelPixels(*game, panelRect, label, green), 200);
-        EXPECT_GT(panelPixels(*game, panelRect, lamp, red), 50);
+        // Lit green, as the lift's power lamp: a red one read as a fault.
+        EXPECT_GT(panelPixels(*game, panelRect, lamp, green), 50);
+        EXPECT_EQ(panelPixels(*game, panelRect, lamp, red), 0);
         EXPECT_GT(panelPixels(*game, panelRect, instruction, light), 2000);
         ASSERT_NO_FATAL_FAILURE(saveShot("panelPowered"));
     }
