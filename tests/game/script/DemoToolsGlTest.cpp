@@ -248,7 +248,7 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     EXPECT_FALSE(warp().puzzle<PuzzleTorche>().isRunning());
     ASSERT_TRUE(warp().puzzle<PuzzlePulverisateur>().isRunning());
     // A line says the torch is out and what the sprayer does.
-    EXPECT_EQ(dialogText(), "The torch has burnt out. The sprayer is in hand: click to spray paint.");
+    EXPECT_EQ(dialogText(), "The torch has burnt out, but I have my spray can of luminous paint: a click sprays it.");
     ASSERT_TRUE(lineOver());
     // The wall that takes the sprays bears a marker.
     EXPECT_NE(markerInView("wall"), nullptr);
@@ -268,7 +268,7 @@ TEST_F(DemoToolsGlTest, TheCorridorsTorchFlickersOutAndASprayOnTheWallShowsTheSi
     EXPECT_EQ(number("sprays"), 2.0);
     EXPECT_TRUE(flag("signShown"));
     EXPECT_NE(game->log().find("[Corridor] a sign shows on the wall\n"), std::string::npos);
-    EXPECT_EQ(dialogText(), "The paint shows a sign on the wall.");
+    EXPECT_EQ(dialogText(), "The paint shows EXIT on the wall: the way on is the door on the left.");
     ASSERT_TRUE(lineOver());
 
     // The save keeps the globals; a load, as the load page runs it, brings
