@@ -13,6 +13,7 @@ function OnWarpEnter()
     faceIn()
     SetMarker("Gallery", 1)
     PutObject("theatre")
+    PutObject("programme")
     SetMarker("theatre", theatreWon and -1 or 0)
     if not pivot then
         PutObject("pivot")

@@ -28,6 +28,7 @@
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
+#include "ui/KaMainWindow.h"
 #include "ui/KaSpriteLayout.h"
 #include "puzzles/PuzzleBras.h"
 #include "puzzles/PuzzleKaragoz.h"
@@ -38,7 +39,8 @@ const char* const kFellLine =
     "The dervish has come loose from its pivot and fallen off the boat. A brass pivot lies on the shelf to your "
     "left: use it on the machine.";
 const char* const kRepairedLine =
-    "The brass pivot holds the dervish fast: the machine is repaired and can play the whole show.";
+    "The brass pivot holds the dervish fast: the machine is repaired and can play the whole show, in the order "
+    "of the programme on the wall to your right.";
 
 class DemoTheatreGlTest : public katest::DemoPlayerTest
 {
@@ -415,6 +417,33 @@ TEST_F(DemoTheatreGlTest, ASaveWrittenAfterALoadAndBeforeAnyVisitReadsBack)
         EXPECT_EQ(savedElement("PuzzleKaragozFull"), element);
         EXPECT_EQ(savedElement("PuzzleKaragoz"), "(none)");
     }
+}
+
+// The booth's right wall shows the show's programme, the keys in the order
+// that plays it whole: its paper and its lines fill the view turned to it.
+TEST_F(DemoTheatreGlTest, TheBoothsRightWallShowsTheShowsProgramme)
+{
+    ASSERT_NO_FATAL_FAILURE(walkToTheBooth());
+    // Turned to it, level, as a player looks round.
+    KaVector3f32 centre;
+    ASSERT_TRUE(player->objectPoint("programme", centre));
+    ASSERT_TRUE(player->lookAt(KaVector3f32(centre.x, 0.0f, centre.z), 0.05f));
+    ASSERT_TRUE(game->run(1500000));
+    EXPECT_NEAR(warp().pitch, 0.0f, 3.0f);
+    saveShot("programme");
+    const KaVector3f32 window = KaMainWindow::instance()->size();
+    const int w = int(window.x), h = int(window.y);
+    int paper = 0, ink = 0, all = 0;
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = w / 3; x < 2 * w / 3; ++x) {
+            const uint32_t c = game->pixel(x, y);
+            const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+            paper += r > 215 && g > 205 && b > 170 ? 1 : 0;
+            ink += r < 80 && g < 70 && b < 70 ? 1 : 0;
+            ++all;
+        }
+    EXPECT_GT(paper, all / 2);
+    EXPECT_GT(ink, all / 50);
 }
 
 } // namespace
