@@ -55,9 +55,11 @@ KaButtonLayout{
     lever(0), lever(1), lever(2), lever(3), lever(4), lever(5),
     button("diods", "Puzzles/PuzzleMonteCharge/plate.png", 0.12, 0.08, 0.14, 0.17),
     button("paper", "Puzzles/PuzzleMonteCharge/paper.png", 0.12, 0.18, 0.87, 0.5),
-    button("trappe", "Puzzles/PuzzleMonteCharge/trappe.png", 0.2, 0.16, 0.5, 0.84),
+    -- Under the levers, above the dialog box, so that the remark which
+    -- sends the player to it leaves it in sight.
+    button("trappe", "Puzzles/PuzzleMonteCharge/trappe.png", 0.12, 0.08, 0.5, 0.739),
     KaSpriteLayout{name = "diodeTrappe", image = "Puzzles/PuzzleMonteCharge/generatorLamp.png",
-        sizeType = Percent, size = {0.04, 0.053}, positionType = Percent, position = {0.64, 0.84},
+        sizeType = Percent, size = {0.04, 0.053}, positionType = Percent, position = {0.6, 0.739},
         visible = false},
     button("quit", "Puzzles/PuzzleMonteCharge/quit.png", 0.0625, 0.0833, 0.08, 0.9),
 }

@@ -161,7 +161,13 @@ TEST_F(DemoLiftGlTest, WithTheGeneratorOffTheSortedPanelDoesNotPowerTheLift)
     ASSERT_TRUE(player->click(liftWidget("lever1")));
     ASSERT_TRUE(game->run(300000));
     EXPECT_FALSE(logged("lights"));
-    // The remark's box over the trap door goes once it is spoken.
+    // The remark sends the player to the trap door, which its box leaves
+    // in sight.
+    ASSERT_TRUE(game->until([&] { return warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 5000000));
+    const katest::ScreenRect box = katest::screenRect(dynamic_cast<KaLayout*>(warp().dialog.gui.layout("dialog")));
+    ASSERT_FALSE(box.empty());
+    EXPECT_FALSE(box.overlaps(katest::screenRect(liftWidget("trappe")))) << box;
+    // The box goes once the remark is spoken.
     ASSERT_TRUE(game->until([&] { return !warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 30000000));
     ASSERT_TRUE(openPanel());
     EXPECT_FALSE(game->shows("diodeInit"));
