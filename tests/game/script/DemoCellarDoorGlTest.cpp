@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
 #include "inventory/InventorySlot.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
@@ -185,13 +186,25 @@ TEST_F(DemoCellarDoorGlTest, TheChestsSpareKeyIsCountedAndOneKeyStaysAfterTheDoo
 
 TEST_F(DemoCellarDoorGlTest, WithTheLitLampCarriedTheFallsBlameTheRottenStepsNotTheDark)
 {
-    // The door opened with the key in hand, the lit lamp carried.
-    play("OnWarpObjectHit('key')");
-    play("StopTutorial()");
-    play("TakeObject('litLamp')");
+    // The hall's lamp, battery and key taken where they are drawn; in the
+    // library, in the bag, Sort ends its lesson and the lamp dropped on the
+    // battery lights it; the key taken in hand opens the door, the lit lamp
+    // carried.
+    katest::PlayerGestures player(*game);
+    for (const char* name : {"lamp", "battery", "key"})
+        ASSERT_TRUE(player.clickObject(name)) << name;
     toTheLibrary();
-    bag().selectObject(bag().bagObjects()[0]);
+    ASSERT_TRUE(player.click("inventoryButton"));
+    ASSERT_TRUE(player.click("auto"));
+    KaLayout* lamp = slotHolding("lamp");
+    KaLayout* battery = slotHolding("battery");
+    ASSERT_TRUE(lamp && battery);
+    ASSERT_TRUE(player.drag(lamp, battery));
+    ASSERT_TRUE(game->until([] { return bag().objectCount("litLamp") == 1; }));
+    ASSERT_TRUE(player.click(slotHolding("key")));
     ASSERT_EQ(bag().selectedObject(), "key");
+    ASSERT_TRUE(player.click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
+    ASSERT_FALSE(bar().isOpened());
     clickMarker("door");
     ASSERT_TRUE(game->step());
     ASSERT_NE(warp().globalWarp.markerByName("stairs"), nullptr);

@@ -176,14 +176,15 @@ TEST_F(DemoCellarGlTest, EachThingSaysWhatItDidInTheDialogBox)
 // at the lantern left it at the window's bottom edge.
 TEST_F(DemoCellarGlTest, TheLanternsMarkerStandsOnItsLight)
 {
-    goDown();
-    ASSERT_FALSE(HasFatalFailure());
-    play("SetMarker('lantern', 0)");
-    warp().globalWarp.setMarkersVisible(true);
-    warp().globalWarp.showMarkers();
+    // Down the library's trapdoor as a player goes, by its marker.
+    katest::PlayerGestures player(*game);
+    ASSERT_TRUE(player.clickMarker("3D\\Library"));
+    ASSERT_TRUE(game->run(1100000));
+    const size_t before = game->log().size();
+    ASSERT_TRUE(player.clickObject("trapdoor"));
+    ASSERT_TRUE(runUntilLogged("[Cellar] the cellar shows\n", before, 3000000));
     KaMarker3* lantern = warp().globalWarp.markerByName("lantern");
     ASSERT_TRUE(lantern && lantern->button);
-    katest::PlayerGestures player(*game);
     ASSERT_TRUE(player.lookAt(lantern->position));
     ASSERT_TRUE(game->run(200000));
     ASSERT_TRUE(lantern->button->worldVisible());

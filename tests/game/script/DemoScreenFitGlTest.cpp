@@ -16,6 +16,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "PlayerGestures.h"
 #include "ScreenRects.h"
 #include "inventory/InventoryObject.h"
 #include "inventory/InventorySlot.h"
@@ -811,13 +812,29 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheHeldObjectsCaptionIsLargeEnoughToRea
     checkTheHeldObjectsCaption();
 }
 
-// Points won while the manifest is up: their notice covers neither the
-// sheet, its title at its top, nor a button of the desk (the hint, the
-// tools, the quit) nor the line at its foot.
+// Points won while the manifest is up, for its five characters found: the
+// slide cut off with the scalpel, each character clicked with the lens
+// over it. Their notice covers neither the sheet, its title at its top,
+// nor a button of the desk (the hint, the tools, the quit) nor the line at
+// its foot.
 void DemoScreenFitGlTest::checkTheScoreOverTheManifest()
 {
     ASSERT_NO_FATAL_FAILURE(openTheManifest());
-    play("AddScore(5)");
+    katest::PlayerGestures player(*game);
+    ASSERT_TRUE(player.click("Scalpel"));
+    for (const char* tape : {"scotch0", "scotch1", "scotch2", "scotch3", "diapo"})
+        ASSERT_TRUE(player.click(tape)) << tape;
+    ASSERT_TRUE(player.click("Loupe"));
+    // Where the sheet shows them, as shares of it from its top-left corner;
+    // the lens's centre stands half its height above the pointer.
+    const float characters[][2] = {{0.182f, 0.232f}, {0.719f, 0.31f}, {0.302f, 0.628f}, {0.781f, 0.734f}, {0.5f, 0.457f}};
+    const uint32_t score = warp().score;
+    for (const auto& spot : characters) {
+        KaVector2s32 at = player.pointIn(game->layout("Front"), spot[0], spot[1]);
+        at.y += int(game->layout("loupeFront")->size().y / 2.0f);
+        ASSERT_TRUE(player.clickAt(at)) << spot[0] << " " << spot[1];
+    }
+    ASSERT_EQ(warp().score, score + 5);
     ASSERT_TRUE(game->until([&] { return game->shows("notifyScore"); }, 2000000));
     ASSERT_TRUE(game->step());
     const ScreenRect notice = screenRect(game->layout("notifyScore"));
