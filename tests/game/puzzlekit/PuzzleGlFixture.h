@@ -189,13 +189,16 @@ protected:
         });
     }
 
-    // A click (press then release inside) or a press on the named button of
-    // the GUI; false when it has none. A disabled button takes neither.
+    // A click (press then release inside, as a pointer gives: down, up,
+    // validated) or a press on the named button of the GUI; false when it
+    // has none. A disabled button takes neither.
     static bool click(KaLuaGUI& gui, const char* name)
     {
         KaButtonLayout* button = gui.buttonLayout(name);
         if (!button || !button->isEnabled())
             return false;
+        button->setState(KaButtonLayout::Down);
+        button->setState(KaButtonLayout::Up);
         button->onValidatedSignal.call();
         return true;
     }

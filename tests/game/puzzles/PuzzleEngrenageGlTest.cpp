@@ -360,6 +360,7 @@ TEST_F(PuzzleEngrenageGlTest, HostileScriptsTextsAndSavesAreLoggedAndFallBack)
             click(train->gui, "manivelle");
             click(train->gui, "levier");
         });
+        EXPECT_TRUE(train->levier);
         run(1200);
         quietly([&] { train->leave(); });
         puzzleLayout.removeChild(train);

@@ -29,18 +29,8 @@ protected:
         KaButtonLayout* b = lift->gui.buttonLayout(KaString().format("lever%d", lever));
         return b && b->isEnabled();
     }
-    // A lever clicked as a pointer clicks it: pressed, released (which
-    // throws it) and validated; false for a missing or disabled button.
-    bool clickLever(int lever)
-    {
-        KaButtonLayout* button = lift->gui.buttonLayout(KaString().format("lever%d", lever));
-        if (!button || !button->isEnabled())
-            return false;
-        button->setState(KaButtonLayout::Down);
-        button->setState(KaButtonLayout::Up);
-        button->onValidatedSignal.call();
-        return true;
-    }
+    // A lever clicked as a pointer clicks it (the release throws it).
+    bool clickLever(int lever) { return click(lift->gui, KaString().format("lever%d", lever).c_str()); }
     // A lever clicked and its move played to the end.
     void moveLever(int lever)
     {
