@@ -202,6 +202,12 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     warpTutorial.load();
     dialogLayout->addChild(&warpTutorial);
     question.Load();
+    // A line's box stays clear of a puzzle's controls, the lesson's panel
+    // and the corner notifications when it can.
+    dialog.keptClear.clear();
+    for (KaLayout* screen : {inGameLayout("puzzleLayout"), inGameLayout("puzzleWithInventoryAccessLayout"),
+                             static_cast<KaLayout*>(&warpTutorial)})
+        dialog.keptClear.pushBack(screen);
 
     // After every widget: a press or release a widget took never reaches
     // the view.
@@ -222,6 +228,9 @@ bool GameWarp::loadInGameGui(bool isPrologue, bool isAfterPrologue)
     pitchSpeed = 0.0f;
 
     notify.Load();
+    const KaArray<KaLayout*> notices = notify.areas();
+    for (unsigned int i = 0; i < notices.size(); ++i)
+        dialog.keptClear.pushBack(notices[i]);
 
     scriptContext.create();
     warpScript.attachToContext(&scriptContext);
@@ -294,6 +303,7 @@ void GameWarp::unloadInGameGui()
     KaLayout* dialogLayout = inGameLayout("dialogLayout");
     dialogLayout->removeChild(&dialog);
     dialog.unload();
+    dialog.keptClear.clear();
     dialogLayout->removeChild(&warpTutorial);
     warpTutorial.unload();
 

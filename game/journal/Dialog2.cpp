@@ -1,5 +1,7 @@
 #include "Dialog2.h"
 
+#include <algorithm>
+
 #include "DialogsBrowser.h"
 #include "base/GameContext.h"
 #include "base/FrameLoops.h"
@@ -12,6 +14,7 @@
 #include "foundation/KaLog.h"
 #include "media/KaFormat.h"
 #include "media/KaSoundManager.h"
+#include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "ui/KaSpriteLayout.h"
 #include "warp/KaGlobalWarp3.h"
@@ -42,8 +45,8 @@ KaPath pathOf(const char* folder, const KaString& name, const char* extension)
 } // namespace
 
 Dialog2::Dialog2(GameContext& context)
-    : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), dialogsBook(nullptr), m_switching(false),
-      m_quitWanted(false), m_answersShown(false), m_context(context)
+    : mediaSprite(nullptr), keepOpen(false), lineRecorded(false), dialogsBook(nullptr), m_boxOnTop(false),
+      m_switching(false), m_quitWanted(false), m_answersShown(false), m_context(context)
 {
     m_own.add(voice.onStop, this, &Dialog2::onVoiceFinished, 0.0f);
     m_own.add(m_silentTimer.onAlarm, this, &Dialog2::onSilentLineEnd, 0.0f);
@@ -112,7 +115,96 @@ bool Dialog2::isSliding()
 bool Dialog2::isBoxUp()
 {
     KaILayout* box = gui.layout("dialog");
-    return box && box->anchor().y >= 1.0f;
+    return box && (m_boxOnTop ? box->anchor().y <= 0.0f : box->anchor().y >= 1.0f);
+}
+
+namespace {
+
+// A layout's rectangle in world units (the window's centre at 0, y down).
+struct Area
+{
+    float left, top, right, bottom;
+    bool meets(const Area& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+Area areaOf(KaLayout& layout)
+{
+    KaVector3f32 size = layout.size();
+    // A text covers the width of its words, centred in its layout.
+    if (KaITextLayout* text = dynamic_cast<KaITextLayout*>(&layout))
+        size.x = std::min(size.x, float(text->textSize().x));
+    const KaMatrix4x4 world = layout.worldTransformationMatrix();
+    const KaVector3f32 a = world * KaVector3f32(-size.x / 2.0f, -size.y / 2.0f, 0.0f);
+    const KaVector3f32 b = world * KaVector3f32(size.x / 2.0f, size.y / 2.0f, 0.0f);
+    return Area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The shown buttons that take clicks and the shown texts under node, but
+// the presenter's own and those as large as most of the window (locks and
+// backdrops): how many meet each of the two areas.
+void countCovered(KaI3DObject2* node, const KaI3DObject2* skipped, const Area& window, const Area& bottom,
+                  const Area& top, int& underBottom, int& underTop)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        KaI3DObject2* child = node->child(i);
+        if (!child || child == skipped)
+            continue;
+        KaLayout* layout = dynamic_cast<KaLayout*>(child);
+        if (layout && (!layout->visible() || !layout->worldVisible()))
+            continue;
+        KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(child);
+        KaITextLayout* text = dynamic_cast<KaITextLayout*>(child);
+        if (layout && ((button && button->isEnabled()) || (text && text->text().length() != 0))) {
+            const Area area = areaOf(*layout);
+            const bool large = area.right - area.left > 0.6f * (window.right - window.left) &&
+                               area.bottom - area.top > 0.6f * (window.bottom - window.top);
+            if (!large) {
+                underBottom += area.meets(bottom) ? 1 : 0;
+                underTop += area.meets(top) ? 1 : 0;
+            }
+        }
+        countCovered(child, skipped, window, bottom, top, underBottom, underTop);
+    }
+}
+
+} // namespace
+
+void Dialog2::placeBox()
+{
+    KaLayout* box = guiNode(gui, "dialog");
+    KaLayout* lock = guiNode(gui, "dialogLockButton");
+    KaLuaGUI::AnchorAnimation* up = slideUp();
+    KaLuaGUI::AnchorAnimation* down = slideDown();
+    if (!box || !lock || !up || !down)
+        return;
+    // The answers offered belong under their question, at the bottom.
+    bool onTop = false;
+    if (!m_answersShown) {
+        const KaVector3f32 screen = lock->size();
+        const KaVector3f32 size = box->size();
+        const Area window{-screen.x / 2.0f, -screen.y / 2.0f, screen.x / 2.0f, screen.y / 2.0f};
+        const Area bottom{-size.x / 2.0f, window.bottom - size.y, size.x / 2.0f, window.bottom};
+        const Area top{-size.x / 2.0f, window.top, size.x / 2.0f, window.top + size.y};
+        int underBottom = 0, underTop = 0;
+        for (unsigned int i = 0; i < keptClear.size(); ++i)
+            if (keptClear[i] && keptClear[i]->worldVisible())
+                countCovered(keptClear[i], lock, window, bottom, top, underBottom, underTop);
+        onTop = underBottom > 0 && underTop == 0;
+    }
+    m_boxOnTop = onTop;
+    // An anchor y of 1 stands the box on its position, 0 hangs it below.
+    const float shown = onTop ? 0.0f : 1.0f, hidden = 1.0f - shown;
+    const KaVector3f32 position = box->userPosition();
+    box->setPosition(KaVector3f32(position.x, onTop ? 0.0f : 1.0f, position.z));
+    const KaVector3f32 anchor = box->anchor();
+    box->setAnchor(KaVector3f32(anchor.x, hidden, anchor.z));
+    up->startValue = KaVector3f32(anchor.x, hidden, anchor.z);
+    up->endValue = KaVector3f32(anchor.x, shown, anchor.z);
+    down->startValue = up->endValue;
+    down->endValue = up->startValue;
 }
 
 const KaString* Dialog2::currentAvatar()
@@ -167,6 +259,8 @@ void Dialog2::Load()
 
     keepOpen = false;
     mQCMText = KaString();
+    // The script lays the box at the bottom edge.
+    m_boxOnTop = false;
 }
 
 void Dialog2::unload()
@@ -309,6 +403,7 @@ void Dialog2::launchNextDialog()
             portrait->unload();
     }
 
+    placeBox();
     if (KaLuaGUI::AnchorAnimation* up = slideUp())
         up->play();
     showQuit(false);
@@ -466,7 +561,7 @@ void Dialog2::showDialog(const KaString& background, const KaString& media)
         // The question again, in the up position, without its voice.
         KaLog("[Dialog2] showDialog - mQCMText: %s\n", mQCMText.c_str());
         if (KaILayout* box = gui.layout("dialog")) {
-            box->setAnchor(KaVector3f32(0.5f, 1.0f, 0.5f));
+            box->setAnchor(KaVector3f32(0.5f, m_boxOnTop ? 0.0f : 1.0f, 0.5f));
             box->setVisible(true);
         }
         const KaString* question = m_context.locFile().text(mQCMText);

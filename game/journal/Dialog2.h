@@ -95,8 +95,11 @@ public:
     bool onMediaFinished();
     bool onSlideUpFinished();
 
-    // The text box counts as up from an anchor y of 1.0.
+    // The text box counts as up once its slide brought it whole onto the
+    // window: an anchor y of 1.0 at the bottom edge, 0.0 at the top.
     bool isBoxUp();
+    // The text box stands at the window's top edge rather than its bottom.
+    bool isBoxOnTop() const { return m_boxOnTop; }
     // Either slide of the text box runs.
     bool isSliding();
 
@@ -125,6 +128,11 @@ public:
     KaString mQCMText;
     // The book the lines are recorded in; not owned, null for none.
     DialogsBrowser* dialogsBook;
+    // The screens whose controls and texts the box keeps clear of when it
+    // can (the puzzles', the lesson's panel, the corner notifications); not
+    // owned. The room's own screen is laid out round the box at the bottom
+    // and is not among them.
+    KaArray<KaLayout*> keptClear;
 
 protected:
     // The voice as the presenter uses it: each read under the music's
@@ -150,6 +158,13 @@ private:
     // The text box's two slides; null when the GUI lacks them.
     KaLuaGUI::AnchorAnimation* slideUp() const;
     KaLuaGUI::AnchorAnimation* slideDown() const;
+
+    // Before the box slides up: it takes the top edge when at the bottom it
+    // would cover shown buttons or texts of the screens kept clear and at
+    // the top none; the bottom otherwise. Its slides go to and from that
+    // edge.
+    void placeBox();
+    bool m_boxOnTop;
 
     // A voice that could not start (no sound device): the line ends after
     // a reading time instead, or the presenter would wait for ever.

@@ -46,6 +46,15 @@ void Notify::Load()
             fade->onFinished.add(this, handlers[i], 0.0f);
 }
 
+KaArray<KaLayout*> Notify::areas() const
+{
+    KaArray<KaLayout*> found;
+    for (const char* name : kAreas)
+        if (KaLayout* area = gui.loaded ? guiNode(gui, name) : nullptr)
+            found.pushBack(area);
+    return found;
+}
+
 void Notify::unload()
 {
     gui.unload();

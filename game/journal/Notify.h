@@ -12,6 +12,7 @@
 
 class GameContext;
 class InventoryMenu;
+class KaLayout;
 
 class Notify : public Ka3DObject
 {
@@ -36,6 +37,8 @@ public:
     void showNext();
     // One of the three fades runs.
     bool isShowing() const;
+    // The three areas of the loaded GUI, the missing ones left out.
+    KaArray<KaLayout*> areas() const;
 
     bool onFadeInFinished();
     bool onVisibleFinished();

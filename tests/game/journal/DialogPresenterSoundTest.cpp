@@ -6,6 +6,7 @@
 // application.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -496,6 +497,82 @@ TEST_F(DialogPresenterTest, AClickOnTheBoxSkipsTheLineOnceItHasSlidUp)
     run(150);
     EXPECT_EQ(script(), Calls{"OnDialogFinished l1"});
     EXPECT_EQ(std::string(dialog.current.id.c_str()), "l2");
+}
+
+// On a screen of 800 x 600 with the presenter, a puzzle's screen kept
+// clear and a button of the room's own screen at the bottom edge, which
+// never counts: a control of the puzzle's where the box would stand at the
+// bottom edge sends it to the top, unless as many stand there; a hidden or
+// disabled one, or one as large as the screen (a lock), counts for nothing.
+// Its slides go to and from its edge.
+TEST_F(DialogPresenterTest, TheBoxTakesTheTopEdgeWhereItCoversFewerOfAPuzzlesControls)
+{
+    // The window's part: the root of what is drawn.
+    struct Screen : KaLayout
+    {
+        bool worldVisible() override { return visible(); }
+    } screen;
+    screen.setSize(KaVector3f32(800.0f, 600.0f, 1.0f));
+    KaLayout puzzle;
+    puzzle.setSizeType(KaILayout::Percent);
+    puzzle.setSize(KaVector3f32(1.0f, 1.0f, 1.0f));
+    for (KaLayout* part : {static_cast<KaLayout*>(&dialog), &puzzle})
+        screen.addChild(part);
+    dialog.keptClear.pushBack(&puzzle);
+    KaButtonLayout low, high, lock, room;
+    KaLayout* parts[] = {&low, &high, &lock, &room};
+    const struct
+    {
+        KaVector3f32 size, position;
+    } places[] = {{{100.0f, 40.0f, 1.0f}, {0.5f, 0.95f, 0.0f}},
+                  {{100.0f, 40.0f, 1.0f}, {0.5f, 0.05f, 0.0f}},
+                  {{800.0f, 600.0f, 1.0f}, {0.5f, 0.5f, 0.0f}},
+                  {{100.0f, 40.0f, 1.0f}, {0.3f, 0.95f, 0.0f}}};
+    for (int i = 0; i < 4; ++i) {
+        parts[i]->setSize(places[i].size);
+        parts[i]->setPositionType(KaILayout::Percent);
+        parts[i]->setPosition(places[i].position);
+        (parts[i] == &room ? static_cast<KaLayout&>(screen) : puzzle).addChild(parts[i]);
+    }
+    struct Case
+    {
+        const char* what;
+        bool lowShown, lowEnabled, highShown;
+        bool onTop;
+    };
+    const Case cases[] = {
+        {"a control under the bottom edge only", true, true, false, true},
+        {"one under each edge", true, true, true, false},
+        {"nothing but the lock and the room's button", false, true, false, false},
+        {"the one under the bottom edge disabled", true, false, false, false},
+        {"again under the bottom edge only", true, true, false, true},
+    };
+    dialog.showDialog("", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        low.setVisible(c.lowShown);
+        low.setEnable(c.lowEnabled);
+        high.setVisible(c.highShown);
+        push("l1");
+        run(150);
+        ASSERT_TRUE(dialog.isBoxUp());
+        EXPECT_EQ(dialog.isBoxOnTop(), c.onTop);
+        // The box's edge on the screen's edge.
+        KaLayout* box = dynamic_cast<KaLayout*>(dialog.gui.layout("dialog"));
+        const KaVector3f32 centre = box->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
+        const float half = box->size().y / 2.0f;
+        EXPECT_NEAR(c.onTop ? centre.y - half : centre.y + half, c.onTop ? -300.0f : 300.0f, 0.5f) << centre.y;
+        // Slid off by its own edge at the line's end: out of sight.
+        endLine();
+        EXPECT_FALSE(dialog.isBoxUp());
+        const KaVector3f32 gone = box->worldTransformationMatrix() * KaVector3f32(0.0f, 0.0f, 0.0f);
+        EXPECT_GE(std::abs(gone.y) - half, 300.0f - 0.5f) << gone.y;
+    }
+    dialog.keptClear.clear();
+    for (KaLayout* part : parts)
+        (part == &room ? static_cast<KaLayout&>(screen) : puzzle).removeChild(part);
+    screen.removeChild(&puzzle);
+    screen.removeChild(&dialog);
 }
 
 // ------------------------------------------------- media and telephone

@@ -680,6 +680,31 @@ TEST_F(DemoScreenFitGlTest, InAWideWindowTheCornerNotificationsLeaveTheLessonThe
     checkTheCornerNotifications();
 }
 
+// The padlock's hint asked during a new game's first lesson: the line's box
+// stands clear of the lesson's panel at the bottom and of the padlock's
+// buttons, at the top edge.
+TEST_F(DemoScreenFitGlTest, ALineOverThePadlockDuringTheFirstLessonLeavesTheLessonAndTheButtonsInSight)
+{
+    KaLayout* panel = node(warp().warpTutorial.gui, "tutorial");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(game->until([&] { return panel->worldVisible() && panel->anchor().y >= 1.0f; }));
+    katest::PlayerGestures player(*game);
+    ASSERT_TRUE(player.clickObject("chest"));
+    ASSERT_TRUE(game->until([&] { return game->shows("chiffres"); }));
+    ASSERT_TRUE(panel->worldVisible());
+    ASSERT_TRUE(player.click("chiffres"));
+    KaLayout* box = node(warp().dialog.gui, "dialog");
+    ASSERT_TRUE(game->until([&] { return box->worldVisible() && warp().dialog.isBoxUp(); }));
+    saveShot("padlock");
+    const ScreenRect line = screenRect(box);
+    EXPECT_FALSE(line.overlaps(screenRect(panel))) << line;
+    for (const char* name : {"chiffres", "quit", "molette0", "molette1", "molette2", "molette3"}) {
+        KaLayout* button = game->layout(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(line.overlaps(screenRect(button))) << name << " " << line;
+    }
+}
+
 TEST_F(DemoScreenFitGlTest, TheDialogsWayOutCarriesItsName)
 {
     play("PlayTutorial(false)");
@@ -827,7 +852,8 @@ void DemoScreenFitGlTest::checkTheScoreOverTheManifest()
     ASSERT_TRUE(player.click("Loupe"));
     // Where the sheet shows them, as shares of it from its top-left corner;
     // the lens's centre stands half its height above the pointer.
-    const float characters[][2] = {{0.182f, 0.232f}, {0.719f, 0.31f}, {0.302f, 0.628f}, {0.781f, 0.734f}, {0.5f, 0.457f}};
+    const float characters[][2] = {
+        {0.182f, 0.232f}, {0.719f, 0.31f}, {0.302f, 0.628f}, {0.781f, 0.734f}, {0.5f, 0.457f}};
     const uint32_t score = warp().score;
     for (const auto& spot : characters) {
         KaVector2s32 at = player.pointIn(game->layout("Front"), spot[0], spot[1]);
