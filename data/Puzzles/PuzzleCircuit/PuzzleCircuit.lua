@@ -21,11 +21,13 @@ Piece0 = "Puzzles/PuzzleCircuit/pieceT.png"
 Piece1 = "Puzzles/PuzzleCircuit/pieceStraight.png"
 Piece2 = "Puzzles/PuzzleCircuit/pieceElbow.png"
 
--- Edge codes up, right, down, left; 1 a ring, 2 a square, 0 none.
+-- Edge codes up, right, down, left; 1 a ring, 2 a square, 0 none. The
+-- edges that end against the board's top and bottom carry none: nothing
+-- there would ever match them, and their marks would stay red once solved.
 TileLeftDiods = "1:2:0:1:2"
 TileRightDiods = "2:1:1:0:2"
-local codes = {"1:1:2:2", "1:1:2:1", "2:2:1:2", "0:1:1:0", "0:1:2:1",
-    "2:2:0:1", "1:2:0:0", "1:2:2:2", "2:0:1:2", "2:0:1:1"}
+local codes = {"1:1:2:2", "0:1:2:1", "2:2:0:2", "0:1:1:0", "0:1:2:1",
+    "0:2:0:1", "1:2:0:0", "1:2:0:2", "2:0:1:2", "2:0:1:1"}
 for k = 0, 9 do
     _G["Tile" .. k] = "Puzzles/PuzzleCircuit/tile" .. k .. ".png"
     _G["Tile" .. k .. "Diods"] = codes[k + 1]

@@ -147,6 +147,14 @@ TEST_F(DemoCircuitGlTest, TurnedPiecesAndDraggedTilesCloseTheCircuitAndTheLampCo
     EXPECT_EQ(diodes(), "11111");
     ASSERT_NO_FATAL_FAILURE(dragTiles(0, 9));
     EXPECT_EQ(places(), "2,1 0,0 4,0 1,1 3,0 0,1 2,0 4,1 1,0 3,1");
+    // Solved, no edge mark is left red, against the board's top and bottom
+    // either.
+    for (int id = 0; id < 10; ++id)
+        for (const char* side : {"up", "right", "down", "left"})
+            for (const char* n : {"1", "2"}) {
+                KaILayout* off = circuit().findTileById(id)->gui.layout((std::string(side) + n + "off").c_str());
+                EXPECT_FALSE(off && off->visible()) << "tile " << id << " " << side << n;
+            }
     ASSERT_NO_FATAL_FAILURE(expectWinAfterFiveSeconds("[FuseRoom] the circuit is closed, tries 1\n"));
     EXPECT_TRUE(logged("[FuseRoom] the lights come on\n"));
     EXPECT_TRUE(global("fuseRoomLit"));
@@ -333,6 +341,14 @@ TEST_F(DemoCircuitTapGlTest, TilesAreSelectedPlacedAndSwappedByTaps)
         ASSERT_NO_FATAL_FAILURE(tap(widget(slotName(kSlots[id].row, kSlots[id].col))));
     }
     EXPECT_EQ(places(), "2,1 0,0 4,0 1,1 3,0 0,1 2,0 4,1 1,0 3,1");
+    // Solved, no edge mark is left red, against the board's top and bottom
+    // either.
+    for (int id = 0; id < 10; ++id)
+        for (const char* side : {"up", "right", "down", "left"})
+            for (const char* n : {"1", "2"}) {
+                KaILayout* off = circuit().findTileById(id)->gui.layout((std::string(side) + n + "off").c_str());
+                EXPECT_FALSE(off && off->visible()) << "tile " << id << " " << side << n;
+            }
     ASSERT_NO_FATAL_FAILURE(expectWinAfterFiveSeconds("[FuseRoom] the circuit is closed, tries 1\n"));
     EXPECT_TRUE(global("fuseRoomLit"));
 }
