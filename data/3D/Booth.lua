@@ -40,6 +40,8 @@ function OnWarpObjectHit(name)
     elseif name == "theatre" then
         if theatreRepairable and not theatreRepaired and Selected("pivot") then
             print("[Booth] the pivot holds the dervish")
+            -- It stays in the machine: out of the bag.
+            RemoveFromBag()
             PuzzleKaragozRepaired()
             theatreRepaired = true
             DrawText("booth.repaired", "booth.repaired.ogg", 0, "")

@@ -127,6 +127,9 @@ protected:
         ASSERT_TRUE(player->clickObject("theatre"));
         ASSERT_TRUE(game->step());
         EXPECT_NE(game->log().find("[Booth] the pivot holds the dervish\n"), std::string::npos);
+        // Used, the pivot stays in the machine.
+        EXPECT_EQ(bag().objectCount("pivot"), 0);
+        EXPECT_EQ(bag().selectedObject(), "");
         EXPECT_NE(game->log().find("PuzzleKaragoz::repaired\n"), std::string::npos);
         EXPECT_FALSE(theatre().isRunning());
         EXPECT_FALSE(theatre().dervicheBroken);
