@@ -176,6 +176,11 @@ protected:
                 return;
             }
         }
+        // Off the middle of every side (a door near a corner): the view
+        // dragged round to it.
+        PlayerGestures turning(*game);
+        if (turning.clickMarker(name))
+            return;
         FAIL() << "no marker " << name << " on screen";
     }
 
