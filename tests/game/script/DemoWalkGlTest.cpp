@@ -7,11 +7,13 @@
 // are drawn under their markers with a sign: the library's doorway to the
 // reading room, the garden's gate to the river bank and its doorway to the
 // corridor; the keeper's marker stands on her.
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -344,6 +346,53 @@ TEST_F(DemoWalkGlTest, TheKeepersMarkerStandsOnHer)
         EXPECT_TRUE((c >> 24) > 190 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) > 110)
             << x << " " << y << " " << std::hex << c;
     }
+}
+
+// The gallery's lavender door and the terrace's cream one on the garden's
+// right wall carry their markers near their tops, where they floated beside
+// them; in the booth beyond, the pivot's marker stands on the pivot.
+TEST_F(DemoWalkGlTest, TheGardensRightDoorsAndTheBoothsPivotCarryTheirMarkersOnThem)
+{
+    ASSERT_NO_FATAL_FAILURE(newGameThrough("3D\\Garden", "3D/Garden.wp"));
+    katest::PlayerGestures player(*game);
+    // The marker's button, looked at: the colour of what lies on each side
+    // (left and right, or just above it).
+    const auto expectAround = [&](const char* name, bool sides, bool (*colour)(int, int, int)) {
+        SCOPED_TRACE(name);
+        KaMarker3* marker = warp().globalWarp.markerByName(name);
+        ASSERT_TRUE(marker && marker->button);
+        ASSERT_TRUE(player.lookAt(marker->position));
+        ASSERT_TRUE(game->run(200000));
+        ASSERT_TRUE(marker->button->worldVisible());
+        const katest::ScreenRect r = katest::screenRect(static_cast<KaLayout*>(marker->button));
+        const int x = int((r.left + r.right) / 2.0f), y = int((r.top + r.bottom) / 2.0f);
+        for (const KaVector2s32& at : sides ? std::vector<KaVector2s32>{{int(r.left) - 4, y}, {int(r.right) + 4, y}}
+                                            : std::vector<KaVector2s32>{{x, int(r.top) - 4}}) {
+            const uint32_t c = game->pixel(at.x, at.y);
+            EXPECT_TRUE(colour(int((c >> 24) & 0xFF), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)))
+                << at.x << " " << at.y << " " << std::hex << c;
+        }
+    };
+    const auto lavender = [](int r, int g, int b) { return b > r && r > g && g > 140; };
+    const auto cream = [](int r, int g, int b) { return r > g && g > b && b > 160; };
+    ASSERT_NO_FATAL_FAILURE(expectAround("3D\\Gallery", true, lavender));
+    ASSERT_NO_FATAL_FAILURE(expectAround("3D\\Terrace", true, cream));
+    ASSERT_TRUE(player.clickMarker("3D\\Gallery"));
+    ASSERT_TRUE(game->run(1500000));
+    ASSERT_TRUE(player.clickMarker("3D\\Booth"));
+    ASSERT_TRUE(game->run(1500000));
+    ASSERT_EQ(warp().currentWarpName(), "3D/Booth.wp");
+    // Brass or its brown ground above the marker, not the wall's plum; the
+    // marker's middle less than its own height from the pivot's.
+    const auto pivot = [](int r, int g, int b) { return r > g && g > b && r > 90; };
+    ASSERT_NO_FATAL_FAILURE(expectAround("pivot", false, pivot));
+    KaVector3f32 middle;
+    ASSERT_TRUE(player.objectPoint("pivot", middle));
+    const KaVector2s32 at = player.projected(middle);
+    const katest::ScreenRect r =
+        katest::screenRect(static_cast<KaLayout*>(warp().globalWarp.markerByName("pivot")->button));
+    EXPECT_LT(std::abs(at.y - (r.top + r.bottom) / 2.0f), r.bottom - r.top) << at.y << " " << r;
+    EXPECT_LT(std::abs(at.x - (r.left + r.right) / 2.0f), r.right - r.left) << at.x << " " << r;
 }
 
 TEST_F(DemoWalkGlTest, TheGardensGateToTheRiverBankAndDoorwayToTheCorridorShowUnderTheirMarkersWithTheirSigns)
