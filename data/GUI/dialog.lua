@@ -18,10 +18,12 @@ end
 
 -- Position y 1 is the bottom edge: at an anchor y of 1 the box stands on
 -- it (up), at 0 it hangs below it, out of sight (down).
--- Its right end stops short of the bag's button.
+-- Its right end stops short of the bag's button. In a wider window than
+-- 4:3 it keeps its 4:3 shape: as wide as there, it would reach over the
+-- corners of a puzzle framed in the middle, where their buttons stand.
 local box = KaButtonLayout{
-    name = "dialog", sizeType = Percent, size = {0.76, 0.22}, positionType = Percent, position = {0.5, 1},
-    anchor = {0.5, 0},
+    name = "dialog", sizeType = Percent, size = {0.76, 0.22}, ratio = 0.76 * 4 / 3 / 0.22 + 0.0001,
+    ratioMode = LetterBox, positionType = Percent, position = {0.5, 1}, anchor = {0.5, 0},
     upLayout = KaSpriteLayout{name = "dialogUp", image = "2D/Dialogs/textBox.png", sizeType = Percent,
         size = {1, 1}},
     KaSpriteLayout{name = "avatar", sizeType = Percent, size = {0.14, 0.8}, positionType = Percent,

@@ -197,6 +197,24 @@ TEST_F(DemoLiftGlTest, WithTheGeneratorOffTheSortedPanelDoesNotPowerTheLift)
     EXPECT_TRUE(lift().power);
 }
 
+// In a player's 16:9 window the lift's board stands framed in the middle;
+// the remark's box keeps the board's 4:3 width and leaves its X in the
+// bottom corner free, and the trap door.
+TEST_F(DemoLiftGlTest, InAWideWindowTheRemarksBoxLeavesTheBoardsQuitAndTrapDoorFree)
+{
+    ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+    ASSERT_TRUE(enterLanding());
+    ASSERT_TRUE(openMachinery());
+    ASSERT_TRUE(player->click(liftWidget("lever1")));
+    ASSERT_TRUE(game->until([&] { return warp().dialog.isBoxUp() && !warp().dialog.isSliding(); }, 5000000));
+    const katest::ScreenRect box = katest::screenRect(dynamic_cast<KaLayout*>(warp().dialog.gui.layout("dialog")));
+    ASSERT_FALSE(box.empty());
+    for (const char* name : {"quit", "trappe"}) {
+        ASSERT_TRUE(liftWidget(name)->worldVisible()) << name;
+        EXPECT_FALSE(box.overlaps(katest::screenRect(liftWidget(name)))) << name << " " << box;
+    }
+}
+
 TEST_F(DemoLiftGlTest, DraggedFusesPowerTheLiftWhoseCodeTakesThePlayerToTheBasement)
 {
     ASSERT_NO_FATAL_FAILURE(mendAndRideDown(false));
