@@ -153,7 +153,7 @@ void countCovered(KaI3DObject2* node, const KaI3DObject2* skipped, const Area& w
         if (!child || child == skipped)
             continue;
         KaLayout* layout = dynamic_cast<KaLayout*>(child);
-        if (layout && (!layout->visible() || !layout->worldVisible()))
+        if (layout && !layout->worldVisible())
             continue;
         KaButtonLayout* button = dynamic_cast<KaButtonLayout*>(child);
         KaITextLayout* text = dynamic_cast<KaITextLayout*>(child);

@@ -91,13 +91,20 @@ bool mostShown(const std::string& path, Rgb& colour)
     return best > 0;
 }
 
+struct DrawnText
+{
+    std::string text;
+    int top = 0;  // the row of the text's box top in its picture
+    int size = 0; // its height in rows
+};
+
 // The texts drawn on each picture the descriptions of a folder make, by
 // the picture's path.
-std::map<std::string, std::vector<std::string>> textsOfPictures(const std::string& folder)
+std::map<std::string, std::vector<DrawnText>> textsOfPictures(const std::string& folder)
 {
-    std::map<std::string, std::vector<std::string>> texts;
+    std::map<std::string, std::vector<DrawnText>> texts;
     const std::regex picture(R"(^picture\s+(\S+))");
-    const std::regex text(R"re(^\s+text\s.*"([^"]*)")re");
+    const std::regex text(R"re(^\s+text\s+\S+\s+(\d+)\s+(\d+)\s.*"([^"]*)")re");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".gen")
             continue;
@@ -110,10 +117,16 @@ std::map<std::string, std::vector<std::string>> textsOfPictures(const std::strin
             else if (!line.empty() && line[0] != ' ' && line[0] != '\t')
                 current.clear();
             else if (!current.empty() && std::regex_search(line, m, text))
-                texts[current].push_back(m[1]);
+                texts[current].push_back(DrawnText{m[3], std::stoi(m[1]), std::stoi(m[2])});
         }
     }
     return texts;
+}
+
+// The name alone or before more words: "TERRACE - WEST".
+bool namesRoom(const DrawnText& text, const Room& room)
+{
+    return text.text == room.name || text.text.rfind(room.name + " ", 0) == 0;
 }
 
 class DemoRoomLooksTest : public testing::Test
@@ -154,12 +167,33 @@ TEST_F(DemoRoomLooksTest, EveryWallOfARoomShowsItsName)
             ASSERT_FALSE(room.faces[i].empty());
             const auto found = texts.find("3D/" + room.faces[i]);
             ASSERT_NE(found, texts.end());
-            // The name alone or before more words: "TERRACE - WEST".
             bool named = false;
-            for (const std::string& text : found->second)
-                named = named || text == room.name || text.rfind(room.name + " ", 0) == 0;
+            for (const DrawnText& text : found->second)
+                named = named || namesRoom(text, room);
             EXPECT_TRUE(named);
         }
+}
+
+// Looking level with the narrower of the game's two views (45 degrees high)
+// a wall shows the rows 75 to 181 of its 256: a player who has just come in
+// reads on one wall at least where they are without looking up.
+TEST_F(DemoRoomLooksTest, EveryRoomShowsItsNameLookingLevel)
+{
+    ASSERT_GE(rooms.size(), 40u);
+    const auto texts = textsOfPictures(std::string(KA_DEMO_SOURCE) + "/3D");
+    const int seenFrom = 128 - int(std::floor(128.0 * std::tan(22.5 * 3.14159265 / 180.0))), seenTo = 256 - seenFrom;
+    for (const Room& room : rooms) {
+        int walls = 0;
+        for (const std::string& face : room.faces) {
+            const auto found = texts.find("3D/" + face);
+            bool seen = false;
+            if (found != texts.end())
+                for (const DrawnText& text : found->second)
+                    seen = seen || (namesRoom(text, room) && text.top >= seenFrom && text.top + text.size <= seenTo);
+            walls += seen ? 1 : 0;
+        }
+        EXPECT_GE(walls, 1) << room.warp;
+    }
 }
 
 TEST_F(DemoRoomLooksTest, NoWallColourOfARoomIsNearOneOfAnotherRoom)

@@ -505,7 +505,7 @@ TEST_F(DialogPresenterTest, AClickOnTheBoxSkipsTheLineOnceItHasSlidUp)
 // bottom edge sends it to the top, unless as many stand there; a hidden or
 // disabled one, or one as large as the screen (a lock), counts for nothing.
 // Its slides go to and from its edge.
-TEST_F(DialogPresenterTest, TheBoxTakesTheTopEdgeWhereItCoversFewerOfAPuzzlesControls)
+TEST_F(DialogPresenterTest, TheBoxTakesTheTopEdgeOnlyWhereItCoversNoneOfAPuzzlesControls)
 {
     // The window's part: the root of what is drawn.
     struct Screen : KaLayout
