@@ -40,7 +40,11 @@ local function home(i)
 end
 
 KaButtonLayout{
-    name = "PuzzleMonteChargeCommande", sizeType = Percent, size = {1, 1},
+    name = "PuzzleMonteChargeCommande", sizeType = Percent, size = {1, 1}, ratio = 4 / 3, ratioMode = LetterBox,
+    -- Dark beyond the box on a window of another shape, where the room and its
+    -- markers would show.
+    KaSpriteLayout{name = "letterbox", image = "2D/Dialogs/blackScreen.png", sizeType = Percent,
+        size = {1.4, 1.4}},
     KaSpriteLayout{name = "background", image = "Puzzles/PuzzleMonteChargeCommande/panel.png",
         sizeType = Percent, size = {1, 1}, positionType = Percent, position = {0.5, 0.5},
         socketFrame(0), socketFrame(1), socketFrame(2), socketFrame(3), socketFrame(4), socketFrame(5),

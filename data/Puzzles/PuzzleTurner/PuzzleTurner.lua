@@ -168,8 +168,10 @@ KaButtonLayout{
     -- Inside the screen's border, whatever the window's width.
     KaSpriteLayout{name = "clueListPaper", image = dir .. "list.png", sizeType = Percent, size = {0.3, 0.5},
         positionType = Percent, position = {0.82, 0.5}},
+    -- The lines one under another at one left edge: the room to spare goes
+    -- between them, none across.
     KaListLayout{name = "clueListContent", sizeType = Percent, size = {0.28, 0.44}, positionType = Percent,
-        position = {0.82, 0.5}, direction = {0, 1, 0}},
+        position = {0.82, 0.5}, direction = {0, 1, 0}, minimumMargin = {0, 0, 0}, maximumMargin = {0, 1, 0}},
     KaTextLayout{name = "text", sizeType = Percent, size = {0.5, 0.08}, positionType = Percent,
         position = {0.45, 0.93}},
     KaButtonLayout{name = "quit", sizeType = Percent, size = {0.0625, 0.0833}, positionType = Percent,

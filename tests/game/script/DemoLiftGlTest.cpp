@@ -325,6 +325,9 @@ TEST_F(DemoLiftGlTest, ThePanelSaysWhatItWantsAndWhetherTheGeneratorRuns)
         ASSERT_TRUE(game->shows("skip"));
         const katest::ScreenRect panelRect = katest::screenRect(panelWidget("background"));
         ASSERT_NO_FATAL_FAILURE(saveShot("panel"));
+        // Drawn with its picture's shape in either window, not stretched.
+        EXPECT_NEAR((panelRect.right - panelRect.left) / (panelRect.bottom - panelRect.top), 1024.0f / 768.0f, 0.02f)
+            << panelRect;
         EXPECT_GT(panelPixels(*game, panelRect, instruction, light), 2000);
         for (const katest::ScreenRect& margin : margins)
             EXPECT_EQ(panelPixels(*game, panelRect, margin, light), 0) << margin;

@@ -11,6 +11,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "puzzles/PuzzleTurner.h"
 
 namespace {
@@ -100,6 +101,33 @@ TEST_F(DemoPaintingGlTest, EveryClueFoundWithItsToolTheFrameOffAndThePaintingWon
     EXPECT_NE(saved.find("<Nails value=\"1:1:1:1:\" />"), std::string::npos) << saved;
     // Done: the painting opens no more.
     EXPECT_FALSE(openPainting());
+}
+
+// The clues read as a list: each line starts at the same left edge, on the
+// paper (in the player's window they stepped right 17 pixels a line).
+TEST_F(DemoPaintingGlTest, TheCluesLinesStartAtOneLeftEdgeOnTheListsPaper)
+{
+    ASSERT_NO_FATAL_FAILURE(restartInPlayersWindow());
+    ASSERT_TRUE(enterGallery());
+    ASSERT_TRUE(openPainting());
+    KaLayout* content = dynamic_cast<KaLayout*>(painting().gui.layout("clueListContent"));
+    KaLayout* paperLayout = dynamic_cast<KaLayout*>(painting().gui.layout("clueListPaper"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(paperLayout, nullptr);
+    ASSERT_EQ(content->childCount(), 5);
+    const katest::ScreenRect paper = katest::screenRect(paperLayout);
+    const katest::ScreenRect first = katest::screenRect(dynamic_cast<KaLayout*>(content->child(0)));
+    float top = first.top - 1.0f;
+    for (int i = 0; i < content->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        const katest::ScreenRect line = katest::screenRect(dynamic_cast<KaLayout*>(content->child(i)));
+        EXPECT_NEAR(line.left, first.left, 1.0f);
+        EXPECT_GT(line.top, top);
+        top = line.top;
+        EXPECT_TRUE(line.left >= paper.left && line.left < paper.right && line.top >= paper.top &&
+                    line.bottom <= paper.bottom)
+            << line << " on " << paper;
+    }
 }
 
 TEST_F(DemoPaintingGlTest, SkippedThePaintingIsDone)
