@@ -54,7 +54,7 @@ local root = {name = "PuzzleKaragoz", sizeType = Percent, size = {1, 1}, ratio =
     frames("tambour", "Drum.anim", {0.07, 0.1}, {0.52, 0.73}),
     frames("serpent", "Snake.anim", {0.07, 0.12}, {0.52, 0.58}, false),
     frames("dragon", "Dragon.anim", {0.12, 0.18}, {0.52, 0.52}, false),
-    picture("cordeFinale", "finalRope.png", {0.01, 0.3}, {0.72, 0.2}),
+    picture("cordeFinale", "finalRope.png", {0.01, 0.3}, {0.72, 0.24}),
     KaLayout{name = "bateau", sizeType = Percent, size = {0.2, 0.1}, positionType = Percent,
         position = {0.72, 0.64},
         picture("boat", "boat.png", {1, 1}, {0.5, 0.5}),
@@ -88,11 +88,11 @@ end
 local bounce = {0, 1, 0}
 
 slide("mongolfiereUpFirstPart", 500, {0.15, 0.42}, {0.15, 0.28})
-slide("mongolfiereUpSecondPart", 500, {0.15, 0.28}, {0.15, 0.12})
-slide("mongolfiereDown", 800, {0.15, 0.12}, {0.15, 0.42})
+slide("mongolfiereUpSecondPart", 500, {0.15, 0.28}, {0.15, 0.19})
+slide("mongolfiereDown", 800, {0.15, 0.19}, {0.15, 0.42})
 slide("mongolfiereUpDown", 500, {0.15, 0.42}, {0.15, 0.38}, bounce)
-slide("coupeurCordeDown", 500, {0.2, 0.62}, {0.2, 0.95})
-slide("coupeurCordeUp", 500, {0.2, 0.95}, {0.2, 0.62})
+slide("coupeurCordeDown", 500, {0.2, 0.62}, {0.2, 0.735})
+slide("coupeurCordeUp", 500, {0.2, 0.735}, {0.2, 0.62})
 slide("nainCoupeur", 600, {0.3, 0.71}, {0.23, 0.71}, bounce)
 slide("nainPlante", 600, {0.3, 0.71}, {0.37, 0.71}, bounce)
 slide("nainWin", 600, {0.3, 0.71}, {0.21, 0.71})
@@ -103,6 +103,6 @@ slide("lutinDrop", 500, {0.5, -0.6}, {0.5, 0.5})
 slide("dervicheDown", 1000, {0.72, -0.5}, {0.72, 3.5})
 slide("dervicheSoleil", 600, {0.5, 0.5}, {0.5, -2.5})
 slide("dervicheSoleilDown", 600, {0.5, -2.5}, {0.5, 0.5})
-slide("dervicheCorde", 600, {0.5, 0.5}, {0.5, -3})
-slide("dervicheCordeDown", 600, {0.5, -3}, {0.5, 0.5})
-slide("cordeDown", 600, {0.72, 0.2}, {0.72, 0.38})
+slide("dervicheCorde", 600, {0.5, 0.5}, {0.5, -2.2})
+slide("dervicheCordeDown", 600, {0.5, -2.2}, {0.5, 0.5})
+slide("cordeDown", 600, {0.72, 0.24}, {0.72, 0.38})

@@ -14,6 +14,8 @@
 // repair and the pivot used before the fall each say a line.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <SDL.h>
@@ -58,10 +60,46 @@ protected:
 
     KaButtonLayout* key(int i) { return theatre().gui.buttonLayout(("cle" + std::to_string(i)).c_str()); }
     bool keyEnabled(int i) { return key(i) && key(i)->isEnabled(); }
+    // The pieces that move keep to the stage's paper: none reaches into the
+    // title above it or the keys' board below. Looked at on every frame the
+    // show is waited on; each piece seen off the stage is named once (the
+    // balloon rose into the title, the final rope hung from it, the dervish
+    // climbed above it, and the cutter fell over the board's line).
+    std::string offStage;
+    void watchTheStage()
+    {
+        KaLayout* paper = dynamic_cast<KaLayout*>(theatre().gui.layout("nuit"));
+        if (!paper)
+            return;
+        const katest::ScreenRect stage = katest::screenRect(paper);
+        // A piece's picture has a clear margin round its figure.
+        const float slack = 0.02f * (stage.bottom - stage.top);
+        for (const char* name : {"mongolfiere", "coupeurCorde", "cordeFinale", "derviche", "lutin", "oiseau",
+                                 "oiseauLutin", "dragon", "serpent"}) {
+            KaLayout* piece = dynamic_cast<KaLayout*>(theatre().gui.layout(name));
+            if (!piece || !piece->worldVisible() || offStage.find(std::string(" ") + name + " ") != std::string::npos)
+                continue;
+            const katest::ScreenRect r = katest::screenRect(piece);
+            if (r.top < stage.top - slack || r.bottom > stage.bottom + slack) {
+                std::ostringstream seen;
+                seen << " " << name << " " << r;
+                offStage += seen.str();
+            }
+        }
+    }
+    bool showUntil(const std::function<bool()>& done, uint64_t timeout)
+    {
+        return game->until(
+            [&] {
+                watchTheStage();
+                return done();
+            },
+            timeout);
+    }
     // The key clicked once it is enabled.
     void press(int i)
     {
-        ASSERT_TRUE(game->until([&] { return keyEnabled(i); }, 20000000)) << "cle" << i;
+        ASSERT_TRUE(showUntil([&] { return keyEnabled(i); }, 20000000)) << "cle" << i;
         ASSERT_TRUE(player->click(static_cast<KaLayout*>(key(i)))) << "cle" << i;
         ASSERT_TRUE(game->step());
     }
@@ -246,35 +284,36 @@ TEST_F(DemoTheatreGlTest, TheLooseDervishFallsAndThePivotRepairsTheMachineWhichP
 
     // The rope cut; night by the dance at the boat's low end.
     ASSERT_NO_FATAL_FAILURE(press(1));
-    ASSERT_TRUE(game->until([&] { return shows("corde-cut"); }, 5000000));
+    ASSERT_TRUE(showUntil([&] { return shows("corde-cut"); }, 5000000));
     ASSERT_NO_FATAL_FAILURE(danceIntoTheNight());
-    ASSERT_TRUE(game->until([&] { return nightAlpha() == 255; }, 30000000));
+    ASSERT_TRUE(showUntil([&] { return nightAlpha() == 255; }, 30000000));
     EXPECT_TRUE(shows("lune"));
     EXPECT_FALSE(shows("soleil"));
     // The dragon takes the cutter down; the balloon rises and brings day.
     ASSERT_NO_FATAL_FAILURE(press(3));
-    ASSERT_TRUE(game->until([&] { return shows("dragon"); }, 5000000));
-    ASSERT_TRUE(game->until([&] { return !shows("coupeurCorde"); }, 10000000));
+    ASSERT_TRUE(showUntil([&] { return shows("dragon"); }, 5000000));
+    ASSERT_TRUE(showUntil([&] { return !shows("coupeurCorde"); }, 10000000));
     ASSERT_NO_FATAL_FAILURE(press(0));
-    ASSERT_TRUE(game->until([] { return theatre().day; }, 5000000));
+    ASSERT_TRUE(showUntil([] { return theatre().day; }, 5000000));
     // The dwarf reaches the fallen cutter by day: the bird flies to the boat.
     ASSERT_NO_FATAL_FAILURE(press(2));
     EXPECT_TRUE(moving("nainWin"));
-    ASSERT_TRUE(game->until([] { return !theatre().birdFlight.timer.stopped; }, 5000000));
+    ASSERT_TRUE(showUntil([] { return !theatre().birdFlight.timer.stopped; }, 5000000));
     EXPECT_TRUE(shows("oiseau"));
-    ASSERT_TRUE(game->until([] { return theatre().birdPerched; }, 10000000));
+    ASSERT_TRUE(showUntil([] { return theatre().birdPerched; }, 10000000));
     EXPECT_TRUE(shows("oiseauLutin"));
     // Night again; the goblin lifted to the bird, then dropped.
-    ASSERT_TRUE(game->until([] { return theatre().angleOf("bateau") == 340; }, 10000000));
+    ASSERT_TRUE(showUntil([] { return theatre().angleOf("bateau") == 340; }, 10000000));
     ASSERT_NO_FATAL_FAILURE(press(5));
-    ASSERT_TRUE(game->until([] { return !theatre().day; }, 5000000));
+    ASSERT_TRUE(showUntil([] { return !theatre().day; }, 5000000));
     ASSERT_NO_FATAL_FAILURE(press(4));
-    ASSERT_TRUE(game->until([] { return theatre().lutinCarried; }, 5000000));
+    ASSERT_TRUE(showUntil([] { return theatre().lutinCarried; }, 5000000));
     ASSERT_NO_FATAL_FAILURE(press(4));
     // The dervish climbs the final rope and comes down: won 2 s later.
-    ASSERT_TRUE(game->until([&] { return moving("dervicheCorde"); }, 5000000));
-    ASSERT_TRUE(game->until([&] { return moving("dervicheCordeDown"); }, 5000000));
-    ASSERT_TRUE(game->until([&] { return !moving("dervicheCordeDown"); }, 5000000));
+    ASSERT_TRUE(showUntil([&] { return moving("dervicheCorde"); }, 5000000));
+    ASSERT_TRUE(showUntil([&] { return moving("dervicheCordeDown"); }, 5000000));
+    ASSERT_TRUE(showUntil([&] { return !moving("dervicheCordeDown"); }, 5000000));
+    EXPECT_EQ(offStage, "") << "stage " << katest::screenRect(dynamic_cast<KaLayout*>(theatre().gui.layout("nuit")));
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(keyEnabled(i)) << i;
     ASSERT_TRUE(game->run(1800000));
