@@ -3,6 +3,7 @@
 // colour of every other room's walls. Colours come from the pictures the
 // build made, names from the descriptions they were made from. What can be
 // clicked on a wall is seen looking level, its marker on it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -193,6 +194,34 @@ TEST_F(DemoRoomLooksTest, EveryRoomShowsItsNameLookingLevel)
             walls += seen ? 1 : 0;
         }
         EXPECT_GE(walls, 1) << room.warp;
+    }
+}
+
+// What a wall writes for a puzzle shows looking level too: the slab
+// floor's chalked walks stood at the storeroom's top edge, where a player
+// looking at its grids never saw them.
+TEST_F(DemoRoomLooksTest, TheCluesWrittenOnTheWallsShowLookingLevel)
+{
+    const auto texts = textsOfPictures(std::string(KA_DEMO_SOURCE) + "/3D");
+    const int seenFrom = 128 - int(std::floor(128.0 * std::tan(22.5 * 3.14159265 / 180.0))), seenTo = 256 - seenFrom;
+    const struct
+    {
+        const char* picture;
+        const char* text;
+    } clues[] = {{"3D/StoreroomFaces/left.png", "LEFT 7-4-1-2-3-6"},
+                 {"3D/StoreroomFaces/left.png", "RIGHT 9-6-3-2-1-4"},
+                 {"3D/ArchiveFaces/left.png", "LEDGER"},
+                 {"3D/ArchiveFaces/left.png", "filed, records room"},
+                 {"3D/StoreroomFaces/right.png", "A"}};
+    for (const auto& clue : clues) {
+        SCOPED_TRACE(std::string(clue.picture) + " " + clue.text);
+        const auto found = texts.find(clue.picture);
+        ASSERT_NE(found, texts.end());
+        const auto text = std::find_if(found->second.begin(), found->second.end(),
+                                       [&](const DrawnText& t) { return t.text == clue.text; });
+        ASSERT_NE(text, found->second.end());
+        EXPECT_GE(text->top, seenFrom);
+        EXPECT_LE(text->top + text->size, seenTo);
     }
 }
 
