@@ -1,5 +1,8 @@
 #include "Ka3DTexture.h"
 
+#include <cstring>
+#include <vector>
+
 #include <GL/gl.h>
 
 #include "foundation/KaLog.h"
@@ -38,6 +41,33 @@ bool holdsBuffer(const KaImage& image, int32_t format)
     const uint64_t needed = uint64_t(image.bufferWidth()) * image.bufferHeight()
                             * (KaImage::bitsPerPixel(format) / 8);
     return image.pixels() && needed != 0 && needed <= image.byteSize();
+}
+
+// Filtering at a picture's far edges reads the texel past them: where the
+// storage goes on beyond the block, its last column and row are repeated
+// there, or a line of undefined texels shows along a tile's edge.
+void uploadEdges(const KaImage& image, int32_t format, GLenum layout, uint32_t textureWidth, uint32_t textureHeight)
+{
+    const uint32_t w = image.bufferWidth(), h = image.bufferHeight();
+    const size_t bytes = size_t(KaImage::bitsPerPixel(format) / 8);
+    if (w == 0 || h == 0 || bytes == 0)
+        return;
+    const uint8_t* pixels = image.pixels();
+    const bool column = textureWidth > w, row = textureHeight > h;
+    if (column) {
+        std::vector<uint8_t> edge(size_t(h) * bytes);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(&edge[size_t(y) * bytes], pixels + (size_t(y) * w + (w - 1)) * bytes, bytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(w), 0, 1, GLsizei(h), layout, GL_UNSIGNED_BYTE, edge.data());
+    }
+    if (row) {
+        const size_t count = size_t(w) + (column ? 1 : 0);
+        std::vector<uint8_t> edge(count * bytes);
+        std::memcpy(edge.data(), pixels + size_t(h - 1) * w * bytes, size_t(w) * bytes);
+        if (column)
+            std::memcpy(&edge[size_t(w) * bytes], pixels + (size_t(h - 1) * w + (w - 1)) * bytes, bytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(h), GLsizei(count), 1, layout, GL_UNSIGNED_BYTE, edge.data());
+    }
 }
 
 // Whether every alpha byte of an RGBA buffer is 255, margins included.
@@ -217,6 +247,7 @@ bool Ka3DTexture::loadImage(const KaImage& image)
                      GL_UNSIGNED_BYTE, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(image.bufferWidth()),
                         GLsizei(image.bufferHeight()), layout, GL_UNSIGNED_BYTE, image.pixels());
+        uploadEdges(image, m_format, layout, m_textureWidth, m_textureHeight);
         m_opaque = m_format == KaImage::RGBA && wholeOpaque(image);
     } else {
         m_opaque = false;

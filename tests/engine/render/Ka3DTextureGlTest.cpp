@@ -358,6 +358,37 @@ TEST_F(Ka3DTextureTest, UpdateImageUsesTheTexturesFormatAndStaysInside)
         ASSERT_EQ(std::memcmp(&texels[size_t(i) * 4], wideBase.pixels(), 4), 0) << i;
 }
 
+// Filtering reads the texel past a picture's far edges: where the storage
+// goes on, it repeats the picture's last column and row (undefined, they
+// drew a dark line along a wall's tile).
+TEST_F(Ka3DTextureTest, TheTexelsPastAPicturesFarEdgesRepeatItsLastColumnAndRow)
+{
+    for (const int32_t format : {int32_t(KaImage::RGB), int32_t(KaImage::RGBA)}) {
+        SCOPED_TRACE(format);
+        KaImage image;
+        ASSERT_TRUE(image.create(format, 12, 10));
+        paint(image, gradient);
+        Ka3DTexture texture;
+        ASSERT_TRUE(texture.loadImage(image));
+        GLint width = 0, height = 0;
+        const std::vector<uint8_t> texels = storage(texture, width, height);
+        ASSERT_EQ(width, 16);
+        ASSERT_EQ(height, 16);
+        const auto expectCopy = [&](int x, int y, int fromX, int fromY) {
+            const Rgba c = gradient(uint32_t(fromX), uint32_t(fromY));
+            const uint8_t* t = texel(texels, width, x, y);
+            EXPECT_EQ(t[0], c.r) << x << "," << y;
+            EXPECT_EQ(t[1], c.g) << x << "," << y;
+            EXPECT_EQ(t[2], c.b) << x << "," << y;
+        };
+        for (int y = 0; y < 10; ++y)
+            expectCopy(12, y, 11, y);
+        for (int x = 0; x < 12; ++x)
+            expectCopy(x, 10, x, 9);
+        expectCopy(12, 10, 11, 9);
+    }
+}
+
 TEST_F(Ka3DTextureTest, OpaqueFollowsTheUploadedAlphaAndTheTexelsPastTheEdges)
 {
     struct Case
