@@ -14,6 +14,11 @@ function OnWarpEnter()
     for _, crate in ipairs({"crate0", "crate1"}) do
         PutObject(crate)
         SetMarker(crate, _G[crate .. "Open"] and -1 or 0)
+        if _G[crate .. "Open"] then
+            PutObject(crate .. "Open")
+        else
+            RemoveObject(crate .. "Open")
+        end
     end
     PutObject("slabs")
     SetMarker("slabs", 0)
@@ -60,6 +65,7 @@ end
 function crateOpened(variant)
     _G["crate" .. variant .. "Open"] = true
     SetMarker("crate" .. variant, -1)
+    PutObject("crate" .. variant .. "Open")
     if tonumber(variant) == 0 then
         DrawText("storeroom.crate0Open", "storeroom.crate0Open.ogg", 0, "")
     else

@@ -71,6 +71,24 @@ TEST(DemoLinesTest, EveryLineSpokenHasItsTextInEnglishAndFrench)
     }
 }
 
+// The candle is drawn lit and the pentacle waits for its flame: its
+// description says it is alight (it said its wick was black).
+TEST(DemoLinesTest, TheCandleIsToldAlightAsItIsDrawn)
+{
+    TiXmlDocument document;
+    const std::string xml =
+        katest::readFile((fs::path(KA_DEMO_SOURCE) / "Inventory" / "Objects" / "Objects.xml").string());
+    document.Parse(xml.c_str());
+    const TiXmlElement* root = document.FirstChildElement("Objects");
+    ASSERT_NE(root, nullptr);
+    std::string candle;
+    for (const TiXmlElement* e = root->FirstChildElement("Object"); e; e = e->NextSiblingElement("Object"))
+        if (e->Attribute("id") && std::string(e->Attribute("id")) == "candle" && e->Attribute("description"))
+            candle = e->Attribute("description");
+    EXPECT_NE(candle.find("alight"), std::string::npos) << candle;
+    EXPECT_EQ(candle.find("black"), std::string::npos) << candle;
+}
+
 // The battery works (it lights the lamp): its description says it is
 // charged, and not flat as well; the lamp it lights is told as electric,
 // with no battery (no wick to trim), and the keeper, who sends the player

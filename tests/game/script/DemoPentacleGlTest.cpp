@@ -146,10 +146,18 @@ protected:
 TEST_F(DemoPentacleGlTest, TheCandleTakenFromItsNicheSaysSoInTheDialogBox)
 {
     ASSERT_NO_FATAL_FAILURE(toOratory());
+    KaVector3f32 niche;
+    ASSERT_TRUE(player->objectPoint("candle", niche));
     ASSERT_NO_FATAL_FAILURE(takeCandle());
     EXPECT_NE(game->log().find("[Oratory] took the candle\n"), std::string::npos);
     // Said once: the niche is empty.
     EXPECT_FALSE(markerSeen("candle"));
+    // And still there, dark in the pale wall (it went with its candle).
+    ASSERT_TRUE(player->lookAt(niche));
+    ASSERT_TRUE(game->step());
+    const KaVector2s32 at = player->projected(niche);
+    const uint32_t c = game->pixel(at.x, at.y);
+    EXPECT_LT(int(c >> 24), 130) << std::hex << c;
 }
 
 TEST_F(DemoPentacleGlTest, SlidesSetTheStarAndTheCandleCallsTheSpiritWhoseAnswerOpensTheSanctum)

@@ -17,6 +17,7 @@
 // slabs open is named in a corner notification over the floor, which
 // takes the next walk meanwhile.
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "ui/KaButtonLayout.h"
 #include "puzzles/PuzzleCaisse.h"
 #include "puzzles/PuzzleDalles.h"
+#include "warp/KaWarp3.h"
 
 namespace {
 
@@ -53,6 +55,35 @@ protected:
         return katest::clickWarpObject(*game, variant == 0 ? "crate0" : "crate1", {0.0f, -20.0f, 20.0f},
                                        {-20.0f, -10.0f, -30.0f, 0.0f}) &&
                game->step() && crate().isRunning() && game->shows("tile0");
+    }
+    // The upper part of the crate, looked at: the dark of its open inside,
+    // not the wood of its lid.
+    bool insideShows(const char* name)
+    {
+        katest::PlayerGestures player(*game);
+        KaVector3f32 middle;
+        const KaWarp3::AnimPickCoords* area = nullptr;
+        if (!player.objectPoint(name, middle))
+            return false;
+        KaWarp3* room = warp().globalWarp.currentWarp();
+        for (unsigned int i = 0; room && i < room->animations.size() && !area; ++i)
+            if (room->animations[i] && room->animations[i]->name == name && room->animations[i]->loaded)
+                area = room->animations[i]->pickAreaForFrame(room->animations[i]->frameAnim.currentFrame);
+        if (!area || area->vertices.size() < 2)
+            return false;
+        // Most of the way to the middle of the two highest corners, and a
+        // little towards one of them: clear of a strap down the middle.
+        std::vector<KaVector3f32> corners(area->vertices.begin(), area->vertices.end());
+        std::sort(corners.begin(), corners.end(),
+                  [](const KaVector3f32& a, const KaVector3f32& b) { return a.y > b.y; });
+        const KaVector3f32 top = (corners[0] + corners[1]) * 0.5f;
+        const KaVector3f32 at = middle + (top - middle) * 0.6f + (corners[0] - top) * 0.3f;
+        if (!player.lookAt(at) || !game->step())
+            return false;
+        const KaVector2s32 p = player.projected(at);
+        const uint32_t c = game->pixel(p.x, p.y);
+        const int r = int(c >> 24), g = int((c >> 16) & 0xFF), b = int((c >> 8) & 0xFF);
+        return r < 70 && g < 60 && b < 50;
     }
     bool openSlabs()
     {
@@ -223,6 +254,8 @@ TEST_F(DemoStoreroomGlTest, EachCrateOpenedSaysWhichInTheDialogBoxBackInTheRoom)
     ASSERT_TRUE(enterStoreroom());
     // The new game's panels read out: they would stand over the line.
     ASSERT_TRUE(game->until([&] { return !game->shows("tutorialUp"); }, 30000000));
+    for (const char* name : {"crate0", "crate1"})
+        EXPECT_FALSE(insideShows(name)) << name;
     const struct
     {
         int variant;
@@ -245,7 +278,8 @@ TEST_F(DemoStoreroomGlTest, EachCrateOpenedSaysWhichInTheDialogBoxBackInTheRoom)
         ASSERT_NO_FATAL_FAILURE(hearLine(c.line));
     }
     // Opened, each has nothing more to give: its marker goes and a click
-    // on it opens no lid, then and on the next visit.
+    // on it opens no lid, then and on the next visit; its strap and lid
+    // are gone, its dark inside shows.
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
         if (visit == 1) {
@@ -253,6 +287,7 @@ TEST_F(DemoStoreroomGlTest, EachCrateOpenedSaysWhichInTheDialogBoxBackInTheRoom)
         }
         for (const char* name : {"crate0", "crate1"}) {
             EXPECT_EQ(warp().globalWarp.markerByName(name), nullptr) << name;
+            EXPECT_TRUE(insideShows(name)) << name;
         }
         for (int variant : {0, 1}) {
             EXPECT_FALSE(openCrate(variant)) << variant;
