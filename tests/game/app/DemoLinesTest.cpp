@@ -71,20 +71,27 @@ TEST(DemoLinesTest, EveryLineSpokenHasItsTextInEnglishAndFrench)
     }
 }
 
-// The candle is drawn lit and the pentacle waits for its flame: its
-// description says it is alight (it said its wick was black).
-TEST(DemoLinesTest, TheCandleIsToldAlightAsItIsDrawn)
+// The bag's objects' descriptions by id, as the demo's catalogue gives them.
+std::map<std::string, std::string> bagDescriptions()
 {
+    std::map<std::string, std::string> descriptions;
     TiXmlDocument document;
     const std::string xml =
         katest::readFile((fs::path(KA_DEMO_SOURCE) / "Inventory" / "Objects" / "Objects.xml").string());
     document.Parse(xml.c_str());
     const TiXmlElement* root = document.FirstChildElement("Objects");
-    ASSERT_NE(root, nullptr);
-    std::string candle;
-    for (const TiXmlElement* e = root->FirstChildElement("Object"); e; e = e->NextSiblingElement("Object"))
-        if (e->Attribute("id") && std::string(e->Attribute("id")) == "candle" && e->Attribute("description"))
-            candle = e->Attribute("description");
+    for (const TiXmlElement* e = root ? root->FirstChildElement("Object") : nullptr; e;
+         e = e->NextSiblingElement("Object"))
+        if (e->Attribute("id"))
+            descriptions[e->Attribute("id")] = e->Attribute("description") ? e->Attribute("description") : "";
+    return descriptions;
+}
+
+// The candle is drawn lit and the pentacle waits for its flame: its
+// description says it is alight (it said its wick was black).
+TEST(DemoLinesTest, TheCandleIsToldAlightAsItIsDrawn)
+{
+    const std::string candle = bagDescriptions()["candle"];
     EXPECT_NE(candle.find("alight"), std::string::npos) << candle;
     EXPECT_EQ(candle.find("black"), std::string::npos) << candle;
 }
@@ -95,16 +102,8 @@ TEST(DemoLinesTest, TheCandleIsToldAlightAsItIsDrawn)
 // to it, does not call its battery flat.
 TEST(DemoLinesTest, TheLampAndItsBatteryAreToldAsTheyWork)
 {
-    TiXmlDocument document;
-    const std::string xml =
-        katest::readFile((fs::path(KA_DEMO_SOURCE) / "Inventory" / "Objects" / "Objects.xml").string());
-    document.Parse(xml.c_str());
-    const TiXmlElement* root = document.FirstChildElement("Objects");
-    ASSERT_NE(root, nullptr);
-    std::map<std::string, std::string> descriptions;
-    for (const TiXmlElement* e = root->FirstChildElement("Object"); e; e = e->NextSiblingElement("Object"))
-        if (e->Attribute("id"))
-            descriptions[e->Attribute("id")] = e->Attribute("description") ? e->Attribute("description") : "";
+    std::map<std::string, std::string> descriptions = bagDescriptions();
+    ASSERT_FALSE(descriptions.empty());
     EXPECT_NE(descriptions["battery"].find("charged"), std::string::npos) << descriptions["battery"];
     EXPECT_EQ(descriptions["battery"].find("flat"), std::string::npos) << descriptions["battery"];
     EXPECT_NE(descriptions["lamp"].find("battery"), std::string::npos) << descriptions["lamp"];
