@@ -124,6 +124,14 @@ std::map<std::string, std::vector<DrawnText>> textsOfPictures(const std::string&
     return texts;
 }
 
+// Looking level with the narrower of the game's two views (45 degrees high)
+// a wall shows the rows 75 to 181 of its 256; the text lies whole in them.
+bool seenLookingLevel(const DrawnText& text)
+{
+    const int from = 128 - int(std::floor(128.0 * std::tan(22.5 * 3.14159265 / 180.0)));
+    return text.top >= from && text.top + text.size <= 256 - from;
+}
+
 // The name alone or before more words: "TERRACE - WEST".
 bool namesRoom(const DrawnText& text, const Room& room)
 {
@@ -175,14 +183,12 @@ TEST_F(DemoRoomLooksTest, EveryWallOfARoomShowsItsName)
         }
 }
 
-// Looking level with the narrower of the game's two views (45 degrees high)
-// a wall shows the rows 75 to 181 of its 256: a player who has just come in
-// reads on one wall at least where they are without looking up.
+// A player who has just come in reads, looking level, on one wall at least
+// where they are without looking up.
 TEST_F(DemoRoomLooksTest, EveryRoomShowsItsNameLookingLevel)
 {
     ASSERT_GE(rooms.size(), 40u);
     const auto texts = textsOfPictures(std::string(KA_DEMO_SOURCE) + "/3D");
-    const int seenFrom = 128 - int(std::floor(128.0 * std::tan(22.5 * 3.14159265 / 180.0))), seenTo = 256 - seenFrom;
     for (const Room& room : rooms) {
         int walls = 0;
         for (const std::string& face : room.faces) {
@@ -190,7 +196,7 @@ TEST_F(DemoRoomLooksTest, EveryRoomShowsItsNameLookingLevel)
             bool seen = false;
             if (found != texts.end())
                 for (const DrawnText& text : found->second)
-                    seen = seen || (namesRoom(text, room) && text.top >= seenFrom && text.top + text.size <= seenTo);
+                    seen = seen || (namesRoom(text, room) && seenLookingLevel(text));
             walls += seen ? 1 : 0;
         }
         EXPECT_GE(walls, 1) << room.warp;
@@ -203,7 +209,6 @@ TEST_F(DemoRoomLooksTest, EveryRoomShowsItsNameLookingLevel)
 TEST_F(DemoRoomLooksTest, TheCluesWrittenOnTheWallsShowLookingLevel)
 {
     const auto texts = textsOfPictures(std::string(KA_DEMO_SOURCE) + "/3D");
-    const int seenFrom = 128 - int(std::floor(128.0 * std::tan(22.5 * 3.14159265 / 180.0))), seenTo = 256 - seenFrom;
     const struct
     {
         const char* picture;
@@ -220,8 +225,7 @@ TEST_F(DemoRoomLooksTest, TheCluesWrittenOnTheWallsShowLookingLevel)
         const auto text = std::find_if(found->second.begin(), found->second.end(),
                                        [&](const DrawnText& t) { return t.text == clue.text; });
         ASSERT_NE(text, found->second.end());
-        EXPECT_GE(text->top, seenFrom);
-        EXPECT_LE(text->top + text->size, seenTo);
+        EXPECT_TRUE(seenLookingLevel(*text)) << "rows " << text->top << " to " << text->top + text->size;
     }
 }
 

@@ -62,14 +62,8 @@ protected:
     {
         katest::PlayerGestures player(*game);
         KaVector3f32 middle;
-        const KaWarp3::AnimPickCoords* area = nullptr;
-        if (!player.objectPoint(name, middle))
-            return false;
-        KaWarp3* room = warp().globalWarp.currentWarp();
-        for (unsigned int i = 0; room && i < room->animations.size() && !area; ++i)
-            if (room->animations[i] && room->animations[i]->name == name && room->animations[i]->loaded)
-                area = room->animations[i]->pickAreaForFrame(room->animations[i]->frameAnim.currentFrame);
-        if (!area || area->vertices.size() < 2)
+        const KaWarp3::AnimPickCoords* area = player.objectArea(name);
+        if (!area || area->vertices.size() < 2 || !player.objectPoint(name, middle))
             return false;
         // Most of the way to the middle of the two highest corners, and a
         // little towards one of them: clear of a strap down the middle.

@@ -226,6 +226,11 @@ bool PlayerGestures::clickMarker(const std::string& name)
     return marker && marker->button && click(static_cast<KaLayout*>(marker->button));
 }
 
+const KaWarp3::AnimPickCoords* PlayerGestures::objectArea(const std::string& name) const
+{
+    return pickArea(name);
+}
+
 bool PlayerGestures::objectPoint(const std::string& name, KaVector3f32& point) const
 {
     point = KaVector3f32(0.0f, 0.0f, 0.0f);

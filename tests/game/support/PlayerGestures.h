@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/KaVector.h"
+#include "warp/KaWarp3.h"
 
 class KaLayout;
 
@@ -64,6 +65,9 @@ public:
     bool lookAt(const KaVector3f32& point, float reach = 0.3f);
     // The marker of that name looked at, then clicked.
     bool clickMarker(const std::string& name);
+    // The object's clickable area in the cube, as its current frame has it;
+    // null when the current panorama has no such object to click.
+    const KaWarp3::AnimPickCoords* objectArea(const std::string& name) const;
     // The middle of the object's clickable area in the cube; false (and
     // the origin) when the current panorama has no such object to click.
     bool objectPoint(const std::string& name, KaVector3f32& point) const;
