@@ -148,16 +148,6 @@ function OnAnswered(id)
     end
 end
 
--- The letter's button keeps its notes in the diary: the keeper's objective
--- is done.
-function OnShowedDocumentButtonValidated(document, button)
-    print("[Library] " .. document .. " " .. button)
-    if document == "letter_zoomed_1" and button == "button0" then
-        AddDiaryPage("notes")
-        CompleteObjective("objective.keeper")
-    end
-end
-
 -- The cellar door opens only while the key is the object in hand; that key
 -- stays in the lock. A spare one may still be in the bag.
 function openCellar()

@@ -131,6 +131,22 @@ function OnDocumentOpened(name)
     print("[Game] document " .. name .. " opened")
 end
 
+-- The letter's button keeps its notes in the diary, wherever the letter is
+-- read (the documents tab opens it in any room): the keeper's objective is
+-- done. Pressed again, it says the notes are kept rather than nothing.
+function OnShowedDocumentButtonValidated(document, button)
+    print("[Game] " .. document .. " " .. button)
+    if document == "letter_zoomed_1" and button == "button0" then
+        if notesKept then
+            NotifyDiary("$(letter.notesKept)")
+            return
+        end
+        notesKept = true
+        AddDiaryPage("notes")
+        CompleteObjective("objective.keeper")
+    end
+end
+
 function documentClosed(name)
     print("[Game] document " .. name .. " closed")
 end

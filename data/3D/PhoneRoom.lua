@@ -2,7 +2,10 @@
 -- opens it with three people to call and a blank line. The keeper answers
 -- after a few rings and talks, the doctor's line is busy, the aunt answers
 -- at once. Each person called keeps the called style, in the saved game
--- too. Each callback tells the log what the player does before it acts.
+-- too. The first opening gives the goal, calling everyone on the list;
+-- once the keeper and the aunt have both talked, a line says it is done
+-- (points), and the objective with it. Each callback tells the log what
+-- the player does before it acts.
 phoneRoomVisits = (phoneRoomVisits or 0) + 1
 
 function OnWarpEnter()
@@ -23,6 +26,10 @@ OnDocumentClosed = documentClosed
 -- The list afresh: those called before show it.
 function openTelephone()
     InitCall()
+    if not phoneObjectiveGiven then
+        phoneObjectiveGiven = true
+        AddObjective("objective.phone")
+    end
     PushContact("phone.keeper", "speaker.phoneKeeper", 0, "PhoneKeeper")
     PushContact("phone.doctor", "speaker.doctor", 1)
     PushContact("phone.aunt", "speaker.aunt", 3, "PhoneAunt", "31-60:0-30")
@@ -45,14 +52,17 @@ function OnTelephoneCall(key, kind)
     print("[PhoneRoom] call " .. key .. " " .. kind)
     SetContactCalled(key, true, true)
     if key == "phone.keeper" then
+        phoneKeeperHeard = true
         DrawText("phone.keeper.1", "phoneKeeper1.ogg")
         DrawText("phone.keeper.2", "phoneKeeper2.ogg")
     elseif key == "phone.aunt" then
+        phoneAuntHeard = true
         DrawText("phone.aunt.1", "phoneAunt1.ogg")
     end
 end
 
--- A conversation over: the list comes back for the next call.
+-- A conversation over: the list comes back for the next call; after the
+-- last one of those who answer, the line that says so.
 function OnDialogFinished(id)
     -- No id: the box only slid down to make room for the line after a
     -- question; no line ended.
@@ -62,6 +72,13 @@ function OnDialogFinished(id)
     print("[PhoneRoom] line " .. id .. " over")
     if id == "phone.keeper.2" or id == "phone.aunt.1" then
         openTelephone()
+        if phoneKeeperHeard and phoneAuntHeard and not phoneDone then
+            phoneDone = true
+            print("[PhoneRoom] everyone called")
+            CompleteObjective("objective.phone")
+            AddScore(10)
+            DrawText("phone.done", "phone.done.ogg", 0, "")
+        end
     end
 end
 

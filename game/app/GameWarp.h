@@ -240,8 +240,9 @@ public:
     bool onAnimationFinished(const KaString& name);
     bool onAnswered(const KaString& answerId);
     bool onDialogFinished(const KaString& lineId);
-    // An icon of the documents page: the document opens without access to
-    // the menu bar.
+    // An icon of the documents page: the bar closes, as its quit button
+    // closes it, and the document opens without access to it (it lay
+    // under the bar, seen only once the player closed it).
     bool onDocumentChosen(const KaString& name);
     bool onWarpTutorialFinished(const KaString& tutorialId);
     // The game sounds get their volumes back from the movie's silence

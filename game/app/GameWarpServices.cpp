@@ -137,6 +137,10 @@ void GameWarp::showDocument(bool withInventoryAccess, const KaString& name)
 
 bool GameWarp::onDocumentChosen(const KaString& name)
 {
+    if (inventoryMenu.isOpened()) {
+        warpScript.execute("OnInventoryClosed");
+        inventoryMenu.close();
+    }
     showDocument(false, name);
     return false;
 }

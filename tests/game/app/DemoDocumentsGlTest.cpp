@@ -2,14 +2,17 @@
 // given and opened full screen through the game controller, turned by a
 // single click, its button heard by the warp script, closed by a double
 // click with its sound; its titled icon on the documents tab opening it
-// again; the diary's pages read two at a time with their buttons; and both
+// again, over the closed bar; the diary's pages read two at a time with their buttons; and both
 // kept by the save.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
 #include "KaTestSupport.h"
+#include "ScreenRects.h"
 #include "app/Application.h"
 #include "scene/KaTiledSurface.h"
 #include "ui/KaButtonLayout.h"
@@ -19,6 +22,8 @@
 namespace {
 
 using katest::GameHarness;
+using katest::drawnOver;
+using katest::screenRect;
 
 const char* const kCloseSound = "Sounds/SFX/Clic_News-GPS.ogg";
 
@@ -144,6 +149,20 @@ TEST_F(DemoDocumentsTest, TheLetterOpensFullScreenTurnsOnASingleClickAndClosesOn
     EXPECT_EQ(viewer().level, 0);
     EXPECT_EQ(viewer().parent(), dynamic_cast<KaI3DObject2*>(warp().inGameGui.layout("documentViewerWithoutInventoryAccess")));
     EXPECT_EQ(heard().rfind("OnDocumentOpened letter\n", 0), 0u);
+    // The bar closed: the letter is seen at once, nothing of the bar over it.
+    EXPECT_FALSE(bar().isOpened());
+    KaLayout* paper = dynamic_cast<KaLayout*>(viewer().gui.layout("zoomedSprite"));
+    ASSERT_NE(paper, nullptr);
+    std::vector<std::string> over = drawnOver(paper, screenRect(paper));
+    over.erase(std::remove(over.begin(), over.end(), "mouseCursor"), over.end());
+    EXPECT_EQ(over, std::vector<std::string>());
+    // Closed, it leaves the player in the room.
+    ASSERT_TRUE(clickViewer());
+    ASSERT_TRUE(game->run(100000));
+    ASSERT_TRUE(clickViewer());
+    ASSERT_TRUE(game->run(300000));
+    EXPECT_FALSE(viewer().hasDocument());
+    EXPECT_TRUE(warp().inGame);
 }
 
 TEST_F(DemoDocumentsTest, WithTheContextualCursorTheButtonsMarkerIsTheCursorOverIt)

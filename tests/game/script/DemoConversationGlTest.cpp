@@ -4,8 +4,9 @@
 // for each, the question's two answers (the popup's quit button hidden until
 // one is chosen), the chosen answer reaching "OnAnswered" and its reply,
 // the letter given and opened without the bag, its button filling the
-// diary and completing the objective, and, talking again, the answer
-// chosen before shaded.
+// diary and completing the objective, then saying the notes are kept; talking
+// again, the answer chosen before shaded; and the letter read again from
+// the bar's documents tab in the hall, over the closed bar.
 #include <algorithm>
 #include <string>
 #include <gtest/gtest.h>
@@ -54,14 +55,6 @@ protected:
         EXPECT_TRUE(game->loggedInOrder(texts, from));
     }
 
-    static std::string objectives()
-    {
-        std::string out;
-        const KaArray<ObjectifData> lines = warp().inventoryMenu.objectivesBrowser.root.collectLines(0);
-        for (unsigned int i = 0; i < lines.size(); ++i)
-            out += std::string(lines[i].visible ? "" : "-") + lines[i].id.c_str() + "\n";
-        return out;
-    }
 
     // The keeper's question is up with its two answers.
     bool answersOffered()
@@ -153,12 +146,11 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     EXPECT_EQ(warp().notify.queue[0].id, "NotifyCompleteObjective");
     ASSERT_TRUE(game->until([] { return !warp().notify.isShowing() && warp().notify.queue.size() == 0; }));
 
-    // The button again: the diary holds the notes, so no diary notification;
-    // only the objective's.
+    // The button again: the diary holds the notes; it says so.
     ASSERT_TRUE(game->click(static_cast<KaLayout*>(keep)));
     EXPECT_EQ(diary.pages.size(), 3u);
-    EXPECT_EQ(warp().notify.queue.size(), 0u);
-    ASSERT_TRUE(warp().notify.isShowing());
+    seeNotification("These notes are already in the diary");
+    EXPECT_EQ(objectives(), "-objective.keeper\n");
     play("AddDiaryPage('notes')");
     EXPECT_EQ(warp().notify.queue.size(), 0u);
 
@@ -196,6 +188,26 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     // The letter is given once.
     EXPECT_FALSE(viewer().hasDocument());
     EXPECT_EQ(warp().inventoryMenu.documentsBrowser.documents().size(), 1u);
+
+    // Read again from the bar in the hall: its icon on the documents tab
+    // opens it at once, the bar closed, and its button still answers.
+    ASSERT_TRUE(walkInto("Hall"));
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->until([] { return bar().isOpened(); }));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(bar().gui.buttonLayout("documentsButton"))));
+    ASSERT_TRUE(game->run(300000));
+    Document& icon = *warp().inventoryMenu.documentsBrowser.documents()[0];
+    ASSERT_TRUE(icon.worldVisible());
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(icon.gui.buttonLayout("object"))));
+    ASSERT_TRUE(game->until([] { return viewer().hasDocument() && viewer().worldVisible(); }));
+    EXPECT_FALSE(bar().isOpened());
+    game->moveMouse(20, 20);
+    game->pressMouse(20, 20);
+    game->releaseMouse(20, 20);
+    ASSERT_TRUE(game->until([] { return viewer().level == 1; }));
+    ASSERT_TRUE(game->run(300000));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(viewer().documentGui.buttonLayout("button0"))));
+    seeNotification("These notes are already in the diary");
     EXPECT_EQ(game->log().find("KaLuaThread::_resume"), std::string::npos) << game->log();
 }
 

@@ -597,7 +597,7 @@ void DemoPlaythroughGlTest::keeper()
     ASSERT_TRUE(until([&] { return viewer.level == 1; }));
     ASSERT_TRUE(game->run(300000));
     ASSERT_TRUE(player->click(static_cast<KaLayout*>(viewer.documentGui.buttonLayout("button0"))));
-    expectLogged({"[Library] letter_zoomed_1 button0\n"}, before);
+    expectLogged({"[Game] letter_zoomed_1 button0\n"}, before);
     const KaArray<ObjectifData> lines = warp().inventoryMenu.objectivesBrowser.root.collectLines(0);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FALSE(lines[0].visible);
@@ -1234,8 +1234,9 @@ void DemoPlaythroughGlTest::photo()
 }
 
 // The hall's side room: the wall telephone opened, the aunt called (she
-// answers at once and talks in her clip), the list back after her line,
-// "quit", and back to the hall.
+// answers at once and talks in her clip), the list back after her line;
+// the keeper called, who rings, picks up and talks; with both heard, the
+// line that everyone was called; "quit", and back to the hall.
 void DemoPlaythroughGlTest::telephone()
 {
     ASSERT_NO_FATAL_FAILURE(walkTo("3D\\PhoneRoom", "3D/PhoneRoom.wp"));
@@ -1252,6 +1253,18 @@ void DemoPlaythroughGlTest::telephone()
     KaButtonLayout* quit = phone.gui.buttonLayout("quit");
     ASSERT_NE(quit, nullptr);
     ASSERT_TRUE(until([&] { return quit->isEnabled() && !game->shows("fondPerso"); }, 5000000));
+    Correspondant* keeper = phone.findCorrespondantByKey("phone.keeper");
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_TRUE(player->click(keeper));
+    ASSERT_TRUE(untilLogged("[PhoneRoom] line phone.keeper.2 over\n", before, 40000000));
+    ASSERT_TRUE(untilLogged("[PhoneRoom] everyone called\n", before));
+    Dialog2& dialog = warp().dialog;
+    ASSERT_TRUE(until([&] {
+        KaITextLayout* text = dialog.isLockButtonVisible() ? dialog.gui.textLayout("text") : nullptr;
+        return text && katest::plainText(text->text().c_str()) ==
+                           "Everyone who could answer has been called. The doctor's line stays busy.";
+    }));
+    ASSERT_TRUE(until([&] { return !dialog.isLockButtonVisible() && quit->isEnabled(); }, 30000000));
     ASSERT_TRUE(player->click(quit));
     ASSERT_TRUE(untilLogged("[PhoneRoom] telephone left\n", before));
     ASSERT_TRUE(until([&] { return !phone.visible(); }));

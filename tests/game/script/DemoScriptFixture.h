@@ -84,6 +84,16 @@ protected:
         }
     }
 
+    // The objectives page's lines, a done one marked "-".
+    static std::string objectives()
+    {
+        std::string out;
+        const KaArray<ObjectifData> lines = warp().inventoryMenu.objectivesBrowser.root.collectLines(0);
+        for (unsigned int i = 0; i < lines.size(); ++i)
+            out += std::string(lines[i].visible ? "" : "-") + lines[i].id.c_str() + "\n";
+        return out;
+    }
+
     // The corner notification on screen, as read; "(none)" when none shows.
     static std::string notificationText()
     {

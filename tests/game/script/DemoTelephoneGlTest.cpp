@@ -7,7 +7,9 @@
 // talks in "perso", the list disabled, and when no line is left the clip
 // stops and its background goes. The aunt answers at once. "quit" closes
 // the telephone, the script hears it and the markers come back. The saved
-// game keeps the people called, in call order.
+// game keeps the people called, in call order. The first opening gives
+// the goal as an objective; once the keeper and the aunt have talked, a
+// line says everyone was called, with points, the objective done.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -72,9 +74,11 @@ protected:
 TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversationsAndTheSaveKeepsThem)
 {
     ASSERT_TRUE(enterPhoneRoom());
+    const uint32_t score = warp().score;
     ASSERT_TRUE(openTelephone());
     EXPECT_FALSE(markerSeen("3D\\Hall"));
     EXPECT_TRUE(game->shows("CadreList"));
+    EXPECT_EQ(objectives(), "objective.phone\n");
     // Three people and a blank line, which is not drawn.
     EXPECT_EQ(telephone().contacts[3]->key, KaString("fake0"));
     EXPECT_EQ(telephone().contacts[3]->parent(), nullptr);
@@ -141,7 +145,16 @@ TEST_F(DemoTelephoneGlTest, BusyRingingAndAtOnceCallsPlayTheirTonesConversations
         return false;
     }, 30000000));
     EXPECT_TRUE(auntDisabledThroughout);
+    // Both who answer have talked: it is said, the objective is done.
+    hearLine("Everyone who could answer has been called. The doctor's line stays busy.");
+    EXPECT_EQ(objectives(), "-objective.phone\n");
+    EXPECT_EQ(warp().score, score + 10);
     ASSERT_TRUE(game->until([&] { return listEnabled(); }, 5000000));
+    // Called again, nobody says it twice.
+    ASSERT_TRUE(call("phone.aunt"));
+    ASSERT_TRUE(game->until([&] { return logCount("[PhoneRoom] line phone.aunt.1 over") == 2; }, 30000000));
+    ASSERT_TRUE(game->until([&] { return listEnabled(); }, 5000000));
+    EXPECT_EQ(logCount("[PhoneRoom] everyone called"), 1u);
 
     // "quit": the script hears it, the markers come back.
     ASSERT_TRUE(game->click(telephone().gui.buttonLayout("quit")));
