@@ -11,7 +11,7 @@ defaultText = "page.firstAidKit.default"
 noUse = "page.firstAidKit.noUse"
 deadly = "page.firstAidKit.deadly"
 slotTextFormat = "<section style=\"right\"/><color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont ..
-    "\" size=\"28\"/>%s"
+    "\" size=\"14\"/>$(page.slot.pile) %s"
 
 local function picture(name, image)
     return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1, 1}}

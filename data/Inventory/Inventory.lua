@@ -7,9 +7,10 @@ dofile("GUI/PageStyle.lua")
 
 textFormat = pageTextFormat
 defaultText = "page.inventory.default"
--- The count over a stack of two objects or more.
+-- The count over a stack of two objects or more, worded as a pile (a bare
+-- number under the top object's name read as that many of it).
 slotTextFormat = "<section style=\"right\"/><color r=\"255\" g=\"230\" b=\"120\"/><font file=\"" .. menuFont ..
-    "\" size=\"28\"/>%s"
+    "\" size=\"14\"/>$(page.slot.pile) %s"
 
 local function picture(name, image)
     return KaSpriteLayout{name = name, image = image, sizeType = Percent, size = {1, 1}}

@@ -210,8 +210,9 @@ TEST_F(DemoBagPlayerTest, TheStackSlotReadsAsAPileAndItsCountStandsClearOfTheTop
     // The pointer off the slot, so that only the page is drawn there.
     player->pointAt(KaVector2s32(int(slot.left) - 40, int(slot.bottom) + 60));
 
-    // The number of objects alone: no "x" that would make it three keys.
-    EXPECT_EQ(std::string(stack->text.text().c_str()), "3");
+    // The number of objects, worded as a pile: neither "x3" nor a bare "3"
+    // under the top object's name, which both read as three keys.
+    EXPECT_EQ(katest::plainText(stack->text.text().c_str()), "pile of 3");
     const katest::ScreenRect count = katest::screenRect(&stack->text);
     EXPECT_GE(count.bottom - count.top, 14.0f) << count;
     EXPECT_TRUE(slot.contains(count)) << count << " in " << slot;

@@ -106,7 +106,7 @@ TEST_F(DemoFirstAidKitTest, TwoMedicinesHealTheHeroineAndTheSaveKeepsTheKit)
     openKit();
     ASSERT_EQ(contents(), "vitamin+water | _ _ | _ _ _ _ _");
     // Their count over the stack, in the kit's own format.
-    EXPECT_STREQ(kit().stackSlot->text.text().c_str(), "2");
+    EXPECT_EQ(katest::plainText(kit().stackSlot->text.text().c_str()), "pile of 2");
     mix();
     EXPECT_STREQ(kit().stackSlot->text.text().c_str(), "");
     ASSERT_EQ(contents(), "_ | water vitamin | _ _ _ _ _");
