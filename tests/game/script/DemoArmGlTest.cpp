@@ -18,6 +18,7 @@
 #include "DemoScriptFixture.h"
 #include "KaTestText.h"
 #include "PlayerGestures.h"
+#include "ScreenRects.h"
 #include "ui/KaButtonLayout.h"
 #include "ui/KaITextLayout.h"
 #include "puzzles/PuzzleBras.h"
@@ -174,6 +175,16 @@ TEST_F(DemoArmGlTest, PaintedThenCutRoundInsideTheBandAfterTwoFailedTraces)
     game->releaseMouse(end.x, end.y);
     EXPECT_EQ(arm().mistakes, 2u);
     ASSERT_TRUE(game->until([&] { return subtitle().find("A clean cut") != std::string::npos; }, 10000000));
+    // The cut arm lies in the canvas's hole: round each pot, where its
+    // name is written, the workshop's dark table still shows.
+    for (const char* pot : {"redPot", "yellowPot", "bluePot", "waterPot"}) {
+        const katest::ScreenRect r = katest::screenRect(widget(pot));
+        ASSERT_FALSE(r.empty()) << pot;
+        for (const float x : {r.left + 2.0f, r.right - 3.0f}) {
+            const uint32_t c = game->pixel(int(x), int(r.top + 2.0f));
+            EXPECT_LT(int(c >> 24), 110) << pot << " at " << x << ": " << std::hex << c;
+        }
+    }
     ASSERT_TRUE(game->until([] { return arm().victoryTimer.alarmArmed; }, 10000000));
     ASSERT_TRUE(game->run(800000));
     EXPECT_FALSE(logged("[Workshop] the arm is cut out"));
