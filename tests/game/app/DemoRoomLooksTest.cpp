@@ -250,7 +250,9 @@ TEST_F(DemoRoomLooksTest, NoWallColourOfARoomIsNearOneOfAnotherRoom)
 // 500 units); the bottom sixth of the screen is the subtitles' and the bag
 // button's. So an object must show above 100 units under eye level, and
 // its marker's middle, as a way through's, stand no lower than 120 under
-// it nor near the top.
+// it nor near the top. A thing's marker stands on it or just beside it
+// (40 units at most): further off, it reads as the mark of the wall under
+// it.
 TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarkerOnIt)
 {
     struct Rect
@@ -262,7 +264,7 @@ TEST_F(DemoRoomLooksTest, WhatCanBeClickedOnAWallIsSeenLookingLevelWithItsMarker
     const std::regex pick(R"(^\s+pick\s+(\w+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+))");
     const std::regex object(R"(^object\s+(\S+))");
     const std::regex marker(R"(^\s+marker\s+on\s+(\w+)\s+(-?\d+)\s+(-?\d+))");
-    const int kNear = 80;
+    const int kNear = 40;
     int checked = 0, ways = 0;
     for (const Room& room : rooms) {
         std::ifstream in(std::string(KA_DEMO_SOURCE) + "/3D/" + room.warp + ".warp");
