@@ -81,8 +81,12 @@ bool gameLoopTurn()
 {
     KaMainWindow* window = KaMainWindow::instance();
     window->pumpMessages();
-    if (window->quitRequested || g_quitRequested)
+    if (window->quitRequested || g_quitRequested) {
+        // Said, so that a log sent in tells an end asked for from a crash.
+        KaLog(g_quitRequested ? "[Game] a termination signal ends the program\n"
+                              : "[Game] the window is closed: the program ends\n");
         return false;
+    }
     Application::instance()->frame();
     KaOpenGLContext::swapBuffers();
     return true;

@@ -1,5 +1,6 @@
 // The built program in a process of its own: SIGTERM ends it as closing
-// the window does, with exit code 0 and the options written. Under the
+// the window does, with exit code 0, the options written and the reason in
+// the log. Under the
 // sanitizers a leak at exit is a non-zero exit code: shutdown frees what the
 // program made (Mesa's own blocks are suppressed, see ka_tests).
 #include <chrono>
@@ -73,6 +74,8 @@ TEST(KagameProcessGlTest, SigtermEndsTheProgramCleanly)
         const std::string options = folders.readSave("Profile1/options.xml");
         EXPECT_NE(options.find("<GameVersion major=\"1\" minor=\"0\" />"), std::string::npos) << options;
         EXPECT_NE(options.find("<Subtitles value=\"1\" />"), std::string::npos) << options;
+        // The log says why the program ended.
+        EXPECT_EQ(occurrences(folders.readSave("logs.txt"), "[Game] a termination signal ends the program\n"), 1u);
     }
 }
 
