@@ -41,6 +41,7 @@ end
 -- skipped, the records room opens; the terminal stays up after a find until
 -- the player leaves it.
 function PuzzleDataBaseWin()
+    puzzlePoints("PuzzleDataBase")
     print("[Archive] the record is found, tries " .. NbPuzzleTries("PuzzleDataBase"))
     recordFound = true
     openRecords()

@@ -62,6 +62,7 @@ end
 
 local function boatAtTheGate()
     if boathouseBoat == "DOWN" and boathouseBoatAngle == gateAngle then
+        puzzlePoints("PuzzleEngrenage")
         openBoathouseGate()
     end
 end

@@ -70,6 +70,7 @@ local function outcome(machine, what)
 end
 
 function PuzzleKaragozWin()
+    puzzlePoints("PuzzleKaragoz")
     outcome("broken", "won")
     theatreWon = true
     SetMarker("theatre", -1)
@@ -84,6 +85,7 @@ function PuzzleKaragozExit()
 end
 
 function PuzzleKaragozFullWin()
+    puzzlePoints("PuzzleKaragoz")
     outcome("repaired", "won, tries " .. NbPuzzleTries("PuzzleKaragozFull"))
     theatreWon = true
     SetMarker("theatre", -1)

@@ -48,6 +48,8 @@ function OnWarpObjectHit(name)
         end
     elseif name == "door" then
         PuzzlePorteStart()
+        -- A stone in hand is for the door: it stays in hand.
+        return
     end
     putBackCarried()
 end
@@ -55,16 +57,19 @@ end
 -- The door's ways out.
 function PuzzlePorteLeftDoor()
     print("[Crypt] through the left door")
+    puzzlePoints("PuzzlePorteLeft")
     ChangeWarp("3D/Chapel.wp")
 end
 
 function PuzzlePorteCenterDoor()
     print("[Crypt] through the middle door")
+    puzzlePoints("PuzzlePorteCenter")
     ChangeWarp("3D/Belvedere.wp")
 end
 
 function PuzzlePorteRightDoor()
     print("[Crypt] through the right door")
+    puzzlePoints("PuzzlePorteRight")
     ChangeWarp("3D/Cistern.wp")
 end
 

@@ -48,6 +48,7 @@ end
 -- The circuit's outcomes: closed, skipped (the lights on all the same) or
 -- left.
 function PuzzleCircuitWin()
+    puzzlePoints("PuzzleCircuit")
     print("[FuseRoom] the circuit is closed, tries " .. NbPuzzleTries("PuzzleCircuit"))
     circuitSolved = true
     switchLightsOn()

@@ -48,6 +48,7 @@ function PuzzleTurnerCadreOut()
 end
 
 function PuzzleTurnerWin()
+    puzzlePoints("PuzzleTurner")
     print("[Gallery] the painting has told everything, tries " .. NbPuzzleTries("PuzzleTurner"))
     paintingSolved = true
     paintingDone = true

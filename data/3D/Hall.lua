@@ -85,6 +85,7 @@ end
 
 -- The padlock's outcomes: opened, skipped (open all the same) or left.
 function PuzzleCadenasWin()
+    puzzlePoints("PuzzleCadenas")
     print("[Hall] the padlock opens, tries " .. NbPuzzleTries("PuzzleCadenas"))
     chestOpen = true
     padlockSolved = true

@@ -37,6 +37,7 @@ end
 -- The analysis board's outcomes: solved or skipped (the door opens all the
 -- same); "quit" calls nothing.
 function PuzzleSangWin()
+    puzzlePoints("PuzzleSang")
     print("[Laboratory] the blood is analysed, tries " .. NbPuzzleTries("PuzzleSang"))
     bloodAnalysed = true
     openColdRoom()

@@ -45,6 +45,7 @@ end
 
 -- The lock's outcomes: picked, skipped (open all the same) or left.
 function PuzzleCrochetageWin()
+    puzzlePoints("PuzzleCrochetage")
     print("[Landing] the lock gives, tries " .. NbPuzzleTries("PuzzleCrochetage"))
     lockPicked = true
     openLandingDoor()

@@ -191,6 +191,7 @@ end
 -- line says, the puzzle's screen gone; left, its pins stay as they are for
 -- the next visit.
 function PuzzleColonneWin()
+    puzzlePoints("PuzzleColonne")
     print("[Library] the column opens, tries " .. NbPuzzleTries("PuzzleColonne"))
     columnOpen = true
     columnSolved = true

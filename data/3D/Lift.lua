@@ -55,6 +55,7 @@ end
 function PuzzleMonteChargeDiodeOn(lamp)
     print("[Lift] lamp " .. lamp .. " lights")
     if lamp == 1 then
+        puzzlePoints("PuzzleMonteCharge")
         liftCalled = true
     end
 end
@@ -85,6 +86,7 @@ end
 
 -- The control panel's outcomes: mended or skipped, the lift has power.
 function PuzzleMonteChargeCommandeWin()
+    puzzlePoints("PuzzleMonteChargeCommande")
     panelWon = true
     print("[Lift] the panel is mended, tries " .. NbPuzzleTries("PuzzleMonteChargeCommande"))
 end

@@ -35,6 +35,7 @@ end
 
 -- The voice made clear, or skipped: the clue it speaks.
 function PuzzleTableEcouteWin()
+    puzzlePoints("PuzzleTableEcoute")
     print("[ListeningRoom] the voice is clear, tries " .. NbPuzzleTries("PuzzleTableEcoute"))
     listeningSolved = true
     tellClue()

@@ -72,7 +72,9 @@ local barTabs = {inventoryButton = "Inventory-Inventory", firstAidKitButton = "I
 -- The object taken in hand in the bag (its picture shows beside the bag's
 -- button) goes back into the bag at the next click on a thing or a door
 -- of the panorama, once that thing had its chance to use it: each warp
--- script's OnWarpObjectHit ends here.
+-- script's OnWarpObjectHit ends here, but where the click opens a puzzle
+-- that takes an object in hand (the strong room's lock, the wheel door,
+-- the pentacle): there it stays in hand for the puzzle.
 function putBackCarried()
     UnselectObject("")
 end
@@ -129,6 +131,17 @@ end
 
 function OnDocumentOpened(name)
     print("[Game] document " .. name .. " opened")
+end
+
+-- Points for a puzzle solved, once each: a skipped one gives none, a
+-- second win of the same gives no more. The global "<name>Points" keeps
+-- it, in the saved game too.
+function puzzlePoints(name)
+    local key = name .. "Points"
+    if not _G[key] then
+        _G[key] = true
+        AddScore(10)
+    end
 end
 
 -- The letter's button keeps its notes in the diary, wherever the letter is

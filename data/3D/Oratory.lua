@@ -46,6 +46,8 @@ function OnWarpObjectHit(name)
         DrawText("oratory.candle", "oratory.candle.ogg", 0, "")
     elseif name == "pentacle" and not sanctumOpen then
         PuzzlePentacleStart()
+        -- The candle in hand is for the pentacle: it stays in hand.
+        return
     elseif name == "sanctum" then
         ChangeWarp("3D/Sanctum.wp")
     end
@@ -55,6 +57,7 @@ end
 -- The pentacle's outcomes: the spirit has answered, or the puzzle is
 -- skipped (the sanctum opens all the same), or it is left.
 function PuzzlePentacleWin()
+    puzzlePoints("PuzzlePentacle")
     pentacleWins = (pentacleWins or 0) + 1
     print("[Oratory] the spirit has answered, tries " .. NbPuzzleTries("PuzzlePentacle"))
     pentacleSolved = true

@@ -33,6 +33,7 @@ end
 -- The viewer's outcomes: left the right way round (solved), skipped, or
 -- left any other way.
 function PuzzleDiapoWin()
+    puzzlePoints("PuzzleDiapo")
     print("[ProjectionRoom] the slide is read, tries " .. NbPuzzleTries("PuzzleDiapo"))
     slideRead = true
 end

@@ -78,6 +78,7 @@ end
 -- The pistons' outcomes: the plates moved, skipped (the grate opens all
 -- the same) or left.
 function PuzzlePistonsSangWin()
+    puzzlePoints("PuzzlePistonsSang")
     pistonsWins = (pistonsWins or 0) + 1
     print("[PumpRoom] the plates have moved, tries " .. NbPuzzleTries("PuzzlePistonsSang"))
     pistonsSolved = true
@@ -104,6 +105,7 @@ end
 -- The pedestal table's outcomes: set, skipped (the panel opens all the
 -- same) or left.
 function PuzzleGueridonWin()
+    puzzlePoints("PuzzleGueridon")
     pedestalWins = (pedestalWins or 0) + 1
     print("[PumpRoom] the rings are set, tries " .. NbPuzzleTries("PuzzleGueridon"))
     pedestalSolved = true

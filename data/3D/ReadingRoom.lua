@@ -73,6 +73,7 @@ end
 
 -- Read to the end, or skipped: the manifest has told what it knows.
 function PuzzleBibliothequeWin()
+    puzzlePoints("PuzzleBibliotheque")
     print("[ReadingRoom] the manifest is read, tries " .. NbPuzzleTries("PuzzleBibliotheque"))
     manifestRead = true
     manifestSolved = true

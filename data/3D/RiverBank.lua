@@ -33,6 +33,7 @@ end
 
 -- The ferry's outcomes: across, skipped (across all the same) or left.
 function PuzzlePasseurWin()
+    puzzlePoints("PuzzlePasseur")
     print("[RiverBank] across the river, tries " .. NbPuzzleTries("PuzzlePasseur"))
     riverCrossed = true
     ChangeWarp("3D/FarBank.wp")

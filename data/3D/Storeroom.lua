@@ -54,6 +54,7 @@ end
 -- open, which a line says back in the room.
 function PuzzleCaisseWin(variant)
     print("[Storeroom] crate " .. variant .. " opens, tries " .. NbPuzzleTries("PuzzleCaisse"))
+    puzzlePoints("PuzzleCaisse" .. variant)
     crateOpened(variant)
 end
 
@@ -83,6 +84,7 @@ end
 -- names the grid, and the slabs still take the clicks meanwhile.
 function PuzzleDallesOpen(side)
     print("[Storeroom] the slabs open the " .. side .. " grid")
+    puzzlePoints("PuzzleDalles" .. side)
     NotifyDiary("$(storeroom.grid." .. side .. ")")
     storeroomGrid = side
     slabGrids = (slabGrids or "") .. side .. ";"

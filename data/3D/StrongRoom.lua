@@ -58,6 +58,8 @@ function OnWarpObjectHit(name)
         print("[StrongRoom] took the medal")
     elseif name == "vault" and not vaultOpen then
         PuzzleChambreForteStart()
+        -- The medal in hand is for the lock: it stays in hand.
+        return
     elseif name == "vaultOpen" then
         ChangeWarp("3D/Vault.wp")
     elseif name == "relief" and not reliefWhole then
@@ -68,6 +70,7 @@ end
 
 -- The lock's outcomes: opened, skipped (open all the same) or left.
 function PuzzleChambreForteWin()
+    puzzlePoints("PuzzleChambreForte")
     strongRoomWins = (strongRoomWins or 0) + 1
     print("[StrongRoom] the vault opens, tries " .. NbPuzzleTries("PuzzleChambreForte"))
     vaultSolved = true
@@ -94,6 +97,7 @@ end
 -- The bas-relief's outcomes: whole, skipped (whole all the same) or left;
 -- a skip leaves through "Exit" first.
 function PuzzleBasReliefWin()
+    puzzlePoints("PuzzleBasRelief")
     reliefWins = (reliefWins or 0) + 1
     print("[StrongRoom] the bas-relief is whole, tries " .. NbPuzzleTries("PuzzleBasRelief"))
     reliefSolved = true

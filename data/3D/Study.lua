@@ -41,6 +41,7 @@ end
 
 -- The lock's outcomes: opened, skipped (open all the same) or left.
 function PuzzleSerrureCoffreWin()
+    puzzlePoints("PuzzleSerrureCoffre")
     print("[Study] the safe opens, tries " .. NbPuzzleTries("PuzzleSerrureCoffre"))
     safeSolved = true
     openSafe()

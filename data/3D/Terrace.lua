@@ -57,6 +57,7 @@ function PuzzlePhotoCoords(yaw, pitch)
     print(string.format("[Terrace] a shot at %d x %.1f", yaw, pitch))
     if offBy(yaw, lighthouseYaw) <= yawRoom and math.abs(pitch - lighthousePitch) <= pitchRoom then
         print("[Terrace] the lighthouse is in the picture")
+        puzzlePoints("PuzzlePhoto")
         lighthousePhotographed = true
         lighthouseJustCaught = true
         PuzzlePhotoQuit()

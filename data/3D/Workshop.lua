@@ -34,6 +34,7 @@ end
 
 function PuzzleBrasWin(mistakes)
     print("[Workshop] the arm is cut out, failed cuts " .. tostring(mistakes))
+    puzzlePoints("PuzzleBras")
     armCut = true
     armMistakes = mistakes
     SetMarker("arm", -1)

@@ -24,11 +24,6 @@ KaLayout{
     KaButtonLayout{name = "warpLayout", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
     layer("markersLayout"),
     layer("inGameSprites"),
-    -- The object taken in hand in the bag, beside the bag's button, out of
-    -- the way of the view: square, 0.14 of the window's height, so that the
-    -- name along its top (16 pixels of its 128) reads at 12 pixels and more.
-    KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.105, 0.14}, ratio = 1,
-        ratioMode = LetterBox, positionType = Percent, position = {0.83, 0.92}},
     KaButtonLayout{name = "lockClicks", sizeType = Percent, size = {1, 1}, clickPassThrough = true},
     -- The bag's button stays over the screens that leave the bag open to
     -- the player; the other puzzles cover it and their widgets hear the
@@ -36,6 +31,13 @@ KaLayout{
     layer("puzzleWithInventoryAccessLayout"),
     layer("documentViewerWithInventoryAccess"),
     roundButton("inventoryButton", "2D/InGame/inventoryButton.png", 96, 0.94, 0.92),
+    -- The object taken in hand in the bag, beside the bag's button, out of
+    -- the way of the view: square, 0.14 of the window's height, so that the
+    -- name along its top (16 pixels of its 128) reads at 12 pixels and more.
+    -- Over the screens that leave the bag open, as the button is: they may
+    -- want the object in hand.
+    KaSpriteLayout{name = "currentObjectSprite", sizeType = Percent, size = {0.105, 0.14}, ratio = 1,
+        ratioMode = LetterBox, positionType = Percent, position = {0.83, 0.92}},
     roundButton("helpButton", "2D/InGame/helpButton.png", 64, 0.05, 0.93, false),
     layer("puzzleLayout"),
     layer("dialogLayout"),

@@ -63,8 +63,10 @@ KaButtonLayout{
     KaSpriteLayout{name = "wall", image = base .. "wall.png", sizeType = Percent, size = {1, 1}},
     relief,
     -- The title and the rule above the slab, clear of it: the wheels read
-    -- from the top, which nothing else on the slab says.
+    -- from the top, which nothing else on the slab says. The rule takes two
+    -- lines in the middle, clear of the score's notice at the band's right
+    -- end.
     menuText("title", menuLabel("relief.title", 26), 0.6, 0.06, 0.5, 0.045),
-    menuText("rule", menuLabel("relief.rule", 18), 0.9, 0.06, 0.5, 0.11),
+    menuText("rule", menuLabel("relief.rule", 18), 0.56, 0.07, 0.5, 0.115),
     pictureButton("quit", "quit.png", {0.0625, 0.0833}, {0.08, 0.9}),
 }

@@ -617,7 +617,7 @@ void DemoPlaythroughGlTest::clock()
     expectLogged({"[Library] the clock is wound\n"}, before);
     ASSERT_TRUE(until([&] { return warp().inGame; }));
     ASSERT_TRUE(lineHeard());
-    EXPECT_EQ(warp().score, 20u);
+    EXPECT_EQ(warp().score, 30u);
 }
 
 // The column's eight pins turned to the marks chalked on the wall beside
@@ -699,7 +699,7 @@ void DemoPlaythroughGlTest::menuBarPages()
 {
     ASSERT_TRUE(player->click("inventoryButton"));
     ASSERT_TRUE(bar().isOpened());
-    EXPECT_EQ(shownScore(), 20);
+    EXPECT_EQ(shownScore(), 40);
     struct Tab
     {
         const char* button;
@@ -862,7 +862,7 @@ void DemoPlaythroughGlTest::manifest()
         EXPECT_TRUE(game->shows(spot.mark)) << spot.what;
     }
     expectLogged({"[ReadingRoom] the five characters are found\n"}, before);
-    EXPECT_EQ(warp().score, 25u);
+    EXPECT_EQ(warp().score, 55u);
     ASSERT_NO_FATAL_FAILURE(examine("the boat's name", 0.25f, 0.81f));
     ASSERT_TRUE(untilLogged("[ReadingRoom] the manifest is read, tries 1\n", before, 30000000));
     ASSERT_TRUE(until([&] { return !game->shows("Loupe") && warp().inGame; }));

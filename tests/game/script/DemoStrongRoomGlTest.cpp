@@ -213,6 +213,29 @@ TEST_F(DemoStrongRoomGlTest, TheMedalFreesTheRingAndTheClockOpensTheVaultFourSec
     EXPECT_TRUE(arrivedIn("3D/Vault.wp", false));
 }
 
+// The medal taken in hand in the room, before the lock is opened: the
+// click on the vault keeps it in hand, shown over the lock's screen beside
+// the bag's button, and a click on the ring's heart sets it there.
+TEST_F(DemoStrongRoomGlTest, TheMedalTakenInHandInTheRoomStaysInHandForTheLock)
+{
+    ASSERT_NO_FATAL_FAILURE(toStrongRoom());
+    ASSERT_NO_FATAL_FAILURE(takeMedal());
+    ASSERT_NO_FATAL_FAILURE(selectMedal());
+    ASSERT_NO_FATAL_FAILURE(openVault());
+    EXPECT_EQ(std::string(bag().selectedObject().c_str()), "medal");
+    KaLayout* inHand = dynamic_cast<KaLayout*>(warp().inGameGui.layout("currentObjectSprite"));
+    ASSERT_NE(inHand, nullptr);
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(inHand->worldVisible());
+    // Nothing of the lock's screen over it.
+    for (const std::string& name : katest::drawnOver(inHand, katest::screenRect(inHand)))
+        EXPECT_EQ(room().gui.layout(name.c_str()), nullptr) << name;
+    ASSERT_TRUE(player->click(roomButton("medal")));
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(room().medalPlaced);
+    EXPECT_EQ(bag().objectCount("medal"), 0);
+}
+
 TEST_F(DemoStrongRoomGlTest, SkippedTheVaultOpensAllTheSameAndQuitLeavesItShut)
 {
     app().options().difficulty = false;
