@@ -4,7 +4,8 @@
 // for each, the question's two answers (the popup's quit button hidden until
 // one is chosen), the chosen answer reaching "OnAnswered" and its reply,
 // the letter given and opened without the bag, its button filling the
-// diary and completing the objective, then saying the notes are kept; talking
+// diary and completing the objective, then saying the notes are kept; the
+// notes' buttons on the diary's page each showing a note; talking
 // again, the answer chosen before shaded; and the letter read again from
 // the bar's documents tab in the hall, over the closed bar.
 #include <algorithm>
@@ -174,6 +175,33 @@ TEST_F(DemoConversationGlTest, TheKeeperTalksAsksHandsOverTheLetterAndItsButtonF
     game->pressMouse(20, 20);
     game->releaseMouse(20, 20);
     ASSERT_TRUE(game->until([] { return !viewer().hasDocument(); }, 2000000));
+
+    // The notes in the diary: each of their two buttons shows its own note
+    // on the page, one at a time.
+    ASSERT_TRUE(game->click("inventoryButton"));
+    ASSERT_TRUE(game->until([] { return bar().isOpened(); }));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(bar().gui.buttonLayout("diaryButton"))));
+    KaILayout* letter = diary.rightPageGui.layout("notes_1Letter");
+    KaILayout* thought = diary.rightPageGui.layout("notes_1Thought");
+    ASSERT_TRUE(letter && thought);
+    EXPECT_FALSE(letter->visible());
+    EXPECT_FALSE(thought->visible());
+    const auto note = [](KaILayout* layout) {
+        return katest::plainText(dynamic_cast<KaITextLayout*>(layout)->text().c_str());
+    };
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(diary.rightPageGui.buttonLayout("button0"))));
+    EXPECT_TRUE(letter->worldVisible());
+    EXPECT_FALSE(thought->visible());
+    EXPECT_EQ(note(letter), "The letter: \"the house keeps its secrets better than any of us.\"");
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(diary.rightPageGui.buttonLayout("button1"))));
+    EXPECT_FALSE(letter->visible());
+    EXPECT_TRUE(thought->worldVisible());
+    EXPECT_EQ(note(thought), "The keeper gave me the letter: she knows more than she says.");
+    ASSERT_TRUE(game->step());
+    EXPECT_TRUE(katest::readsAndClicks([&](int x, int y) { return game->pixel(x, y); },
+                                       dynamic_cast<KaLayout*>(thought)));
+    ASSERT_TRUE(game->click(static_cast<KaLayout*>(bar().gui.buttonLayout("quitButton"))));
+    ASSERT_TRUE(game->until([] { return !bar().isOpened() && warp().inGame; }));
 
     // Talking again: the answer chosen before is shaded, the other not.
     clickObject("keeper");
