@@ -1,6 +1,7 @@
 -- The crypt, down the cellar's arch: the wheel door, its plaque and a
 -- stone. The door takes three stones: one from the cellar, one from here,
--- and the one set in the plaque, which comes loose when the plaque is read.
+-- and the one set in the plaque, which comes loose when the plaque is read
+-- (a corner notification says so, and the plaque's marker goes).
 -- With its rings at the plaque's marks the door's left way opens on the
 -- chapel; the other two combinations lead to the belvedere and the
 -- cistern. Quit without a lit way, the player stays before the door. Each
@@ -14,7 +15,8 @@ function OnWarpEnter()
     PutObject("door")
     SetMarker("door", 0)
     PutObject("plaque")
-    SetMarker("plaque", 0)
+    -- Its marker goes with its stone: read, it only stays to be read.
+    SetMarker("plaque", plaqueRead and -1 or 0)
     if not cryptStone then
         PutObject("cryptStone")
         SetMarker("cryptStone", 0)
@@ -40,10 +42,13 @@ function OnWarpObjectHit(name)
         print("[Crypt] took a stone, stones held " .. ObjectCount("stone"))
     elseif name == "plaque" then
         print("[Crypt] the plaque reads: left door, 3 6 9")
-        -- Its own stone drops into the door's hub the first time.
+        -- Its own stone drops into the door's hub the first time, which a
+        -- corner notification says (it took clicks from nothing).
         if not plaqueRead then
             plaqueRead = true
             PuzzlePorteAddStone()
+            SetMarker("plaque", -1)
+            NotifyDiary("$(crypt.plaqueStone)")
             print("[Crypt] the plaque's stone drops into the door")
         end
     elseif name == "door" then

@@ -105,9 +105,13 @@ TEST_F(DemoDoorGlTest, ThreeStonesAndThePlaquesMarksOpenTheLeftWayToTheChapel)
     ASSERT_TRUE(game->step());
     EXPECT_TRUE(heard("[Crypt] the plaque's stone drops into the door\n", before));
     EXPECT_EQ(door().stones, 1u);
-    // Read again, it gives no second stone.
-    ASSERT_TRUE(player->clickMarker("plaque"));
-    ASSERT_TRUE(game->step());
+    // Said in a corner notification; the plaque's marker goes with its
+    // stone, in this visit and the next.
+    seeNotification("The plaque's stone comes loose and drops into the door's hub.");
+    EXPECT_FALSE(markerSeen("plaque"));
+    ASSERT_TRUE(walkInto("Cellar", false));
+    ASSERT_TRUE(walkInto("Crypt", false));
+    EXPECT_FALSE(markerSeen("plaque"));
     EXPECT_EQ(door().stones, 1u);
     EXPECT_EQ(savedElement("PuzzlePorte"), "(none)");
 
