@@ -125,10 +125,14 @@ function OnWarpObjectHit(name)
     elseif name == "barrel" then
         print("[Cellar] the barrel smells: the heroine feels sick")
         StartSickness()
-        -- The kit's cure, where the interface can hand it over.
+        -- The kit's cure, where the interface can hand it over: once
+        -- while the kit lacks it, not a dose more at every sniff.
         if AddToFirstAidKit then
-            AddToFirstAidKit("aspirin")
-            AddToFirstAidKit("water")
+            for _, medicine in ipairs({"aspirin", "water"}) do
+                if FirstAidKitObjectCount(medicine) == 0 then
+                    AddToFirstAidKit(medicine)
+                end
+            end
         end
         -- The sickness shows nothing of itself: the line names it and its cure.
         DrawText("cellar.barrel", "cellar.barrel.ogg", 0, "")

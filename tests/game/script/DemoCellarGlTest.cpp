@@ -133,6 +133,13 @@ TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
     EXPECT_FALSE(kit.malaise);
     warp().onWarpObjectHit("barrel");
     EXPECT_TRUE(kit.malaise);
+    EXPECT_EQ(kit.objectCount("aspirin"), 1);
+    const auto water = kit.objectCount("water");
+    EXPECT_GE(water, 1);
+    // Sniffed again while the kit holds the cure: no dose more.
+    warp().onWarpObjectHit("barrel");
+    EXPECT_EQ(kit.objectCount("aspirin"), 1);
+    EXPECT_EQ(kit.objectCount("water"), water);
     // The mixture of aspirin and water cures her.
     play("OnFirstAidKitCombinationFinished('aspirin + water')");
     EXPECT_FALSE(kit.malaise);
