@@ -127,11 +127,13 @@ KaButtonLayout{
     tool("Loupe", "loupe", 0.2),
     tool("Scalpel", "scalpel", 0.34),
     tool("Coton", "coton", 0.48),
+    -- Disabled, it draws nothing: an empty box under the tools read as a
+    -- tool that did nothing.
     KaButtonLayout{name = "Retourner", sizeType = Percent, size = {0.08, 0.1067}, positionType = Percent,
         position = {0.88, 0.62},
         upLayout = picture("RetournerUp", "retourner.png", 1, 1, 0.5, 0.5),
         disabledLayout = KaSpriteLayout{name = "RetournerOff", image = folder .. "retourner.png",
-            sizeType = Percent, size = {1, 1}, color = {120, 120, 120, 160}}},
+            sizeType = Percent, size = {1, 1}, color = {120, 120, 120, 0}}},
     roundButton("clueZone", "hint.png", 0.08, 0.1),
     roundButton("quit", "quit.png", 0.08, 0.9),
     menuText("text", "", 0.7, 0.08, 0.45, 0.94, 700),

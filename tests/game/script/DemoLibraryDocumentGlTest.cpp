@@ -11,6 +11,7 @@
 
 #include "DemoObjectClick.h"
 #include "DemoScriptFixture.h"
+#include "ScreenRects.h"
 #include "puzzles/PuzzleBibliotheque.h"
 
 namespace {
@@ -79,6 +80,10 @@ TEST_F(DemoLibraryDocumentGlTest, TapesSlideFiveCharactersAndTheBoatReadTheManif
     EXPECT_FALSE(warp().inGame);
     EXPECT_FALSE(warp().isScreenFree(false));
     EXPECT_FALSE(document().gui.buttonLayout("Retourner")->isEnabled());
+    // Never enabled here, it draws nothing that looks like a tool.
+    ASSERT_TRUE(game->step());
+    for (const char* look : {"RetournerUp", "RetournerOff"})
+        EXPECT_FALSE(katest::drawsPixels(dynamic_cast<KaLayout*>(document().gui.layout(look)))) << look;
 
     // The slide holds while a tape does.
     ASSERT_TRUE(game->click("Scalpel"));
