@@ -124,6 +124,13 @@ function OnWarpObjectHit(name)
         DrawText("cellar.lantern", "cellar.lantern.ogg", 0, "")
     elseif name == "barrel" then
         print("[Cellar] the barrel smells: the heroine feels sick")
+        -- The sickness costs her 3 points, once until it is cured: the gauge
+        -- shows it, and the kit then takes its cure (it refuses any at full
+        -- health). Kept as a sickness, it spares her good health care.
+        if not barrelSick then
+            barrelSick = true
+            AddHiptPoints(-3, true)
+        end
         StartSickness()
         -- The kit's cure, where the interface can hand it over: once
         -- while the kit lacks it, not a dose more at every sniff.

@@ -39,6 +39,7 @@ function OnFirstAidKitCombinationFinished(key)
         -- left of the screen.
         print("[FirstAidKit] the sickness is cured")
         StopSickness()
+        barrelSick = false
         AddParticleExplosionEffect("glint", "cure", 80, 80, 60, 1500)
     end
 end

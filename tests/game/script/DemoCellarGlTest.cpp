@@ -131,15 +131,20 @@ TEST_F(DemoCellarGlTest, TheCrateBurstsTheLanternGlintsAndTheBarrelMakesSick)
 
     FirstAidKit& kit = warp().inventoryMenu.firstAidKit;
     EXPECT_FALSE(kit.malaise);
+    ASSERT_EQ(kit.health, 20);
     warp().onWarpObjectHit("barrel");
     EXPECT_TRUE(kit.malaise);
+    // The sickness costs points, so the kit takes the cure at once.
+    EXPECT_EQ(kit.health, 17);
     EXPECT_EQ(kit.objectCount("aspirin"), 1);
     const auto water = kit.objectCount("water");
     EXPECT_GE(water, 1);
-    // Sniffed again while the kit holds the cure: no dose more.
+    // Sniffed again while the kit holds the cure: no dose more, no point
+    // less.
     warp().onWarpObjectHit("barrel");
     EXPECT_EQ(kit.objectCount("aspirin"), 1);
     EXPECT_EQ(kit.objectCount("water"), water);
+    EXPECT_EQ(kit.health, 17);
     // The mixture of aspirin and water cures her.
     play("OnFirstAidKitCombinationFinished('aspirin + water')");
     EXPECT_FALSE(kit.malaise);
