@@ -84,7 +84,7 @@ bool gameLoopTurn()
     if (window->quitRequested || g_quitRequested) {
         // Said, so that a log sent in tells an end asked for from a crash.
         KaLog(g_quitRequested ? "[Game] a termination signal ends the program\n"
-                              : "[Game] the window is closed: the program ends\n");
+                              : "[Game] the program ends: its window was closed or the player quit\n");
         return false;
     }
     Application::instance()->frame();

@@ -100,7 +100,7 @@ TEST(DemoEndToEndGlTest, FirstStartChoosesAProfileAndTheNextGoesToTheMainMenu)
 
     game.closeWindow();
     EXPECT_FALSE(game.step());
-    EXPECT_NE(game.log().find("[Game] the window is closed: the program ends\n"), std::string::npos);
+    EXPECT_NE(game.log().find("[Game] the program ends: its window was closed or the player quit\n"), std::string::npos);
     EXPECT_EQ(game.shutDown(), 0);
     EXPECT_EQ(game.saveFile("Profile2/options.xml"), golden("NewProfileOptions.xml"));
 
